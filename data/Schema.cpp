@@ -1,0 +1,658 @@
+#include "Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <vector>
+
+// Column types and widths.
+//
+// Keys and codes are whole numbers (INTEGER on SQLite, BIGINT on PostgreSQL;
+// 64-bit on both); auto-number keys never reuse a value (AUTOINCREMENT,
+// identity);
+// amounts, rates and percents DOUBLE PRECISION; dates and times of day live in
+// separate DATE and TIME columns (SQLite keeps them as ISO text "yyyy-MM-dd"
+// and "HH:mm:ss"); yes/no flags are INTEGER 0/1 with default 0.
+//
+// Text widths: where the system gives none, names, remarks, codes and
+// telephone numbers take 50 characters, file paths 255, and connection
+// strings (which carry a path and more) unbounded TEXT.
+//
+// Text compares without regard to case: on SQLite every text column carries
+// COLLATE NOCASE, so "=", ORDER BY, GROUP BY and the unique indexes ignore
+// case. PostgreSQL has no such column collation that keeps LIKE working, so
+// there the queries compare lower() of both sides (ILIKE for patterns); see
+// Dialect::equalsNoCase / likeNoCase in platform/db.
+
+namespace {
+
+enum class Kind { AutoKey, Int, Double, Text, Char, LongText, Date, Time, Flag };
+
+struct Column {
+    QString name;
+    Kind kind;
+    int width = 0;
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    QString primaryKey;  // a code key the application numbers itself
+};
+
+struct Index {
+    QString table;
+    QStringList columns;
+    bool unique = false;
+};
+
+Column autoKey(const char *n) { return {QString::fromLatin1(n), Kind::AutoKey}; }
+Column integer(const char *n) { return {QString::fromLatin1(n), Kind::Int}; }
+Column dbl(const char *n) { return {QString::fromLatin1(n), Kind::Double}; }
+Column text(const char *n, int w) { return {QString::fromLatin1(n), Kind::Text, w}; }
+Column fixedText(const char *n, int w) { return {QString::fromLatin1(n), Kind::Char, w}; }
+Column longText(const char *n) { return {QString::fromLatin1(n), Kind::LongText}; }
+Column date(const char *n) { return {QString::fromLatin1(n), Kind::Date}; }
+Column time(const char *n) { return {QString::fromLatin1(n), Kind::Time}; }
+Column flag(const char *n) { return {QString::fromLatin1(n), Kind::Flag}; }
+
+// The charges; DelTrans and the per-user day copy repeat these columns in
+// this order with a plain (copied) Tcode.
+Table transTable()
+{
+    return {QStringLiteral("trans"),
+            {autoKey("Tcode"), text("VouchNo", 10), date("Tdate"), time("TTime"), integer("RegNo"),
+             integer("roomno"), integer("account"), dbl("Amount"), text("Remark", 50),
+             integer("TaxRate"), text("status", 50), text("UserName", 50), date("DDate"),
+             time("DTime"), text("duration", 50), text("calledno", 20), integer("OC_Code"),
+             integer("RC_Code"), longText("fname")},
+            {}};
+}
+
+// The bill lines; DelCheckOut repeats these columns in this order (the undo
+// copies a bill with "select *"), with a plain (copied) coutcode.
+Table checkoutTable()
+{
+    return {QStringLiteral("checkout"),
+            {autoKey("coutcode"), integer("regno"), integer("billno"), date("coutdate"),
+             time("couttime"), dbl("disc"), integer("days"), integer("tcode"), text("vouchno", 10),
+             date("cdate"), integer("account"), dbl("amount"), dbl("lt"), text("remark", 50),
+             flag("Posted")},
+            {}};
+}
+
+Table withPlainKey(Table t, const QString &newName)
+{
+    t.name = newName;
+    for (Column &c : t.columns) {
+        if (c.kind == Kind::AutoKey)
+            c.kind = Kind::Int;
+    }
+    return t;
+}
+
+const std::vector<Table> &companyTableDefs()
+{
+    static const std::vector<Table> tables = [] {
+        std::vector<Table> t;
+        t.push_back({QStringLiteral("rgroup"),
+                     {integer("Rgcode"), text("Rgname", 25), text("remark", 50)},
+                     QStringLiteral("Rgcode")});
+        t.push_back({QStringLiteral("roommast"),
+                     {integer("Rocode"), text("Roname", 25), integer("Rgroup"), dbl("rate1"),
+                      dbl("rate2"), dbl("rate3"), dbl("lt1"), dbl("lt2"), dbl("lt3"), dbl("rateex"),
+                      integer("capacity"), text("status", 20), text("flag", 1)},
+                     QStringLiteral("Rocode")});
+        // The slabs have no key of their own; `id` gives their rows a stable
+        // order, so "the first matching slab" is the same on every engine.
+        t.push_back({QStringLiteral("ltrate"),
+                     {autoKey("id"), dbl("frate"), dbl("srate"), dbl("ltperc")},
+                     {}});
+        t.push_back({QStringLiteral("achead"),
+                     {integer("Accode"), text("Acname", 25), text("remark", 50), integer("PellanCode"),
+                      text("TallyAcName", 50), dbl("minamt"), dbl("rebper"), dbl("taxper")},
+                     QStringLiteral("Accode")});
+        t.push_back({QStringLiteral("customer"),
+                     {integer("Cucode"), text("Cuname", 45), text("addr", 50), text("addr1", 50),
+                      text("Contact", 50), text("Phone", 50), text("Fax", 50), text("Email", 50),
+                      dbl("Disc"), dbl("FDisc"), integer("PellanCode")},
+                     QStringLiteral("Cucode")});
+        t.push_back({QStringLiteral("guest"),
+                     {autoKey("cucode"), text("CuName", 50), integer("firm"), text("addr", 50),
+                      text("addr1", 50), text("Phone", 50), text("Fax", 50), text("Email", 50),
+                      date("dob"), date("adate"), text("GuestPref", 255), text("PhotoPath", 255)},
+                     {}});
+        t.push_back({QStringLiteral("abook"),
+                     {integer("CInCode"), text("RegNo", 10), date("Cdate"), time("CTime"),
+                      date("Coutdate"), time("CoutTime"), integer("Rgroup"), integer("customer"),
+                      integer("persons"), dbl("rate"), dbl("disc"), dbl("lt"), dbl("eb"),
+                      text("cname", 50), text("cadd", 50), text("ccity", 20), text("Remark", 50),
+                      text("status", 50)},
+                     QStringLiteral("CInCode")});
+        t.push_back({QStringLiteral("checkin"),
+                     {integer("CInCode"), text("RegNo", 10), date("Cdate"), time("CTime"),
+                      date("Coutdate"), time("CoutTime"), integer("roomno"), integer("customer"),
+                      integer("Company"), text("cname", 50), text("cadd", 50), text("ccity", 20),
+                      integer("persons"), dbl("rate"), dbl("lt"), dbl("eb"), dbl("disc"), dbl("fdisc"),
+                      text("ref", 50), text("Remark", 50), text("PhotoPath", 255), text("status", 50),
+                      text("card", 50), text("holder", 50), text("holdaddr", 50), text("username", 50),
+                      date("ddate"), time("dtime"), date("UnDate"), time("UnTime"), text("UnBillNo", 50)},
+                     QStringLiteral("CInCode")});
+        t.push_back({QStringLiteral("tariffchange"),
+                     {autoKey("ID"), date("Fdate"), integer("RegNo"), integer("persons"), dbl("newtariff"),
+                      dbl("newltax"), dbl("newebed"), text("Remark", 50)},
+                     {}});
+        t.push_back(transTable());
+        t.push_back({QStringLiteral("Laundry"),
+                     {autoKey("autoid"), integer("ref"), integer("Item"), dbl("rate"), dbl("qty"),
+                      dbl("amount")},
+                     {}});
+        t.push_back({QStringLiteral("LItem"),
+                     {integer("lcode"), text("lname", 15), dbl("rate"), dbl("PRate")},
+                     QStringLiteral("lcode")});
+        // Collected calls and restaurant bills that found no open stay; the
+        // room is the extension or table number as read.
+        t.push_back({QStringLiteral("callreg"),
+                     {integer("regno"), date("calldate"), time("calltime"), text("roomno", 25),
+                      text("duration", 50), text("calledno", 50), dbl("Amount"), integer("OC_Code"),
+                      longText("fname")},
+                     {}});
+        t.push_back({QStringLiteral("restreg"),
+                     {integer("regno"), date("bdate"), time("btime"), text("roomno", 25), dbl("Amount"),
+                      integer("RC_Code"), longText("fname")},
+                     {}});
+        t.push_back(withPlainKey(transTable(), QStringLiteral("DelTrans")));
+        t.push_back(checkoutTable());
+        t.push_back(withPlainKey(checkoutTable(), QStringLiteral("DelCheckOut")));
+        t.push_back({QStringLiteral("rcpt"),
+                     {integer("Rcode"), text("RcptNo", 10), date("RcptDt"), time("RcptTm"),
+                      integer("RegNo"), dbl("Amount"), text("Remark", 50), flag("cash"),
+                      integer("customer"), integer("debtor"), flag("Posted"), flag("PostedPay")},
+                     QStringLiteral("Rcode")});
+        // Allocation amounts are whole numbers by the receipt's rounding; the
+        // column stays a double like every amount.
+        t.push_back({QStringLiteral("rcpt1"),
+                     {autoKey("rref"), integer("rcode"), integer("rcptno"), integer("regno"),
+                      dbl("amount")},
+                     {}});
+        t.push_back({QStringLiteral("DocCounter"),
+                     {text("DocType", 20), integer("Counter")},
+                     QStringLiteral("DocType")});
+        t.push_back({QStringLiteral("InvoicePrintRep"),
+                     {autoKey("id"), date("PDate"), time("PTime"), text("USID", 50), integer("Location"),
+                      integer("Mode"), integer("RegNo")},
+                     {}});
+        t.push_back({QStringLiteral("dname"),
+                     {integer("dday"), text("dname", 20)},
+                     QStringLiteral("dday")});
+        return t;
+    }();
+    return tables;
+}
+
+const std::vector<Index> &companyIndexes()
+{
+    static const std::vector<Index> indexes = {
+        {QStringLiteral("roommast"), {QStringLiteral("Roname")}},
+        {QStringLiteral("abook"), {QStringLiteral("status")}},
+        {QStringLiteral("abook"), {QStringLiteral("Cdate")}},
+        {QStringLiteral("checkin"), {QStringLiteral("roomno")}},
+        {QStringLiteral("checkin"), {QStringLiteral("status")}},
+        {QStringLiteral("checkin"), {QStringLiteral("RegNo")}},
+        {QStringLiteral("checkin"), {QStringLiteral("Cdate")}},
+        {QStringLiteral("checkin"), {QStringLiteral("customer")}},
+        {QStringLiteral("guest"), {QStringLiteral("CuName")}},
+        {QStringLiteral("tariffchange"), {QStringLiteral("RegNo"), QStringLiteral("Fdate")}},
+        {QStringLiteral("trans"), {QStringLiteral("RegNo"), QStringLiteral("Tdate")}},
+        {QStringLiteral("trans"), {QStringLiteral("Tdate")}},
+        {QStringLiteral("trans"), {QStringLiteral("roomno")}},
+        {QStringLiteral("trans"), {QStringLiteral("fname"), QStringLiteral("OC_Code")}},
+        {QStringLiteral("Laundry"), {QStringLiteral("ref")}},
+        {QStringLiteral("callreg"), {QStringLiteral("fname"), QStringLiteral("OC_Code")}},
+        {QStringLiteral("restreg"), {QStringLiteral("bdate")}},
+        {QStringLiteral("checkout"), {QStringLiteral("regno")}},
+        {QStringLiteral("checkout"), {QStringLiteral("billno")}},
+        {QStringLiteral("checkout"), {QStringLiteral("coutdate")}},
+        {QStringLiteral("checkout"), {QStringLiteral("cdate"), QStringLiteral("vouchno")}},
+        {QStringLiteral("DelCheckOut"), {QStringLiteral("regno")}},
+        {QStringLiteral("DelCheckOut"), {QStringLiteral("coutdate")}},
+        {QStringLiteral("rcpt"), {QStringLiteral("RegNo")}},
+        {QStringLiteral("rcpt"), {QStringLiteral("RcptDt")}},
+        {QStringLiteral("rcpt1"), {QStringLiteral("rcode")}},
+        {QStringLiteral("rcpt1"), {QStringLiteral("rcptno"), QStringLiteral("regno")}},
+        {QStringLiteral("InvoicePrintRep"), {QStringLiteral("PDate")}},
+    };
+    return indexes;
+}
+
+// Views in place of the system's stored queries. Plain SQL that both engines
+// read alike.
+struct View {
+    QString name;
+    QString select;
+};
+
+const std::vector<View> &companyViewDefs()
+{
+    static const std::vector<View> views = {
+        // One row per stay (checkin): cincode, regno, RoomNo (= roomno, the
+        // room code), cdate, ctime, status, tariff (= rate, the daily tariff
+        // after discount), ltax (= lt), eb, disc. orgtariff, the published
+        // daily tariff before discount, is the tariff grossed up by the stay's
+        // discount, rate * 100 / (100 - disc), the same published tariff the
+        // bill's service-tax rule works out; with no discount (or a negative
+        // one, which the bill counts as none), or with 100 % or more, where no
+        // gross-up exists, it is the tariff itself.
+        {QStringLiteral("viewcheckin"),
+         QStringLiteral(
+             "SELECT CInCode AS cincode, RegNo AS regno, roomno AS RoomNo, Cdate AS cdate, "
+             "CTime AS ctime, status, rate AS tariff, "
+             "CASE WHEN disc > 0 AND disc < 100 THEN rate * 100.0 / (100.0 - disc) "
+             "ELSE rate END AS orgtariff, "
+             "lt AS ltax, eb, disc FROM checkin")},
+        // One row per checked-out stay: regno, coutdate, couttime of its bill.
+        // Every line of a bill carries the same header; the row is taken from
+        // the stay's last bill line, so a stay never gives two rows.
+        {QStringLiteral("Bill"),
+         QStringLiteral(
+             "SELECT c.regno AS regno, c.coutdate AS coutdate, c.couttime AS couttime "
+             "FROM checkout c WHERE c.coutcode = "
+             "(SELECT MAX(c2.coutcode) FROM checkout c2 WHERE c2.regno = c.regno)")},
+        // One row per bill (billno and stay of checkout): BillNo, RegNo,
+        // Customer (the stay's "Credit To" party, checkin.customer) and
+        // xDueAmount, what is still due: the bill's total (amount + lt over
+        // all its lines, service tax and cesses included, as the bill shows
+        // them) less the advance taken at check-out (checkout.disc, the same
+        // on every line) less what debtor receipts allocated to this bill
+        // (rcpt1 rows whose rcptno is the bill number and regno its stay).
+        {QStringLiteral("PendingBills"),
+         QStringLiteral(
+             "SELECT b.billno AS BillNo, b.regno AS RegNo, ci.customer AS Customer, "
+             "b.total - b.advance - COALESCE(a.allocated, 0) AS xDueAmount "
+             "FROM (SELECT billno, regno, "
+             "SUM(COALESCE(amount, 0) + COALESCE(lt, 0)) AS total, "
+             "MAX(COALESCE(disc, 0)) AS advance "
+             "FROM checkout GROUP BY billno, regno) b "
+             "LEFT JOIN (SELECT rcptno, regno, SUM(COALESCE(amount, 0)) AS allocated "
+             "FROM rcpt1 GROUP BY rcptno, regno) a "
+             "ON a.rcptno = b.billno AND a.regno = b.regno "
+             "LEFT JOIN checkin ci ON ci.CInCode = b.regno")},
+    };
+    return views;
+}
+
+// Fixed rows of the empty company database.
+struct FixedRow {
+    QString table;
+    QStringList columns;
+    QVariantList values;
+};
+
+std::vector<FixedRow> fixedRows()
+{
+    std::vector<FixedRow> rows;
+    const QStringList docCols = {QStringLiteral("DocType"), QStringLiteral("Counter")};
+    for (const char *doc : {"INVOICE", "RECEIPT", "TRANSSLIP"})
+        rows.push_back({QStringLiteral("DocCounter"), docCols, {QString::fromLatin1(doc), 0}});
+
+    const QStringList dayCols = {QStringLiteral("dday"), QStringLiteral("dname")};
+    const char *days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (int i = 0; i < 7; ++i)
+        rows.push_back({QStringLiteral("dname"), dayCols, {i + 1, QString::fromLatin1(days[i])}});
+
+    // Account heads. The names are the ones the bill preview recognises:
+    // " TARIFF" (leading blank) for room-tariff charges, "EXTRA BED", and a
+    // restaurant head beginning "REST". Tax rows carry their rates as 0 until
+    // the hotel sets them.
+    const QStringList headCols = {QStringLiteral("Accode"), QStringLiteral("Acname"),
+                                  QStringLiteral("minamt"), QStringLiteral("rebper"),
+                                  QStringLiteral("taxper")};
+    const struct {
+        int code;
+        const char *name;
+    } heads[] = {{-3, "HIGHER EDUCATION CESS"}, {-2, "EDUCATION CESS"}, {-1, "SERVICE TAX"},
+                 {0, " TARIFF"},                {1, "TELEPHONE"},       {2, "RESTAURANT"},
+                 {3, "LAUNDRY"},                {4, "SUNDRY"},          {5, "EXTRA BED"}};
+    for (const auto &h : heads)
+        rows.push_back({QStringLiteral("achead"), headCols, {h.code, QString::fromLatin1(h.name), 0.0, 0.0, 0.0}});
+
+    // Parties: the cash guest 0 and the card accounts below 0 (-1 is the card
+    // payment that opens the card panel at check-out).
+    const QStringList custCols = {QStringLiteral("Cucode"), QStringLiteral("Cuname"),
+                                  QStringLiteral("Disc"), QStringLiteral("FDisc")};
+    const struct {
+        int code;
+        const char *name;
+    } parties[] = {{-2, "DEBIT CARD"}, {-1, "CREDIT CARD"}, {0, "CASH"}};
+    for (const auto &p : parties)
+        rows.push_back({QStringLiteral("customer"), custCols, {p.code, QString::fromLatin1(p.name), 0.0, 0.0}});
+    return rows;
+}
+
+QString columnSql(const Column &c, SqlEngine e, bool isKey, bool numericDefaultZero)
+{
+    const bool lite = e == SqlEngine::SQLite;
+    const QString nocase = lite ? QStringLiteral(" COLLATE NOCASE") : QString();
+    QString type;
+    switch (c.kind) {
+    case Kind::AutoKey:
+        return c.name
+               + (lite ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                       : QStringLiteral(" BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    case Kind::Int:
+        type = lite ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+        break;
+    case Kind::Double:
+        type = QStringLiteral("DOUBLE PRECISION");
+        break;
+    case Kind::Text:
+        type = QStringLiteral("VARCHAR(%1)").arg(c.width) + nocase;
+        break;
+    case Kind::Char:
+        type = QStringLiteral("CHAR(%1)").arg(c.width) + nocase;
+        break;
+    case Kind::LongText:
+        type = QStringLiteral("TEXT") + nocase;
+        break;
+    case Kind::Date:
+        type = QStringLiteral("DATE");
+        break;
+    case Kind::Time:
+        type = QStringLiteral("TIME");
+        break;
+    case Kind::Flag:
+        type = QStringLiteral("INTEGER DEFAULT 0");
+        break;
+    }
+    // A code key the application numbers itself is declared INT on SQLite:
+    // INTEGER PRIMARY KEY would make it the row id, which numbers a row that
+    // comes without a key instead of refusing it as PostgreSQL does.
+    if (isKey && lite && c.kind == Kind::Int)
+        type = QStringLiteral("INT");
+    QString sql = c.name + QLatin1Char(' ') + type;
+    if (isKey)
+        sql += QStringLiteral(" NOT NULL PRIMARY KEY");
+    else if (numericDefaultZero && (c.kind == Kind::Int || c.kind == Kind::Double))
+        sql += QStringLiteral(" DEFAULT 0");
+    return sql;
+}
+
+QString createTableSql(const Table &t, SqlEngine e, bool temporary, bool numericDefaultZero,
+                       const QString &quotedName = QString())
+{
+    QStringList cols;
+    for (const Column &c : t.columns)
+        cols << columnSql(c, e, !t.primaryKey.isEmpty() && c.name == t.primaryKey, numericDefaultZero);
+    const QString head = temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
+                                   : QStringLiteral("CREATE TABLE ");
+    return head + (quotedName.isEmpty() ? t.name : quotedName) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+QString createIndexSql(const Index &ix)
+{
+    QString name = QStringLiteral("ix_") + ix.table.toLower();
+    for (const QString &c : ix.columns)
+        name += QLatin1Char('_') + c.toLower();
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, ix.table, ix.columns.join(QStringLiteral(", ")));
+}
+
+QString insertSql(const FixedRow &r)
+{
+    QStringList marks;
+    for (int i = 0; i < r.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(r.table, r.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString literal(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return v.toString();
+}
+
+// Scratch tables, private to a connection. tempfile, tempfile1 and
+// tempfile2: one row per stay and day (or per day and restaurant outlet) of
+// the income builders, the daily flash and the daily cash summary.
+// tmppellan: the Pellan export's work table; its `id` lets the export's
+// numbering write each row back by key.
+std::vector<Table> scratchTableDefs()
+{
+    std::vector<Table> t;
+    for (const char *name : {"tempfile", "tempfile1", "tempfile2"}) {
+        t.push_back({QString::fromLatin1(name),
+                     {integer("cincode"), date("cdate"), text("regno", 10), text("roname", 25),
+                      dbl("tariff"), dbl("lt"), dbl("eb"), dbl("tele"), dbl("rest"), dbl("laundry"),
+                      dbl("sundry"), dbl("other"), dbl("disc"), dbl("taxtariff"), dbl("stax"),
+                      dbl("edcess"), dbl("hedcess"), dbl("totamt"), dbl("restcash")},
+                     {}});
+    }
+    t.push_back({QStringLiteral("tmppellan"),
+                 {autoKey("id"), date("tdate"), integer("cbaccount"), integer("account"), dbl("amount"),
+                  text("dr_cr", 2), text("bnarrat", 50), integer("recno"), text("vouch_no", 20)},
+                 {}});
+    return t;
+}
+
+Table logUserTable()
+{
+    return {QStringLiteral("loguser"),
+            {autoKey("id"), fixedText("uid", 50), fixedText("pwd", 50), fixedText("urights", 50),
+             fixedText("mrights", 150)},
+            {}};
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Runs statements (and fixed rows) in one transaction; on any failure rolls
+// back and reports the statement and the database's message.
+bool runInTransaction(QSqlDatabase &db, const QStringList &statements, const std::vector<FixedRow> &rows,
+                      QString *error)
+{
+    if (!db.isOpen()) {
+        setError(error, QStringLiteral("The database is not open."));
+        return false;
+    }
+    if (!db.transaction()) {
+        setError(error, QStringLiteral("Cannot begin a transaction: ") + db.lastError().text());
+        return false;
+    }
+    auto fail = [&](const QString &what, const QSqlError &err) {
+        db.rollback();
+        setError(error, what + QStringLiteral(": ") + err.text());
+        return false;
+    };
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return fail(sql, q.lastError());
+    }
+    for (const FixedRow &r : rows) {
+        QSqlQuery q(db);
+        const QString sql = insertSql(r);
+        if (!q.prepare(sql))
+            return fail(sql, q.lastError());
+        for (const QVariant &v : r.values)
+            q.addBindValue(v);
+        if (!q.exec())
+            return fail(sql, q.lastError());
+    }
+    if (!db.commit())
+        return fail(QStringLiteral("COMMIT"), db.lastError());
+    return true;
+}
+
+bool engineOrFail(const QSqlDatabase &db, SqlEngine *e, QString *error)
+{
+    if (engineOf(db, e))
+        return true;
+    setError(error, QStringLiteral("Unsupported database driver \"%1\".").arg(db.driverName()));
+    return false;
+}
+
+QStringList tableAndIndexStatements(SqlEngine e)
+{
+    QStringList out;
+    for (const Table &t : companyTableDefs())
+        out << createTableSql(t, e, false, false);
+    for (const Index &ix : companyIndexes())
+        out << createIndexSql(ix);
+    for (const View &v : companyViewDefs())
+        out << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
+    return out;
+}
+
+}  // namespace
+
+bool engineOf(const QSqlDatabase &db, SqlEngine *engine)
+{
+    const QString d = db.driverName();
+    if (d == QLatin1String("QSQLITE")) {
+        *engine = SqlEngine::SQLite;
+        return true;
+    }
+    if (d == QLatin1String("QPSQL")) {
+        *engine = SqlEngine::PostgreSQL;
+        return true;
+    }
+    return false;
+}
+
+QStringList companyTables()
+{
+    QStringList names;
+    for (const Table &t : companyTableDefs())
+        names << t.name;
+    return names;
+}
+
+QStringList companyViews()
+{
+    QStringList names;
+    for (const View &v : companyViewDefs())
+        names << v.name;
+    return names;
+}
+
+QStringList scratchTables()
+{
+    QStringList names;
+    for (const Table &t : scratchTableDefs())
+        names << t.name;
+    return names;
+}
+
+QStringList companySchemaStatements(SqlEngine engine)
+{
+    QStringList out = tableAndIndexStatements(engine);
+    for (const FixedRow &r : fixedRows()) {
+        QStringList values;
+        for (const QVariant &v : r.values)
+            values << literal(v);
+        out << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(r.table, r.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+bool createCompanySchema(QSqlDatabase &db, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(db, &e, error))
+        return false;
+    return runInTransaction(db, tableAndIndexStatements(e), fixedRows(), error);
+}
+
+bool createCompanyList(QSqlDatabase &db, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(db, &e, error))
+        return false;
+    // Company number `code` is the key; the company database's connection
+    // string DIRNAME is unbounded text.
+    const Table drcomp{QStringLiteral("DRCOMP"),
+                       {integer("code"), text("Name", 50), text("ADD1", 50), text("ADD2", 50),
+                        text("ADD3", 50), text("telephone", 50), date("St_Date"), date("Ed_Date"),
+                        longText("DIRNAME")},
+                       QStringLiteral("code")};
+    return runInTransaction(db, {createTableSql(drcomp, e, false, false)}, {}, error);
+}
+
+bool createLogUserTable(QSqlDatabase &db, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(db, &e, error))
+        return false;
+    // A user id names one user, whatever its letter case: the login could
+    // not tell two rows of one id apart.
+    const QString unique = e == SqlEngine::SQLite
+                               ? QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (uid)")
+                               : QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (lower(uid))");
+    return runInTransaction(db, {createTableSql(logUserTable(), e, false, false), unique}, {}, error);
+}
+
+bool createScratchTables(QSqlDatabase &db, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(db, &e, error))
+        return false;
+    QStringList statements;
+    for (const Table &t : scratchTableDefs())
+        statements << createTableSql(t, e, true, true);
+    return runInTransaction(db, statements, {}, error);
+}
+
+QString userDayCopyName(const QString &userId)
+{
+    return userId + QStringLiteral("trans");
+}
+
+QString userDayCopyIdentifier(const QString &userId)
+{
+    QString name = userDayCopyName(userId);
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool createUserDayCopy(QSqlDatabase &db, const QString &userId, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(db, &e, error))
+        return false;
+    if (userId.trimmed().isEmpty()) {
+        setError(error, QStringLiteral("No user id for the day copy of the charges."));
+        return false;
+    }
+    for (const QChar ch : userId) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f) {
+            setError(error, QStringLiteral("The user id holds a control character."));
+            return false;
+        }
+    }
+    // A temporary table would hide a real table of the same name on this
+    // connection, so the copy may not be named like any of them.
+    const QString name = userDayCopyName(userId);
+    QStringList reserved = companyTables() + companyViews() + scratchTables();
+    reserved << QStringLiteral("loguser") << QStringLiteral("DRCOMP");
+    for (const QString &r : reserved) {
+        if (r.compare(name, Qt::CaseInsensitive) == 0) {
+            setError(error, QStringLiteral("The user id \"%1\" would name the table \"%2\".").arg(userId, r));
+            return false;
+        }
+    }
+    const QString ident = userDayCopyIdentifier(userId);
+    const QString tempSchema = e == SqlEngine::SQLite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
+    Table copy = withPlainKey(transTable(), name);
+    return runInTransaction(db,
+                            {createTableSql(copy, e, true, false, ident),
+                             QStringLiteral("DELETE FROM ") + tempSchema + ident},
+                            {}, error);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The company database and the company-list database: tables, views, indexes
+// and fixed rows, for SQLite (the default) and PostgreSQL, made from one list
+// of table definitions. Every creation runs in one transaction on the given
+// connection and either completes or leaves the database as it was.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+enum class SqlEngine { SQLite, PostgreSQL };
+
+// The engine of a connection by its driver ("QSQLITE", "QPSQL"); false for
+// any other driver.
+bool engineOf(const QSqlDatabase &db, SqlEngine *engine);
+
+// Names of the tables and views an empty company database holds. `loguser`
+// is not among them: the login creates it (createLogUserTable) when it finds
+// none, with its default super user.
+QStringList companyTables();
+QStringList companyViews();
+
+// Names of the connection-private scratch tables (createScratchTables).
+QStringList scratchTables();
+
+// The statements that make an empty company database: tables, indexes,
+// views and the fixed rows (as literal inserts, for a script).
+QStringList companySchemaStatements(SqlEngine engine);
+
+// Creates the tables, indexes, views and fixed rows of an empty company
+// database. Fails (and changes nothing) when any of them exists already.
+bool createCompanySchema(QSqlDatabase &db, QString *error = nullptr);
+
+// Creates the company-list table DRCOMP, empty.
+bool createCompanyList(QSqlDatabase &db, QString *error = nullptr);
+
+// Creates the users table `loguser`, empty, with its surrogate key `id`, so
+// that one row can be changed or deleted by itself. Fails when it exists.
+bool createLogUserTable(QSqlDatabase &db, QString *error = nullptr);
+
+// Creates the scratch tables tempfile, tempfile1, tempfile2 and tmppellan as
+// temporary tables of this connection (other connections, other terminals
+// and other users never see their rows). Tables that exist already on the
+// connection are kept as they are.
+bool createScratchTables(QSqlDatabase &db, QString *error = nullptr);
+
+// The per-user day copy of the charges: the user id followed by "trans".
+QString userDayCopyName(const QString &userId);
+// The same name quoted as an SQL identifier, as statements must write it.
+QString userDayCopyIdentifier(const QString &userId);
+
+// Makes the per-user day copy an empty temporary table of this connection
+// with the columns of `trans` in the same order (so "insert into <copy>
+// select * from trans where ..." fills it). Refuses a user id that is empty,
+// holds control characters, or whose copy would be named like a table or
+// view of the company database.
+bool createUserDayCopy(QSqlDatabase &db, const QString &userId, QString *error = nullptr);

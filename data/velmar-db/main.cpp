@@ -1,0 +1,97 @@
+// velmar-db: creates the database files a Velmar program folder needs.
+//
+//   velmar-db company FILE       an empty company database (SQLite)
+//   velmar-db companylist FILE   an empty company list (SQLite)
+//   velmar-db layout DIR         the data of a ready program folder
+//
+// Neither command overwrites an existing file. Exit code 0 on success, 1 when
+// the file could not be made, 2 on bad arguments.
+
+#include "DatabaseFiles.h"
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Command {
+    QString name;
+    QString arguments;
+    QString description;
+    int argumentCount;
+    std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+};
+
+int makeFile(const QString &path, bool (*create)(const QString &, QString *), const QString &what,
+             QTextStream &out, QTextStream &err)
+{
+    QString error;
+    if (!create(path, &error)) {
+        err << "velmar-db: " << error << Qt::endl;
+        return 1;
+    }
+    out << "Created " << what << " " << QDir::toNativeSeparators(path) << Qt::endl;
+    return 0;
+}
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> list = {
+        {QStringLiteral("company"), QStringLiteral("FILE"),
+         QStringLiteral("create an empty company database (SQLite file)"), 1,
+         [](const QStringList &a, QTextStream &out, QTextStream &err) {
+             return makeFile(a.at(0), createCompanyDatabaseFile, QStringLiteral("empty company database"), out, err);
+         }},
+        {QStringLiteral("companylist"), QStringLiteral("FILE"),
+         QStringLiteral("create an empty company list (SQLite file)"), 1,
+         [](const QStringList &a, QTextStream &out, QTextStream &err) {
+             return makeFile(a.at(0), createCompanyListFile, QStringLiteral("empty company list"), out, err);
+         }},
+        {QStringLiteral("layout"), QStringLiteral("DIR"),
+         QStringLiteral("lay out a ready program folder's data (keeps what is there)"), 1,
+         [](const QStringList &a, QTextStream &out, QTextStream &err) { return layoutProgramFolder(a.at(0), out, err); }},
+    };
+    return list;
+}
+
+void usage(QTextStream &err)
+{
+    err << "Usage: velmar-db COMMAND ARGUMENTS" << Qt::endl << Qt::endl << "Commands:" << Qt::endl;
+    for (const Command &c : commands())
+        err << "  " << c.name << ' ' << c.arguments << "\t" << c.description << Qt::endl;
+    err << Qt::endl << "Existing files are never overwritten." << Qt::endl;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage(err);
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : commands()) {
+        if (c.name != name)
+            continue;
+        if (args.size() != c.argumentCount) {
+            usage(err);
+            return 2;
+        }
+        return c.run(args, out, err);
+    }
+    err << "velmar-db: unknown command \"" << name << "\"" << Qt::endl;
+    usage(err);
+    return 2;
+}

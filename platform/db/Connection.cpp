@@ -1,0 +1,559 @@
+#include "Connection.h"
+
+#include "DataSourceList.h"
+#include "RecordSet.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+struct ConnectionPrivate {
+    QString connectionString;
+    QString programDir;
+    QString name;  // the QSqlDatabase connection name, unique per connection
+    Dialect dialect;
+    int txDepth = 0;
+    DbError lastError;
+
+    ~ConnectionPrivate()
+    {
+        if (name.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+namespace {
+
+QAtomicInt g_counter;
+
+QString newConnectionName()
+{
+    return QStringLiteral("velmar_db_%1").arg(g_counter.fetchAndAddOrdered(1) + 1);
+}
+
+DbError statementError(const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    return DbError::other(DbError::CommandError, text);
+}
+
+QString valueOf(const QList<QPair<QString, QString>> &pairs, const char *key)
+{
+    for (const auto &p : pairs) {
+        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return p.second;
+    }
+    return QString();
+}
+
+QString stripBraces(QString v)
+{
+    v = v.trimmed();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}')))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool isKeyValueString(const QList<QPair<QString, QString>> &pairs)
+{
+    static const char *known[] = {"DSN", "DRIVER", "DBQ", "DATA SOURCE", "PROVIDER", "SERVER",
+                                  "DATABASE", "UID", "PWD"};
+    for (const auto &p : pairs) {
+        for (const char *k : known) {
+            if (p.first.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool parsePostgresUrl(const QString &text, Connection::Target *t)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    t->engine = Dialect::PostgreSQL;
+    t->host = url.host();
+    t->port = url.port(-1);
+    t->user = url.userName();
+    t->password = url.password();
+    t->database = url.path().mid(1);
+    QStringList options;
+    const QUrlQuery query(url);
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
+        const QString key = item.first.toLower();
+        if (key == QLatin1String("host"))
+            t->host = item.second;
+        else if (key == QLatin1String("port"))
+            t->port = item.second.toInt();
+        else if (key == QLatin1String("user"))
+            t->user = item.second;
+        else if (key == QLatin1String("password"))
+            t->password = item.second;
+        else if (key == QLatin1String("dbname"))
+            t->database = item.second;
+        else
+            options << item.first + QLatin1Char('=') + item.second;
+    }
+    t->options = options.join(QLatin1Char(';'));
+    return true;
+}
+
+QString absolutePath(const QString &file, const QString &programDir)
+{
+    return QDir::cleanPath(QDir(programDir.isEmpty() ? QDir::currentPath() : programDir)
+                               .absoluteFilePath(file));
+}
+
+// Checks that a SQLite file exists and is a database, without touching it.
+bool checkSqliteFile(const QString &path, DbError *error)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        *error = DbError::cannotOpenError(QStringLiteral("Could not find file '%1'.").arg(path));
+        return false;
+    }
+    if (!fi.isFile()) {
+        *error = DbError::cannotOpenError(QStringLiteral("'%1' is not a file.").arg(path));
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = DbError::cannotOpenError(
+            QStringLiteral("Cannot open file '%1': %2").arg(path, f.errorString()));
+        return false;
+    }
+    const QByteArray header = f.read(16);
+    if (header != QByteArray("SQLite format 3\0", 16)) {
+        *error = DbError::cannotOpenError(
+            QStringLiteral("'%1' is not a database file.").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Connection::Connection() : d(std::make_shared<ConnectionPrivate>()) {}
+
+Connection::Connection(const QString &connectionString, const QString &programDir)
+    : d(std::make_shared<ConnectionPrivate>())
+{
+    d->connectionString = connectionString;
+    d->programDir = programDir;
+}
+
+Connection::~Connection() = default;
+
+bool Connection::fail(const DbError &e, DbError *error)
+{
+    d->lastError = e;
+    if (error)
+        *error = e;
+    return false;
+}
+
+bool Connection::resolve(const QString &connectionString, const QString &programDir, Target *target,
+                         DbError *error)
+{
+    DbError dummy;
+    DbError *err = error ? error : &dummy;
+    *target = Target();
+    const QString cs = connectionString.trimmed();
+    if (cs.isEmpty()) {
+        *err = DbError::cannotOpenError(QStringLiteral("No data source given."));
+        return false;
+    }
+    if (cs.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || cs.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
+        if (!parsePostgresUrl(cs, target)) {
+            *err = DbError::cannotOpenError(QStringLiteral("Invalid connection address '%1'.").arg(cs));
+            return false;
+        }
+        return true;
+    }
+
+    const auto pairs = DataSourceList::parseAttributes(cs);
+    if (!cs.contains(QLatin1Char('=')) || !isKeyValueString(pairs)) {
+        target->engine = Dialect::SQLite;
+        target->file = absolutePath(cs, programDir);
+        return true;
+    }
+
+    const QString dsn = valueOf(pairs, "DSN");
+    if (!dsn.isEmpty()) {
+        const auto ds = DataSourceList(programDir).find(dsn);
+        if (!ds) {
+            *err = DbError::cannotOpenError(
+                QStringLiteral("Data source name not found: '%1'.").arg(dsn));
+            return false;
+        }
+        if (ds->isPostgres()) {
+            if (!parsePostgresUrl(ds->connect, target)) {
+                *err = DbError::cannotOpenError(
+                    QStringLiteral("Invalid connection address for data source '%1'.").arg(dsn));
+                return false;
+            }
+        } else {
+            if (ds->dbq.isEmpty()) {
+                *err = DbError::cannotOpenError(
+                    QStringLiteral("Data source '%1' names no database file.").arg(dsn));
+                return false;
+            }
+            target->engine = Dialect::SQLite;
+            target->file = absolutePath(ds->dbq, programDir);
+        }
+        const QString uid = valueOf(pairs, "UID");
+        const QString pwd = valueOf(pairs, "PWD");
+        if (target->engine == Dialect::PostgreSQL) {
+            if (!uid.isEmpty())
+                target->user = uid;
+            if (!pwd.isEmpty())
+                target->password = pwd;
+        }
+        return true;
+    }
+
+    const QString driver = stripBraces(valueOf(pairs, "DRIVER"));
+    if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+        target->engine = Dialect::PostgreSQL;
+        target->host = valueOf(pairs, "SERVER");
+        const QString port = valueOf(pairs, "PORT");
+        target->port = port.isEmpty() ? -1 : port.toInt();
+        target->database = valueOf(pairs, "DATABASE");
+        target->user = valueOf(pairs, "UID");
+        target->password = valueOf(pairs, "PWD");
+        return true;
+    }
+    QString file = valueOf(pairs, "DBQ");
+    if (file.isEmpty())
+        file = valueOf(pairs, "DATA SOURCE");
+    file = stripBraces(file);
+    if (file.isEmpty()) {
+        *err = DbError::cannotOpenError(
+            QStringLiteral("The connection string names no database file."));
+        return false;
+    }
+    target->engine = Dialect::SQLite;
+    target->file = absolutePath(file, programDir);
+    return true;
+}
+
+bool Connection::open(DbError *error)
+{
+    close();
+    d->lastError = DbError();
+    Target t;
+    DbError e;
+    if (!resolve(d->connectionString, d->programDir, &t, &e))
+        return fail(e, error);
+    d->dialect = Dialect(t.engine);
+    if (t.engine == Dialect::SQLite && !checkSqliteFile(t.file, &e))
+        return fail(e, error);
+
+    if (d->name.isEmpty())
+        d->name = newConnectionName();
+    QSqlDatabase db = QSqlDatabase::contains(d->name)
+                          ? QSqlDatabase::database(d->name, false)
+                          : QSqlDatabase::addDatabase(t.engine == Dialect::SQLite
+                                                          ? QStringLiteral("QSQLITE")
+                                                          : QStringLiteral("QPSQL"),
+                                                      d->name);
+    if (!db.isValid())
+        return fail(DbError::cannotOpenError(QStringLiteral("The database driver is not available.")),
+                    error);
+
+    if (t.engine == Dialect::SQLite) {
+        // Opened as a URI with mode=rw: SQLite then never creates the file.
+        const QString uri = QUrl::fromLocalFile(t.file).toString(QUrl::FullyEncoded)
+                            + QStringLiteral("?mode=rw");
+        db.setDatabaseName(uri);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setHostName(t.host);
+        if (t.port > 0)
+            db.setPort(t.port);
+        db.setDatabaseName(t.database);
+        db.setUserName(t.user);
+        db.setPassword(t.password);
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!t.options.isEmpty())
+            options += QLatin1Char(';') + t.options;
+        db.setConnectOptions(options);
+    }
+    if (!db.open()) {
+        QString text = db.lastError().databaseText().trimmed();
+        if (text.isEmpty())
+            text = db.lastError().text();
+        db.close();
+        return fail(DbError::cannotOpenError(text), error);
+    }
+
+    if (t.engine == Dialect::SQLite) {
+        // A file that looks like a database but is damaged fails here.
+        for (const char *pragma : {"PRAGMA busy_timeout = 10000", "PRAGMA journal_mode = WAL",
+                                   "PRAGMA foreign_keys = ON"}) {
+            QSqlQuery q(db);
+            if (!q.exec(QLatin1String(pragma))) {
+                const DbError pe = DbError::cannotOpenError(statementError(q.lastError()).description);
+                q.finish();
+                q = QSqlQuery();
+                db.close();
+                return fail(pe, error);
+            }
+        }
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (d->name.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(d->name, false);
+    if (db.isOpen())
+        db.close();
+    d->txDepth = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return !d->name.isEmpty() && QSqlDatabase::database(d->name, false).isOpen();
+}
+
+QString Connection::connectionString() const
+{
+    return d->connectionString;
+}
+
+Connection::Engine Connection::driverKind() const
+{
+    return d->dialect.engine();
+}
+
+const Dialect &Connection::dialect() const
+{
+    return d->dialect;
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (d->name.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(d->name, false);
+}
+
+DbError Connection::lastError() const
+{
+    return d->lastError;
+}
+
+bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params, DbError *error)
+{
+    if (!isOpen())
+        return fail(DbError::other(DbError::NotAllowed,
+                                   QStringLiteral("The connection to the database is not open.")),
+                    error);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return fail(statementError(q.lastError()), error);
+    for (const QVariant &p : params)
+        q.addBindValue(d->dialect.bindValue(p));
+    if (!q.exec())
+        return fail(statementError(q.lastError()), error);
+    d->lastError = DbError();
+    return true;
+}
+
+int Connection::exec(const QString &sql, const QVariantList &params, DbError *error)
+{
+    QSqlQuery q(database());
+    if (!run(q, sql, params, error))
+        return -1;
+    const int n = q.numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+std::unique_ptr<RecordSet> Connection::query(const QString &sql, const QVariantList &params,
+                                             DbError *error)
+{
+    auto rs = std::make_unique<RecordSet>();
+    if (!rs->open(*this, sql, params)) {
+        fail(rs->lastError(), error);
+        return nullptr;
+    }
+    return rs;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params, DbError *error)
+{
+    QSqlQuery q(database());
+    if (!run(q, sql, params, error))
+        return QVariant();
+    if (!q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QVariant Connection::lastInsertId(DbError *error)
+{
+    return scalar(d->dialect.lastInsertIdSql(), {}, error);
+}
+
+bool Connection::begin(DbError *error)
+{
+    QString sql;
+    if (d->txDepth == 0) {
+        // IMMEDIATE takes the write lock at once, so that numbering by
+        // max + 1 inside the transaction waits for another terminal's
+        // transaction instead of failing when it writes.
+        sql = d->dialect.engine() == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                     : QStringLiteral("BEGIN");
+    } else {
+        sql = QStringLiteral("SAVEPOINT velmar_sp%1").arg(d->txDepth);
+    }
+    if (exec(sql, {}, error) < 0)
+        return false;
+    ++d->txDepth;
+    return true;
+}
+
+bool Connection::commit(DbError *error)
+{
+    if (d->txDepth <= 0)
+        return fail(DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active.")),
+                    error);
+    const QString sql = d->txDepth == 1
+                            ? QStringLiteral("COMMIT")
+                            : QStringLiteral("RELEASE SAVEPOINT velmar_sp%1").arg(d->txDepth - 1);
+    if (exec(sql, {}, error) < 0)
+        return false;
+    --d->txDepth;
+    return true;
+}
+
+bool Connection::rollback(DbError *error)
+{
+    if (d->txDepth <= 0)
+        return fail(DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active.")),
+                    error);
+    if (d->txDepth == 1) {
+        const int rc = exec(QStringLiteral("ROLLBACK"), {}, error);
+        d->txDepth = 0;  // after a failed rollback the engine has ended it too
+        return rc >= 0;
+    }
+    const QString sp = QStringLiteral("velmar_sp%1").arg(d->txDepth - 1);
+    --d->txDepth;
+    if (exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}, error) < 0)
+        return false;
+    return exec(QStringLiteral("RELEASE SAVEPOINT ") + sp, {}, error) >= 0;
+}
+
+int Connection::transactionDepth() const
+{
+    return d->txDepth;
+}
+
+QStringList Connection::tables(DbError *error)
+{
+    QStringList out;
+    QSqlQuery q(database());
+    if (!run(q, d->dialect.tablesSql(), {}, error))
+        return out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool Connection::hasTable(const QString &name, DbError *error)
+{
+    DbError e;
+    const QStringList names = tables(&e);
+    if (e.isError()) {
+        fail(e, error);
+        return false;
+    }
+    const QString wanted = name.trimmed().toLower();
+    for (const QString &n : names) {
+        if (n.toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool Connection::tableExists(const QString &fileOrConnectionString, const QString &table,
+                             const QString &programDir, DbError *error)
+{
+    if (error)
+        *error = DbError();
+    Connection c(fileOrConnectionString, programDir);
+    DbError e;
+    if (!c.open(&e)) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    const bool found = c.hasTable(table, &e);
+    c.close();
+    if (e.isError() && error)
+        *error = e;
+    return found;
+}
+
+Transaction::Transaction(Connection &connection) : m_conn(connection)
+{
+    m_active = m_conn.begin(&m_error);
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        m_conn.rollback();
+}
+
+bool Transaction::commit(DbError *error)
+{
+    if (!m_active) {
+        m_error = DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active."));
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    if (!m_conn.commit(&m_error)) {
+        if (error)
+            *error = m_error;
+        // The transaction is still open: the destructor rolls it back.
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+bool Transaction::rollback(DbError *error)
+{
+    if (!m_active)
+        return true;
+    m_active = false;
+    if (!m_conn.rollback(&m_error)) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    return true;
+}

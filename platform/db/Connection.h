@@ -1,0 +1,131 @@
+#pragma once
+// A connection to a company database (or another product's database), opened
+// from a connection string:
+//   DSN=<name>[;UID=..;PWD=..]      looked up in the program folder's
+//                                   data-source list ("DataSources.ini")
+//   Driver={...};Dbq=<file>;...     the SQLite file <file>
+//   postgresql://user:pwd@host:port/db?host=/socket/dir
+//   Driver={PostgreSQL};Server=..;Port=..;Database=..;Uid=..;Pwd=..
+//   <path>                          that SQLite file
+// A SQLite file is never created by opening it.
+//
+// Connection is a handle: copies share one database connection, which is
+// closed and removed when the last handle (or result set reading from it)
+// goes.
+
+#include "DbError.h"
+#include "Dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+class RecordSet;
+struct ConnectionPrivate;
+
+class Connection {
+public:
+    using Engine = Dialect::Engine;
+
+    // Where a connection string leads.
+    struct Target {
+        Engine engine = Dialect::SQLite;
+        QString file;  // SQLite
+        QString host, database, user, password, options;  // PostgreSQL
+        int port = -1;
+    };
+
+    Connection();
+    explicit Connection(const QString &connectionString, const QString &programDir = QString());
+    ~Connection();
+    Connection(const Connection &) = default;
+    Connection &operator=(const Connection &) = default;
+
+    // Opens the database. A data source that is unknown, a file that is
+    // missing or not a database, a server that cannot be reached give an
+    // error of kind CannotOpen.
+    bool open(DbError *error = nullptr);
+    void close();
+    bool isOpen() const;
+
+    QString connectionString() const;
+    Engine driverKind() const;
+    const Dialect &dialect() const;
+    // The underlying database, for code that builds schemas on it.
+    QSqlDatabase database() const;
+    DbError lastError() const;
+
+    // Runs one statement with bound parameters ("?" placeholders; QDate,
+    // QTime and QDateTime parameters are bound the engine's way). Gives the
+    // number of rows affected, or -1 on error.
+    int exec(const QString &sql, const QVariantList &params = {}, DbError *error = nullptr);
+    // Reads a query's rows into a new result set; null on error.
+    std::unique_ptr<RecordSet> query(const QString &sql, const QVariantList &params = {},
+                                     DbError *error = nullptr);
+    // First column of the first row; Null when there is no row or on error
+    // (then *error is set).
+    QVariant scalar(const QString &sql, const QVariantList &params = {}, DbError *error = nullptr);
+    // The id the last insert on this connection took.
+    QVariant lastInsertId(DbError *error = nullptr);
+
+    // Transactions; nested calls use save points.
+    bool begin(DbError *error = nullptr);
+    bool commit(DbError *error = nullptr);
+    bool rollback(DbError *error = nullptr);
+    int transactionDepth() const;
+
+    // Names of the tables and views (temporary ones included).
+    QStringList tables(DbError *error = nullptr);
+    // Whether a table or view of that name exists, ignoring case.
+    bool hasTable(const QString &name, DbError *error = nullptr);
+
+    // Binding and reading dates and times portably.
+    QVariant bindDate(const QDate &d) const { return dialect().bindDate(d); }
+    QVariant bindTime(const QTime &t) const { return dialect().bindTime(t); }
+    QVariant bindDateTime(const QDateTime &dt) const { return dialect().bindDateTime(dt); }
+    static QDate toDate(const QVariant &v) { return Dialect::toDate(v); }
+    static QTime toTime(const QVariant &v) { return Dialect::toTime(v); }
+
+    // Resolves a connection string; false (CannotOpen) for an unknown data
+    // source or an unreadable string.
+    static bool resolve(const QString &connectionString, const QString &programDir, Target *target,
+                        DbError *error);
+
+    // Whether the database of a file (or connection string) holds a table of
+    // that name, names compared in lower case. Opens its own connection and
+    // closes it after. False with *error set when the file cannot be opened
+    // or is not a database.
+    static bool tableExists(const QString &fileOrConnectionString, const QString &table,
+                            const QString &programDir = QString(), DbError *error = nullptr);
+
+    // Prepares and runs a statement; used by result sets.
+    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params, DbError *error);
+
+private:
+    bool fail(const DbError &e, DbError *error);
+    std::shared_ptr<ConnectionPrivate> d;
+};
+
+// Runs a block of writes as one transaction: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Whether the transaction began (else error() says why).
+    bool isActive() const { return m_active; }
+    bool commit(DbError *error = nullptr);
+    bool rollback(DbError *error = nullptr);
+    DbError error() const { return m_error; }
+
+private:
+    Connection &m_conn;
+    bool m_active = false;
+    DbError m_error;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// An error of the database layer: a number the windows show, the database's
+// own description, and whether the data source could not be opened at all.
+
+#include <QString>
+
+struct DbError {
+    enum Kind {
+        None,
+        // The data source is unknown, its file is missing or is not a
+        // database, or the server cannot be reached. The login offers the
+        // data-file choice exactly in this case.
+        CannotOpen,
+        Other
+    };
+
+    // Number of a data source that cannot be opened ("unspecified error").
+    static constexpr int UnspecifiedError = -2147467259;
+    // Number of a failing statement (errors in the command text, refused
+    // writes).
+    static constexpr int CommandError = -2147217900;
+    // Number of an operation that needs a current row when there is none.
+    static constexpr int NoCurrentRow = 3021;
+    // Number of a field name or position the result set does not have.
+    static constexpr int ItemNotFound = 3265;
+    // Number of a bad argument (criterion, sort or filter text, bookmark).
+    static constexpr int BadArgument = 3001;
+    // Number of an operation that a listener of the will-change signal
+    // cancelled.
+    static constexpr int Cancelled = 3712;
+    // Number of a value that does not fit its field (not a number, not a
+    // date, text too long).
+    static constexpr int TypeMismatch = -2147217913;
+    // Number of an operation not allowed in the result set's state.
+    static constexpr int NotAllowed = 3219;
+
+    int number = 0;
+    QString description;
+    Kind kind = None;
+
+    bool isError() const { return kind != None; }
+    bool cannotOpen() const { return kind == CannotOpen; }
+
+    static DbError cannotOpenError(const QString &description)
+    {
+        return DbError{UnspecifiedError, description, CannotOpen};
+    }
+    static DbError other(int number, const QString &description)
+    {
+        return DbError{number, description, Other};
+    }
+};

@@ -1,0 +1,315 @@
+#include "Dialect.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QVariant Dialect::bindDate(const QDate &d) const
+{
+    if (!d.isValid())
+        return QVariant();
+    if (m_engine == SQLite)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QVariant Dialect::bindTime(const QTime &t) const
+{
+    if (!t.isValid())
+        return QVariant();
+    if (m_engine == SQLite)
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QVariant Dialect::bindDateTime(const QDateTime &dt) const
+{
+    if (!dt.isValid())
+        return QVariant();
+    if (m_engine == SQLite)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt;
+}
+
+QVariant Dialect::bindValue(const QVariant &v) const
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return bindDate(v.toDate());
+    case QMetaType::QTime:
+        return bindTime(v.toTime());
+    case QMetaType::QDateTime:
+        return bindDateTime(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+QDate Dialect::toDate(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default:
+        break;
+    }
+    const QString s = v.toString().trimmed();
+    if (s.size() < 10)
+        return QDate();
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QTime Dialect::toTime(const QVariant &v)
+{
+    if (v.isNull())
+        return QTime();
+    switch (v.metaType().id()) {
+    case QMetaType::QTime:
+        return v.toTime();
+    case QMetaType::QDateTime:
+        return v.toDateTime().time();
+    default:
+        break;
+    }
+    QString s = v.toString().trimmed();
+    // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-ddTHH:mm:ss": the part after the date.
+    if (s.size() > 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-'))
+        s = s.mid(11);
+    for (const char *fmt : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+        const QTime t = QTime::fromString(s, QLatin1String(fmt));
+        if (t.isValid())
+            return t;
+    }
+    return QTime();
+}
+
+QDateTime Dialect::toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return QDateTime();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default:
+        break;
+    }
+    const QDate d = toDate(v);
+    if (!d.isValid())
+        return QDateTime();
+    const QString s = v.toString().trimmed();
+    const QTime t = s.size() > 10 ? toTime(v) : QTime(0, 0);
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+}
+
+QString Dialect::equalsNoCase(const QString &expr) const
+{
+    if (m_engine == SQLite)
+        return expr + QStringLiteral(" = ? COLLATE NOCASE");
+    return QStringLiteral("lower(%1) = lower(?)").arg(expr);
+}
+
+QString Dialect::likeNoCase(const QString &expr) const
+{
+    // SQLite's LIKE ignores case (for ASCII letters) by itself.
+    if (m_engine == SQLite)
+        return expr + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    return expr + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+}
+
+QString Dialect::likePrefixPattern(const QString &prefix)
+{
+    QString out;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    out.append(QLatin1Char('%'));
+    return out;
+}
+
+QString Dialect::quoteIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString Dialect::lastInsertIdSql() const
+{
+    if (m_engine == SQLite)
+        return QStringLiteral("select last_insert_rowid()");
+    return QStringLiteral("select lastval()");
+}
+
+FieldType Dialect::typeFromDeclared(const QString &declared, int *size)
+{
+    const QString t = declared.trimmed().toLower();
+    int width = 0;
+    static const QRegularExpression widthRe(QStringLiteral("\\(\\s*(\\d+)"));
+    const auto m = widthRe.match(t);
+    if (m.hasMatch())
+        width = m.captured(1).toInt();
+    auto has = [&](const char *word) {
+        return QRegularExpression(QStringLiteral("\\b%1").arg(QLatin1String(word))).match(t).hasMatch();
+    };
+    auto setSize = [&](int s) {
+        if (size)
+            *size = s;
+    };
+
+    if (t.contains(QLatin1String("char")) || has("text") || has("clob") || has("string")
+        || has("memo") || has("citext")) {
+        setSize(width > 0 ? width : 255);
+        return FieldType::Text;
+    }
+    if (has("timestamp") || has("datetime")) {
+        setSize(8);
+        return FieldType::DateTime;
+    }
+    if (has("date")) {
+        setSize(8);
+        return FieldType::Date;
+    }
+    if (has("time")) {
+        setSize(8);
+        return FieldType::Time;
+    }
+    if (has("bool") || has("boolean") || has("bit") || has("yesno")) {
+        setSize(2);
+        return FieldType::Boolean;
+    }
+    static const QRegularExpression intRe(
+        QStringLiteral("\\b(big|small|tiny|medium)?int(eger|2|4|8)?\\b"));
+    const auto im = intRe.match(t);
+    if (im.hasMatch()) {
+        const QString kind = im.captured(1);
+        const QString suffix = im.captured(2);
+        if (kind == QLatin1String("big") || suffix == QLatin1String("8"))
+            setSize(8);
+        else if (kind == QLatin1String("small") || suffix == QLatin1String("2"))
+            setSize(2);
+        else if (kind == QLatin1String("tiny"))
+            setSize(1);
+        else
+            setSize(4);
+        return FieldType::Integer;
+    }
+    if (has("double") || has("float") || has("real") || has("numeric") || has("decimal")
+        || has("money") || has("currency")) {
+        setSize(8);
+        return FieldType::Double;
+    }
+    if (has("blob") || has("bytea") || has("binary")) {
+        setSize(0);
+        return FieldType::Binary;
+    }
+    setSize(0);
+    return FieldType::Other;
+}
+
+QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table) const
+{
+    QList<ColumnInfo> out;
+    if (table.isEmpty())
+        return out;
+    if (m_engine == SQLite) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?)"));
+        q.addBindValue(table);
+        if (!q.exec())
+            return out;
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(0).toString();
+            c.declaredType = q.value(1).toString();
+            c.type = typeFromDeclared(c.declaredType, &c.definedSize);
+            c.primaryKeyOrder = q.value(2).toInt();
+            out.append(c);
+        }
+        // A single INTEGER PRIMARY KEY is the row id: it numbers itself.
+        int keys = 0;
+        for (const ColumnInfo &c : out)
+            keys += c.primaryKeyOrder > 0 ? 1 : 0;
+        if (keys == 1) {
+            for (ColumnInfo &c : out) {
+                if (c.primaryKeyOrder > 0
+                    && c.declaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    c.autoNumber = true;
+            }
+        }
+        return out;
+    }
+
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "select c.table_schema, c.column_name, c.data_type, c.character_maximum_length,"
+        " c.is_identity, c.column_default"
+        " from information_schema.columns c"
+        " where lower(c.table_name) = lower(?)"
+        "   and c.table_schema = any (current_schemas(true))"
+        " order by array_position(current_schemas(true), c.table_schema::name), c.ordinal_position"));
+    q.addBindValue(table);
+    if (!q.exec())
+        return out;
+    QString schema;
+    QString tableName = table;
+    while (q.next()) {
+        if (schema.isEmpty())
+            schema = q.value(0).toString();
+        else if (q.value(0).toString() != schema)
+            break;
+        ColumnInfo c;
+        c.name = q.value(1).toString();
+        c.declaredType = q.value(2).toString();
+        c.type = typeFromDeclared(c.declaredType, &c.definedSize);
+        if (c.type == FieldType::Text && !q.value(3).isNull())
+            c.definedSize = q.value(3).toInt();
+        c.autoNumber = q.value(4).toString() == QLatin1String("YES")
+                       || q.value(5).toString().startsWith(QLatin1String("nextval("));
+        out.append(c);
+    }
+    if (out.isEmpty())
+        return out;
+    QSqlQuery k(db);
+    k.prepare(QStringLiteral(
+        "select kcu.column_name, kcu.ordinal_position"
+        " from information_schema.table_constraints tc"
+        " join information_schema.key_column_usage kcu"
+        "   on tc.constraint_name = kcu.constraint_name and tc.table_schema = kcu.table_schema"
+        "  and tc.table_name = kcu.table_name"
+        " where tc.constraint_type = 'PRIMARY KEY' and lower(tc.table_name) = lower(?)"
+        "   and tc.table_schema = ?"));
+    k.addBindValue(tableName);
+    k.addBindValue(schema);
+    if (k.exec()) {
+        while (k.next()) {
+            for (ColumnInfo &c : out) {
+                if (c.name == k.value(0).toString())
+                    c.primaryKeyOrder = k.value(1).toInt();
+            }
+        }
+    }
+    return out;
+}
+
+QString Dialect::tablesSql() const
+{
+    if (m_engine == SQLite) {
+        return QStringLiteral(
+            "select name from sqlite_master where type in ('table','view')"
+            " and name not like 'sqlite\\_%' escape '\\'"
+            " union all select name from sqlite_temp_master where type in ('table','view')");
+    }
+    return QStringLiteral(
+        "select table_name from information_schema.tables"
+        " where table_schema = any (current_schemas(true))"
+        "   and table_schema not in ('pg_catalog', 'information_schema')");
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Every difference between the SQL engines lives here: how dates and times are
+// bound and read back, case-insensitive comparison and LIKE, the last
+// inserted id, identifier quoting, table listing and the column catalogue
+// (declared widths, keys, auto-numbers).
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+class QSqlDatabase;
+
+// The kind of a result-set field, as the windows need it (numeric key
+// filters, box lengths, date formats).
+enum class FieldType { Text, Integer, Double, Date, Time, DateTime, Boolean, Binary, Other };
+
+inline bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Double; }
+
+// One column of a base table as the catalogue declares it.
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    FieldType type = FieldType::Other;
+    int definedSize = 0;
+    int primaryKeyOrder = 0;  // 1, 2.. for key columns, 0 otherwise
+    bool autoNumber = false;
+};
+
+class Dialect {
+public:
+    enum Engine { SQLite, PostgreSQL };
+
+    explicit Dialect(Engine engine = SQLite) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    // Values to bind: SQLite keeps dates and times as ISO text
+    // ("yyyy-MM-dd", "HH:mm:ss", "yyyy-MM-dd HH:mm:ss"); PostgreSQL takes
+    // date / time / timestamp. An invalid date or time binds as Null.
+    QVariant bindDate(const QDate &d) const;
+    QVariant bindTime(const QTime &t) const;
+    QVariant bindDateTime(const QDateTime &dt) const;
+    // Any parameter: dates and times as above, everything else unchanged.
+    QVariant bindValue(const QVariant &v) const;
+
+    // Reads a date or time back whatever the driver returned (QDate, QTime,
+    // QDateTime, or ISO text with or without the other part).
+    static QDate toDate(const QVariant &v);
+    static QTime toTime(const QVariant &v);
+    static QDateTime toDateTime(const QVariant &v);
+
+    // "expr = ?" ignoring case; "expr LIKE ?" ignoring case, with "\" as the
+    // escape character of the pattern.
+    QString equalsNoCase(const QString &expr) const;
+    QString likeNoCase(const QString &expr) const;
+    // A LIKE pattern that matches text beginning with prefix (its %, _ and
+    // \ taken literally).
+    static QString likePrefixPattern(const QString &prefix);
+
+    // "name" with inner quotes doubled.
+    static QString quoteIdentifier(const QString &name);
+
+    // Statement that gives the id the last insert on this connection took.
+    QString lastInsertIdSql() const;
+
+    // The declared columns of a table (or view), in table order; empty when
+    // the table is unknown.
+    QList<ColumnInfo> columns(const QSqlDatabase &db, const QString &table) const;
+
+    // Query that lists the names of the tables and views of the database
+    // (temporary ones included).
+    QString tablesSql() const;
+
+    // Field kind and size figure for a declared type; size for a text column
+    // is its declared width.
+    static FieldType typeFromDeclared(const QString &declared, int *size);
+
+private:
+    Engine m_engine;
+};

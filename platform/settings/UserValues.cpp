@@ -1,0 +1,56 @@
+#include "UserValues.h"
+
+#include <QSettings>
+
+UserValues::UserValues()
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Velmar"), QStringLiteral("Velmar")))
+{
+}
+
+UserValues::UserValues(const QString &filePath)
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+UserValues::~UserValues() = default;
+
+QString UserValues::storedGroup(const QString &section) const
+{
+    const QStringList groups = m_settings->childGroups();
+    for (const QString &g : groups)
+        if (g.compare(section, Qt::CaseInsensitive) == 0)
+            return g;
+    return section;
+}
+
+QString UserValues::storedKey(const QString &name) const
+{
+    const QStringList keys = m_settings->childKeys();
+    for (const QString &k : keys)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return name;
+}
+
+QString UserValues::get(const QString &section, const QString &name) const
+{
+    if (section.isEmpty() || name.isEmpty())
+        return QString();
+    m_settings->sync();  // see values another copy of the application wrote
+    m_settings->beginGroup(storedGroup(section));
+    const QString value = m_settings->value(storedKey(name)).toString();
+    m_settings->endGroup();
+    return value;
+}
+
+bool UserValues::set(const QString &section, const QString &name, const QString &value)
+{
+    if (section.isEmpty() || name.isEmpty())
+        return false;
+    m_settings->beginGroup(storedGroup(section));
+    m_settings->setValue(storedKey(name), value);
+    m_settings->endGroup();
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}

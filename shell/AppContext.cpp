@@ -1,0 +1,31 @@
+#include "AppContext.h"
+
+#include "Connection.h"
+#include "RecordSet.h"
+
+#include <QDir>
+
+AppContext *AppContext::s_current = nullptr;
+
+AppContext::AppContext() = default;
+AppContext::~AppContext()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+AppContext &AppContext::current()
+{
+    Q_ASSERT_X(s_current, "AppContext", "no application context installed");
+    return *s_current;
+}
+
+void AppContext::setCurrent(AppContext *context) { s_current = context; }
+bool AppContext::hasCurrent() { return s_current != nullptr; }
+
+QString AppContext::iniPath() const { return programFile(QStringLiteral("Velmar.ini")); }
+
+QString AppContext::programFile(const QString &name) const
+{
+    return QDir(programDir).filePath(name);
+}

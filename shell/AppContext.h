@@ -1,0 +1,72 @@
+#pragma once
+// The login values and the shared state of one running application. The
+// login fills it, every window reads it; a new login replaces the login
+// values. Nothing else in the application is global.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Connection;
+class RecordSet;
+class Dialogs;
+class Clock;
+class Launcher;
+class UserValues;
+class Skin;
+
+class AppContext {
+public:
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    // The context windows read. One is installed at start-up (tests install
+    // their own per case).
+    static AppContext &current();
+    static void setCurrent(AppContext *context);
+    static bool hasCurrent();
+
+    // The program folder: settings file, report files, default data file.
+    QString programDir;
+    QString iniPath() const;
+    QString programFile(const QString &name) const;
+
+    // Services the windows reach the desktop through. Not owned.
+    Dialogs *dialogs = nullptr;
+    Clock *clock = nullptr;
+    Launcher *launcher = nullptr;
+    UserValues *userValues = nullptr;
+    // The skin component owned by the main window (null before it exists).
+    Skin *skin = nullptr;
+
+    // Ends the application at once (Cancel in the login, a fatal login
+    // error, Exit). Tests replace it to see that it was asked for.
+    std::function<void()> endApplication;
+
+    // Login values.
+    std::shared_ptr<Connection> gConn;
+    QString gConnStr;
+    QString gSysPath;
+    QString gUserId;
+    QString gUserRights;
+    QString gMenuRights;
+    QString gCompanyName;
+    QString gCompanyAdd3;
+
+    // Shared report result sets.
+    std::shared_ptr<RecordSet> gRs, gRs2, gRs3, gRs4;
+
+    // Key of the record the next opened entry window positions on; 0 = none.
+    double gFindNo = 0;
+    // Run-at-once request of the summary preview (true is -1).
+    int gDateOk = 0;
+    QDate gFromDate, gToDate;
+
+private:
+    static AppContext *s_current;
+};
+
+inline AppContext &app() { return AppContext::current(); }

@@ -1,0 +1,122 @@
+#include "SharedProcs.h"
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "Skin.h"
+#include "UserValues.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+QString ReadIni(const QString &section, const QString &key)
+{
+    return IniFile(app().iniPath()).read(section, key);
+}
+
+int WriteIni(const QString &section, const QString &key, const QString &value)
+{
+    return IniFile(app().iniPath()).write(section, key, value) ? 1 : 0;
+}
+
+QString GetUserValue(const QString &section, const QString &name)
+{
+    UserValues *values = app().userValues;
+    return values ? values->get(section, name) : QString();
+}
+
+void SaveUserValue(const QString &section, const QString &name, const QString &value)
+{
+    if (UserValues *values = app().userValues)
+        values->set(section, name, value);
+}
+
+int ConfirmDelete()
+{
+    return app().dialogs->msgBox(QStringLiteral("Confirm Deletion ?"), Msg::YesNo, QStringLiteral("Delete"));
+}
+
+void StyleForm(QWidget *window)
+{
+    Skin *skin = app().skin;
+    if (!window || !skin || !skin->isLoaded())
+        return;
+    skin->applySkin(window);
+    // Every control of a kind the skin colours gets its background and text
+    // colours; labels are coloured in place.
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        skin->styleControl(w);
+}
+
+void ApplyButtonRights(QWidget *window)
+{
+    if (!window || IsSuperUser())
+        return;
+    auto disable = [window](const char *name) {
+        if (auto *b = window->findChild<QWidget *>(QString::fromLatin1(name)))
+            b->setEnabled(false);
+    };
+    if (!HasUserRight(QStringLiteral(" 01"))) {
+        if (window->objectName().trimmed() == QLatin1String("frmCheckIn"))
+            disable("cmdCarry");
+        disable("cmdAdd");
+    }
+    if (!HasUserRight(QStringLiteral(" 02")))
+        disable("cmdEdit");
+    if (!HasUserRight(QStringLiteral(" 03")))
+        disable("cmdDelete");
+    if (!HasUserRight(QStringLiteral(" 04")))
+        disable("cmdRefresh");
+    if (!HasUserRight(QStringLiteral(" 05")))
+        disable("cmdSearch");
+}
+
+void ComboTypeAhead(QComboBox *combo)
+{
+    if (!combo || !combo->isEditable())
+        return;
+    // The procedure's own change of the text must not run it again.
+    if (combo->property("typeAheadBusy").toBool())
+        return;
+    QLineEdit *edit = combo->lineEdit();
+    const QString t = edit->text();
+    const int s = edit->cursorPosition();
+    if (s <= 0)
+        return;
+    combo->setProperty("typeAheadBusy", true);
+    const QString prefix = t.left(s).toUpper();
+    bool matched = false;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString entry = combo->itemText(i);
+        if (entry.left(s).toUpper() == prefix) {
+            edit->setText(entry);
+            edit->setCursorPosition(qMin(s, entry.size()));
+            edit->deselect();
+            matched = true;
+            break;
+        }
+    }
+    if (!matched) {
+        QString cut = t;
+        cut.remove(s - 1, 1);
+        edit->setText(cut);
+        edit->setCursorPosition(s - 1);
+    }
+    combo->setProperty("typeAheadBusy", false);
+}
+
+bool TableExists(const QString &file, const QString &table, QString *error)
+{
+    DbError e;
+    const bool found = Connection::tableExists(file, table, app().programDir, &e);
+    if (error)
+        *error = e.isError() ? e.description : QString();
+    return found;
+}
+
+bool HasUserRight(const QString &token) { return app().gUserRights.contains(token, Qt::CaseSensitive); }
+bool HasMenuRight(const QString &token) { return app().gMenuRights.contains(token, Qt::CaseSensitive); }
+bool IsSuperUser() { return HasUserRight(QStringLiteral(" SU")); }

@@ -1,0 +1,357 @@
+// Connection strings, the data-source list, statements, transactions, the
+// table lookup.
+
+#include "Connection.h"
+#include "DataSourceList.h"
+#include "RecordSet.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;  // a company file with one table
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = path("Company Data.mdb");
+        QVERIFY(makeSqliteFile(m_db, {
+            "create table rgroup (rgcode integer primary key, rgname varchar(25) collate nocase, remark varchar(50))",
+            "insert into rgroup values (1, 'Deluxe', 'first')",
+            "insert into rgroup values (2, 'Suite', null)",
+        }));
+        // The data-source list of the program folder.
+        DataSourceList list(m_dir.path());
+        QString reason;
+        QVERIFY2(list.add("Company Data.mdb", "Microsoft Access Driver (*.mdb)",
+                          "DSN=Company Data.mdb;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + m_db
+                              + ";UID=admin;PWD=;",
+                          &reason),
+                 qPrintable(reason));
+    }
+
+    void opens_data()
+    {
+        QTest::addColumn<QString>("connectionString");
+        QTest::newRow("bare path") << QStringLiteral("%DB%");
+        QTest::newRow("relative path") << QStringLiteral("Company Data.mdb");
+        QTest::newRow("driver and dbq") << QStringLiteral(
+            "Driver={Microsoft Access Driver (*.mdb)};Dbq=%DB%;Uid=admin;pwd=20412052183;");
+        QTest::newRow("keys in other case") << QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=%DB%");
+        QTest::newRow("dsn with blanks") << QStringLiteral("DSN=Company Data.mdb");
+        QTest::newRow("dsn other case, with uid") << QStringLiteral("dsn=COMPANY DATA.MDB;UID=admin;PWD=");
+    }
+    void opens()
+    {
+        QFETCH(QString, connectionString);
+        connectionString.replace("%DB%", m_db);
+        Connection c(connectionString, m_dir.path());
+        DbError e;
+        QVERIFY2(c.open(&e), qPrintable(e.description));
+        QCOMPARE(c.driverKind(), Dialect::SQLite);
+        QCOMPARE(c.scalar("select rgname from rgroup where rgcode = ?", {2}).toString(), QString("Suite"));
+    }
+
+    void cannotOpen_data()
+    {
+        QTest::addColumn<QString>("connectionString");
+        QTest::addColumn<QString>("fileThatMustNotAppear");
+        QTest::newRow("unknown dsn") << QStringLiteral("DSN=NoSuchSource.mdb") << QString();
+        QTest::newRow("missing file") << QStringLiteral("%DIR%/missing.mdb") << QStringLiteral("missing.mdb");
+        QTest::newRow("missing file by driver string")
+            << QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%DIR%/gone.mdb;") << QStringLiteral("gone.mdb");
+        QTest::newRow("a folder") << QStringLiteral("%DIR%") << QString();
+        QTest::newRow("not a database") << QStringLiteral("%DIR%/notes.txt") << QString();
+        QTest::newRow("empty file") << QStringLiteral("%DIR%/empty.mdb") << QString();
+        QTest::newRow("empty string") << QString() << QString();
+        QTest::newRow("driver string without file") << QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Uid=admin") << QString();
+    }
+    void cannotOpen()
+    {
+        QFETCH(QString, connectionString);
+        QFETCH(QString, fileThatMustNotAppear);
+        {
+            QFile t(path("notes.txt"));
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("Room 101: guest asked for a late check-out.\n");
+            QFile e(path("empty.mdb"));
+            QVERIFY(e.open(QIODevice::WriteOnly));
+        }
+        connectionString.replace("%DIR%", m_dir.path());
+        Connection c(connectionString, m_dir.path());
+        DbError e;
+        QVERIFY(!c.open(&e));
+        QCOMPARE(e.kind, DbError::CannotOpen);
+        QCOMPARE(e.number, -2147467259);
+        QVERIFY(!e.description.isEmpty());
+        QVERIFY(!c.isOpen());
+        if (!fileThatMustNotAppear.isEmpty())
+            QVERIFY(!QFile::exists(path(fileThatMustNotAppear)));
+        // Nothing was written to the files that are not databases.
+        QCOMPARE(QFileInfo(path("empty.mdb")).size(), 0);
+    }
+
+    void statementErrorsAreNotOpenErrors()
+    {
+        Connection c(m_db);
+        QVERIFY(c.open());
+        DbError e;
+        QCOMPARE(c.exec("select * from loguser", {}, &e), -1);
+        QCOMPARE(e.kind, DbError::Other);
+        QVERIFY(e.number != DbError::UnspecifiedError);
+        // The login recognises the missing users table by its name.
+        QVERIFY2(e.description.contains("loguser"), qPrintable(e.description));
+        QVERIFY(!c.query("select nothing from nowhere", {}, &e));
+        QCOMPARE(e.kind, DbError::Other);
+    }
+
+    void dataSourceList()
+    {
+        QTemporaryDir dir;
+        DataSourceList list(dir.path());
+        QString reason;
+        const QString a = dir.filePath("VELMarData.mdb");
+        const QString b = dir.filePath("Other.mdb");
+        const QString attrs = "DSN=VELMarData.mdb;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1;UID=admin;PWD=;";
+        QVERIFY(!list.find("VELMarData.mdb"));
+        QVERIFY(list.add("VELMarData.mdb", "Microsoft Access Driver (*.mdb)", attrs.arg(a), &reason));
+        QVERIFY(QFile::exists(dir.filePath("DataSources.ini")));
+
+        auto ds = list.find("velmardata.MDB");
+        QVERIFY(ds.has_value());
+        QCOMPARE(ds->name, QString("VELMarData.mdb"));
+        QCOMPARE(ds->dbq, a);
+        QCOMPARE(ds->driver, QString("Microsoft Access Driver (*.mdb)"));
+        QCOMPARE(ds->uid, QString("admin"));
+        QCOMPARE(ds->pwd, QString());
+
+        // The same name for the same file: accepted again.
+        QVERIFY(list.add("VELMarData.mdb", "Microsoft Access Driver (*.mdb)", attrs.arg(a), &reason));
+        // The same name (in other case) for another file: refused, entry kept.
+        reason.clear();
+        QVERIFY(!list.add("VELMARDATA.MDB", "Microsoft Access Driver (*.mdb)",
+                          attrs.arg(b).replace("DSN=VELMarData.mdb", "DSN=VELMARDATA.MDB"), &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(list.find("VELMarData.mdb")->dbq, a);
+
+        // A second name is added beside the first; names keep blanks and dots.
+        QVERIFY(list.add(QString(), "Microsoft Access Driver (*.mdb)",
+                         "DSN=My Hotel 2.mdb;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + b + ";UID=admin;PWD=;",
+                         &reason));
+        QCOMPARE(list.find("my hotel 2.mdb")->dbq, b);
+        QCOMPARE(list.find("VELMarData.mdb")->dbq, a);
+        QCOMPARE(list.names().size(), 2);
+
+        // Names that the list could not read back are refused.
+        QVERIFY(!list.add("bad]name", "x", "DBQ=" + a, &reason));
+        QVERIFY(!list.add("", "x", "DBQ=" + a, &reason));
+        // An entry without a file is refused.
+        QVERIFY(!list.add("NoFile", "x", "DSN=NoFile;UID=admin;", &reason));
+    }
+
+    void dataSourceListWriteFailure()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind the superuser");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        DataSourceList list(dir.path());
+        QString reason;
+        QVERIFY(!list.add("A.mdb", "Microsoft Access Driver (*.mdb)", "DSN=A.mdb;DBQ=/tmp/a.mdb;", &reason));
+        QVERIFY(!reason.isEmpty());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void dataSourceListInNonexistentFolder()
+    {
+        DataSourceList list(path("no/such/folder"));
+        QString reason;
+        QVERIFY(!list.add("A.mdb", "Microsoft Access Driver (*.mdb)", "DSN=A.mdb;DBQ=/tmp/a.mdb;", &reason));
+        QVERIFY(!reason.isEmpty());
+    }
+
+    void parametersAreBoundNotSpliced()
+    {
+        const QString file = path("quotes.db");
+        QVERIFY(makeSqliteFile(file, {"create table guest (cuname varchar(45) collate nocase, addr varchar(50))"}));
+        Connection c(file);
+        QVERIFY(c.open());
+        const QString name = "D'Souza\"; drop table guest; --";
+        QCOMPARE(c.exec("insert into guest (cuname, addr) values (?, ?)", {name, "Goa"}), 1);
+        QCOMPARE(c.scalar("select count(*) from guest where " + c.dialect().equalsNoCase("cuname"),
+                          {name.toUpper()}).toInt(), 1);
+        QCOMPARE(c.scalar("select addr from guest where " + c.dialect().likeNoCase("cuname"),
+                          {Dialect::likePrefixPattern("d'sou")}).toString(), QString("Goa"));
+        // % and _ typed by a user are not wildcards.
+        QCOMPARE(c.scalar("select count(*) from guest where " + c.dialect().likeNoCase("cuname"),
+                          {Dialect::likePrefixPattern("D%")}).toInt(), 0);
+        QVERIFY(c.hasTable("GUEST"));
+    }
+
+    void datesAndTimes()
+    {
+        const QString file = path("dates.db");
+        QVERIFY(makeSqliteFile(file, {"create table stay (id integer primary key, cdate date, ctime time)"}));
+        Connection c(file);
+        QVERIFY(c.open());
+        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)", {QDate(2024, 2, 29), QTime(23, 5, 7)}), 1);
+        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)",
+                        {c.bindDate(QDate(2024, 3, 1)), c.bindTime(QTime(8, 0))}), 1);
+        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)", {QDate(), QTime()}), 1);
+        // Stored as ISO text, so that text comparison orders them.
+        QCOMPARE(c.scalar("select cdate || ' ' || ctime from stay where id = 1").toString(),
+                 QString("2024-02-29 23:05:07"));
+        QCOMPARE(c.scalar("select count(*) from stay where cdate between ? and ?",
+                          {QDate(2024, 2, 1), QDate(2024, 2, 29)}).toInt(), 1);
+        QCOMPARE(Connection::toDate(c.scalar("select cdate from stay where id = 2")), QDate(2024, 3, 1));
+        QCOMPARE(Connection::toTime(c.scalar("select ctime from stay where id = 2")), QTime(8, 0));
+        QVERIFY(c.scalar("select cdate from stay where id = 3").isNull());
+        QVERIFY(!Connection::toDate(QVariant()).isValid());
+        QCOMPARE(Connection::toDate(QString("2024-02-29 10:00:00")), QDate(2024, 2, 29));
+        QCOMPARE(Connection::toTime(QString("2024-02-29T10:30:00")), QTime(10, 30));
+        QCOMPARE(Connection::toTime(QString("10:30")), QTime(10, 30));
+
+        // A result set gives them back as QDate and QTime.
+        auto rs = c.query("select * from stay order by id");
+        QVERIFY(rs);
+        QCOMPARE(rs->value("cdate"), QVariant(QDate(2024, 2, 29)));
+        QCOMPARE(rs->value("ctime"), QVariant(QTime(23, 5, 7)));
+    }
+
+    void transactions()
+    {
+        const QString file = path("tx.db");
+        QVERIFY(makeSqliteFile(file, {"create table trans (tcode integer primary key, amount double)"}));
+        Connection c(file);
+        QVERIFY(c.open());
+
+        {   // A guard that is not committed rolls back.
+            Transaction t(c);
+            QVERIFY(t.isActive());
+            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
+            QCOMPARE(c.exec("insert into trans values (2, 20)"), 1);
+        }
+        QCOMPARE(countRows(file, "select count(*) from trans"), 0);
+        QCOMPARE(c.transactionDepth(), 0);
+
+        {   // A failing statement in the middle: the rows before it go too.
+            Transaction t(c);
+            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
+            DbError e;
+            QCOMPARE(c.exec("insert into trans values (1, 11)", {}, &e), -1);  // duplicate key
+            QVERIFY(e.isError());
+        }
+        QCOMPARE(countRows(file, "select count(*) from trans"), 0);
+
+        {   // Nested: the inner part rolls back alone.
+            Transaction outer(c);
+            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
+            {
+                Transaction inner(c);
+                QCOMPARE(c.exec("insert into trans values (2, 20)"), 1);
+            }
+            QCOMPARE(c.scalar("select count(*) from trans").toInt(), 1);
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(countRows(file, "select count(*) from trans"), 1);
+
+        QVERIFY(c.begin());
+        QCOMPARE(c.exec("update trans set amount = 99"), 1);
+        QVERIFY(c.rollback());
+        QCOMPARE(countRows(file, "select amount from trans"), 10);
+        QVERIFY(!c.commit());  // nothing to commit
+    }
+
+    void lastInsertId()
+    {
+        const QString file = path("ids.db");
+        QVERIFY(makeSqliteFile(file, {"create table rcpt (rcode integer primary key autoincrement, amount double)",
+                                      "insert into rcpt (rcode, amount) values (41, 1)"}));
+        Connection c(file);
+        QVERIFY(c.open());
+        QCOMPARE(c.exec("insert into rcpt (amount) values (?)", {5.5}), 1);
+        QCOMPARE(c.lastInsertId().toInt(), 42);
+    }
+
+    void scalarWithoutRow()
+    {
+        Connection c(m_db);
+        QVERIFY(c.open());
+        DbError e;
+        QVERIFY(c.scalar("select rgname from rgroup where rgcode = ?", {99}, &e).isNull());
+        QVERIFY(!e.isError());
+    }
+
+    void tableExists_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("lower-case table, upper-case question") << "complist.mdb" << "DRCOMP" << true << false;
+        QTest::newRow("exact name") << "complist.mdb" << "drcomp" << true << false;
+        QTest::newRow("a view counts") << "complist.mdb" << "DRVIEW" << true << false;
+        QTest::newRow("company file has no DRCOMP") << "Company Data.mdb" << "DRCOMP" << false << false;
+        QTest::newRow("by data source") << "DSN=Company Data.mdb" << "RGROUP" << true << false;
+        QTest::newRow("not a database") << "notes.txt" << "DRCOMP" << false << true;
+        QTest::newRow("missing file") << "nothing.mdb" << "DRCOMP" << false << true;
+    }
+    void tableExists()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(bool, expected);
+        QFETCH(bool, fails);
+        if (!QFile::exists(path("complist.mdb")))
+            QVERIFY(makeSqliteFile(path("complist.mdb"),
+                                   {"create table drcomp (code integer primary key, Name varchar(50))",
+                                    "create view drview as select * from drcomp"}));
+        {
+            QFile t(path("notes.txt"));
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("not a database at all, but long enough to have a header\n");
+        }
+        const QString target = file.startsWith("DSN=") ? file : path(file);
+        DbError e;
+        QCOMPARE(Connection::tableExists(target, table, m_dir.path(), &e), expected);
+        QCOMPARE(e.isError(), fails);
+        if (fails)
+            QVERIFY(!e.description.isEmpty());
+        QVERIFY(!QFile::exists(path("nothing.mdb")));
+    }
+
+    void connectionIsRemovedWithLastHandle()
+    {
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            Connection c(m_db);
+            QVERIFY(c.open());
+            std::unique_ptr<RecordSet> rs;
+            {
+                Connection copy = c;
+                rs = copy.query("select * from rgroup");
+            }
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+            // The result set keeps the database while it lives, even after
+            // the connection handles are gone.
+            Connection other(m_db);
+            QVERIFY(other.open());
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 2);
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,285 @@
+// Twips placement, colour values and the window's key preview.
+
+#include "KeyPreview.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestUi : public QObject {
+    Q_OBJECT
+
+    // A dialog with two text boxes and a default button, as entry windows
+    // have: Enter must never press the button.
+    struct EntryDialog {
+        QDialog dialog;
+        QLineEdit *first;
+        QLineEdit *second;
+        QPushButton *ok;
+        KeyPreview *keys;
+        EntryDialog()
+        {
+            auto *layout = new QVBoxLayout(&dialog);
+            first = new QLineEdit(&dialog);
+            second = new QLineEdit(&dialog);
+            ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+            first->setObjectName(QStringLiteral("txtFirst"));
+            second->setObjectName(QStringLiteral("txtSecond"));
+            ok->setObjectName(QStringLiteral("cmdOK"));
+            layout->addWidget(first);
+            layout->addWidget(second);
+            layout->addWidget(ok);
+            ok->setDefault(true);
+            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            keys = new KeyPreview(&dialog);
+        }
+        bool show()
+        {
+            dialog.show();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return false;
+            first->setFocus();
+            return QApplication::focusWidget() == first;
+        }
+    };
+
+private slots:
+    void twips_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("inch") << 1440 << 96;
+        QTest::newRow("login width") << 7200 << 480;
+        QTest::newRow("login height") << 3435 << 229;
+        QTest::newRow("button width") << 975 << 65;
+        QTest::newRow("rounds down") << 22 << 1;
+        QTest::newRow("rounds up") << 23 << 2;
+        QTest::newRow("negative") << -120 << -8;
+    }
+
+    void twips()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(twipsToPixels(twips), pixels);
+    }
+
+    void placeInTwips()
+    {
+        QWidget parent;
+        auto *w = new QWidget(&parent);
+        placeTwips(w, 120, 480, 975, 375);
+        QCOMPARE(w->geometry(), QRect(8, 32, 65, 25));
+        placeTwips(w, 1500, 1500);  // size kept
+        QCOMPARE(w->geometry(), QRect(100, 100, 65, 25));
+        placeTwips(w, 0, 0, 1500);  // width only
+        QCOMPARE(w->geometry(), QRect(0, 0, 100, 25));
+        placeTwips(nullptr, 1, 2, 3, 4);  // harmless
+    }
+
+    void font()
+    {
+        const QFont f = makeFont(QStringLiteral("Verdana"), 14.25, true);
+        QCOMPARE(f.family(), QStringLiteral("Verdana"));
+        QCOMPARE(f.pointSizeF(), 14.25);
+        QVERIFY(f.bold());
+        QVERIFY(!makeFont(QStringLiteral("Verdana"), 8.25).bold());
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<qint64>("bgr");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << qint64(255) << QColor(255, 0, 0);
+        QTest::newRow("green") << qint64(65280) << QColor(0, 255, 0);
+        QTest::newRow("blue") << qint64(16711680) << QColor(0, 0, 255);
+        QTest::newRow("yellow") << qint64(65535) << QColor(255, 255, 0);
+        QTest::newRow("black") << qint64(0) << QColor(0, 0, 0);
+        QTest::newRow("white") << qint64(16777215) << QColor(255, 255, 255);
+        QTest::newRow("orange &H000080FF&") << qint64(0x0080FF) << QColor(255, 128, 0);
+        QTest::newRow("light grey &H00E0E0E0&") << qint64(0xE0E0E0) << QColor(224, 224, 224);
+        QTest::newRow("mixed 0x123456") << qint64(0x123456) << QColor(0x56, 0x34, 0x12);
+    }
+
+    void colours()
+    {
+        QFETCH(qint64, bgr);
+        QFETCH(QColor, colour);
+        QCOMPARE(colorFromBgr(bgr), colour);
+        QCOMPARE(bgrFromColor(colour), bgr);
+    }
+
+    void hexColourText()
+    {
+        QCOMPARE(colorFromVbHex(QStringLiteral("&H00E0E0E0&")), QColor(224, 224, 224));
+        QCOMPARE(colorFromVbHex(QStringLiteral("&H000080FF&")), QColor(255, 128, 0));
+        QCOMPARE(colorFromVbHex(QStringLiteral("&HFF&")), QColor(255, 0, 0));
+        QCOMPARE(colorFromVbHex(QStringLiteral("&hff0000")), QColor(0, 0, 255));
+        QVERIFY(!colorFromVbHex(QStringLiteral("E0E0E0")).isValid());
+        QVERIFY(!colorFromVbHex(QStringLiteral("&Hxyz&")).isValid());
+        QVERIFY(!colorFromVbHex(QStringLiteral("&H&")).isValid());
+        // The desktop's button face.
+        QCOMPARE(colorFromVbHex(QStringLiteral("&H8000000F&")), QApplication::palette().color(QPalette::Button));
+    }
+
+    void enterMovesFocusAndPressesNoButton()
+    {
+        EntryDialog d;
+        QVERIFY(d.show());
+        QSignalSpy clicked(d.ok, &QPushButton::clicked);
+        QSignalSpy returned(d.first, &QLineEdit::returnPressed);
+
+        QTest::keyClicks(d.first, "ab");
+        QCOMPARE(d.first->text(), QStringLiteral("ab"));  // other keys reach the box
+
+        QTest::keyClick(d.first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d.second);
+        QCOMPARE(returned.count(), 0);
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(d.dialog.isVisible());
+
+        QTest::keyClick(d.second, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), d.ok);
+        QCOMPARE(clicked.count(), 0);
+
+        // Enter on the focused button moves on too; it does not press it.
+        QTest::keyClick(d.ok, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(QApplication::focusWidget(), d.first);
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.first->text(), QStringLiteral("ab"));
+    }
+
+    void enterReachesControlsWhenTurnedOff()
+    {
+        EntryDialog d;
+        d.keys->setEnterMovesFocus(false);
+        QVERIFY(d.show());
+        QSignalSpy clicked(d.ok, &QPushButton::clicked);
+        QTest::keyClick(d.first, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);  // the default button as usual
+        QVERIFY(!d.dialog.isVisible());
+    }
+
+    void handlerRunsBeforeTheControl()
+    {
+        EntryDialog d;
+        QVERIFY(d.show());
+        d.first->setText(QStringLiteral("guest"));
+        d.first->setCursorPosition(0);
+
+        // A swallowing handler: the box never sees Ctrl+A (would select all).
+        int ctrlA = 0;
+        d.keys->onKey(Qt::CTRL | Qt::Key_A, [&] {
+            ++ctrlA;
+            return true;
+        });
+        QTest::keyClick(d.first, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ctrlA, 1);
+        QCOMPARE(d.first->selectedText(), QString());
+
+        // A handler that lets the key through sees it first.
+        QStringList seen;
+        d.keys->onKey(Qt::Key_X, [&] {
+            seen << d.first->text();
+            return false;
+        });
+        d.first->setCursorPosition(5);
+        QTest::keyClick(d.first, Qt::Key_X);
+        QCOMPARE(seen, QStringList{QStringLiteral("guest")});
+        QCOMPARE(d.first->text(), QStringLiteral("guestx"));
+
+        // Modifiers must match exactly: Shift+F8 is not F8.
+        int f8 = 0;
+        d.keys->onKey(Qt::Key_F8, [&] {
+            ++f8;
+            return true;
+        });
+        QTest::keyClick(d.second, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(f8, 0);
+        QTest::keyClick(d.second, Qt::Key_F8);
+        QCOMPARE(f8, 1);
+
+        // A handler for Return replaces Enter's move when it swallows.
+        int enter = 0;
+        d.keys->onKey(Qt::Key_Return, [&] {
+            ++enter;
+            return true;
+        });
+        d.first->setFocus();
+        QTest::keyClick(d.first, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(enter, 1);
+        QCOMPARE(QApplication::focusWidget(), d.first);
+        d.keys->removeKey(Qt::Key_Return);
+        QTest::keyClick(d.first, Qt::Key_Return);
+        QCOMPARE(enter, 1);
+        QCOMPARE(QApplication::focusWidget(), d.second);
+    }
+
+    void escapeHandlerMayDeleteTheWindow()
+    {
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto *edit = new QLineEdit(window);
+        auto *keys = new KeyPreview(window);
+        keys->onKey(Qt::Key_Escape, [window] {
+            window->close();
+            return true;
+        });
+        QPointer<QWidget> alive(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void nestedPreviewAndOtherWindowsKeepTheirKeys()
+    {
+        QWidget outer;
+        auto *layout = new QVBoxLayout(&outer);
+        auto *outerEdit = new QLineEdit(&outer);
+        auto *inner = new QWidget(&outer);
+        auto *innerEdit = new QLineEdit(inner);
+        layout->addWidget(outerEdit);
+        layout->addWidget(inner);
+        auto *outerKeys = new KeyPreview(&outer);
+        auto *innerKeys = new KeyPreview(inner);
+        QStringList calls;
+        outerKeys->onKey(Qt::Key_F8, [&] {
+            calls << QStringLiteral("outer");
+            return true;
+        });
+        innerKeys->onKey(Qt::Key_F8, [&] {
+            calls << QStringLiteral("inner");
+            return true;
+        });
+        outer.show();
+        QVERIFY(QTest::qWaitForWindowActive(&outer));
+        innerEdit->setFocus();
+        QTest::keyClick(innerEdit, Qt::Key_F8);
+        outerEdit->setFocus();
+        QTest::keyClick(outerEdit, Qt::Key_F8);
+        QCOMPARE(calls, (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
+
+        // A separate window is not previewed: Enter reaches its box.
+        QWidget other;
+        auto *otherEdit = new QLineEdit(&other);
+        QSignalSpy returned(otherEdit, &QLineEdit::returnPressed);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        otherEdit->setFocus();
+        QTest::keyClick(otherEdit, Qt::Key_Return);
+        QCOMPARE(returned.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"

@@ -1,0 +1,448 @@
+// The login window driven as a user would: type, keys, OK; answers through
+// the fake dialogs; the login values, the database and the settings checked.
+
+#include "Connection.h"
+#include "DataSourceList.h"
+#include "IniFile.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "UserValues.h"
+#include "frmLogon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Window {
+    QPointer<frmLogon> w;
+    QComboBox *list = nullptr;
+    QLineEdit *uid = nullptr;
+    QLineEdit *pwd = nullptr;
+    QCheckBox *save = nullptr;
+    QPushButton *ok = nullptr;
+
+    Window()
+    {
+        w = new frmLogon;
+        list = w->findChild<QComboBox *>(QStringLiteral("cboDSNList"));
+        uid = w->findChild<QLineEdit *>(QStringLiteral("txtUID"));
+        pwd = w->findChild<QLineEdit *>(QStringLiteral("txtPWD"));
+        save = w->findChild<QCheckBox *>(QStringLiteral("Check1"));
+        ok = w->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        w->show();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("login window not active");
+        QCoreApplication::processEvents();
+    }
+    ~Window() { delete w; }
+
+    void login(const QString &user, const QString &password)
+    {
+        uid->clear();
+        pwd->clear();
+        QTest::keyClicks(uid, user);
+        QTest::keyClicks(pwd, password);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+};
+
+QString dirNameOf(TestEnv &env, const QString &company)
+{
+    Connection list(env.companyListPath());
+    list.open();
+    return list.scalar(QStringLiteral("select DIRNAME from DRCOMP where Name = ?"), {company}).toString();
+}
+
+} // namespace
+
+class TestLogon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedLoginFillsTheBoxes();
+    void companyPreselection_data();
+    void companyPreselection();
+    void firstLoginCreatesTheUsersTable();
+    void wrongPasswordKeepsEverythingThenSucceeds();
+    void refusedReloginKeepsTheRunningLogin();
+    void userIdInOtherCaseAndQuotes();
+    void sameNameCompaniesStayApart();
+    void noCompanyOrNoCompanyList();
+    void unknownDataSourceOffersTheDataFileChoice_data();
+    void unknownDataSourceOffersTheDataFileChoice();
+    void dataFileChoiceRefusals();
+    void keys();
+};
+
+void TestLogon::savedLoginFillsTheBoxes()
+{
+    {
+        TestEnv env;
+        env.makeReadyCompany();
+        env.userValues->set(QStringLiteral("User"), QStringLiteral("UsID"), QStringLiteral("ravi"));
+        env.userValues->set(QStringLiteral("User"), QStringLiteral("Pwd"), QStringLiteral("pw"));
+        Window win;
+        QCOMPARE(win.uid->text(), QStringLiteral("ravi"));
+        QCOMPARE(win.pwd->text(), QStringLiteral("pw"));
+        QVERIFY(win.save->isChecked());
+        QVERIFY(env.guard.found.isEmpty());
+    }
+    {
+        TestEnv env;
+        env.makeReadyCompany();
+        Window win;
+        QVERIFY(win.uid->text().isEmpty());
+        QVERIFY(win.pwd->text().isEmpty());
+        QVERIFY(!win.save->isChecked());
+    }
+}
+
+void TestLogon::companyPreselection_data()
+{
+    QTest::addColumn<QString>("setting");  // "-" = key missing
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("2 selects the third name") << "2" << "Cedar";
+    QTest::newRow("5 of five selects the first") << "5" << "Alder";
+    QTest::newRow("9 selects the first") << "9" << "Alder";
+    QTest::newRow("missing selects the first") << "-" << "Alder";
+    QTest::newRow("empty selects the first") << "" << "Alder";
+}
+
+void TestLogon::companyPreselection()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, selected);
+    TestEnv env;
+    // Added out of order: the list shows them sorted by name.
+    for (const char *name : {"Elm", "Cedar", "Alder", "Dogwood", "Birch"})
+        env.addCompany(QString::fromLatin1(name), QStringLiteral("DSN=x.mdb"));
+    if (setting != QLatin1String("-"))
+        env.writeIni(QStringLiteral("Database"), QStringLiteral("Company"), setting);
+    Window win;
+    QCOMPARE(win.list->count(), 5);
+    QCOMPARE(win.list->itemText(0), QStringLiteral("Alder"));
+    QCOMPARE(win.list->itemText(4), QStringLiteral("Elm"));
+    QCOMPARE(win.list->currentText(), selected);
+}
+
+void TestLogon::firstLoginCreatesTheUsersTable()
+{
+    TestEnv env;
+    const QString db = env.makeReadyCompany(QStringLiteral("Velmar Hotel"));
+    env.addCompany(QStringLiteral("Another"), QStringLiteral("DSN=none.mdb"));
+    Window win;
+    QCOMPARE(win.list->currentText(), QStringLiteral("Another"));  // sorted first
+    win.list->setCurrentIndex(win.list->findText(QStringLiteral("Velmar Hotel")));
+    QSignalSpy loggedIn(win.w.data(), &frmLogon::loggedIn);
+    win.save->setChecked(true);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+
+    QCOMPARE(env.dialogs.messages(),
+             QStringList{QStringLiteral("New User File Created with Default User ID VELMAR Password KWENDO")});
+    QCOMPARE(loggedIn.count(), 1);
+    QTRY_VERIFY(win.w.isNull());  // closed (and deleted) after a successful OK
+    QCOMPARE(env.ctx.gUserId, QStringLiteral("VELMAR"));
+    QCOMPARE(env.ctx.gUserRights, QStringLiteral(" SU"));
+    QCOMPARE(env.ctx.gMenuRights, QStringLiteral(" SU"));
+    QCOMPARE(env.ctx.gCompanyName, QStringLiteral("Velmar Hotel"));
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=VELMarData.mdb"));
+    QVERIFY(env.ctx.gConn && env.ctx.gConn->isOpen());
+    QCOMPARE(env.ctx.gConn->scalar(QStringLiteral("select count(*) from loguser")).toInt(), 1);
+    QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("UsID")), QStringLiteral("VELMAR"));
+    QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("Pwd")), QStringLiteral("KWENDO"));
+    QCOMPARE(IniFile(env.ctx.iniPath()).read(QStringLiteral("Database"), QStringLiteral("Company")),
+             QStringLiteral("1"));
+    QCOMPARE(env.endRequests, 0);
+
+    // The next login with Save Password not ticked clears the saved values,
+    // and any other pair than the default user is refused.
+    env.dialogs.clear();
+    Window again;
+    QCOMPARE(again.list->currentText(), QStringLiteral("Velmar Hotel"));
+    QVERIFY(again.save->isChecked());
+    again.login(QStringLiteral("SOMEONE"), QStringLiteral("KWENDO"));
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("Access denied Username/Password do not match"));
+    again.save->setChecked(false);
+    again.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(again.w.isNull());
+    QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("UsID")), QString());
+    QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("Pwd")), QString());
+    QVERIFY(env.guard.found.isEmpty());
+    Q_UNUSED(db);
+}
+
+void TestLogon::wrongPasswordKeepsEverythingThenSucceeds()
+{
+    TestEnv env;
+    env.makeReadyCompany();
+    Window first;
+    first.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));  // makes the users table
+    env.dialogs.clear();
+
+    Window win;
+    QSignalSpy loggedIn(win.w.data(), &frmLogon::loggedIn);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("wrong"));
+    QCOMPARE(env.dialogs.messages(), QStringList{QStringLiteral("Access denied Username/Password do not match")});
+    QVERIFY(!win.w.isNull());
+    QCOMPARE(win.pwd->text(), QStringLiteral("wrong"));
+    QCOMPARE(win.uid->text(), QStringLiteral("VELMAR"));
+    QCOMPARE(QApplication::focusWidget(), win.pwd);
+    QCOMPARE(loggedIn.count(), 0);
+    win.pwd->clear();
+    QTest::keyClicks(win.pwd, QStringLiteral("KWENDO"));
+    QTest::mouseClick(win.ok, Qt::LeftButton);
+    QCOMPARE(loggedIn.count(), 1);
+}
+
+void TestLogon::refusedReloginKeepsTheRunningLogin()
+{
+    // After Logout a refused login must leave the running application on
+    // its own company, connection and user.
+    TestEnv env;
+    const QString first = env.makeReadyCompany(QStringLiteral("First Hotel"), QStringLiteral("first.mdb"));
+    env.makeReadyCompany(QStringLiteral("Second Hotel"), QStringLiteral("second.mdb"));
+    {
+        Window win;
+        win.list->setCurrentIndex(win.list->findText(QStringLiteral("First Hotel")));
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QTRY_VERIFY(win.w.isNull());
+    }
+    const auto conn = env.ctx.gConn;
+    Window win;
+    win.list->setCurrentIndex(win.list->findText(QStringLiteral("Second Hotel")));
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));  // second has no users yet: created
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gCompanyName, QStringLiteral("Second Hotel"));
+
+    Window third;
+    third.list->setCurrentIndex(third.list->findText(QStringLiteral("First Hotel")));
+    env.ctx.gConn->exec(QStringLiteral("insert into loguser(uid,pwd,urights,mrights) values ('clerk','c',' 01','')"));
+    const auto second = env.ctx.gConn;
+    third.login(QStringLiteral("VELMAR"), QStringLiteral("nope"));
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("Access denied Username/Password do not match"));
+    QCOMPARE(env.ctx.gConn, second);
+    QCOMPARE(env.ctx.gCompanyName, QStringLiteral("Second Hotel"));
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=second.mdb"));
+    QCOMPARE(env.ctx.gUserId, QStringLiteral("VELMAR"));
+    QVERIFY(conn != second);
+    Q_UNUSED(first);
+}
+
+void TestLogon::userIdInOtherCaseAndQuotes()
+{
+    TestEnv env;
+    const QString db = env.makeReadyCompany(QStringLiteral("O'Brien's Inn"));
+    {
+        Window win;
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    }
+    env.ctx.gConn->exec(QStringLiteral("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)"),
+                        {QStringLiteral("d'souza"), QStringLiteral("it's"), QStringLiteral(" 01 02"),
+                         QStringLiteral(" 18")});
+    Window win;
+    QCOMPARE(win.list->currentText(), QStringLiteral("O'Brien's Inn"));
+    win.login(QStringLiteral("D'SOUZA"), QStringLiteral("it's"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gUserId, QStringLiteral("d'souza"));
+    QCOMPARE(env.ctx.gUserRights, QStringLiteral(" 01 02"));
+    QCOMPARE(env.ctx.gMenuRights, QStringLiteral(" 18"));
+    QCOMPARE(env.ctx.gCompanyName, QStringLiteral("O'Brien's Inn"));
+
+    // A typed quote never reaches the SQL text.
+    Window inj;
+    inj.login(QStringLiteral("x' or '1'='1"), QStringLiteral("x' or '1'='1"));
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("Access denied Username/Password do not match"));
+    Q_UNUSED(db);
+}
+
+void TestLogon::sameNameCompaniesStayApart()
+{
+    TestEnv env;
+    env.makeReadyCompany(QStringLiteral("Twin"), QStringLiteral("one.mdb"));
+    env.makeReadyCompany(QStringLiteral("Twin"), QStringLiteral("two.mdb"));
+    Window win;
+    QCOMPARE(win.list->count(), 2);
+    win.list->setCurrentIndex(1);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=two.mdb"));
+}
+
+void TestLogon::noCompanyOrNoCompanyList()
+{
+    {
+        // An empty company list: nothing to select.
+        TestEnv env;
+        env.addCompany(QStringLiteral("Gone"), QStringLiteral("DSN=x.mdb"));
+        Connection list(env.companyListPath());
+        QVERIFY(list.open());
+        list.exec(QStringLiteral("delete from DRCOMP"));
+        Window win;
+        QCOMPARE(win.list->count(), 0);
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QCOMPARE(env.dialogs.messages(), QStringList{QStringLiteral("Cannot Load Company Details")});
+        QVERIFY(!win.w.isNull());
+        QCOMPARE(env.endRequests, 0);
+    }
+    {
+        // No company list at all: the list stays empty after an error box;
+        // OK shows the error and ends the application.
+        TestEnv env;
+        Window win;
+        QCOMPARE(win.list->count(), 0);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY(env.dialogs.lastMessage().startsWith(QStringLiteral("-2147467259  ")));
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QCOMPARE(env.endRequests, 1);
+        QVERIFY(env.dialogs.lastMessage().startsWith(QStringLiteral("-2147467259 ")));
+        QVERIFY(env.guard.found.isEmpty());
+    }
+}
+
+void TestLogon::unknownDataSourceOffersTheDataFileChoice_data()
+{
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<QString>("file");  // relative to the program folder
+    QTest::newRow("No: the default data file") << false << "VELMarData.mdb";
+    QTest::newRow("Yes: a file in another folder") << true << "data/Hotel Data 2026.mdb";
+}
+
+void TestLogon::unknownDataSourceOffersTheDataFileChoice()
+{
+    QFETCH(bool, chooseFile);
+    QFETCH(QString, file);
+    TestEnv env;
+    QDir(env.dir()).mkpath(QStringLiteral("data"));
+    const QString dbFile = env.makeCompanyDatabase(file);
+    env.addCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("DSN=Nowhere"));
+    Window win;
+    env.dialogs.answer(chooseFile ? Msg::Yes : Msg::No);
+    if (chooseFile)
+        env.dialogs.chooseFile(dbFile);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+
+    const QString name = QFileInfo(dbFile).fileName();
+    QVERIFY(!win.w.isNull());
+    const ShownBox question = env.dialogs.shown.first();
+    QVERIFY(question.text.startsWith(QStringLiteral("-2147467259  ")));
+    QVERIFY(question.text.endsWith(
+        QStringLiteral(";\n Click \"Yes\" if you like to select Data File or else Click \"No\" to continue "
+                       "with default Data ?")));
+    QCOMPARE(Msg::buttonsOf(question.style), int(Msg::YesNo));
+    QCOMPARE(question.title, QString());
+    if (chooseFile) {
+        QCOMPARE(env.dialogs.shown.at(1).kind, ShownBox::OpenFile);
+        QCOMPARE(env.dialogs.shown.at(1).file.title, QStringLiteral("Select Data File Name"));
+        QCOMPARE(env.dialogs.shown.at(1).file.initialFile, QStringLiteral("DSN=Nowhere"));
+    }
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("DSN Created Successfully"));
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), QStringLiteral("DSN=") + name);
+    const auto source = DataSourceList(env.dir()).find(name);
+    QVERIFY(source.has_value());
+    QCOMPARE(QFileInfo(source->dbq).canonicalFilePath(), QFileInfo(dbFile).canonicalFilePath());
+
+    // OK again logs in with the new binding.
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=") + name);
+}
+
+void TestLogon::dataFileChoiceRefusals()
+{
+    TestEnv env;
+    env.makeReadyCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("main.mdb"));
+    const QString before = QStringLiteral("DSN=main.mdb");
+    Window win;
+
+    // The company list itself is refused; nothing is registered.
+    env.dialogs.answer(Msg::Yes);
+    env.dialogs.chooseFile(env.companyListPath());
+    QTest::keyClick(win.w, Qt::Key_F12);
+    QCOMPARE(env.dialogs.shown.first().text, QStringLiteral("Would you like to select Data File ?"));
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("Please select correct data file, Try Again later!"));
+    QCOMPARE(Msg::iconOf(env.dialogs.shown.last().style), int(Msg::Critical));
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+    QVERIFY(!DataSourceList(env.dir()).find(QStringLiteral("Company.mdb")).has_value());
+
+    // A cancelled dialog changes nothing and says nothing.
+    env.dialogs.clear();
+    env.dialogs.answer(Msg::Yes);
+    QTest::keyClick(win.w, Qt::Key_F12);
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+
+    // The default file missing: the check fails with its description.
+    env.dialogs.clear();
+    win.w->UseDefaultDataFile();
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    QVERIFY(!env.dialogs.lastMessage().isEmpty());
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+
+    // A data-source name that already stands for another company's file is
+    // refused, and the company keeps its binding.
+    QDir(env.dir()).mkpath(QStringLiteral("other"));
+    const QString sameName = env.makeCompanyDatabase(QStringLiteral("other/main.mdb"));
+    env.dialogs.clear();
+    env.dialogs.answer(Msg::Yes);
+    env.dialogs.chooseFile(sameName);
+    QTest::keyClick(win.w, Qt::Key_F12);
+    const ShownBox failed = env.dialogs.shown.last();
+    QCOMPARE(failed.text, QStringLiteral("DSN Creation Failed ... "));
+    QCOMPARE(failed.title, QStringLiteral("DSN Creation"));
+    QCOMPARE(Msg::iconOf(failed.style), int(Msg::Critical));
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+    QVERIFY(env.guard.found.isEmpty());
+}
+
+void TestLogon::keys()
+{
+    TestEnv env;
+    env.makeReadyCompany();
+    Window win;
+    QSignalSpy loggedIn(win.w.data(), &frmLogon::loggedIn);
+
+    // Enter moves on and never logs in.
+    win.uid->setFocus();
+    QTest::keyClicks(win.uid, QStringLiteral("VELMAR"));
+    QTest::keyClick(win.uid, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), win.pwd);
+    QTest::keyClicks(win.pwd, QStringLiteral("KWENDO"));
+    QTest::keyClick(win.pwd, Qt::Key_Return);
+    QCOMPARE(loggedIn.count(), 0);
+    QVERIFY(env.dialogs.shown.isEmpty());
+
+    // F12 answered No does nothing more.
+    env.dialogs.answer(Msg::No);
+    QTest::keyClick(win.pwd, Qt::Key_F12);
+    QCOMPARE(env.dialogs.shown.size(), 1);
+
+    // F8: a chosen file becomes the company-list path for the next load.
+    env.dialogs.clear();
+    env.dialogs.chooseFile(QStringLiteral("/srv/hotel/Company List.mdb"));
+    QTest::keyClick(win.pwd, Qt::Key_F8);
+    QCOMPARE(env.dialogs.shown.first().file.title, QStringLiteral("Select Data Connection File"));
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("Data Connection File Selected Successfully.."));
+    QCOMPARE(IniFile(env.ctx.iniPath()).read(QStringLiteral("SYSTEM"), QStringLiteral("SYSPATH")),
+             QStringLiteral("/srv/hotel/Company List.mdb"));
+    QCOMPARE(win.list->count(), 1);  // the list on screen stays
+
+    // F8 cancelled writes and shows nothing.
+    env.dialogs.clear();
+    QTest::keyClick(win.pwd, Qt::Key_F8);
+    QCOMPARE(env.dialogs.messages().size(), 0);
+
+    // Esc ends the application.
+    QTest::keyClick(win.pwd, Qt::Key_Escape);
+    QCOMPARE(env.endRequests, 1);
+    QCOMPARE(loggedIn.count(), 0);
+}
+
+QTEST_MAIN(TestLogon)
+#include "tst_frmLogon.moc"
