@@ -1,0 +1,867 @@
+#include "Report.h"
+
+#include "ReportFormat.h"
+#include "ReportPage.h"
+#include "RtfWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+QVariant lookupValue(const ReportData &data, const QString &field, int column, int row,
+                     QStringList *missing)
+{
+    const ReportTable &t1 = data.table(1);
+    if (column > 0)
+        return t1.value(row, column - 1);
+    if (field.isEmpty())
+        return {};
+    const int idx = t1.fieldIndex(field);
+    if (idx >= 0)
+        return t1.value(row, idx);
+    const int dot = field.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const int number = data.tableNumber(field.left(dot));
+        if (number > 0) {
+            const ReportTable &t = data.table(number);
+            const int c = t.fieldIndex(field.mid(dot + 1));
+            if (c >= 0)
+                return t.value(number == 1 ? row : 0, c);
+        }
+        // "table.field" of table 1 whose result column carries the bare field name.
+        const int c = t1.fieldIndex(field.mid(dot + 1));
+        if (c >= 0 && number == 0)
+            return t1.value(row, c);
+    }
+    if (missing && !missing->contains(field, Qt::CaseInsensitive))
+        missing->append(field);
+    return {};
+}
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Order of two values: empty first, numbers by value, dates and times by time,
+// text without regard to case.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumberType(a) && isNumberType(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const auto isTemporal = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+               || v.typeId() == QMetaType::QTime;
+    };
+    if (isTemporal(a) && isTemporal(b) && a.typeId() == b.typeId()) {
+        if (a.typeId() == QMetaType::QDate)
+            return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+        if (a.typeId() == QMetaType::QTime)
+            return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    }
+    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QFont qtFont(const ReportFont &f)
+{
+    QFont font(f.family);
+    // Painting happens in twips: 20 twips to the point.
+    font.setPixelSize(qMax(1, qRound(f.pointSize * 20.0)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+int qtAlign(ReportAlign a)
+{
+    switch (a) {
+    case ReportAlign::Center:
+        return Qt::AlignHCenter;
+    case ReportAlign::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+QString reportSpecialText(ReportSpecial special, const QString &format, int page, int pages)
+{
+    switch (special) {
+    case ReportSpecial::PageNumber:
+        return QString::number(page);
+    case ReportSpecial::TotalPages:
+        return QString::number(pages);
+    case ReportSpecial::PageNofM:
+        return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+    default:
+        break;
+    }
+    Q_UNUSED(format);
+    return QString();
+}
+
+QVariant ReportRowView::value(const QString &field) const
+{
+    return m_data ? lookupValue(*m_data, field, 0, m_row, nullptr) : QVariant();
+}
+
+QVariant ReportRowView::value(int column) const
+{
+    return m_data ? lookupValue(*m_data, QString(), column, m_row, nullptr) : QVariant();
+}
+
+// ---------------------------------------------------------------- layouter
+
+class ReportLayouter {
+public:
+    explicit ReportLayouter(Report &r) : m_r(r), m_l(r.m_layout), m_data(r.m_data) {}
+
+    void run();
+
+private:
+    struct Accumulator {
+        double sum = 0;
+        int count = 0;
+    };
+
+    QVariant value(const QString &field, int column, int row)
+    {
+        return lookupValue(m_data, field, column, row, &m_r.m_warnings);
+    }
+    void runHooks(ReportSection &s, int row);
+    void newPage();
+    void finishPage();
+    void placePageHeaders(int row);
+    void place(ReportSection &s, int row);
+    void emitSection(ReportSection &s, int row, double top);
+    void placeAll(ReportSectionType type, int group, int row);
+    void resetTotals(ReportTotalReset reset, int fromGroup);
+    void accumulate(int row, bool pageTotals);
+
+    Report &m_r;
+    ReportLayout &m_l;
+    const ReportData &m_data;
+    std::vector<ReportPage> m_pages;
+    QDateTime m_when;
+    double m_y = 0;
+    double m_bodyTop = 0;
+    double m_bodyLimit = 0;
+    bool m_bodyOnPage = false;
+    bool m_pendingBreak = false;
+    bool m_headerPlaced = false;
+    bool m_inReportHeader = false;
+    int m_pageTotalsRow = -1;
+    int m_currentRow = -1;
+    int m_lastRow = -1;
+    QHash<const ReportObject *, Accumulator> m_totals;
+};
+
+void ReportLayouter::runHooks(ReportSection &s, int row)
+{
+    const ReportRowView view(&m_data, row);
+    for (const auto &h : std::as_const(m_r.m_hooks))
+        if (h.second && (h.first.isEmpty() || h.first.compare(s.name, Qt::CaseInsensitive) == 0))
+            h.second(s, view);
+}
+
+void ReportLayouter::finishPage()
+{
+    if (m_pages.empty())
+        return;
+    double h = 0;
+    for (ReportSection &s : m_l.sections)
+        if (s.type == ReportSectionType::PageFooter && !s.suppressed)
+            h += s.height;
+    double top = m_l.pageSizeTwips().height() - m_l.marginBottom - h;
+    for (ReportSection &s : m_l.sections) {
+        if (s.type != ReportSectionType::PageFooter)
+            continue;
+        runHooks(s, m_lastRow);
+        if (s.suppressed)
+            continue;
+        emitSection(s, m_lastRow, top);
+        top += s.height;
+    }
+}
+
+void ReportLayouter::newPage()
+{
+    finishPage();
+    m_pages.emplace_back();
+    m_y = m_l.marginTop;
+    m_bodyOnPage = false;
+    m_pendingBreak = false;
+    m_headerPlaced = false;
+    resetTotals(ReportTotalReset::Page, 0);
+    double footer = 0;
+    for (const ReportSection &s : m_l.sections)
+        if (s.type == ReportSectionType::PageFooter && !s.suppressed)
+            footer += s.height;
+    m_bodyLimit = m_l.pageSizeTwips().height() - m_l.marginBottom - footer;
+    if (m_pages.size() > 1)
+        placePageHeaders(m_currentRow);
+}
+
+void ReportLayouter::placePageHeaders(int row)
+{
+    m_headerPlaced = true;
+    for (ReportSection &s : m_l.sections) {
+        if (s.type != ReportSectionType::PageHeader)
+            continue;
+        runHooks(s, row);
+        if (s.suppressed)
+            continue;
+        emitSection(s, row, m_y);
+        m_y += s.height;
+    }
+    m_bodyTop = m_y;
+}
+
+void ReportLayouter::place(ReportSection &s, int row)
+{
+    m_currentRow = row;
+    runHooks(s, row);
+    if (s.suppressed)
+        return;
+    if (m_pendingBreak || (s.newPageBefore && m_bodyOnPage))
+        newPage();
+    if (!m_headerPlaced && !m_inReportHeader)
+        placePageHeaders(row);
+    // A section never splits: when it does not fit, it starts the next page
+    // (unless the page holds nothing else, where it is placed as it is).
+    if (m_bodyOnPage && m_y + s.height > m_bodyLimit) {
+        newPage();
+        if (!m_headerPlaced)
+            placePageHeaders(row);
+    }
+    // Page totals count a row on the page that prints its details.
+    if (s.type == ReportSectionType::Details && row >= 0 && m_pageTotalsRow != row) {
+        accumulate(row, true);
+        m_pageTotalsRow = row;
+    }
+    emitSection(s, row, m_y);
+    m_y += s.height;
+    m_bodyOnPage = true;
+    if (row >= 0)
+        m_lastRow = row;
+    if (s.newPageAfter)
+        m_pendingBreak = true;
+}
+
+void ReportLayouter::emitSection(ReportSection &s, int row, double top)
+{
+    ReportPage &page = m_pages.back();
+    const int pageNumber = int(m_pages.size());
+    const double left = m_l.marginLeft;
+    for (const ReportObject &o : s.objects) {
+        if (o.suppressed)
+            continue;
+        ReportItem it;
+        it.rect = QRectF(left + o.x, top + o.y, o.width, o.height);
+        it.font = o.font;
+        it.align = o.align;
+        it.color = o.color;
+        it.wrap = o.wrap;
+        it.lineWidth = o.lineWidth;
+        switch (o.kind) {
+        case ReportObjectKind::Text:
+            it.text = o.text;
+            break;
+        case ReportObjectKind::Field:
+            it.text = reportFormatValue(value(o.field, o.column, row), o.format);
+            break;
+        case ReportObjectKind::Total: {
+            const Accumulator a = m_totals.value(&o);
+            it.text = o.op == ReportTotalOp::Count
+                          ? reportFormatValue(a.count, o.format)
+                          : reportFormatValue(a.sum, o.format.isEmpty() ? QStringLiteral("0.00")
+                                                                        : o.format);
+            break;
+        }
+        case ReportObjectKind::Special:
+            if (o.special == ReportSpecial::PrintDate)
+                it.text = m_when.date().toString(o.format.isEmpty() ? QStringLiteral("dd/MM/yyyy")
+                                                                    : o.format);
+            else if (o.special == ReportSpecial::PrintTime)
+                it.text = m_when.time().toString(o.format.isEmpty() ? QStringLiteral("HH:mm")
+                                                                    : o.format);
+            else if (o.special == ReportSpecial::PageNumber)
+                it.text = QString::number(pageNumber);
+            else {
+                it.pending = true;
+                it.special = o.special;
+                it.format = o.format;
+                it.pageNumber = pageNumber;
+            }
+            break;
+        case ReportObjectKind::Line:
+            it.kind = ReportItem::Line;
+            break;
+        case ReportObjectKind::Box:
+            it.kind = ReportItem::Box;
+            break;
+        case ReportObjectKind::Picture: {
+            it.kind = ReportItem::Picture;
+            it.image = o.image;
+            if (it.image.isNull() && !o.file.isEmpty()) {
+                it.image.load(o.file);
+                if (it.image.isNull())
+                    m_r.m_warnings << QStringLiteral("picture \"%1\" cannot be loaded").arg(o.file);
+            }
+            if (it.image.isNull())
+                continue;
+            break;
+        }
+        case ReportObjectKind::Chart: {
+            it.kind = ReportItem::Chart;
+            auto chart = std::make_shared<ReportChartData>();
+            chart->kind = reportChartKindForCode(o.chartType);
+            chart->title = o.title;
+            chart->subtitle = o.subtitle;
+            chart->seriesNames = o.valueFields;
+            const ReportTable &t = m_data.table(o.table);
+            const int cat = t.fieldIndex(o.categoryField);
+            QList<int> cols;
+            for (const QString &f : o.valueFields) {
+                const int c = t.fieldIndex(f);
+                if (c < 0 && !m_r.m_warnings.contains(f, Qt::CaseInsensitive))
+                    m_r.m_warnings << f;
+                cols << c;
+            }
+            chart->values.resize(cols.size());
+            for (int r = 0; r < t.rowCount(); ++r) {
+                chart->categories << reportFormatValue(t.value(r, cat), QString());
+                for (int s = 0; s < cols.size(); ++s)
+                    chart->values[s] << (cols.at(s) >= 0 ? reportNumber(t.value(r, cols.at(s))) : 0.0);
+            }
+            it.chart = chart;
+            break;
+        }
+        }
+        page.items.push_back(std::move(it));
+    }
+}
+
+void ReportLayouter::placeAll(ReportSectionType type, int group, int row)
+{
+    for (ReportSection &s : m_l.sections)
+        if (s.type == type && (group == 0 || s.group == group))
+            place(s, row);
+}
+
+void ReportLayouter::resetTotals(ReportTotalReset reset, int fromGroup)
+{
+    for (ReportSection &s : m_l.sections)
+        for (const ReportObject &o : s.objects)
+            if (o.kind == ReportObjectKind::Total && o.reset == reset
+                && (reset != ReportTotalReset::Group || o.resetGroup >= fromGroup))
+                m_totals[&o] = Accumulator();
+}
+
+void ReportLayouter::accumulate(int row, bool pageTotals)
+{
+    for (ReportSection &s : m_l.sections)
+        for (const ReportObject &o : s.objects) {
+            if (o.kind != ReportObjectKind::Total || (o.reset == ReportTotalReset::Page) != pageTotals)
+                continue;
+            Accumulator &a = m_totals[&o];
+            const bool hasSource = !o.field.isEmpty() || o.column > 0;
+            const QVariant v = hasSource ? value(o.field, o.column, row) : QVariant(1);
+            if (o.op == ReportTotalOp::Count) {
+                if (v.isValid() && !v.isNull())
+                    ++a.count;
+            } else {
+                a.sum += reportNumber(v);
+                ++a.count;
+            }
+        }
+}
+
+void ReportLayouter::run()
+{
+    m_r.m_warnings.clear();
+    m_when = m_r.m_printDateTime.isValid() ? m_r.m_printDateTime : QDateTime::currentDateTime();
+
+    // Rows of table 1 in report order: by the groups (outer first), then the sorts.
+    const ReportTable &t1 = m_data.table(1);
+    std::vector<int> rows(size_t(t1.rowCount()));
+    for (int i = 0; i < t1.rowCount(); ++i)
+        rows[size_t(i)] = i;
+    struct Key {
+        QString field;
+        int column;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const ReportGroup &g : std::as_const(m_l.groups))
+        if (g.order != ReportGroup::Order::Original)
+            keys.push_back({g.field, g.column, g.order == ReportGroup::Order::Descending});
+        else
+            break;   // an unsorted group keeps the data's order below it too
+    const bool groupsSorted = keys.size() == size_t(m_l.groups.size());
+    if (groupsSorted)
+        for (const ReportSort &s : std::as_const(m_l.sorts))
+            keys.push_back({s.field, s.column, s.descending});
+    if (!keys.empty())
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            for (const Key &k : keys) {
+                const int c = compareValues(value(k.field, k.column, a), value(k.field, k.column, b));
+                if (c != 0)
+                    return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+
+    m_currentRow = rows.empty() ? -1 : rows.front();
+    resetTotals(ReportTotalReset::Report, 0);
+    resetTotals(ReportTotalReset::Group, 1);
+    newPage();
+    m_inReportHeader = true;
+    placeAll(ReportSectionType::ReportHeader, 0, m_currentRow);
+    m_inReportHeader = false;
+    if (!m_headerPlaced)
+        placePageHeaders(m_currentRow);
+
+    const int groupCount = int(m_l.groups.size());
+    int previous = -1;
+    for (int row : rows) {
+        int changed = groupCount + 1;   // first group level whose value changes
+        if (previous < 0)
+            changed = 1;
+        else
+            for (int g = 1; g <= groupCount; ++g) {
+                const ReportGroup &grp = m_l.groups.at(g - 1);
+                if (compareValues(value(grp.field, grp.column, previous),
+                                  value(grp.field, grp.column, row)) != 0) {
+                    changed = g;
+                    break;
+                }
+            }
+        if (previous >= 0)
+            for (int g = groupCount; g >= changed; --g)
+                placeAll(ReportSectionType::GroupFooter, g, previous);
+        if (changed <= groupCount) {
+            resetTotals(ReportTotalReset::Group, changed);
+            for (int g = changed; g <= groupCount; ++g)
+                placeAll(ReportSectionType::GroupHeader, g, row);
+        }
+        accumulate(row, false);
+        placeAll(ReportSectionType::Details, 0, row);
+        previous = row;
+    }
+    if (previous >= 0)
+        for (int g = groupCount; g >= 1; --g)
+            placeAll(ReportSectionType::GroupFooter, g, previous);
+    placeAll(ReportSectionType::ReportFooter, 0, previous);
+    m_pendingBreak = false;
+    finishPage();
+    m_r.m_pages = std::move(m_pages);
+}
+
+// ---------------------------------------------------------------- report
+
+Report::Report() = default;
+
+Report::Report(const ReportLayout &layout) : m_layout(layout) {}
+
+Report::~Report() = default;
+
+bool Report::loadLayout(const QString &path, QString *error)
+{
+    ReportLayout l;
+    if (!l.loadFile(path, error))
+        return false;
+    setLayout(l);
+    return true;
+}
+
+void Report::setLayout(const ReportLayout &layout)
+{
+    m_layout = layout;
+    m_dirty = true;
+}
+
+ReportLayout &Report::layout()
+{
+    m_dirty = true;
+    return m_layout;
+}
+
+void Report::setData(const ReportData &data)
+{
+    m_data = data;
+    m_dirty = true;
+}
+
+void Report::setTable(int number, const ReportTable &table)
+{
+    m_data.setTable(number, table);
+    m_dirty = true;
+}
+
+void Report::setSectionFormatHook(const QString &sectionName, ReportSectionHook hook)
+{
+    m_hooks.append({sectionName, std::move(hook)});
+    m_dirty = true;
+}
+
+void Report::clearSectionFormatHooks()
+{
+    m_hooks.clear();
+    m_dirty = true;
+}
+
+void Report::setPrintDateTime(const QDateTime &when)
+{
+    m_printDateTime = when;
+    m_dirty = true;
+}
+
+void Report::invalidate()
+{
+    m_dirty = true;
+}
+
+void Report::ensureLaidOut()
+{
+    if (m_dirty)
+        layOut();
+}
+
+void Report::layOut()
+{
+    ReportLayouter(*this).run();
+    m_dirty = false;
+}
+
+int Report::pageCount()
+{
+    ensureLaidOut();
+    return int(m_pages.size());
+}
+
+QStringList Report::warnings()
+{
+    ensureLaidOut();
+    return m_warnings;
+}
+
+void Report::paintPage(QPainter &p, int page, const QRectF &target)
+{
+    ensureLaidOut();
+    if (page < 0 || page >= int(m_pages.size()))
+        return;
+    const QSizeF size = pageSizeTwips();
+    const int pages = int(m_pages.size());
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / size.width(), target.height() / size.height());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const ReportItem &it : m_pages[size_t(page)].items) {
+        switch (it.kind) {
+        case ReportItem::Text: {
+            const QString text = it.pending ? reportSpecialText(it.special, it.format, it.pageNumber, pages)
+                                            : it.text;
+            if (text.isEmpty())
+                break;
+            p.setFont(qtFont(it.font));
+            p.setPen(it.color);
+            int flags = qtAlign(it.align) | Qt::AlignTop;
+            if (it.wrap)
+                flags |= Qt::TextWordWrap;
+            p.drawText(it.rect, flags, text);
+            break;
+        }
+        case ReportItem::Line:
+            p.setPen(QPen(it.color, qMax(1, it.lineWidth)));
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            break;
+        case ReportItem::Box:
+            p.setPen(QPen(it.color, qMax(1, it.lineWidth)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(it.rect);
+            break;
+        case ReportItem::Picture: {
+            QSizeF s = it.image.size();
+            s.scale(it.rect.size(), Qt::KeepAspectRatio);
+            const QRectF r(it.rect.x() + (it.rect.width() - s.width()) / 2, it.rect.y(), s.width(),
+                           s.height());
+            p.drawImage(r, it.image);
+            break;
+        }
+        case ReportItem::Chart:
+            if (it.chart)
+                reportPaintChart(p, it.rect, *it.chart);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QStringList Report::pageTextLines(int page)
+{
+    ensureLaidOut();
+    QStringList lines;
+    if (page < 0 || page >= int(m_pages.size()))
+        return lines;
+    const int pages = int(m_pages.size());
+    struct Fragment {
+        QRectF rect;
+        QString text;
+    };
+    std::vector<Fragment> fragments;
+    for (const ReportItem &it : m_pages[size_t(page)].items) {
+        if (it.kind == ReportItem::Chart && it.chart) {
+            if (!it.chart->title.isEmpty())
+                fragments.push_back({it.rect, it.chart->title});
+            if (!it.chart->subtitle.isEmpty())
+                fragments.push_back({it.rect.translated(0, 1), it.chart->subtitle});
+            continue;
+        }
+        if (it.kind != ReportItem::Text)
+            continue;
+        const QString text = it.pending ? reportSpecialText(it.special, it.format, it.pageNumber, pages)
+                                        : it.text;
+        if (!text.isEmpty())
+            fragments.push_back({it.rect, text});
+    }
+    std::stable_sort(fragments.begin(), fragments.end(), [](const Fragment &a, const Fragment &b) {
+        if (a.rect.top() != b.rect.top())
+            return a.rect.top() < b.rect.top();
+        return a.rect.left() < b.rect.left();
+    });
+    // Fragments whose tops lie within 60 twips of a line's first fragment share its line.
+    std::vector<std::vector<Fragment>> rows;
+    for (const Fragment &pc : fragments) {
+        if (rows.empty() || pc.rect.top() - rows.back().front().rect.top() > 60)
+            rows.push_back({});
+        rows.back().push_back(pc);
+    }
+    for (auto &row : rows) {
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Fragment &a, const Fragment &b) { return a.rect.left() < b.rect.left(); });
+        QStringList parts;
+        for (const Fragment &pc : row)
+            parts << QString(pc.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << parts.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+bool Report::render(QPagedPaintDevice *device, QString *error)
+{
+    ensureLaidOut();
+    QPageLayout pl(m_layout.pageSize, m_layout.orientation, QMarginsF(0, 0, 0, 0));
+    pl.setMode(QPageLayout::FullPageMode);
+    device->setPageLayout(pl);
+    QPainter p;
+    if (!p.begin(device)) {
+        if (error)
+            *error = QStringLiteral("The report cannot be drawn on its output device.");
+        return false;
+    }
+    const QRectF target(0, 0, device->width(), device->height());
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        if (i > 0 && !device->newPage()) {
+            if (error)
+                *error = QStringLiteral("The output device refused a new page.");
+            p.end();
+            return false;
+        }
+        paintPage(p, i, target);
+    }
+    if (!p.end()) {
+        if (error)
+            *error = QStringLiteral("The report could not be finished on its output device.");
+        return false;
+    }
+    return true;
+}
+
+bool Report::exportPdf(const QString &path, QString *error)
+{
+    {
+        // QPdfWriter does not report an unwritable file: find out first.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, probe.errorString());
+            return false;
+        }
+    }
+    bool ok = false;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Velmar"));
+        writer.setTitle(m_layout.title.isEmpty() ? m_layout.name : m_layout.title);
+        ok = render(&writer, error);
+    }
+    if (ok && QFileInfo(path).size() == 0) {
+        if (error)
+            *error = QStringLiteral("\"%1\" could not be written.").arg(path);
+        return false;
+    }
+    return ok;
+}
+
+bool Report::exportRtf(const QString &path, QString *error)
+{
+    ensureLaidOut();
+    RtfWriter rtf;
+    const QSizeF size = pageSizeTwips();
+    rtf.setPage(qRound(size.width()), qRound(size.height()), m_layout.marginLeft, m_layout.marginTop,
+                m_layout.marginRight, m_layout.marginBottom, m_layout.orientation == QPageLayout::Landscape);
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        if (i > 0)
+            rtf.pageBreak();
+        for (const QString &line : pageTextLines(i))
+            rtf.addLine(line);
+    }
+    return rtf.save(path, error);
+}
+
+// ---------------------------------------------------------------- printing
+
+void Report::takePrinterSettings(const QPrinter &printer)
+{
+    m_layout.printerName = printer.printerName();
+    const QPageLayout pl = printer.pageLayout();
+    m_layout.pageSize = pl.pageSize();
+    m_layout.orientation = pl.orientation();
+    m_dirty = true;
+}
+
+ReportPrintResult Report::print(const QString &printerName, int paperCode, int orientationCode,
+                                int copies, bool prompt, QWidget *parent)
+{
+    ReportPrintResult result;
+    if (paperCode != 0)
+        m_layout.setPaperCode(paperCode);
+    if (orientationCode != 0)
+        m_layout.setOrientationCode(orientationCode);
+    m_dirty = true;
+
+    const QString name = printerName.isEmpty() ? m_layout.printerName : printerName;
+    QPrinterInfo info;
+    if (!name.isEmpty()) {
+        info = QPrinterInfo::printerInfo(name);
+        if (info.isNull()) {
+            result.error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
+            return result;
+        }
+    } else {
+        info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+            if (all.isEmpty()) {
+                result.error = QStringLiteral("No printer is installed.");
+                return result;
+            }
+            info = all.first();
+        }
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return printTo(printer, copies, prompt, parent);
+}
+
+ReportPrintResult Report::printTo(QPrinter &printer, int copies, bool prompt, QWidget *parent)
+{
+    ReportPrintResult result;
+    printer.setFullPage(true);
+    printer.setPageSize(m_layout.pageSize);
+    printer.setPageOrientation(m_layout.orientation);
+    printer.setCopyCount(qMax(1, copies));
+    printer.setDocName(m_layout.title.isEmpty() ? m_layout.name : m_layout.title);
+    if (prompt) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) {
+            result.status = ReportPrintResult::Cancelled;
+            return result;
+        }
+        // The paper and orientation chosen in the dialog lay the report out.
+        const QPageLayout pl = printer.pageLayout();
+        m_layout.pageSize = pl.pageSize();
+        m_layout.orientation = pl.orientation();
+        m_dirty = true;
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+        result.error = QStringLiteral("No printer is selected.");
+        return result;
+    }
+    QString error;
+    if (!render(&printer, &error)) {
+        result.error = error;
+        return result;
+    }
+    if (printer.printerState() == QPrinter::Error) {
+        result.error = QStringLiteral("The printer reported an error.");
+        return result;
+    }
+    if (printer.printerState() == QPrinter::Aborted) {
+        result.status = ReportPrintResult::Cancelled;
+        return result;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !QFileInfo::exists(printer.outputFileName())) {
+        result.error = QStringLiteral("\"%1\" could not be written.").arg(printer.outputFileName());
+        return result;
+    }
+    result.status = ReportPrintResult::Printed;
+    return result;
+}
+
+bool Report::printerSetup(QWidget *parent)
+{
+    QPrinterInfo info;
+    if (!m_layout.printerName.isEmpty())
+        info = QPrinterInfo::printerInfo(m_layout.printerName);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageSize(m_layout.pageSize);
+    printer.setPageOrientation(m_layout.orientation);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    takePrinterSettings(printer);
+    return true;
+}

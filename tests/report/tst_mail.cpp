@@ -1,0 +1,311 @@
+// E-mail: the MIME message handed to a sendmail-compatible program, failures
+// of that program, and a report exported and mailed.
+
+#include "MailMessage.h"
+#include "Report.h"
+#include "ReportMail.h"
+#include "SendMail.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Part {
+    QMap<QString, QString> headers;   // lower-case names
+    QByteArray body;
+};
+
+// Splits a saved message into its top headers and, for multipart, its parts.
+struct Parsed {
+    QMap<QString, QString> headers;
+    QList<Part> parts;
+    QByteArray body;
+};
+
+QMap<QString, QString> parseHeaders(const QList<QByteArray> &lines, int *pos)
+{
+    QMap<QString, QString> h;
+    QString last;
+    for (; *pos < lines.size(); ++*pos) {
+        const QByteArray &l = lines.at(*pos);
+        if (l.isEmpty()) {
+            ++*pos;
+            break;
+        }
+        if ((l.startsWith(' ') || l.startsWith('\t')) && !last.isEmpty()) {
+            h[last] += QString::fromUtf8(l);
+            continue;
+        }
+        const int colon = l.indexOf(':');
+        last = QString::fromUtf8(l.left(colon)).toLower();
+        h[last] = QString::fromUtf8(l.mid(colon + 1)).trimmed();
+    }
+    return h;
+}
+
+Parsed parse(const QByteArray &mime)
+{
+    Parsed p;
+    const QList<QByteArray> lines = mime.split('\n');
+    int pos = 0;
+    p.headers = parseHeaders(lines, &pos);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(p.headers.value("content-type"));
+    if (!m.hasMatch()) {
+        for (; pos < lines.size(); ++pos)
+            p.body += lines.at(pos) + '\n';
+        return p;
+    }
+    const QByteArray boundary = "--" + m.captured(1).toUtf8();
+    Part *cur = nullptr;
+    for (; pos < lines.size(); ++pos) {
+        const QByteArray &l = lines.at(pos);
+        if (l == boundary + "--")
+            break;
+        if (l == boundary) {
+            p.parts.append(Part());
+            cur = &p.parts.last();
+            ++pos;
+            cur->headers = parseHeaders(lines, &pos);
+            --pos;
+            continue;
+        }
+        if (cur)
+            cur->body += l + '\n';
+    }
+    return p;
+}
+
+// Decodes "=?UTF-8?B?...?=" words of a header value; blanks between two
+// encoded words do not count.
+QString decodeWords(const QString &value)
+{
+    QString out = value;
+    out.replace(QRegularExpression(QStringLiteral("\\?=\\s+=\\?")), QStringLiteral("?==?"));
+    static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+    QRegularExpressionMatch m;
+    while ((m = word.match(out)).hasMatch())
+        out.replace(m.capturedStart(), m.capturedLength(),
+                    QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())));
+    return out;
+}
+
+} // namespace
+
+class TestMail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void messageToFakeSendmail();
+    void headerEncoding_data();
+    void headerEncoding();
+    void failures_data();
+    void failures();
+    void emailReport_data();
+    void emailReport();
+
+private:
+    QString saved() const { return m_dir.filePath(QStringLiteral("saved.eml")); }
+    QString fakeCommand() const
+    {
+        return QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(m_dir.filePath(QStringLiteral("fake-sendmail.sh")), saved());
+    }
+    QByteArray savedMessage() const
+    {
+        QFile f(saved());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestMail::initTestCase()
+{
+    QFile script(m_dir.filePath(QStringLiteral("fake-sendmail.sh")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Saves the message it is given into the file named by its argument.
+    script.write("cat > \"$1\"\n");
+    script.close();
+    QFile fail(m_dir.filePath(QStringLiteral("failing-sendmail.sh")));
+    QVERIFY(fail.open(QIODevice::WriteOnly));
+    fail.write("cat > /dev/null\necho 'recipient rejected' >&2\nexit 3\n");
+    fail.close();
+}
+
+void TestMail::messageToFakeSendmail()
+{
+    QFile::remove(saved());
+    const QString attachment = m_dir.filePath(QStringLiteral("Ledger.pdf"));
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += char(i * 7 % 256);
+    QFile f(attachment);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    MailMessage m;
+    m.to = QStringLiteral("frontdesk@example.com; owner@example.com");
+    m.cc = QStringLiteral("audit@example.com");
+    m.subject = QStringLiteral("Daily Income Report");
+    m.body = QStringLiteral("Please find the report attached.\nRegards");
+    m.attachmentPath = attachment;
+    const MailResult r = SendMail(fakeCommand()).send(m);
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    const QByteArray mime = savedMessage();
+    const Parsed p = parse(mime);
+    QCOMPARE(p.headers.value("to"), QStringLiteral("frontdesk@example.com, owner@example.com"));
+    QCOMPARE(p.headers.value("cc"), QStringLiteral("audit@example.com"));
+    QCOMPARE(p.headers.value("subject"), QStringLiteral("Daily Income Report"));
+    QVERIFY(!p.headers.contains("from"));
+    QCOMPARE(p.headers.value("mime-version"), QStringLiteral("1.0"));
+    QCOMPARE(p.parts.size(), 2);
+    QVERIFY(p.parts[0].headers.value("content-type").startsWith(QStringLiteral("text/plain")));
+    QVERIFY(p.parts[0].body.contains("Please find the report attached.\nRegards"));
+    QCOMPARE(p.parts[1].headers.value("content-type"), QStringLiteral("application/pdf; name=\"Ledger.pdf\""));
+    QCOMPARE(p.parts[1].headers.value("content-disposition"),
+             QStringLiteral("attachment; filename=\"Ledger.pdf\""));
+    QCOMPARE(p.parts[1].headers.value("content-transfer-encoding"), QStringLiteral("base64"));
+    for (const QByteArray &line : p.parts[1].body.split('\n'))
+        QVERIFY(line.size() <= 76);
+    QCOMPARE(QByteArray::fromBase64(p.parts[1].body.trimmed().replace('\n', "")), bytes);
+
+    // Recipients come from the headers: the real command reads them with -t.
+    QCOMPARE(SendMail().command(), QStringLiteral("/usr/sbin/sendmail -t -i"));
+}
+
+void TestMail::headerEncoding_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("ascii") << QStringLiteral("Plain subject");
+    QTest::newRow("accented") << QStringLiteral("Rapport journalier – Hôtel Zürich");
+    QTest::newRow("long non-ascii")
+        << QStringLiteral("Übernachtungsbericht für den ganzen Monat Dezember mit allen Zimmern ÄÖÜ äöü ß");
+    QTest::newRow("line break injected") << QStringLiteral("Hello\r\nBcc: spy@example.com");
+}
+
+void TestMail::headerEncoding()
+{
+    QFETCH(QString, subject);
+    QFile::remove(saved());
+    MailMessage m;
+    m.to = QStringLiteral("a@example.com");
+    m.subject = subject;
+    m.body = QStringLiteral("Grüße");
+    QVERIFY(SendMail(fakeCommand()).send(m).ok);
+    const QByteArray mime = savedMessage();
+    for (char c : mime)
+        QVERIFY2(uchar(c) < 128, "the message must be 7-bit");
+    for (const QByteArray &line : mime.split('\n'))
+        QVERIFY2(!line.startsWith("Bcc:"), "a subject must never add a header");
+    const Parsed p = parse(mime);
+    QString expected = subject;
+    expected.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    QCOMPARE(decodeWords(p.headers.value("subject")), expected);
+    QCOMPARE(p.headers.value("content-transfer-encoding"), QStringLiteral("base64"));
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(p.body.trimmed().replace('\n', ""))), QStringLiteral("Grüße"));
+}
+
+void TestMail::failures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("attachment");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing program") << "/nonexistent/sbin/sendmail -t -i" << "a@example.com" << QString()
+                                     << "/nonexistent/sbin/sendmail";
+    QTest::newRow("non-zero exit") << "failing" << "a@example.com" << QString() << "exit code 3: recipient rejected";
+    QTest::newRow("no recipient") << "fake" << " ; " << QString() << "No recipient";
+    QTest::newRow("unreadable attachment") << "fake" << "a@example.com" << "/nonexistent/Ledger.rtf"
+                                           << "/nonexistent/Ledger.rtf";
+}
+
+void TestMail::failures()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, to);
+    QFETCH(QString, attachment);
+    QFETCH(QString, reason);
+    if (command == QLatin1String("fake"))
+        command = fakeCommand();
+    else if (command == QLatin1String("failing"))
+        command = QStringLiteral("/bin/sh \"%1\"").arg(m_dir.filePath(QStringLiteral("failing-sendmail.sh")));
+    QFile::remove(saved());
+    MailMessage m;
+    m.to = to;
+    m.subject = QStringLiteral("s");
+    m.attachmentPath = attachment;
+    const MailResult r = SendMail(command).send(m);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+}
+
+void TestMail::emailReport_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("rich text") << 0 << "Ledger.rtf" << "application/rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("pdf") << 1 << "Ledger.pdf" << "application/pdf" << QByteArray("%PDF");
+    QTest::newRow("any other number is pdf") << 7 << "Ledger.pdf" << "application/pdf" << QByteArray("%PDF");
+}
+
+void TestMail::emailReport()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QByteArray, magic);
+
+    ReportLayout l;
+    ReportSection s;
+    s.type = ReportSectionType::Details;
+    ReportObject o;
+    o.kind = ReportObjectKind::Field;
+    o.field = QStringLiteral("n");
+    o.width = 3000;
+    s.objects.push_back(o);
+    l.sections.push_back(s);
+    Report report(l);
+    ReportTable t(QString(), {QStringLiteral("n")});
+    t.addRow({QStringLiteral("Room 101")});
+    report.setTable(1, t);
+
+    QTemporaryDir programFolder;
+    QFile::remove(saved());
+    const ReportMailResult r = ::emailReport(report, format, programFolder.path(), QStringLiteral("gm@example.com"),
+                                             QStringLiteral("acc@example.com"), QStringLiteral("Ledger"),
+                                             QStringLiteral("Attached."), SendMail(fakeCommand()));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.attachmentPath, programFolder.filePath(name));
+    QFile exported(r.attachmentPath);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    QVERIFY(bytes.startsWith(magic));
+
+    const Parsed p = parse(savedMessage());
+    QCOMPARE(p.headers.value("to"), QStringLiteral("gm@example.com"));
+    QCOMPARE(p.headers.value("cc"), QStringLiteral("acc@example.com"));
+    QCOMPARE(p.headers.value("subject"), QStringLiteral("Ledger"));
+    QCOMPARE(p.parts.size(), 2);
+    QVERIFY(p.parts[0].body.contains("Attached."));
+    QCOMPARE(p.parts[1].headers.value("content-type"), QStringLiteral("%1; name=\"%2\"").arg(type, name));
+    QCOMPARE(QByteArray::fromBase64(p.parts[1].body.trimmed().replace('\n', "")), bytes);
+    if (format == 0)
+        QVERIFY(bytes.contains("Room 101"));
+
+    // A mail program that cannot be started: an error, never success.
+    const ReportMailResult failed = ::emailReport(report, format, programFolder.path(), QStringLiteral("gm@example.com"),
+                                                  QString(), QString(), QString(),
+                                                  SendMail(QStringLiteral("/nonexistent/sendmail -t -i")));
+    QVERIFY(!failed.ok);
+    QVERIFY(failed.error.contains(QStringLiteral("/nonexistent/sendmail")));
+}
+
+QTEST_MAIN(TestMail)
+#include "tst_mail.moc"

@@ -1,0 +1,523 @@
+// Rendering of banded layouts: pages, groups, running totals, suppression,
+// text set by code, pictures, section hooks, charts, PDF, RTF and printing.
+
+#include "Report.h"
+#include "ReportTestUtil.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace reporttest;
+
+namespace {
+
+ReportObject textObj(const QString &name, int x, const QString &text, int width = 3000)
+{
+    ReportObject o;
+    o.kind = ReportObjectKind::Text;
+    o.name = name;
+    o.x = x;
+    o.width = width;
+    o.height = 280;
+    o.text = text;
+    return o;
+}
+
+ReportObject fieldObj(const QString &name, int x, const QString &field, const QString &format = QString())
+{
+    ReportObject o;
+    o.kind = ReportObjectKind::Field;
+    o.name = name;
+    o.x = x;
+    o.width = 2500;
+    o.height = 280;
+    o.field = field;
+    o.format = format;
+    return o;
+}
+
+ReportObject totalObj(const QString &name, int x, const QString &field, ReportTotalReset reset,
+                      ReportTotalOp op = ReportTotalOp::Sum)
+{
+    ReportObject o = fieldObj(name, x, field, op == ReportTotalOp::Sum ? QStringLiteral("0.00") : QString());
+    o.kind = ReportObjectKind::Total;
+    o.reset = reset;
+    o.resetGroup = 1;
+    o.op = op;
+    return o;
+}
+
+ReportSection sectionOf(ReportSectionType type, const QString &name, int height,
+                        std::vector<ReportObject> objects, int group = 0)
+{
+    ReportSection s;
+    s.type = type;
+    s.name = name;
+    s.height = height;
+    s.group = group;
+    s.objects = std::move(objects);
+    return s;
+}
+
+// A4 portrait, margins 720: page height 16838 twips; page header 600, page
+// footer 400, report header 1000, group header 400, details 500, group
+// footer 400, report footer 600 (page breaks worked out in groupedRows).
+ReportLayout groupedLayout()
+{
+    ReportLayout l;
+    l.name = QStringLiteral("Grouped");
+    l.groups << ReportGroup{QStringLiteral("Dept"), 0, ReportGroup::Order::Ascending};
+    l.sorts << ReportSort{QStringLiteral("Item"), 0, false};
+    ReportObject special;
+    special.kind = ReportObjectKind::Special;
+    special.special = ReportSpecial::PageNofM;
+    special.x = 6000;
+    special.width = 3000;
+    special.height = 280;
+    special.name = QStringLiteral("spcPage");
+    ReportObject secret = textObj(QStringLiteral("txtSecret"), 6000, QStringLiteral("SECRET-OBJECT"));
+    l.sections.push_back(sectionOf(ReportSectionType::ReportHeader, QStringLiteral("RH"), 1000,
+                                   {textObj(QStringLiteral("txtHeading"), 0, QStringLiteral("Heading"), 6000),
+                                    secret}));
+    l.sections.push_back(sectionOf(ReportSectionType::PageHeader, QStringLiteral("PH"), 600,
+                                   {textObj(QStringLiteral("txtPH"), 0, QStringLiteral("Sales Listing"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::GroupHeader, QStringLiteral("GH1"), 400,
+                                   {textObj(QStringLiteral("lblDept"), 0, QStringLiteral("Department")),
+                                    fieldObj(QStringLiteral("fldDeptH"), 3000, QStringLiteral("dept"))},
+                                   1));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("Da"), 500,
+                                   {fieldObj(QStringLiteral("fldItem"), 0, QStringLiteral("Item")),
+                                    fieldObj(QStringLiteral("fldAmount"), 3000, QStringLiteral("AMOUNT"),
+                                             QStringLiteral("0.00"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("Db"), 300,
+                                   {textObj(QStringLiteral("txtHidden"), 0, QStringLiteral("HIDDEN-SECTION"))}));
+    l.sections.back().suppressed = true;
+    l.sections.push_back(sectionOf(ReportSectionType::GroupFooter, QStringLiteral("GF1"), 400,
+                                   {fieldObj(QStringLiteral("fldDeptF"), 0, QStringLiteral("Dept")),
+                                    textObj(QStringLiteral("lblGroupTotal"), 2500, QStringLiteral("GroupTotal"), 1500),
+                                    totalObj(QStringLiteral("totGroup"), 4000, QStringLiteral("Amount"),
+                                             ReportTotalReset::Group),
+                                    totalObj(QStringLiteral("cntGroup"), 6500, QStringLiteral("Item"),
+                                             ReportTotalReset::Group, ReportTotalOp::Count)},
+                                   1));
+    l.sections.push_back(sectionOf(ReportSectionType::ReportFooter, QStringLiteral("RF"), 600,
+                                   {textObj(QStringLiteral("lblGrand"), 0, QStringLiteral("GrandTotal")),
+                                    totalObj(QStringLiteral("totGrand"), 4000, QStringLiteral("Amount"),
+                                             ReportTotalReset::Report)}));
+    l.sections.push_back(sectionOf(ReportSectionType::PageFooter, QStringLiteral("PF"), 400,
+                                   {textObj(QStringLiteral("lblPageTotal"), 0, QStringLiteral("PageTotal"), 1500),
+                                    totalObj(QStringLiteral("totPage"), 1500, QStringLiteral("Amount"),
+                                             ReportTotalReset::Page),
+                                    special}));
+    l.object(QStringLiteral("txtSecret"))->suppressed = true;
+    return l;
+}
+
+// 60 rows: item i (1..60) in department A (1-20), B (21-40) or C (41-60),
+// amount i * 1.25; handed over in reverse order so that the layout's group
+// and sort must put them back.
+ReportTable groupedRows()
+{
+    ReportTable t(QStringLiteral("sales"), {QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    for (int i = 60; i >= 1; --i) {
+        const QString dept = i <= 20 ? QStringLiteral("A") : i <= 40 ? QStringLiteral("B") : QStringLiteral("C");
+        t.addRow({dept, QStringLiteral("Item-%1").arg(i, 3, 10, QLatin1Char('0')), i * 1.25});
+    }
+    return t;
+}
+
+} // namespace
+
+class TestReportRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void groupsTotalsAndPages();
+    void pageContents_data();
+    void pageContents();
+    void suppressionAndTextByCode();
+    void emptyDataPrintsHeadingsOnly();
+    void keepsSectionTogether();
+    void newPageAfterSection();
+    void sectionHookAndPicture();
+    void fieldsByPositionAndOtherTables();
+    void chartIsDrawn();
+    void rtfExport();
+    void paintPageForViewer();
+    void printToPdfPrinter();
+    void printToUnknownPrinterFails();
+    void exportToUnwritablePathFails();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportRender::groupsTotalsAndPages()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    // Page 1: report header ends at 1720, page header at 2320, body limit
+    // 16838 - 720 - 400 = 15718. A's header and 20 rows reach 12720, its footer
+    // 13120, B's header 13520, 4 rows of B 15520: row 25 starts page 2 (body from
+    // 1320). 16 rows of B end at 9320, footer 9720, C's header 10120, 11 rows
+    // 15620; page 3 holds rows 52-60, C's footer and the report footer.
+    QCOMPARE(r.pageCount(), 3);
+    const QString pdf = m_dir.filePath(QStringLiteral("grouped.pdf"));
+    QString error;
+    QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
+    QCOMPARE(pdfPageCount(pdf), 3);
+    QVERIFY(r.warnings().isEmpty());
+}
+
+void TestReportRender::pageContents_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    // Group sums: A = 1.25 * (1+...+20) = 262.50, B = 1.25 * 610 = 762.50,
+    // C = 1.25 * 1010 = 1262.50, all = 2287.50. Page sums: rows 1-24 = 375.00,
+    // rows 25-51 = 1.25 * 1026 = 1282.50, rows 52-60 = 1.25 * 504 = 630.00.
+    QTest::newRow("page 1") << 1
+                            << QStringList{"Heading", "Sales Listing", "Item-001", "Item-020", "Item-024",
+                                           "A GroupTotal 262.50 20", "PageTotal 375.00", "Page 1 of 3",
+                                           "1.25", "30.00"}
+                            << QStringList{"Item-025", "SECRET-OBJECT", "HIDDEN-SECTION", "GrandTotal"};
+    QTest::newRow("page 2") << 2
+                            << QStringList{"Sales Listing", "Item-025", "Item-051",
+                                           "B GroupTotal 762.50 20", "PageTotal 1282.50", "Page 2 of 3"}
+                            << QStringList{"Heading", "Item-024", "Item-052", "GroupTotal 262.50"};
+    QTest::newRow("page 3") << 3
+                            << QStringList{"Sales Listing", "Item-052", "Item-060", "C GroupTotal 1262.50 20",
+                                           "GrandTotal 2287.50", "PageTotal 630.00", "Page 3 of 3"}
+                            << QStringList{"Item-051", "HIDDEN-SECTION"};
+}
+
+void TestReportRender::pageContents()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString pdf = m_dir.filePath(QStringLiteral("contents.pdf"));
+    if (!QFile::exists(pdf)) {
+        Report r(groupedLayout());
+        r.setTable(1, groupedRows());
+        QVERIFY(r.exportPdf(pdf, nullptr));
+    }
+    const QString text = pdfText(pdf, page);
+    for (const QString &t : present)
+        QVERIFY2(text.contains(t), qPrintable(QStringLiteral("missing \"%1\" in: %2").arg(t, text)));
+    for (const QString &t : absent)
+        QVERIFY2(!text.contains(t), qPrintable(QStringLiteral("unexpected \"%1\"").arg(t)));
+}
+
+void TestReportRender::suppressionAndTextByCode()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    QVERIFY(r.layout().setText(QStringLiteral("TXTHEADING"), QStringLiteral("Hôtel Zürich {Ω}")));
+    QVERIFY(r.layout().setObjectSuppressed(QStringLiteral("txtSecret"), false));
+    QVERIFY(r.layout().setSectionSuppressed(QStringLiteral("PF"), true));
+    QVERIFY(!r.layout().setText(QStringLiteral("noSuchObject"), QStringLiteral("x")));
+    const QString pdf = m_dir.filePath(QStringLiteral("suppress.pdf"));
+    QVERIFY(r.exportPdf(pdf, nullptr));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Hôtel Zürich {Ω}")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("SECRET-OBJECT")));
+    QVERIFY(!text.contains(QStringLiteral("PageTotal")));
+    QVERIFY(!text.contains(QStringLiteral("Page 1 of")));
+    QVERIFY(text.contains(QStringLiteral("GrandTotal 2287.50")));
+}
+
+void TestReportRender::emptyDataPrintsHeadingsOnly()
+{
+    Report r(groupedLayout());
+    r.setTable(1, ReportTable(QStringLiteral("sales"), {QStringLiteral("Dept"), QStringLiteral("Item"),
+                                                        QStringLiteral("Amount")}));
+    QCOMPARE(r.pageCount(), 1);
+    const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
+    QVERIFY(r.exportPdf(pdf, nullptr));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Heading")));
+    QVERIFY(text.contains(QStringLiteral("Sales Listing")));
+    QVERIFY(text.contains(QStringLiteral("GrandTotal 0.00")));
+    QVERIFY(!text.contains(QStringLiteral("GroupTotal")));
+}
+
+void TestReportRender::keepsSectionTogether()
+{
+    // Body per page: 16838 - 1440 = 15398 twips. Details of 4000 twips: three fit
+    // (12000), the fourth would cross the bottom and starts page 2. A section
+    // taller than a whole page still prints (alone on its page) and never loops.
+    ReportLayout l;
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 4000,
+                                   {fieldObj(QStringLiteral("f"), 0, QStringLiteral("n"))}));
+    ReportTable t(QString(), {QStringLiteral("n")});
+    for (int i = 1; i <= 7; ++i)
+        t.addRow({QStringLiteral("Row%1").arg(i)});
+    Report r(l);
+    r.setTable(1, t);
+    QCOMPARE(r.pageCount(), 3);
+    QCOMPARE(r.pageTextLines(0), (QStringList{"Row1", "Row2", "Row3"}));
+    QCOMPARE(r.pageTextLines(1), (QStringList{"Row4", "Row5", "Row6"}));
+    QCOMPARE(r.pageTextLines(2), (QStringList{"Row7"}));
+
+    r.layout().sections.front().height = 20000;
+    QCOMPARE(r.pageCount(), 7);
+}
+
+void TestReportRender::newPageAfterSection()
+{
+    ReportLayout l;
+    l.groups << ReportGroup{QStringLiteral("g"), 0, ReportGroup::Order::Original};
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 300,
+                                   {fieldObj(QStringLiteral("f"), 0, QStringLiteral("n"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::GroupFooter, QStringLiteral("GF"), 300,
+                                   {textObj(QStringLiteral("t"), 0, QStringLiteral("end of group"))}, 1));
+    l.sections.back().newPageAfter = true;
+    ReportTable t(QString(), {QStringLiteral("g"), QStringLiteral("n")});
+    // "Original" order: groups follow the data as it comes, unsorted.
+    t.addRow({2, QStringLiteral("x1")});
+    t.addRow({2, QStringLiteral("x2")});
+    t.addRow({1, QStringLiteral("y1")});
+    Report r(l);
+    r.setTable(1, t);
+    // One page per group, and no blank page after the last group.
+    QCOMPARE(r.pageCount(), 2);
+    QCOMPARE(r.pageTextLines(0), (QStringList{"x1", "x2", "end of group"}));
+    QCOMPARE(r.pageTextLines(1), (QStringList{"y1", "end of group"}));
+}
+
+void TestReportRender::sectionHookAndPicture()
+{
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString photo = m_dir.filePath(QStringLiteral("photo.png"));
+    QVERIFY(red.save(photo));
+
+    ReportLayout l;
+    ReportObject pic;
+    pic.kind = ReportObjectKind::Picture;
+    pic.name = QStringLiteral("picPhoto");
+    pic.width = 2880;
+    pic.height = 2880;
+    l.sections.push_back(sectionOf(ReportSectionType::PageFooter, QStringLiteral("PF"), 3000,
+                                   {textObj(QStringLiteral("t"), 3000, QStringLiteral("footer")), pic}));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 300,
+                                   {fieldObj(QStringLiteral("f"), 0, QStringLiteral("name"))}));
+    ReportTable t(QString(), {QStringLiteral("name"), QStringLiteral("PhotoPath")});
+    t.addRow({QStringLiteral("Guest"), photo});
+
+    for (const bool show : {true, false}) {
+        Report r(l);
+        r.setTable(1, t);
+        QStringList seen;
+        r.setSectionFormatHook(QStringLiteral("pf"), [&](ReportSection &s, const ReportRowView &row) {
+            seen << s.name + QLatin1Char(':') + row.value(QStringLiteral("photopath")).toString();
+            // The photo rule of the documents: the last picture object of the section.
+            ReportObject *picture = nullptr;
+            for (int i = 1; i <= s.objectCount(); ++i)
+                if (s.objectAt(i)->kind == ReportObjectKind::Picture)
+                    picture = s.objectAt(i);
+            QVERIFY(picture);
+            const QString path = row.value(QStringLiteral("PhotoPath")).toString().trimmed();
+            if (show && !path.isEmpty()) {
+                picture->image = QImage(path);
+                picture->suppressed = false;
+            } else {
+                picture->suppressed = true;
+            }
+        });
+        const QString pdf = m_dir.filePath(QStringLiteral("photo-%1.pdf").arg(show));
+        QVERIFY(r.exportPdf(pdf, nullptr));
+        QCOMPARE(seen, QStringList{QStringLiteral("PF:") + photo});
+        QTemporaryDir img;
+        const int reds = redPixels(pdfImage(pdf, img.path()));
+        if (show)
+            QVERIFY2(reds > 500, qPrintable(QString::number(reds)));   // 2 x 2 inches at 40 dpi = 6400
+        else
+            QCOMPARE(reds, 0);
+    }
+
+    // A picture read from its file by the layout itself.
+    ReportLayout l2 = l;
+    l2.object(QStringLiteral("picPhoto"))->file = photo;
+    Report r2(l2);
+    r2.setTable(1, t);
+    const QString pdf2 = m_dir.filePath(QStringLiteral("photo-file.pdf"));
+    QVERIFY(r2.exportPdf(pdf2, nullptr));
+    QTemporaryDir img;
+    QVERIFY(redPixels(pdfImage(pdf2, img.path())) > 500);
+}
+
+void TestReportRender::fieldsByPositionAndOtherTables()
+{
+    ReportLayout l;
+    ReportObject byPos = fieldObj(QStringLiteral("pos"), 0, QString(), QStringLiteral("0.00"));
+    byPos.column = 2;
+    ReportObject other = fieldObj(QStringLiteral("other"), 3000, QStringLiteral("rates.label"));
+    ReportObject date = fieldObj(QStringLiteral("date"), 6000, QStringLiteral("when"), QStringLiteral("dd/MM/yyyy"));
+    ReportObject time = fieldObj(QStringLiteral("time"), 8500, QStringLiteral("at"), QStringLiteral("HH:mm"));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 300,
+                                   {byPos, other, date, time}));
+    ReportTable t(QString(), {QStringLiteral("a"), QString(), QStringLiteral("when"), QStringLiteral("at")});
+    t.addRow({1, 2.675, QDate(2024, 3, 9), QStringLiteral("07:05:00")});
+    t.addRow({1, -0.004, QStringLiteral("2024-12-31"), QTime(23, 59, 30)});
+    ReportTable rates(QStringLiteral("Rates"), {QStringLiteral("label")});
+    rates.addRow({QStringLiteral("from table two")});
+    Report r(l);
+    r.setTable(1, t);
+    r.setTable(2, rates);
+    // 2.675 is shown as 2.68 (half away from zero on the decimal value); -0.004 as 0.00.
+    QCOMPARE(r.pageTextLines(0),
+             (QStringList{"2.68\tfrom table two\t09/03/2024\t07:05", "0.00\tfrom table two\t31/12/2024\t23:59"}));
+    QVERIFY(r.warnings().isEmpty());
+
+    r.layout().object(QStringLiteral("other"))->field = QStringLiteral("nosuch");
+    QCOMPARE(r.pageTextLines(0).first(), QStringLiteral("2.68\t09/03/2024\t07:05"));
+    QCOMPARE(r.warnings(), QStringList{QStringLiteral("nosuch")});
+}
+
+void TestReportRender::chartIsDrawn()
+{
+    ReportLayout l;
+    ReportObject chart;
+    chart.kind = ReportObjectKind::Chart;
+    chart.name = QStringLiteral("grpChart");
+    chart.width = 9000;
+    chart.height = 5000;
+    chart.categoryField = QStringLiteral("dname");
+    chart.valueFields = {QStringLiteral("ttariff"), QStringLiteral("tother")};
+    l.sections.push_back(sectionOf(ReportSectionType::ReportHeader, QStringLiteral("RH"), 5200, {chart}));
+    ReportTable t(QString(), {QStringLiteral("dname"), QStringLiteral("ttariff"), QStringLiteral("tother")});
+    t.addRow({QStringLiteral("Monday"), 1200.0, 300.0});
+    t.addRow({QStringLiteral("Tuesday"), 800.0, 150.0});
+
+    for (const int type : {3, 4, 6}) {
+        Report r(l);
+        r.setTable(1, t);
+        QVERIFY(r.layout().setChartType(QStringLiteral("grpChart"), type));
+        QVERIFY(r.layout().setChartTitles(QStringLiteral("grpChart"), QStringLiteral("Velmar Grand"),
+                                          QStringLiteral("from 0:00:00 to 23:59:59")));
+        const QString pdf = m_dir.filePath(QStringLiteral("chart%1.pdf").arg(type));
+        QVERIFY(r.exportPdf(pdf, nullptr));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Velmar Grand")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Monday")), qPrintable(text));
+    }
+}
+
+void TestReportRender::rtfExport()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    r.layout().setText(QStringLiteral("txtHeading"), QStringLiteral("Zürich {A} back\\slash €"));
+    const QString path = m_dir.filePath(QStringLiteral("out.rtf"));
+    QString error;
+    QVERIFY2(r.exportRtf(path, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    // Braces balance, counting only those not escaped, and close at the very end.
+    int depth = 0, minDepth = 1;
+    for (int i = 0; i < rtf.size(); ++i) {
+        if (rtf.at(i) == '\\') {
+            ++i;
+            continue;
+        }
+        if (rtf.at(i) == '{')
+            ++depth;
+        else if (rtf.at(i) == '}') {
+            --depth;
+            if (i < rtf.trimmed().size() - 1)
+                minDepth = qMin(minDepth, depth);
+        }
+    }
+    QCOMPARE(depth, 0);
+    QVERIFY(minDepth >= 1);
+    for (char c : rtf)
+        QVERIFY(uchar(c) < 128);
+    // ü = U+00FC = 252, € = U+20AC = 8364.
+    QVERIFY(rtf.contains("Z\\u252?rich \\{A\\} back\\\\slash \\u8364?"));
+    QVERIFY(rtf.contains("Item-001\\tab 1.25"));
+    QVERIFY(rtf.contains("A\\tab GroupTotal\\tab 262.50\\tab 20"));
+    QVERIFY(rtf.contains("GrandTotal\\tab 2287.50"));
+    QVERIFY(rtf.contains("Page 3 of 3"));
+    QCOMPARE(rtf.count("\\page\n"), 2);
+    QVERIFY(!rtf.contains("SECRET-OBJECT"));
+}
+
+void TestReportRender::paintPageForViewer()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    const QSizeF size = r.pageSizeTwips();
+    QCOMPARE(qRound(size.width()), 11906);   // A4: 210 mm
+    QCOMPARE(qRound(size.height()), 16838);  // 297 mm
+    QImage img(420, 594, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    r.paintPage(p, 1, QRectF(0, 0, img.width(), img.height()));
+    r.paintPage(p, 99, QRectF(0, 0, img.width(), img.height()));   // out of range: nothing
+    p.end();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 128;
+    QVERIFY(dark > 100);
+
+    r.layout().orientation = QPageLayout::Landscape;
+    QCOMPARE(qRound(r.pageSizeTwips().width()), 16838);
+}
+
+void TestReportRender::printToPdfPrinter()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(pdf);
+    const ReportPrintResult result = r.printTo(printer);
+    QCOMPARE(result.status, ReportPrintResult::Printed);
+    QVERIFY(result.printed());
+    QCOMPARE(pdfPageCount(pdf), 3);
+    QVERIFY(pdfText(pdf, 3).contains(QStringLiteral("GrandTotal 2287.50")));
+}
+
+void TestReportRender::printToUnknownPrinterFails()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    ReportPrintResult result = r.print(QStringLiteral("No Such Printer 42"), 9, 2);
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QVERIFY2(result.error.contains(QStringLiteral("No Such Printer 42")), qPrintable(result.error));
+    // The codes were still taken: A4 landscape.
+    QCOMPARE(r.layout().paperCode(), 9);
+    QCOMPARE(r.layout().orientationCode(), 2);
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        result = r.print();
+        QCOMPARE(result.status, ReportPrintResult::Failed);
+        QVERIFY(!result.error.isEmpty());
+    }
+}
+
+void TestReportRender::exportToUnwritablePathFails()
+{
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+    QString error;
+    QVERIFY(!r.exportPdf(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
+    QVERIFY(error.contains(QStringLiteral("x.pdf")));
+    error.clear();
+    QVERIFY(!r.exportRtf(m_dir.filePath(QStringLiteral("no/such/dir/x.rtf")), &error));
+    QVERIFY(error.contains(QStringLiteral("x.rtf")));
+}
+
+QTEST_MAIN(TestReportRender)
+#include "tst_report_render.moc"
