@@ -1,0 +1,419 @@
+// The report viewer and document printing: bill print-log rows only for real
+// prints of bills, the tag replaced by every showing, direct prints counted
+// only when they printed, report-file errors shown as boxes.
+
+#include "Connection.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "frmPrint.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const char *kLayout = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="Doc" title="Doc">
+  <page size="A4" orientation="portrait" marginLeft="720" marginTop="720" marginRight="720" marginBottom="720"/>
+  <section type="details" name="D" height="300">
+    <field name="fldName" x="0" y="0" width="3000" height="260" column="1" size="10"/>
+  </section>
+</report>
+)";
+
+struct LogRow {
+    QDate date;
+    QTime time;
+    QString user;
+    int location = 0, mode = 0;
+    qint64 regNo = 0;
+};
+
+QList<LogRow> logRows()
+{
+    QList<LogRow> out;
+    auto rs = app().gConn->query(
+        QStringLiteral("select PDate, PTime, USID, Location, Mode, RegNo from InvoicePrintRep order by id"));
+    if (!rs)
+        return out;
+    for (const QVariantList &r : rs->rows())
+        out.append({Connection::toDate(r[0]), Connection::toTime(r[1]), r[2].toString(), r[3].toInt(),
+                    r[4].toInt(), r[5].toLongLong()});
+    return out;
+}
+
+int counter(const QString &docType)
+{
+    return app().gConn->scalar(QStringLiteral("select Counter from DocCounter where DocType = ?"), {docType}).toInt();
+}
+
+ReportData someData()
+{
+    ReportTable t(QStringLiteral("doc"), {QStringLiteral("Name")});
+    t.addRow({QStringLiteral("Guest")});
+    ReportData d;
+    d.setTable(1, t);
+    return d;
+}
+
+std::shared_ptr<Report> someReport(const QString &dir)
+{
+    const QString path = dir + QStringLiteral("/Doc.rpt");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(kLayout);
+    f.close();
+    auto r = std::make_shared<Report>();
+    QString error;
+    if (!r->loadLayout(path, &error))
+        qWarning() << "layout:" << error;
+    r->setData(someData());
+    return r;
+}
+
+// Prints to a PDF file in the program folder; counts the prints.
+struct PdfPrinter {
+    QString path;
+    int prints = 0;
+    ReportPrintResult operator()(Report &report)
+    {
+        ++prints;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return report.printTo(printer, 1, false, nullptr);
+    }
+};
+
+} // namespace
+
+class TestFrmPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void viewerPrintLogsBills_data();
+    void viewerPrintLogsBills();
+    void laterReportClearsTheBillTag();
+    void unprintedLogsNothing_data();
+    void unprintedLogsNothing();
+    void failingLogStillPrints();
+    void singleInstance();
+    void directPrintCountsAndLogs_data();
+    void directPrintCountsAndLogs();
+    void failedDirectPrintCountsNothing();
+    void screenOutputShowsViewer_data();
+    void screenOutputShowsViewer();
+    void badReportFile_data();
+    void badReportFile();
+};
+
+void TestFrmPrint::cleanup()
+{
+    delete frmPrintIfOpen();
+    setDirectPrintFunction({});
+}
+
+void TestFrmPrint::viewerPrintLogsBills_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("location");   // 0: no row
+    QTest::addColumn<qint64>("regNo");
+    QTest::newRow("check-out bill") << "Invoice -5" << 1 << qint64(5);
+    QTest::newRow("modified bill") << "Invoice1-125" << 2 << qint64(125);
+    QTest::newRow("key not a number") << "Invoice -abc" << 1 << qint64(0);
+    QTest::newRow("key with fraction rounds") << "Invoice -12.7" << 1 << qint64(13);
+    QTest::newRow("check-in slip") << "Check-In -5" << 0 << qint64(0);
+    QTest::newRow("report") << "" << 0 << qint64(0);
+    QTest::newRow("no blank after Invoice") << "Invoice-5" << 0 << qint64(0);
+}
+
+void TestFrmPrint::viewerPrintLogsBills()
+{
+    QFETCH(QString, tag);
+    QFETCH(int, location);
+    QFETCH(qint64, regNo);
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany(), QStringLiteral("CLERK"));
+
+    frmPrint *w = frmPrintInstance();
+    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
+    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+    w->showReport(someReport(env.dir()), tag);
+    QCOMPARE(w->Tag, tag);
+    QVERIFY(w->isVisible());
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QCOMPARE(pdf.prints, 1);
+    QVERIFY(QFileInfo(pdf.path).size() > 0);
+    QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messages().join('|')));
+
+    const QList<LogRow> rows = logRows();
+    QCOMPARE(rows.size(), location ? 1 : 0);
+    if (location) {
+        QCOMPARE(rows[0].date, QDate(2026, 12, 12));
+        QCOMPARE(rows[0].time, QTime(10, 30));
+        QCOMPARE(rows[0].user, QStringLiteral("CLERK"));
+        QCOMPARE(rows[0].location, location);
+        QCOMPARE(rows[0].mode, 2);
+        QCOMPARE(rows[0].regNo, regNo);
+        // Each print of the same bill is one more row.
+        w->printReport();
+        w->printReport();
+        QCOMPARE(logRows().size(), 3);
+    }
+}
+
+void TestFrmPrint::laterReportClearsTheBillTag()
+{
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    frmPrint *w = frmPrintInstance();
+    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
+    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
+    w->printReport();
+    QCOMPARE(logRows().size(), 1);
+
+    // A report form shows its layout in the same open window.
+    w->showReport(someReport(env.dir()), QString(), QStringLiteral("Room List"));
+    QCOMPARE(frmPrintInstance(), w);
+    QCOMPARE(w->Tag, QString());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Room List"));
+    w->printReport();
+    QCOMPARE(pdf.prints, 2);
+    QCOMPARE(logRows().size(), 1);
+}
+
+void TestFrmPrint::unprintedLogsNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("cancelled") << int(ReportPrintResult::Cancelled) << 0;
+    QTest::newRow("failed") << int(ReportPrintResult::Failed) << 1;
+}
+
+void TestFrmPrint::unprintedLogsNothing()
+{
+    QFETCH(int, status);
+    QFETCH(int, boxes);
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    frmPrint *w = frmPrintInstance();
+    w->printHook = [status](Report &, QWidget *) {
+        ReportPrintResult r;
+        r.status = ReportPrintResult::Status(status);
+        r.error = QStringLiteral("printer offline");
+        return r;
+    };
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
+    w->printReport();
+    QCOMPARE(logRows().size(), 0);
+    QCOMPARE(env.dialogs.messages().size(), boxes);
+    if (boxes)
+        QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("printer offline")));
+    QVERIFY(w->isVisible());
+}
+
+void TestFrmPrint::failingLogStillPrints()
+{
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    QVERIFY(app().gConn->exec(QStringLiteral("drop table InvoicePrintRep")) >= 0);
+    frmPrint *w = frmPrintInstance();
+    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
+    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
+    w->printReport();
+    QCOMPARE(pdf.prints, 1);
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    QCOMPARE(env.dialogs.shown[0].title, QString());
+    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("  ")));
+}
+
+void TestFrmPrint::singleInstance()
+{
+    TestEnv env;
+    QVERIFY(!frmPrintIfOpen());
+    frmPrint *w = frmPrintInstance();
+    QCOMPARE(w->objectName(), QStringLiteral("frmPrint"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Report"));
+    QCOMPARE(w->Tag, QString());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(frmPrintInstance(), w);
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -9"), QStringLiteral("Bill"));
+    w->setZoom(150);
+    QCOMPARE(w->zoom(), 150);
+    QPointer<frmPrint> guard(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    frmPrint *again = frmPrintInstance();
+    QCOMPARE(again->windowTitle(), QStringLiteral("Report"));
+    QCOMPARE(again->Tag, QString());
+}
+
+void TestFrmPrint::directPrintCountsAndLogs_data()
+{
+    QTest::addColumn<QString>("docType");
+    QTest::addColumn<int>("logLocation");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("bill") << "INVOICE" << 1 << "1";
+    QTest::newRow("modified bill") << "INVOICE" << 2 << "1";
+    QTest::newRow("receipt, Output -1") << "RECEIPT" << 0 << "-1";
+    QTest::newRow("slip") << "TRANSSLIP" << 0 << "2";
+}
+
+void TestFrmPrint::directPrintCountsAndLogs()
+{
+    QFETCH(QString, docType);
+    QFETCH(int, logLocation);
+    QFETCH(QString, output);
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
+    env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Front Desk"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"),
+                        env.path(QStringLiteral("Bill.rpt"))));
+    QStringList printers;
+    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
+    setDirectPrintFunction([&](Report &r, const QString &printer) {
+        printers << printer;
+        return pdf(r);
+    });
+    const int before = counter(docType);
+    const int otherBefore = counter(docType == "INVOICE" ? "RECEIPT" : "INVOICE");
+
+    DocumentPrintOptions opt;
+    opt.tag = QStringLiteral("Invoice -7");
+    opt.logLocation = logLocation;
+    opt.regNo = 7;
+    QCOMPARE(PrintReportFile(QStringLiteral("\\Bill.rpt"), QStringLiteral("BillPrinter"), someData(), docType, opt),
+             DocumentPrintOutcome::Printed);
+    QCOMPARE(printers, QStringList{QStringLiteral("Front Desk")});
+    QCOMPARE(counter(docType), before + 1);
+    QCOMPARE(counter(docType == "INVOICE" ? "RECEIPT" : "INVOICE"), otherBefore);
+    QVERIFY(!frmPrintIfOpen());
+    const QList<LogRow> rows = logRows();
+    QCOMPARE(rows.size(), logLocation ? 1 : 0);
+    if (logLocation) {
+        QCOMPARE(rows[0].location, logLocation);
+        QCOMPARE(rows[0].mode, 1);
+        QCOMPARE(rows[0].regNo, qint64(7));
+    }
+    QVERIFY(env.dialogs.messages().isEmpty());
+}
+
+void TestFrmPrint::failedDirectPrintCountsNothing()
+{
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), QStringLiteral("1"));
+    QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
+    setDirectPrintFunction([](Report &, const QString &) {
+        ReportPrintResult r;
+        r.status = ReportPrintResult::Failed;
+        r.error = QStringLiteral("no such printer");
+        return r;
+    });
+    const int before = counter(QStringLiteral("INVOICE"));
+    DocumentPrintOptions opt;
+    opt.logLocation = 1;
+    opt.regNo = 7;
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), someData(),
+                             QStringLiteral("INVOICE"), opt),
+             DocumentPrintOutcome::Failed);
+    QCOMPARE(counter(QStringLiteral("INVOICE")), before);
+    QCOMPARE(logRows().size(), 0);
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("no such printer")));
+}
+
+void TestFrmPrint::screenOutputShowsViewer_data()
+{
+    QTest::addColumn<bool>("writeKey");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("0") << true << "0";
+    QTest::newRow("missing") << false << "";
+    QTest::newRow("not a number") << true << "screen";
+}
+
+void TestFrmPrint::screenOutputShowsViewer()
+{
+    QFETCH(bool, writeKey);
+    QFETCH(QString, output);
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    if (writeKey)
+        env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
+    QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
+    int directPrints = 0;
+    setDirectPrintFunction([&](Report &, const QString &) {
+        ++directPrints;
+        return ReportPrintResult{ReportPrintResult::Printed, {}};
+    });
+    const int before = counter(QStringLiteral("INVOICE"));
+
+    // A bill shown first, then a slip without a tag in the same window.
+    DocumentPrintOptions bill;
+    bill.tag = QStringLiteral("Invoice -7");
+    bill.logLocation = 1;
+    bill.regNo = 7;
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), someData(),
+                             QStringLiteral("INVOICE"), bill),
+             DocumentPrintOutcome::Shown);
+    frmPrint *w = frmPrintIfOpen();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Tag, QStringLiteral("Invoice -7"));
+    QVERIFY(w->pageCount() >= 1);
+
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("TransPrinter"), someData(),
+                             QStringLiteral("TRANSSLIP")),
+             DocumentPrintOutcome::Shown);
+    QCOMPARE(frmPrintIfOpen(), w);
+    QCOMPARE(w->Tag, QString());
+
+    QCOMPARE(directPrints, 0);
+    QCOMPARE(counter(QStringLiteral("INVOICE")), before);
+    QCOMPARE(logRows().size(), 0);
+    QVERIFY(env.dialogs.messages().isEmpty());
+}
+
+void TestFrmPrint::badReportFile_data()
+{
+    QTest::addColumn<QString>("content");   // "" = no file
+    QTest::newRow("missing") << "";
+    QTest::newRow("not a layout") << "this is not a report";
+}
+
+void TestFrmPrint::badReportFile()
+{
+    QFETCH(QString, content);
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    if (!content.isEmpty()) {
+        QFile f(env.path(QStringLiteral("Rcpt.rpt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8());
+    }
+    for (const QString &output : {QStringLiteral("0"), QStringLiteral("1")}) {
+        env.dialogs.clear();
+        env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
+        const int before = counter(QStringLiteral("RECEIPT"));
+        QCOMPARE(PrintReportFile(QStringLiteral("Rcpt.rpt"), QStringLiteral("RcptPrinter"), someData(),
+                                 QStringLiteral("RECEIPT")),
+                 DocumentPrintOutcome::Failed);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("Rcpt.rpt")));
+        QCOMPARE(counter(QStringLiteral("RECEIPT")), before);
+        QVERIFY(!frmPrintIfOpen());
+    }
+}
+
+QTEST_MAIN(TestFrmPrint)
+#include "tst_frmPrint.moc"
