@@ -3,12 +3,13 @@
 #include "AppContext.h"
 #include "Clock.h"
 #include "Launcher.h"
-#include "MainWindowHost.h"
 #include "QtDialogs.h"
 #include "UserValues.h"
 #include "frmLogon.h"
+#include "frmMenu.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char **argv)
 {
@@ -31,9 +32,16 @@ int main(int argc, char **argv)
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);
 
-    MainWindowHost host;
+    // The main window is made once; the first login loads and shows it.
+    QPointer<frmMenu> menu = new frmMenu;
     auto *logon = new frmLogon;
-    QObject::connect(logon, &frmLogon::loggedIn, &host, &MainWindowHost::showMainWindow);
+    QObject::connect(logon, &frmLogon::loggedIn, menu, [menu] {
+        if (menu)
+            menu->showAfterLogin();
+    });
     logon->show();
-    return application.exec();
+    const int rc = application.exec();
+    delete menu;
+    AppContext::setCurrent(nullptr);
+    return rc;
 }

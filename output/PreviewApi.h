@@ -1,0 +1,124 @@
+#pragma once
+// The grid preview windows report forms show their rows in before printing.
+//
+// A preview keeps its own copy of the rows it was given: a later report build,
+// or another window replacing the shared result sets, never changes what an
+// open preview shows, sorts, filters or totals. The grid holds the rows, a
+// blank row and a totals row; which fields are totalled and what a drill-down
+// opens depend on the window's title only.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTableWidget;
+class RecordSet;
+class KeyPreview;
+
+// One column of a preview grid as a report form adds it.
+struct PreviewColumn {
+    QString header;
+    bool rightAligned = false;
+    int width = 75;       // pixels
+    bool visible = true;
+    QString format;       // display format of the column's numbers ("" = as read)
+};
+
+class GridPreview : public QWidget {
+    Q_OBJECT
+public:
+    ~GridPreview() override;
+
+    // Takes a copy of the rows (the preview never reads the original again).
+    void setRows(const RecordSet &rows);
+    const RecordSet *rows() const { return m_rs.get(); }
+
+    void setTitle(const QString &title) { setWindowTitle(title); }
+    QString title() const { return windowTitle(); }
+    void setHeading(const QString &text);
+    QString heading() const;
+
+    // Grid columns, counted from 1 where a number is taken.
+    void clearGrid();
+    void addColumn(const PreviewColumn &column);
+    void setColumns(const QList<PreviewColumn> &columns);
+    void setColumnFormat(int column, const QString &format);
+    bool columnRightAligned(int column) const;
+    int columnCount() const;
+
+    int rowCount() const;
+    QString cellText(int row, int column) const;
+    Qt::Alignment cellAlignment(int row, int column) const;
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
+
+    // The fields (0-based) the window's title totals.
+    QList<int> totalledFields() const { return totalledFieldsFor(title()); }
+    virtual QList<int> totalledFieldsFor(const QString &title) const = 0;
+
+    // Fills the grid from the window's rows: the rows in their present order
+    // and filter, a blank row, and the totals row of the title's fields.
+    void FillGrid();
+
+    // What the user does in the window.
+    void sortByCurrentColumn();   // column click
+    void askFilter();             // filter key: "Condition ? "
+    void clearFilter();           // clear-filter key
+    virtual void drillDown() = 0; // double click or Enter on the current row
+
+    // Drill-down targets by window name. A set hook replaces opening the
+    // window through the window registry (tests, or a window that wants a
+    // direct hand-over). The key is the first cell's text (a booking key) or
+    // number (a charge key).
+    using DrillDownTarget = std::function<void(const QVariant &key)>;
+    static void setDrillDownTarget(const QString &windowName, DrillDownTarget target);
+    static void clearDrillDownTargets();
+
+protected:
+    struct Keys {
+        int filter;
+        int clearFilter;
+    };
+    GridPreview(const Keys &keys, int gridTop, int gridHeight, int headWidth, QWidget *parent);
+
+    // Opens a drill-down target (its hook when one is set).
+    static void openTarget(const QString &windowName, const QVariant &key);
+    // Shows a failure as "<number><description>" (no separator), no title.
+    void showError(int number, const QString &description, const QString &separator = QString());
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    QLabel *m_head = nullptr;
+    QTableWidget *m_grid = nullptr;
+    KeyPreview *m_keys = nullptr;
+
+private:
+    void firstActivation();
+    void closeWindow();
+    QString currentFieldName() const;
+
+    std::unique_ptr<RecordSet> m_rs;
+    QList<PreviewColumn> m_columns;
+    bool m_fillOnce = true;
+};
+
+class frmprv;
+class frmprv1;
+
+// Shows rows in a new grid preview: "Nothing to print" (and no window) when
+// there are none; otherwise a new `frmprv` with the title, heading and
+// columns, added to the main window's workspace when there is one, and
+// shown. Gives the window (nullptr when nothing was shown).
+frmprv *ShowPreview(const RecordSet &rows, const QString &title, const QString &heading,
+                    const QList<PreviewColumn> &columns);
+// The same in the summary grid preview `frmprv1`.
+frmprv1 *ShowSummaryPreview(const RecordSet &rows, const QString &title, const QString &heading,
+                            const QList<PreviewColumn> &columns);

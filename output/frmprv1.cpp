@@ -1,0 +1,59 @@
+#include "frmprv1.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QStyle>
+
+#include "Twips.h"
+
+frmprv1::frmprv1(QWidget *parent)
+    : GridPreview({Qt::Key_F5, Qt::Key_F6}, 720, 3855, 9495, parent)
+{
+    setObjectName(QStringLiteral("frmprv1"));
+    m_exit = new QPushButton(this);
+    m_exit->setObjectName(QStringLiteral("cmdExit"));
+    m_exit->setToolTip(QStringLiteral("Close"));
+    m_exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    placeTwips(m_exit, 9600, 0, 735, 615);
+    connect(m_exit, &QPushButton::clicked, this, [this] {
+        if (auto *sub = qobject_cast<QWidget *>(parentWidget()); sub && sub->inherits("QMdiSubWindow"))
+            sub->close();
+        else
+            close();
+    });
+}
+
+QList<int> frmprv1::totalsOf(const QString &title)
+{
+    static const QHash<QString, QList<int>> table = {
+        {QStringLiteral("Debtor wise Bills Summary"), {2, 3, 4, 5}},
+        {QStringLiteral("Date wise Summary"), {3, 4}},
+        {QStringLiteral("Daily Summary"), {1, 2, 3}},
+        {QStringLiteral("Party Summary"), {2}},
+        {QStringLiteral("Stock Summary"), {3, 4, 5}},
+    };
+    return table.value(title);
+}
+
+void frmprv1::drillDown()
+{
+    const QString t = title();
+    if (t != QLatin1String("Daily Summary") && t != QLatin1String("Date wise Summary"))
+        return;
+    const QString text = cellText(currentRow(), 1).trimmed();
+    QDate day = DateFromText(text);
+    if (!day.isValid())
+        day = QDate::fromString(text, Qt::ISODate);
+    if (!day.isValid()) {
+        // Nothing is changed when the cell holds no date (the blank and
+        // totals rows).
+        showError(13, QStringLiteral("Type mismatch"), QStringLiteral(" "));
+        return;
+    }
+    app().gFromDate = day;
+    app().gToDate = day;
+    app().gDateOk = -1;
+}
