@@ -266,3 +266,22 @@ QTime TimeFromText(const QString &text)
     const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), s);
 }
+
+bool IsNumberValue(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -8,6 +8,7 @@
 // 2.675), then rounded.
 
 #include <QDate>
+#include <QVariant>
 #include <QString>
 #include <QTime>
 
@@ -58,3 +59,7 @@ QTime TimeFromText(const QString &text);
 // The smallest whole number not below x, taken on the decimal value:
 // 3 -> 3, 3.01 -> 4, -0.5 -> 0, -2.5 -> -2.
 double RoundUp(double x);
+
+// Whether a value holds a number (any integer or floating-point type), as
+// opposed to text, a date or Null.
+bool IsNumberValue(const QVariant &v);

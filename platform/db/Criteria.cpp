@@ -1,4 +1,5 @@
 #include "Criteria.h"
+#include "Convert.h"
 
 #include "Dialect.h"
 
@@ -180,22 +181,10 @@ QString rtrim(const QString &s)
     return s.left(n);
 }
 
+// Booleans count as numbers in criteria.
 bool isNumberVariant(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumberValue(v) || v.metaType().id() == QMetaType::Bool;
 }
 
 bool toNumber(const QVariant &v, double *out)

@@ -1,4 +1,5 @@
 #include "RecordSet.h"
+#include "Convert.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -86,22 +87,7 @@ int sizeForType(FieldType t)
     }
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumber(const QVariant &v) { return IsNumberValue(v); }
 
 // A value as read from the database, in the kind of its field: dates and
 // times that SQLite keeps as text become QDate / QTime.

@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "Convert.h"
 
 #include "ReportFormat.h"
 #include "ReportPage.h"
@@ -50,24 +51,7 @@ QVariant lookupValue(const ReportData &data, const QString &field, int column, i
     return {};
 }
 
-bool isNumberType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumberType(const QVariant &v) { return IsNumberValue(v); }
 
 // Order of two values: empty first, numbers by value, dates and times by time,
 // text without regard to case.

@@ -1,6 +1,6 @@
 #include "ReportFormat.h"
-
 #include "Convert.h"
+
 
 #include <QDate>
 #include <QDateTime>
@@ -15,24 +15,7 @@ bool isNumberMask(const QString &f)
     return !f.isEmpty() && (f.contains(QLatin1Char('#')) || f.contains(QLatin1Char('0'))) && re.match(f).hasMatch();
 }
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumeric(const QVariant &v) { return IsNumberValue(v); }
 
 QDateTime parseIsoDateTime(const QString &s)
 {
