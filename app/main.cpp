@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "Clock.h"
 #include "Launcher.h"
+#include "MasterWindows.h"
 #include "QtDialogs.h"
+#include "ShellWindows.h"
 #include "UserValues.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -31,6 +33,9 @@ int main(int argc, char **argv)
     context.userValues = &userValues;
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);
+
+    registerShellWindows();
+    registerMasterWindows();
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;

@@ -1,0 +1,7 @@
+#include "MasterWindows.h"
+
+#include "WindowRegistry.h"
+
+void registerMasterWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "ShellWindows.h"
+
+#include "WindowRegistry.h"
+
+void registerShellWindows()
+{
+}
