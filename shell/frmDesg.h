@@ -1,0 +1,184 @@
+#pragma once
+// The bill designer: opens a report file (".rpt", our XML layouts) and edits
+// its layout: sections and objects in a tree, a design view of the bands
+// where objects are selected and dragged, a property editor (text, field,
+// format, position and size in twips, font, alignment), text and field
+// objects added and removed, a preview painted by the report engine with
+// sample data, and saving back to the same file.
+
+#include "Report.h"
+#include "ReportData.h"
+#include "ReportLayout.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class DesignCanvas;
+
+// Rows that fill every field, total and group a layout asks for, so a
+// preview shows each object: dates for date formats, times for time
+// formats, amounts for number formats and totals, texts otherwise.
+ReportData designerSampleData(const ReportLayout &layout);
+
+class frmDesg : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDesg(QWidget *parent = nullptr);
+    ~frmDesg() override;
+
+    // Error number shown when a report file cannot be opened or saved.
+    static constexpr int ReportFileError = 20507;
+
+    // The open button: file dialog, then openReport(). Cancelling does nothing.
+    void cmdOpen_Click();
+    // Opens a layout file; on failure shows the error box and keeps what was shown.
+    bool openReport(const QString &path);
+    // Writes the layout back to the file it came from (atomically); a
+    // failure is shown and the edits stay.
+    bool saveReport();
+    // Adds a text or field object to the current section and selects it.
+    void addTextObject();
+    void addFieldObject();
+    // Removes the selected object after "Confirm Deletion ?".
+    void deleteObject();
+    void setPreview(bool on);
+
+    QString fileName() const { return m_path; }
+    bool hasReport() const { return m_report != nullptr; }
+    bool isModified() const { return m_modified; }
+    ReportLayout *layout() { return m_report.get(); }
+    bool isPreview() const;
+
+    // Selection (names are case-insensitive); false when there is none such.
+    bool selectObject(const QString &name);
+    bool selectSection(const QString &name);
+    ReportSection *currentSection();
+    ReportObject *currentObject();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildDesign();
+    void buildProperties(QWidget *panel);
+    void applyResize();
+    void showError(int number, const QString &description);
+    // Unsaved edits: asks whether to save them. False when the user cancels
+    // or the save fails.
+    bool settleChanges();
+    void release();
+
+    void fillTree();
+    void select(int section, int object);
+    void onTreeSelection();
+    void loadProperties();
+    void storeProperties();
+    void onCanvasMoved();
+    void markModified();
+    void updateState();
+    void refreshCanvas();
+    QString uniqueObjectName(const QString &stem) const;
+    void addObject(ReportObjectKind kind);
+
+    QString m_path;
+    // The report opened last, and the engine that previews it (created at
+    // the first open and kept).
+    std::unique_ptr<ReportLayout> m_report;
+    std::unique_ptr<Report> m_engine;
+    bool m_modified = false;
+    bool m_loading = false;
+    bool m_maximizeDone = false;
+    int m_section = -1;
+    int m_object = -1;
+
+    QWidget *Design = nullptr;
+    QFrame *Frame1 = nullptr;
+    QPushButton *cmdOpen = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    QLabel *lblFile = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdAddText = nullptr;
+    QPushButton *cmdAddField = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *chkPreview = nullptr;
+    QTreeWidget *tvwLayout = nullptr;
+    DesignCanvas *m_canvas = nullptr;
+
+    QWidget *fraObject = nullptr;
+    QWidget *fraSection = nullptr;
+    QLabel *lblKind = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLineEdit *txtText = nullptr;
+    QLineEdit *txtField = nullptr;
+    QSpinBox *txtColumn = nullptr;
+    QLineEdit *txtFormat = nullptr;
+    QSpinBox *txtLeft = nullptr;
+    QSpinBox *txtTop = nullptr;
+    QSpinBox *txtWidth = nullptr;
+    QSpinBox *txtHeight = nullptr;
+    QComboBox *cboFont = nullptr;
+    QDoubleSpinBox *txtFontSize = nullptr;
+    QCheckBox *chkBold = nullptr;
+    QCheckBox *chkItalic = nullptr;
+    QCheckBox *chkUnderline = nullptr;
+    QComboBox *cboAlign = nullptr;
+    QCheckBox *chkSuppressed = nullptr;
+    QSpinBox *txtSectionHeight = nullptr;
+    QCheckBox *chkSectionSuppressed = nullptr;
+};
+
+// The page area of the designer: the bands of the layout with their
+// objects (objects are selected and dragged there), or in preview the
+// first page as the engine prints it with sample data.
+class DesignCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesignCanvas(QWidget *parent = nullptr);
+    void setReportLayout(ReportLayout *layout);
+    void setEngine(Report *engine);
+    void setPreview(bool on);
+    bool isPreview() const { return m_preview; }
+    void setSelection(int section, int object);
+    void relayout();
+    // Band top (pixels) of a section in the design view.
+    int sectionTop(int section) const;
+    // Rectangle (pixels) of an object in the design view.
+    QRect objectRect(int section, int object) const;
+
+    static constexpr int HeaderHeight = 18;   // pixels of the strip naming each band
+    static constexpr int Margin = 10;
+
+signals:
+    void clicked(int section, int object);
+    // The selected object was dragged to a new place.
+    void moved();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ReportLayout *m_layout = nullptr;
+    Report *m_engine = nullptr;
+    bool m_preview = false;
+    int m_section = -1;
+    int m_object = -1;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    int m_startX = 0, m_startY = 0;
+};
