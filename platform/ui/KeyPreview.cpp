@@ -106,8 +106,19 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (type == QEvent::KeyRelease)
+    if (type == QEvent::KeyRelease) {
+        m_lastPress = nullptr;
         return enter;
+    }
+
+    // A press the control ignores travels up to its parents as the same
+    // event; the window acts on it once, at its first receiver.
+    auto *target = static_cast<QWidget *>(watched);
+    if (key == m_lastPress && m_lastReceiver && target != m_lastReceiver
+        && target->isAncestorOf(m_lastReceiver))
+        return false;
+    m_lastPress = key;
+    m_lastReceiver = target;
 
     if (const Handler *h = handlerFor(key)) {
         // The handler may close and delete the window, and this with it.

@@ -61,4 +61,7 @@ private:
     bool m_enterMovesFocus = true;
     std::vector<std::pair<QKeyCombination, Handler>> m_handlers;
     AnyKeyHandler m_anyKey;
+    // The press being delivered, and the widget that first received it.
+    const QKeyEvent *m_lastPress = nullptr;
+    QPointer<QWidget> m_lastReceiver;
 };

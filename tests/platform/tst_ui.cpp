@@ -223,6 +223,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), d.second);
     }
 
+    void keyIgnoredByTheControlIsSeenOnce()
+    {
+        // A control that ignores a key hands it up to its parents; the
+        // window's handlers still run once per press.
+        EntryDialog d;
+        QVERIFY(d.show());
+        int pass = 0;
+        int any = 0;
+        d.keys->onKey(Qt::Key_F5, [&] {
+            ++pass;
+            return false;
+        });
+        d.keys->onAnyKey([&](QKeyEvent *e) {
+            if (e->key() == Qt::Key_F6)
+                ++any;
+            return false;
+        });
+        QTest::keyClick(d.first, Qt::Key_F5);
+        QTest::keyClick(d.first, Qt::Key_F6);
+        QCOMPARE(pass, 1);
+        QCOMPARE(any, 1);
+        QTest::keyClick(d.first, Qt::Key_F5);
+        QCOMPARE(pass, 2);
+    }
+
     void escapeHandlerMayDeleteTheWindow()
     {
         auto *window = new QWidget;
