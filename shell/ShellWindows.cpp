@@ -1,10 +1,16 @@
 #include "ShellWindows.h"
 
 #include "WindowRegistry.h"
+#include "frmAbout.h"
+#include "frmColor.h"
 #include "frmDesg.h"
+#include "frmSyspara.h"
 
 void registerShellWindows()
 {
     WindowRegistry &registry = WindowRegistry::instance();
+    registry.registerWindow(QStringLiteral("frmSyspara"), [] { return new frmSyspara; });
+    registry.registerWindow(QStringLiteral("frmColor"), [] { return new frmColor; });
     registry.registerWindow(QStringLiteral("frmDesg"), [] { return new frmDesg; });
+    registry.registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
