@@ -1,0 +1,911 @@
+#include "EntryForm.h"
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "KeyPreview.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <exception>
+
+// The pick list's view of the window's result set: a copy of its rows in
+// their present order, read again whenever the rows change.
+class EntryGridModel : public QAbstractTableModel {
+public:
+    explicit EntryGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void reload(RecordSet *rs)
+    {
+        beginResetModel();
+        m_names = rs ? rs->fieldNames() : QStringList();
+        m_rows = rs ? rs->rows() : QList<QVariantList>();
+        endResetModel();
+    }
+    void clear() { reload(nullptr); }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_names.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const QVariantList &r = m_rows.at(index.row());
+        if (index.column() >= r.size())
+            return {};
+        const QVariant v = r.at(index.column());
+        if (v.isNull())
+            return QString();
+        if (v.typeId() == QMetaType::Double)
+            return NumText(v.toDouble());
+        return v.toString();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role == Qt::DisplayRole && o == Qt::Horizontal && section < m_names.size())
+            return m_names.at(section);
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+private:
+    QStringList m_names;
+    QList<QVariantList> m_rows;
+};
+
+namespace {
+
+const QString kVerdana = QStringLiteral("Verdana");
+
+// Runs a handler so that nothing it raises leaves the window.
+template <class F> void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        EntryForm::showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        EntryForm::showError(QStringLiteral("Unexpected error."));
+    }
+}
+
+QString textOf(const QVariant &v, FieldType type)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (type) {
+    case FieldType::Integer:
+        return QString::number(v.toLongLong());
+    case FieldType::Double:
+        return NumText(v.toDouble());
+    case FieldType::Date:
+        return FormatDate(Connection::toDate(v));
+    case FieldType::Time:
+        return FormatLongTime(Connection::toTime(v));
+    default:
+        return v.toString();
+    }
+}
+
+// Characters a box bound to the field takes: the declared width of a text
+// column, that size + 2 for a date. Whole numbers take as many characters as
+// their widest value needs, so no code the window can give is cut short.
+int maxLengthFor(const RecordSet::Field &f)
+{
+    switch (f.type) {
+    case FieldType::Text:
+        return f.definedSize > 0 ? f.definedSize : 32767;
+    case FieldType::Date:
+        return f.definedSize + 2;
+    case FieldType::Integer:
+        return 20;
+    default:
+        return f.definedSize > 0 ? f.definedSize : 32767;
+    }
+}
+
+} // namespace
+
+EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent) : QWidget(parent), m_params(params)
+{
+    setObjectName(params.windowName);
+    setWindowTitle(params.caption);
+    buildUi();
+    wireKeys();
+}
+
+EntryForm::~EntryForm()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    unload();
+}
+
+QLineEdit *EntryForm::txtFields(int index) const
+{
+    if (index < 0 || index >= m_boxes.size())
+        return nullptr;
+    return m_boxes.at(index);
+}
+
+QPushButton *EntryForm::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+QString EntryForm::statusText() const
+{
+    return m_lblStatus ? m_lblStatus->text() : QString();
+}
+
+void EntryForm::showError(const QString &description)
+{
+    if (AppContext::hasCurrent() && app().dialogs)
+        app().dialogs->msgBox(description, Msg::OkOnly, QString());
+}
+
+void EntryForm::buildUi()
+{
+    const QFont small = makeFont(kVerdana, 8.25);
+    const int w = m_params.width;
+    const int h = m_params.height;
+    setFixedSize(twipsToPixels(w), twipsToPixels(h));
+
+    auto *skinLabel = new QLabel(this);
+    skinLabel->setObjectName(QStringLiteral("SkinLabel1(0)"));
+    skinLabel->hide();
+
+    m_heading = new QLabel(m_params.heading, this);
+    m_heading->setObjectName(QStringLiteral("lblLabels(3)"));
+    m_heading->setFont(makeFont(kVerdana, 14.25));
+    placeTwips(m_heading, 120, 120, w - 1000, 420);
+
+    auto *exit = new QPushButton(this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit->setToolTip(QStringLiteral("Exit"));
+    placeTwips(exit, w - 735, 0, 735, 615);
+    connect(exit, &QPushButton::clicked, this, [this] { guarded([this] { Close(); }); });
+
+    auto *bar2 = new QFrame(this);
+    bar2->setObjectName(QStringLiteral("Picture2"));
+    bar2->setFrameShape(QFrame::HLine);
+    placeTwips(bar2, 0, 600, w, 95);
+
+    // The boxes in screen order: their creation order is the tab order.
+    int maxIndex = -1;
+    for (const EntryField &f : m_params.fields)
+        maxIndex = qMax(maxIndex, f.index);
+    m_boxes.resize(maxIndex + 1);
+    m_shownTexts.resize(maxIndex + 1);
+    int labelNo = 0;
+    for (const EntryField &f : m_params.fields) {
+        if (!f.label.isEmpty() && !f.hidden) {
+            auto *l = new QLabel(f.label, this);
+            l->setObjectName(QStringLiteral("lblLabels(%1)").arg(labelNo == 3 ? ++labelNo : labelNo));
+            ++labelNo;
+            l->setFont(small);
+            placeTwips(l, f.labelLeft, f.top + 30, f.labelWidth, f.height);
+        }
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtFields(%1)").arg(f.index));
+        box->setFont(small);
+        box->setReadOnly(true);
+        if (f.rightAligned)
+            box->setAlignment(Qt::AlignRight);
+        placeTwips(box, f.left, f.top, f.width, f.height);
+        if (f.hidden)
+            box->hide();
+        m_boxes[f.index] = box;
+    }
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DataGrid1"));
+    m_grid->setFont(small);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_gridModel = new EntryGridModel(m_grid);
+    m_grid->setModel(m_gridModel);
+    placeTwips(m_grid, m_params.gridLeft, m_params.gridTop, m_params.gridWidth, m_params.gridHeight);
+    m_grid->hide();
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncingGrid || !m_rs || !current.isValid() || !m_grid->isVisible())
+                    return;
+                // A pending new or edited row is never written by a click in
+                // the list: the list follows the window's row then.
+                if (!atRest()) {
+                    syncGrid();
+                    return;
+                }
+                guarded([this, current] {
+                    if (!m_rs->setAbsolutePosition(current.row() + 1))
+                        showError(m_rs->lastError().description);
+                });
+            });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { guarded([this] { Pick(); }); });
+
+    m_picture1 = new QFrame(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    placeTwips(m_picture1, 0, h - 870, w, 870);
+
+    struct B {
+        const char *name;
+        QString caption;
+        int left;
+        void (EntryForm::*action)();
+    };
+    const B buttons[] = {
+        {"cmdAdd", QStringLiteral("&Add"), 0, &EntryForm::Add},
+        {"cmdEdit", QStringLiteral("&Edit"), 1008, &EntryForm::Edit},
+        {"cmdDelete", QStringLiteral("&Delete"), 2016, &EntryForm::Delete},
+        {"cmdRefresh", QStringLiteral("&Refresh"), 3024, &EntryForm::Refresh},
+        {"cmdSearch", QStringLiteral("&Search"), 4032, &EntryForm::Search},
+        {"cmdClose", QStringLiteral("C&lose"), 5040, &EntryForm::Close},
+        {"cmdCancel", QStringLiteral("&Cancel"), 1008, &EntryForm::Cancel},
+    };
+    for (const B &b : buttons) {
+        auto *pb = new QPushButton(b.caption, m_picture1);
+        pb->setObjectName(QString::fromLatin1(b.name));
+        pb->setFont(small);
+        placeTwips(pb, b.left, 60, 735, 375);
+        const auto action = b.action;
+        connect(pb, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
+    }
+    auto *update = new QPushButton(m_params.updateCaption, m_picture1);
+    update->setObjectName(QStringLiteral("cmdUpdate"));
+    update->setFont(small);
+    placeTwips(update, 0, 60, 735, 375);
+    connect(update, &QPushButton::clicked, this, [this] { guarded([this] { Update(); }); });
+    // Designed lying under Add and Edit.
+    update->hide();
+    button(QStringLiteral("cmdCancel"))->hide();
+
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        int left;
+        void (EntryForm::*action)();
+    } arrows[] = {
+        {"cmdFirst", QStyle::SP_MediaSkipBackward, 0, &EntryForm::First},
+        {"cmdPrevious", QStyle::SP_MediaSeekBackward, 255, &EntryForm::Previous},
+        {"cmdNext", QStyle::SP_MediaSeekForward, w - 510, &EntryForm::Next},
+        {"cmdLast", QStyle::SP_MediaSkipForward, w - 255, &EntryForm::Last},
+    };
+    for (const auto &a : arrows) {
+        auto *pb = new QPushButton(m_picture1);
+        pb->setObjectName(QString::fromLatin1(a.name));
+        pb->setIcon(style()->standardIcon(a.icon));
+        placeTwips(pb, a.left, 480, 255, 375);
+        const auto action = a.action;
+        connect(pb, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
+    }
+    m_lblStatus = new QLabel(m_picture1);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setFont(small);
+    m_lblStatus->setAlignment(Qt::AlignCenter);
+    placeTwips(m_lblStatus, 540, 480, w - 1080, 375);
+}
+
+void EntryForm::wireKeys()
+{
+    // Enter as Tab comes from the key preview; the window's own keys are seen
+    // by an event filter installed after it (so it runs first), once per key:
+    // a key press the focused control ignores is passed on to its parents,
+    // and only its first receiver counts.
+    m_keys = new KeyPreview(this);
+    qApp->installEventFilter(this);
+}
+
+bool EntryForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    if (target != this && !isAncestorOf(target))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    const bool first = focus ? target == focus : target == this;
+    if (!first || !isActiveWindow())
+        return false;
+    bool swallow = false;
+    QPointer<EntryForm> self(this);
+    guarded([&] { swallow = handleKey(static_cast<QKeyEvent *>(event)); });
+    return swallow || !self;
+}
+
+bool EntryForm::handleKey(QKeyEvent *e)
+{
+    const int key = e->key();
+    const bool inGrid = m_grid->isVisible() && (m_grid->hasFocus() || m_grid->isAncestorOf(QApplication::focusWidget()));
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter in the pick list picks the line; elsewhere the window's Enter
+        // rule moves the focus on.
+        if (inGrid) {
+            Pick();
+            return true;
+        }
+        return false;
+    }
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool rest = atRest();
+    // One key is one move: the pick list does not move again on a key the
+    // window has moved on.
+    bool moved = false;
+    switch (key) {
+    case Qt::Key_A:
+        // The add right holds for the shortcut as for the button.
+        if (ctrl && rest) {
+            QPushButton *add = button(QStringLiteral("cmdAdd"));
+            if (add && add->isEnabled())
+                Add();
+        }
+        break;
+    case Qt::Key_S:
+        if (ctrl && !rest)
+            Update();
+        break;
+    case Qt::Key_Escape:
+        if (rest) {
+            Close();
+            return true;  // the window is closing
+        }
+        Cancel();
+        break;
+    case Qt::Key_Home:
+        if (rest) {
+            First();
+            moved = true;
+        }
+        break;
+    case Qt::Key_End:
+        if (rest) {
+            Last();
+            moved = true;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (rest) {
+            if (ctrl)
+                First();
+            else
+                Previous();
+            moved = true;
+        }
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        if (rest) {
+            if (ctrl)
+                Last();
+            else
+                Next();
+            moved = true;
+        }
+        break;
+    default:
+        break;
+    }
+    return moved && inGrid;
+}
+
+bool EntryForm::load()
+{
+    ApplyButtonRights(this);
+
+    m_rs = std::make_unique<RecordSet>();
+    connect(m_rs.get(), &RecordSet::moveComplete, this, [this] { onMoveComplete(); });
+    bool ok = false;
+    guarded([&] {
+        if (!AppContext::hasCurrent() || !app().gConn) {
+            showError(QStringLiteral("No database is open."));
+            return;
+        }
+        if (!m_rs->open(*app().gConn, m_params.query)) {
+            showError(m_rs->lastError().description);
+            return;
+        }
+        ok = true;
+    });
+
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        QLineEdit *box = m_boxes.at(i);
+        if (!box)
+            continue;
+        const EntryField *f = nullptr;
+        for (const EntryField &ef : m_params.fields)
+            if (ef.index == i)
+                f = &ef;
+        const int fi = (ok && f) ? m_rs->fieldIndex(f->column) : -1;
+        if (fi >= 0)
+            box->setMaxLength(maxLengthFor(m_rs->field(fi)));
+    }
+
+    if (ok && m_rs->recordCount() > 0)
+        m_rs->moveLast();
+    else
+        onMoveComplete();
+    StyleForm(this);
+    return ok;
+}
+
+void EntryForm::showRow()
+{
+    const bool has = m_rs && m_rs->isOpen() && !m_rs->bof() && !m_rs->eof();
+    for (const EntryField &f : m_params.fields) {
+        QLineEdit *box = txtFields(f.index);
+        if (!box)
+            continue;
+        QString text;
+        if (has) {
+            const int fi = m_rs->fieldIndex(f.column);
+            if (fi >= 0)
+                text = textOf(m_rs->value(fi), m_rs->field(fi).type);
+        }
+        box->setText(text);
+        box->setCursorPosition(0);
+        m_shownTexts[f.index] = text;
+    }
+}
+
+void EntryForm::onMoveComplete()
+{
+    showRow();
+    // The status line never stops a move.
+    if (m_rs && m_rs->isOpen() && !m_rs->bof() && !m_rs->eof())
+        m_lblStatus->setText(QStringLiteral("Record: %1").arg(m_rs->absolutePosition()));
+    else
+        m_lblStatus->setText(QStringLiteral("Record: 0"));
+    if (m_grid->isVisible())
+        syncGrid();
+    afterMove();
+}
+
+void EntryForm::syncGrid()
+{
+    if (!m_rs || !m_grid->isVisible())
+        return;
+    m_syncingGrid = true;
+    if (m_gridModel->rowCount() != m_rs->recordCount())
+        m_gridModel->reload(m_rs.get());
+    const int pos = m_rs->absolutePosition();
+    if (pos >= 1 && pos <= m_gridModel->rowCount())
+        m_grid->selectRow(pos - 1);
+    else
+        m_grid->clearSelection();
+    m_syncingGrid = false;
+}
+
+void EntryForm::reloadGrid()
+{
+    if (!m_grid->isVisible())
+        return;
+    m_syncingGrid = true;
+    m_gridModel->reload(m_rs.get());
+    m_syncingGrid = false;
+    syncGrid();
+}
+
+void EntryForm::SwitchEntryState(bool rest)
+{
+    for (const char *n : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdClose", "cmdRefresh", "cmdSearch"})
+        if (QPushButton *b = button(QString::fromLatin1(n)))
+            b->setVisible(rest);
+    for (const char *n : {"cmdUpdate", "cmdCancel"})
+        if (QPushButton *b = button(QString::fromLatin1(n)))
+            b->setVisible(!rest);
+    for (const char *n : {"cmdExit", "cmdNext", "cmdFirst", "cmdLast", "cmdPrevious"})
+        if (QPushButton *b = button(QString::fromLatin1(n)))
+            b->setEnabled(rest);
+    for (QLineEdit *box : std::as_const(m_boxes))
+        if (box)
+            box->setReadOnly(rest);
+}
+
+qint64 EntryForm::nextCode(const QVariant &highest) const
+{
+    if (!highest.isValid() || highest.isNull())
+        return 1;
+    return qint64(RoundHalfEven(highest.toDouble(), 0)) + 1;
+}
+
+bool EntryForm::nextCodeFromTable(qint64 *code, QString *error) const
+{
+    // The highest code stored, whatever order the window shows its rows in
+    // and whatever other terminals saved since the window read them.
+    QVariant highest;
+    const QString table = m_rs->baseTable();
+    if (!table.isEmpty()) {
+        DbError e;
+        highest = app().gConn->scalar(
+            QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_params.codeColumn, table), {}, &e);
+        if (e.isError()) {
+            *error = e.description;
+            return false;
+        }
+    } else {
+        const int fi = m_rs->fieldIndex(m_params.codeColumn);
+        if (fi < 0) {
+            *error = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            return false;
+        }
+        for (const QVariantList &r : m_rs->rows())
+            if (!r.at(fi).isNull() && (highest.isNull() || r.at(fi).toDouble() > highest.toDouble()))
+                highest = r.at(fi);
+    }
+    *code = nextCode(highest);
+    return true;
+}
+
+void EntryForm::Add()
+{
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    if (m_rs->recordCount() > 0) {
+        if (m_rs->bookmark() > 0)
+            m_savedBookmark = m_rs->bookmark();
+        if (!m_rs->moveLast()) {
+            showError(m_rs->lastError().description);
+            return;
+        }
+    }
+    qint64 code = 0;
+    if (!m_params.codeColumn.isEmpty()) {
+        QString error;
+        if (!nextCodeFromTable(&code, &error)) {
+            showError(error);
+            return;
+        }
+    }
+    if (!m_rs->addNew()) {
+        showError(m_rs->lastError().description);
+        return;
+    }
+    m_lblStatus->setText(QStringLiteral("Add record"));
+    m_adding = true;
+    SwitchEntryState(false);
+    m_proposedCode.clear();
+    if (!m_params.codeColumn.isEmpty()) {
+        m_proposedCode = QString::number(code);
+        if (QLineEdit *box = txtFields(m_params.codeBox))
+            box->setText(m_proposedCode);
+    }
+    if (QLineEdit *box = txtFields(m_params.focusBox))
+        box->setFocus();
+}
+
+void EntryForm::Edit()
+{
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    if (m_rs->bookmark() > 0)
+        m_savedBookmark = m_rs->bookmark();
+    // Without a current row this fails with the result set's own error.
+    if (!m_rs->setValue(1, m_rs->value(1))) {
+        showError(m_rs->lastError().description);
+        return;
+    }
+    m_lblStatus->setText(QStringLiteral("Edit record"));
+    m_editing = true;
+    SwitchEntryState(false);
+    if (QLineEdit *box = txtFields(m_params.focusBox))
+        box->setFocus();
+}
+
+bool EntryForm::writeBoxesToRow()
+{
+    for (const EntryField &f : m_params.fields) {
+        QLineEdit *box = txtFields(f.index);
+        if (!box)
+            continue;
+        const bool isCode = m_adding && f.index == m_params.codeBox && !m_params.codeColumn.isEmpty();
+        if (box->text() == m_shownTexts.value(f.index) && !isCode)
+            continue;
+        if (!m_rs->setValue(f.column, box->text())) {
+            showError(m_rs->lastError().description);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EntryForm::takeCodeForSave(QString *error)
+{
+    // The number is taken inside the saving transaction: when another
+    // terminal saved the proposed code meanwhile, the new row gets the next
+    // free one. A code the user typed is saved as typed.
+    QLineEdit *box = txtFields(m_params.codeBox);
+    const bool autoNumber = m_adding && !m_params.codeColumn.isEmpty() && box && box->text() == m_proposedCode;
+    Connection &conn = *app().gConn;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Transaction tx(conn);
+        if (!tx.isActive()) {
+            *error = tx.error().description;
+            return false;
+        }
+        if (autoNumber) {
+            qint64 code = 0;
+            if (!nextCodeFromTable(&code, error))
+                return false;
+            if (!m_rs->setValue(m_params.codeColumn, code)) {
+                *error = m_rs->lastError().description;
+                return false;
+            }
+            m_proposedCode = QString::number(code);
+            box->setText(m_proposedCode);
+        }
+        if (m_rs->update()) {
+            DbError e;
+            if (tx.commit(&e))
+                return true;
+            *error = e.description;
+        } else {
+            *error = m_rs->lastError().description;
+        }
+        tx.rollback();
+        if (!autoNumber)
+            return false;
+    }
+    return false;
+}
+
+bool EntryForm::Update()
+{
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return false;
+    }
+    if (!atRest()) {
+        if (!validate())
+            return false;
+        if (!writeBoxesToRow())
+            return false;
+    }
+    if (m_rs->editMode() != RecordSet::EditNone) {
+        QString error;
+        if (!takeCodeForSave(&error)) {
+            showError(error);
+            return false;
+        }
+    }
+    const bool wasAdding = m_adding;
+    const RecordSet::Bookmark saved = m_rs->bookmark();
+    m_adding = false;
+    m_editing = false;
+    reloadGrid();
+    if (wasAdding) {
+        // The new row becomes current (the last row in code order).
+        if (!(saved > 0 ? m_rs->setBookmark(saved) : m_rs->moveLast()))
+            showError(m_rs->lastError().description);
+    }
+    restoreOrder();
+    SwitchEntryState(true);
+    QPushButton *add = button(QStringLiteral("cmdAdd"));
+    if (add && add->isEnabled())
+        add->setFocus();
+    return true;
+}
+
+void EntryForm::Cancel()
+{
+    SwitchEntryState(true);
+    m_adding = false;
+    m_editing = false;
+    if (!m_rs || !m_rs->isOpen())
+        return;
+    m_rs->cancelUpdate();
+    if (m_savedBookmark > 0)
+        m_rs->setBookmark(m_savedBookmark);
+    else
+        m_rs->moveFirst();
+    restoreOrder();
+    // An edited row shows its stored values again even when no move came.
+    showRow();
+    reloadGrid();
+}
+
+void EntryForm::Delete()
+{
+    if (!deleteAllowed())
+        return;
+    if (ConfirmDelete() != Msg::Yes)
+        return;
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    if (!m_rs->deleteCurrent())
+        showError(m_rs->lastError().description);
+    reloadGrid();
+    if (m_rs->recordCount() == 0) {
+        // The only row is gone: nothing to move to, and nothing went wrong.
+        onMoveComplete();
+        return;
+    }
+    if (!m_rs->moveNext())
+        showError(m_rs->lastError().description);
+    if (m_rs->eof() && !m_rs->moveLast())
+        showError(m_rs->lastError().description);
+}
+
+void EntryForm::Refresh()
+{
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    if (!m_rs->requery())
+        showError(m_rs->lastError().description);
+    reloadGrid();
+}
+
+void EntryForm::Search()
+{
+    if (m_grid->isVisible()) {
+        Pick();
+        return;
+    }
+    if (!m_rs || !m_rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    const RecordSet::Bookmark mark = m_rs->bookmark();
+    if (!m_rs->setSort(m_params.sortColumn)) {
+        showError(m_rs->lastError().description);
+        return;
+    }
+    if (mark > 0)
+        m_rs->setBookmark(mark);
+    m_gridModel->reload(m_rs.get());
+    if (m_gridModel->columnCount() > 1)
+        m_grid->setColumnWidth(1, twipsToPixels(3500));
+    if (m_gridModel->columnCount() > 0)
+        m_grid->setColumnHidden(0, true);
+    m_grid->raise();
+    m_grid->show();
+    syncGrid();
+}
+
+void EntryForm::Pick()
+{
+    if (!m_rs || !m_rs->isOpen()) {
+        m_grid->hide();
+        return;
+    }
+    const RecordSet::Bookmark mark = m_rs->bookmark();
+    // While a row is pending the order stays: a sort would write the row.
+    if (atRest() && !m_rs->setSort(QString()))
+        showError(m_rs->lastError().description);
+    m_grid->hide();
+    m_syncingGrid = true;
+    m_gridModel->clear();
+    m_syncingGrid = false;
+    if (mark > 0 && atRest())
+        m_rs->setBookmark(mark);
+}
+
+// An empty result set has no row to move to: nothing happens and nothing
+// is reported.
+void EntryForm::restoreOrder()
+{
+    // A pick list closed while a row was pending left the name order.
+    if (!m_rs || m_grid->isVisible() || m_rs->sort().isEmpty())
+        return;
+    const RecordSet::Bookmark mark = m_rs->bookmark();
+    m_rs->setSort(QString());
+    if (mark > 0)
+        m_rs->setBookmark(mark);
+}
+
+void EntryForm::First()
+{
+    if (m_rs && m_rs->recordCount() > 0 && !m_rs->moveFirst())
+        showError(m_rs->lastError().description);
+}
+
+void EntryForm::Last()
+{
+    if (m_rs && m_rs->recordCount() > 0 && !m_rs->moveLast())
+        showError(m_rs->lastError().description);
+}
+
+void EntryForm::Next()
+{
+    if (!m_rs)
+        return;
+    if (!m_rs->eof() && !m_rs->moveNext()) {
+        showError(m_rs->lastError().description);
+        return;
+    }
+    if (m_rs->eof() && m_rs->recordCount() > 0) {
+        QApplication::beep();
+        if (!m_rs->moveLast())
+            showError(m_rs->lastError().description);
+    }
+}
+
+void EntryForm::Previous()
+{
+    if (!m_rs)
+        return;
+    if (!m_rs->bof() && !m_rs->movePrevious()) {
+        showError(m_rs->lastError().description);
+        return;
+    }
+    if (m_rs->bof() && m_rs->recordCount() > 0) {
+        QApplication::beep();
+        if (!m_rs->moveFirst())
+            showError(m_rs->lastError().description);
+    }
+}
+
+void EntryForm::Close()
+{
+    close();
+}
+
+void EntryForm::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_rs) {
+        // The window's own signals must not run on a half-gone window.
+        disconnect(m_rs.get(), nullptr, this, nullptr);
+        if (m_rs->editMode() != RecordSet::EditNone)
+            m_rs->cancelUpdate();
+        if (m_rs->isOpen())
+            m_rs->close();
+        m_rs.reset();
+    }
+    m_adding = m_editing = false;
+}
+
+void EntryForm::closeEvent(QCloseEvent *event)
+{
+    guarded([this] { unload(); });
+    event->accept();
+}
+
+void EntryForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (QPushButton *add = button(QStringLiteral("cmdAdd")))
+        if (add->isVisible() && add->isEnabled())
+            add->setFocus();
+}
+
+void EntryForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QPushButton *add = button(QStringLiteral("cmdAdd")))
+        if (add->isVisibleTo(this) && add->isEnabled())
+            add->setFocus();
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The data-entry window every master is made of: one result set over one
+// table (adoPrimaryRS), a column of text boxes bound to its columns, a button
+// bar (Add, Edit, Delete, Refresh, Search, Close; Update and Cancel in the
+// places of Add and Edit; First, Previous, Next, Last), a status line and a
+// pick list (DataGrid1) over the same result set.
+//
+// A master is a subclass that passes its parameters (EntryFormParams) to the
+// constructor, adds any controls of its own, and then calls load(). It may
+// override the virtual hooks below for its own rules.
+//
+//   class frmRoomG : public EntryForm {
+//   public:
+//       explicit frmRoomG(QWidget *parent = nullptr) : EntryForm(params(), parent) { load(); }
+//   protected:
+//       bool deleteAllowed() override;   // reserved codes
+//   };
+//
+// Controls carry their names as object names: "cmdAdd", "txtFields(1)",
+// "lblStatus", "DataGrid1", "lblLabels(3)"...
+
+#include <QPointer>
+#include <QString>
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QFrame;
+class KeyPreview;
+class RecordSet;
+class EntryGridModel;
+
+// One bound box: txtFields(index) bound to a column. Places in twips; the
+// label (when not empty) sits at labelLeft on the box's top line.
+struct EntryField {
+    int index = 0;
+    QString column;
+    QString label;           // "" = no label
+    int left = 1800, top = 0, width = 3000, height = 285;
+    int labelLeft = 120, labelWidth = 1600;
+    bool hidden = false;
+    bool rightAligned = false;
+};
+
+struct EntryFormParams {
+    QString windowName;      // object name, as the menu opens it ("frmRoomG")
+    QString caption;         // window caption
+    QString heading;         // lblLabels(3)
+    QString query;           // query of the bound result set
+    QString codeColumn;      // code column read by Add ("" = Add proposes no code)
+    int codeBox = 0;         // txtFields index that receives the new code
+    int focusBox = 1;        // txtFields index focused after Add and Edit
+    QString sortColumn;      // sort column of Search
+    QString updateCaption = QStringLiteral("&Update");
+    int width = 6135, height = 3675;              // window, twips
+    int gridLeft = 2640, gridTop = 0, gridWidth = 3255, gridHeight = 1935;  // DataGrid1, twips
+    QList<EntryField> fields;
+};
+
+class EntryForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit EntryForm(const EntryFormParams &params, QWidget *parent = nullptr);
+    ~EntryForm() override;
+
+    const EntryFormParams &params() const { return m_params; }
+
+    // The bound result set (null before load() or when the load failed).
+    RecordSet *adoPrimaryRS() const { return m_rs.get(); }
+    // txtFields(index); null when the window has no such box.
+    QLineEdit *txtFields(int index) const;
+    QPushButton *button(const QString &name) const;
+    QLabel *lblStatus() const { return m_lblStatus; }
+    QTableView *DataGrid1() const { return m_grid; }
+    QString statusText() const;
+
+    bool isAdding() const { return m_adding; }
+    bool isEditing() const { return m_editing; }
+    bool atRest() const { return !m_adding && !m_editing; }
+    int savedBookmark() const { return m_savedBookmark; }
+
+    // The window's actions, as the buttons and keys run them. Each catches
+    // its own errors and shows them in the template's error box.
+    void Add();
+    void Edit();
+    // True when saved (or nothing was pending).
+    bool Update();
+    void Cancel();
+    void Delete();
+    void Refresh();
+    void Search();
+    void Pick();
+    void First();
+    void Last();
+    void Next();
+    void Previous();
+    void Close();
+
+    // Shows the rest buttons (true) or Update/Cancel (false), enables or
+    // disables the moves and Exit, locks or unlocks the boxes.
+    void SwitchEntryState(bool atRest);
+
+    // The template's error box: the text alone, OK, no title.
+    static void showError(const QString &description);
+
+protected:
+    // Place, rights, result set, binding, last row, styling. A subclass calls
+    // it at the end of its constructor. False when the result set could not
+    // be opened (the error was shown; the window stays usable but empty).
+    bool load();
+
+    // The instance rule of Delete, run before the confirmation; false stops
+    // the delete (the rule shows its own message).
+    virtual bool deleteAllowed() { return true; }
+    // The code Add proposes from the highest stored code (null when the table
+    // has none). Default: highest + 1, or 1 for an empty table.
+    virtual qint64 nextCode(const QVariant &highest) const;
+    // Checks before Update writes; false keeps the window in its state (the
+    // check shows its own message).
+    virtual bool validate() { return true; }
+    // After every move of the result set (the boxes show the new row).
+    virtual void afterMove() {}
+    // Hands the boxes' texts to the pending row; false (error shown) when a
+    // value does not fit its column. Subclasses with other bound controls
+    // extend it.
+    virtual bool writeBoxesToRow();
+
+    // Shows the current row in the boxes.
+    void showRow();
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void wireKeys();
+    bool handleKey(QKeyEvent *event);
+    void onMoveComplete();
+    void syncGrid();
+    void reloadGrid();
+    void restoreOrder();
+    bool nextCodeFromTable(qint64 *code, QString *error) const;
+    bool takeCodeForSave(QString *error);
+    void unload();
+
+    EntryFormParams m_params;
+    std::unique_ptr<RecordSet> m_rs;
+    QList<QPointer<QLineEdit>> m_boxes;        // by txtFields index
+    QList<QString> m_shownTexts;               // what each box showed for the row
+    QLabel *m_heading = nullptr;
+    QLabel *m_lblStatus = nullptr;
+    QTableView *m_grid = nullptr;
+    EntryGridModel *m_gridModel = nullptr;
+    QFrame *m_picture1 = nullptr;
+    KeyPreview *m_keys = nullptr;
+    bool m_adding = false;
+    bool m_editing = false;
+    int m_savedBookmark = 0;
+    QString m_proposedCode;  // the code Add wrote into the code box
+    bool m_unloaded = false;
+    bool m_syncingGrid = false;
+};

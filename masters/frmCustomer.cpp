@@ -1,0 +1,90 @@
+#include "frmCustomer.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "RecordSet.h"
+
+#include <QLineEdit>
+
+EntryFormParams frmCustomer::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmCustomer");
+    p.caption = QStringLiteral("Debtor Master");
+    p.heading = QStringLiteral("Debtor Master");
+    p.query = QStringLiteral("select * from customer Order by Cucode");
+    p.codeColumn = QStringLiteral("Cucode");
+    p.codeBox = 0;
+    p.focusBox = 1;
+    p.sortColumn = QStringLiteral("Cuname");
+    p.width = 5805;
+    p.height = 4920;
+    p.gridLeft = 2640;
+    p.gridTop = 600;
+    p.gridWidth = 3255;
+    p.gridHeight = 3495;
+
+    auto field = [](int index, const char *column, const char *label, int top, int left = 1560,
+                    int width = 4000) {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.top = top;
+        f.left = left;
+        f.width = width;
+        return f;
+    };
+    EntryField code = field(0, "Cucode", "", 840, 1560, 1000);
+    code.hidden = true;
+    EntryField disc = field(8, "Disc", "Disc % on Rooms", 3240, 1560, 900);
+    disc.rightAligned = true;
+    EntryField fdisc = field(9, "FDisc", "Disc % on Food", 3240, 4560, 900);
+    fdisc.labelLeft = 3000;
+    fdisc.labelWidth = 1500;
+    fdisc.rightAligned = true;
+    EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 1560, 900);
+    pellan.rightAligned = true;
+    // Screen order (which is the tab order).
+    p.fields = {code,
+                field(1, "Cuname", "Debtor Name", 840),
+                field(2, "addr", "Address", 1200),
+                field(4, "addr1", "", 1500),
+                field(6, "Contact", "Contact Person", 1860),
+                field(7, "Phone", "Phone", 2220),
+                field(3, "Fax", "Fax", 2520),
+                field(5, "Email", "Email", 2880),
+                disc,
+                fdisc,
+                pellan};
+    return p;
+}
+
+frmCustomer::frmCustomer(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    load();
+}
+
+qint64 frmCustomer::nextCode(const QVariant &highest) const
+{
+    // Codes 0 and below belong to the cash party and the card accounts: a new
+    // party is always a credit debtor.
+    return qMax<qint64>(EntryForm::nextCode(highest), 1);
+}
+
+bool frmCustomer::deleteAllowed()
+{
+    // The cash party and the card accounts are relied on by check-out and the
+    // cash report, and no new party can take their codes again.
+    const RecordSet *rs = adoPrimaryRS();
+    if (rs && !rs->bof() && !rs->eof()) {
+        const QLineEdit *box = txtFields(0);
+        if (box && Val(box->text()) <= 0) {
+            app().dialogs->msgBox(QStringLiteral("Cannot Delete the cash party or a card account"),
+                                  Msg::OkOnly, QString());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Debtor master: the parties (table customer). Code 0 is the cash party and
+// codes below 0 are the card accounts; new parties are numbered from 1 up, and
+// the cash party and the card accounts cannot be deleted.
+
+#include "EntryForm.h"
+
+class frmCustomer : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmCustomer(QWidget *parent = nullptr);
+
+    static EntryFormParams parameters();
+
+protected:
+    qint64 nextCode(const QVariant &highest) const override;
+    bool deleteAllowed() override;
+};

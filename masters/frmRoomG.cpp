@@ -1,0 +1,66 @@
+#include "frmRoomG.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "Dialogs.h"
+
+#include <QLineEdit>
+
+EntryFormParams frmRoomG::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmRoomG");
+    p.caption = QStringLiteral("Room Group Master");
+    p.heading = QStringLiteral("Room Group Master");
+    p.query = QStringLiteral("select * from rgroup Order by rgcode");
+    p.codeColumn = QStringLiteral("rgcode");
+    p.codeBox = 0;
+    p.focusBox = 1;
+    p.sortColumn = QStringLiteral("rgname");
+    p.width = 5985;
+    p.height = 3135;
+    p.gridLeft = 2640;
+    p.gridTop = 0;
+    p.gridWidth = 3255;
+    p.gridHeight = 1935;
+
+    EntryField code;
+    code.index = 0;
+    code.column = QStringLiteral("Rgcode");
+    code.hidden = true;
+    code.left = 1800;
+    code.top = 840;
+    code.width = 1000;
+    EntryField name;
+    name.index = 1;
+    name.column = QStringLiteral("Rgname");
+    name.label = QStringLiteral("Room Group");
+    name.left = 1800;
+    name.top = 840;
+    name.width = 3000;
+    EntryField remark;
+    remark.index = 2;
+    remark.column = QStringLiteral("remark");
+    remark.label = QStringLiteral("Remark");
+    remark.left = 1800;
+    remark.top = 1260;
+    remark.width = 3900;
+    p.fields = {code, name, remark};
+    return p;
+}
+
+frmRoomG::frmRoomG(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    load();
+}
+
+bool frmRoomG::deleteAllowed()
+{
+    // An empty code box (no current row) reads 0 and is refused as well.
+    const QLineEdit *box = txtFields(0);
+    if (Val(box ? box->text() : QString()) <= 2) {
+        app().dialogs->msgBox(QStringLiteral("Cannot Delete reserved Room Group"), Msg::OkOnly, QString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Room group master: the room groups (table rgroup). Codes 2 and below are
+// reserved and cannot be deleted.
+
+#include "EntryForm.h"
+
+class frmRoomG : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmRoomG(QWidget *parent = nullptr);
+
+    static EntryFormParams parameters();
+
+protected:
+    bool deleteAllowed() override;
+};
