@@ -420,11 +420,11 @@ bool EntryForm::load()
     connect(m_rs.get(), &RecordSet::moveComplete, this, [this] { onMoveComplete(); });
     bool ok = false;
     guarded([&] {
-        if (!AppContext::hasCurrent() || !app().gConn) {
+        if (!connection()) {
             showError(QStringLiteral("No database is open."));
             return;
         }
-        if (!m_rs->open(*app().gConn, m_params.query)) {
+        if (!m_rs->open(*connection(), m_params.query, m_params.queryParams)) {
             showError(m_rs->lastError().description);
             return;
         }
@@ -475,10 +475,12 @@ void EntryForm::onMoveComplete()
 {
     showRow();
     // The status line never stops a move.
-    if (m_rs && m_rs->isOpen() && !m_rs->bof() && !m_rs->eof())
-        m_lblStatus->setText(QStringLiteral("Record: %1").arg(m_rs->absolutePosition()));
-    else
-        m_lblStatus->setText(QStringLiteral("Record: 0"));
+    if (m_params.showPosition) {
+        if (m_rs && m_rs->isOpen() && !m_rs->bof() && !m_rs->eof())
+            m_lblStatus->setText(QStringLiteral("Record: %1").arg(m_rs->absolutePosition()));
+        else
+            m_lblStatus->setText(QStringLiteral("Record: 0"));
+    }
     if (m_grid->isVisible())
         syncGrid();
     afterMove();
@@ -525,6 +527,11 @@ void EntryForm::SwitchEntryState(bool rest)
             box->setReadOnly(rest);
 }
 
+Connection *EntryForm::connection() const
+{
+    return AppContext::hasCurrent() ? app().gConn.get() : nullptr;
+}
+
 qint64 EntryForm::nextCode(const QVariant &highest) const
 {
     if (!highest.isValid() || highest.isNull())
@@ -540,7 +547,7 @@ bool EntryForm::nextCodeFromTable(qint64 *code, QString *error) const
     const QString table = m_rs->baseTable();
     if (!table.isEmpty()) {
         DbError e;
-        highest = app().gConn->scalar(
+        highest = connection()->scalar(
             QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_params.codeColumn, table), {}, &e);
         if (e.isError()) {
             *error = e.description;
@@ -643,7 +650,7 @@ bool EntryForm::takeCodeForSave(QString *error)
     // free one. A code the user typed is saved as typed.
     QLineEdit *box = txtFields(m_params.codeBox);
     const bool autoNumber = m_adding && !m_params.codeColumn.isEmpty() && box && box->text() == m_proposedCode;
-    Connection &conn = *app().gConn;
+    Connection &conn = *connection();
     for (int attempt = 0; attempt < 3; ++attempt) {
         Transaction tx(conn);
         if (!tx.isActive()) {

@@ -32,6 +32,7 @@ class QPushButton;
 class QTableView;
 class QFrame;
 class KeyPreview;
+class Connection;
 class RecordSet;
 class EntryGridModel;
 
@@ -52,11 +53,13 @@ struct EntryFormParams {
     QString caption;         // window caption
     QString heading;         // lblLabels(3)
     QString query;           // query of the bound result set
+    QVariantList queryParams; // values bound to the query's ? placeholders
     QString codeColumn;      // code column read by Add ("" = Add proposes no code)
     int codeBox = 0;         // txtFields index that receives the new code
     int focusBox = 1;        // txtFields index focused after Add and Edit
     QString sortColumn;      // sort column of Search
     QString updateCaption = QStringLiteral("&Update");
+    bool showPosition = true;  // moves write "Record: n" on the status line
     int width = 6135, height = 3675;              // window, twips
     int gridLeft = 2640, gridTop = 0, gridWidth = 3255, gridHeight = 1935;  // DataGrid1, twips
     QList<EntryField> fields;
@@ -93,7 +96,8 @@ public:
     void Cancel();
     void Delete();
     void Refresh();
-    void Search();
+    // A master may search its own way (the button runs the override).
+    virtual void Search();
     void Pick();
     void First();
     void Last();
@@ -103,7 +107,8 @@ public:
 
     // Shows the rest buttons (true) or Update/Cancel (false), enables or
     // disables the moves and Exit, locks or unlocks the boxes.
-    void SwitchEntryState(bool atRest);
+    // A master may lock more boxes after the template's switch.
+    virtual void SwitchEntryState(bool atRest);
 
     // The template's error box: the text alone, OK, no title.
     static void showError(const QString &description);
@@ -113,6 +118,10 @@ protected:
     // it at the end of its constructor. False when the result set could not
     // be opened (the error was shown; the window stays usable but empty).
     bool load();
+
+    // The database the bound result set reads and writes. Default: the
+    // logged-in company's connection (null when none is open).
+    virtual Connection *connection() const;
 
     // The instance rule of Delete, run before the confirmation; false stops
     // the delete (the rule shows its own message).
