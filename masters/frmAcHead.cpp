@@ -1,0 +1,68 @@
+#include "frmAcHead.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "Dialogs.h"
+
+#include <QLineEdit>
+
+EntryFormParams frmAcHead::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmAcHead");
+    p.caption = QStringLiteral("Account Head");
+    p.heading = QStringLiteral("Account Head");
+    p.query = QStringLiteral("select * from achead Order by accode");
+    p.codeColumn = QStringLiteral("Accode");
+    p.codeBox = 0;
+    p.focusBox = 1;
+    p.sortColumn = QStringLiteral("acname");
+    p.width = 5805;
+    p.height = 3390;
+    p.gridLeft = 2640;
+    p.gridTop = 0;
+    p.gridWidth = 3255;
+    p.gridHeight = 2535;
+
+    auto field = [](int index, const char *column, const char *label, int top, int width) {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.top = top;
+        f.left = 1800;
+        f.width = width;
+        return f;
+    };
+    EntryField code = field(0, "Accode", "", 840, 1000);
+    code.hidden = true;
+    p.fields = {code,
+                field(1, "Acname", "Account Name", 840, 3000),
+                field(2, "remark", "Remark", 1200, 3900),
+                field(3, "PellanCode", "Pellan Code", 1560, 1000),
+                field(4, "TallyAcName", "Tally A/c Name", 1920, 3900)};
+    return p;
+}
+
+frmAcHead::frmAcHead(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    load();
+}
+
+qint64 frmAcHead::nextCode(const QVariant &highest) const
+{
+    // A new head never takes a fixed code, even in a table whose further
+    // heads were all deleted.
+    return qMax<qint64>(EntryForm::nextCode(highest), kLastFixedHead + 1);
+}
+
+bool frmAcHead::deleteAllowed()
+{
+    // An empty code box (no current row) reads 0 and is refused as well.
+    const QLineEdit *box = txtFields(0);
+    if (Val(box ? box->text() : QString()) <= kLastFixedHead) {
+        app().dialogs->msgBox(QStringLiteral("Cannot Delete reserved Account Head"), Msg::OkOnly, QString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Account head master: the heads charges and bill lines are posted to, and
+// the three tax rows (table achead). The tax rows (-3..-1) and the fixed
+// heads 0..5 cannot be deleted: postings, bills and reports find them by code.
+
+#include "EntryForm.h"
+
+class frmAcHead : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmAcHead(QWidget *parent = nullptr);
+
+    static EntryFormParams parameters();
+
+    // The highest code the database comes with; this one and all below it
+    // are reserved.
+    static constexpr int kLastFixedHead = 5;
+
+protected:
+    qint64 nextCode(const QVariant &highest) const override;
+    bool deleteAllowed() override;
+};

@@ -1,0 +1,151 @@
+#include "frmCompany.h"
+
+#include "AppContext.h"
+#include "DataSourceCreation.h"
+#include "Dialogs.h"
+#include "RecordSet.h"
+#include "Twips.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+EntryFormParams frmCompany::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmCompany");
+    p.caption = QStringLiteral("Company Master");
+    p.heading = QStringLiteral("Company Master");
+    // The whole table in its own order (the order of its key).
+    p.query = QStringLiteral("select * from Drcomp");
+    p.codeColumn = QStringLiteral("code");
+    p.codeBox = 0;
+    p.focusBox = 1;
+    p.sortColumn.clear();  // no search
+    p.updateCaption = QStringLiteral("&Save");
+    p.showPosition = false;
+    p.width = 7740;
+    p.height = 4080;
+    p.gridLeft = 3960;
+    p.gridTop = 0;
+    p.gridWidth = 3855;
+    p.gridHeight = 3255;
+
+    auto field = [](int index, const char *column, const char *label, int top, int left = 2040,
+                    int width = 4200) {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.top = top;
+        f.left = left;
+        f.width = width;
+        f.labelWidth = 1800;
+        return f;
+    };
+    EntryField code = field(0, "code", "", 840, 2040, 1000);
+    code.hidden = true;
+    p.fields = {code,
+                field(1, "name", "Company Name", 840),
+                field(2, "add1", "Address", 1200),
+                field(3, "add2", "", 1500),
+                field(4, "add3", "", 1800),
+                field(5, "telephone", "Phone", 2160, 2040, 2400),
+                field(6, "st_date", "A/c Period", 2520, 2040, 1300),
+                field(7, "ed_date", "", 2520, 3420, 1300),
+                field(8, "dirname", "Data Source Name", 2880, 2040, 4200)};
+    return p;
+}
+
+frmCompany::frmCompany(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    auto *create = new QPushButton(QStringLiteral("Crea&te"), this);
+    create->setObjectName(QStringLiteral("Create"));
+    create->setFont(makeFont(QStringLiteral("Verdana"), 8.25));
+    placeTwips(create, 6300, 2880, 1000, 285);
+    create->hide();
+    create->setEnabled(false);
+    connect(create, &QPushButton::clicked, this, [this] {
+        try {
+            CreateDataSource();
+        } catch (const std::exception &e) {
+            showError(QString::fromLocal8Bit(e.what()));
+        }
+    });
+    setTabOrder(txtFields(8), create);
+    // "Crea&te" needs a data source name, however the box got its text.
+    connect(txtFields(8), &QLineEdit::textChanged, this,
+            [create](const QString &text) { create->setEnabled(!text.isEmpty()); });
+
+    // No search: the button does nothing and the pick list never shows.
+    if (QPushButton *search = button(QStringLiteral("cmdSearch")))
+        disconnect(search, &QPushButton::clicked, nullptr, nullptr);
+
+    // The company list's own connection; a list that cannot be opened is
+    // reported once, by the load.
+    if (AppContext::hasCurrent() && !app().gSysPath.isEmpty()) {
+        m_list = Connection(app().gSysPath, app().programDir);
+        m_list.open();
+        m_listOpen = true;
+    }
+    // The window opens on the table's first row.
+    if (load() && adoPrimaryRS()->recordCount() > 0)
+        First();
+}
+
+frmCompany::~frmCompany() = default;
+
+Connection *frmCompany::connection() const
+{
+    return m_listOpen ? &m_list : nullptr;
+}
+
+void frmCompany::SwitchEntryState(bool rest)
+{
+    EntryForm::SwitchEntryState(rest);
+    if (QPushButton *b = button(QStringLiteral("Create")))
+        b->setVisible(!rest);
+}
+
+void frmCompany::CreateDataSource()
+{
+    Dialogs *dialogs = app().dialogs;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Microsoft Office Access (*.mdb)|*.mdb|*.mdb");
+    request.initialFile.clear();
+    request.title = QStringLiteral("Select Data File Name");
+    const QString chosen = dialogs->openFile(request);
+    if (chosen.isEmpty())
+        return;
+
+    QString name = QFileInfo(chosen).fileName();
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    QString path = chosen;
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
+
+    // The file is examined before anything is registered: a company list
+    // (or a file that is no database) leaves no data source behind.
+    bool isList = false;
+    QString error;
+    if (!DataSourceCreation::isCompanyList(path, &isList, &error)) {
+        showError(error);
+        return;
+    }
+    if (isList) {
+        dialogs->msgBox(QLatin1String(DataSourceCreation::RefusedText), Msg::Critical);
+        return;
+    }
+
+    // A name that already stands for another file is refused rather than
+    // re-pointed: the other company keeps its data.
+    if (!DataSourceCreation::create(name, path)) {
+        dialogs->msgBox(QLatin1String(DataSourceCreation::FailedText), Msg::Critical,
+                        QLatin1String(DataSourceCreation::FailedTitle));
+        return;
+    }
+    dialogs->msgBox(QLatin1String(DataSourceCreation::SuccessText));
+    txtFields(8)->setText(QStringLiteral("DSN=") + name);
+}

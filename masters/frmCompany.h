@@ -1,0 +1,30 @@
+#pragma once
+// Company list master: the companies users can log in to (table DRCOMP of
+// the company-list database named by the login value gSysPath, opened on its
+// own connection). "Crea&te" registers the data source of a company data
+// file and puts its connection string into the data source name box.
+
+#include "EntryForm.h"
+
+#include "Connection.h"
+
+class frmCompany : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmCompany(QWidget *parent = nullptr);
+    ~frmCompany() override;
+
+    static EntryFormParams parameters();
+
+    void SwitchEntryState(bool atRest) override;
+
+    // "Crea&te": the data source creation for a chosen company data file.
+    void CreateDataSource();
+
+protected:
+    Connection *connection() const override;
+
+private:
+    mutable Connection m_list;
+    bool m_listOpen = false;
+};

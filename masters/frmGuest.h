@@ -1,0 +1,43 @@
+#pragma once
+// Guest master: the guest directory (table guest). The database numbers the
+// guests; the firm box lists the debtors and, while a guest is being added,
+// copies the chosen debtor's address and contacts into the guest's boxes;
+// "Browse" picks the guest's photo file.
+
+#include "EntryForm.h"
+
+class QComboBox;
+
+class frmGuest : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmGuest(QWidget *parent = nullptr);
+    ~frmGuest() override;
+
+    static EntryFormParams parameters();
+
+    QComboBox *cmbRG() const { return m_cmbRG; }
+    // The debtor list behind the firm box.
+    RecordSet *debtors() const { return m_debtors.get(); }
+
+    void SwitchEntryState(bool atRest) override;
+
+    // "Browse": picks the photo file into the image path box.
+    void BrowsePhoto();
+    // Copies the chosen debtor's address and contacts (adding only).
+    void CopyFromDebtor();
+
+protected:
+    void afterMove() override;
+    bool writeBoxesToRow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillFirms();
+    QVariant chosenFirm() const;
+
+    QComboBox *m_cmbRG = nullptr;
+    std::unique_ptr<RecordSet> m_debtors;
+    QVariant m_shownFirm;
+    bool m_locked = true;
+};

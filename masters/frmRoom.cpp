@@ -1,0 +1,281 @@
+#include "frmRoom.h"
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "LuxuryTax.h"
+#include "RecordSet.h"
+#include "Twips.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <exception>
+
+namespace {
+
+// Box numbers of the tariffs with a slab lookup, and of their tax boxes.
+constexpr int kRate1Box = 2, kLt1Box = 4;
+constexpr int kRate2Box = 5, kLt2Box = 3;
+
+} // namespace
+
+RoomGroupCombo::RoomGroupCombo(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    // A pick in the list while locked goes back to the row's group.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (isLocked() && rowIndex && currentIndex() != rowIndex())
+            setCurrentIndex(rowIndex());
+    });
+}
+
+void RoomGroupCombo::focusInEvent(QFocusEvent *event)
+{
+    QComboBox::focusInEvent(event);
+    // Coming into the box opens its list at once; a click opens it by itself,
+    // and the return from the list or from the trap does not open it again.
+    const Qt::FocusReason r = event->reason();
+    if (!m_refocusing && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+                          r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason)) {
+        QPointer<RoomGroupCombo> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->hasFocus() && self->isVisible())
+                self->showPopup();
+        });
+    }
+}
+
+void RoomGroupCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    // A click elsewhere while no group is chosen brings the focus back (Tab
+    // and Enter never let it go: focusNextPrevChild).
+    if (event->reason() == Qt::MouseFocusReason && isTrapped()) {
+        QPointer<RoomGroupCombo> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isTrapped() && self->isVisible()) {
+                self->m_refocusing = true;
+                self->setFocus(Qt::OtherFocusReason);
+                self->m_refocusing = false;
+            }
+        });
+    }
+}
+
+bool RoomGroupCombo::focusNextPrevChild(bool next)
+{
+    if (isTrapped())
+        return true;
+    return QComboBox::focusNextPrevChild(next);
+}
+
+void RoomGroupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (isLocked()) {
+        const bool openList = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
+                              event->key() == Qt::Key_F4;
+        if (openList) {
+            showPopup();
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void RoomGroupCombo::wheelEvent(QWheelEvent *event)
+{
+    if (isLocked()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+EntryFormParams frmRoom::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmRoom");
+    p.caption = QStringLiteral("Room Master");
+    p.heading = QStringLiteral("Room Master");
+    p.query = QStringLiteral("select * from roommast Order by Rocode");
+    p.codeColumn = QStringLiteral("Rocode");
+    p.codeBox = 0;
+    p.focusBox = 1;
+    p.sortColumn = QStringLiteral("Roname");
+    p.width = 5805;
+    p.height = 4545;
+    p.gridLeft = 2640;
+    p.gridTop = 600;
+    p.gridWidth = 3255;
+    p.gridHeight = 3135;
+
+    // First column: labels at 120, boxes at 1560; second column ("L.Tax",
+    // "Type"): labels at 3720, boxes at 4440.
+    auto field = [](int index, const char *column, const char *label, int top, bool second = false,
+                    int width = 1000) {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.top = top;
+        f.labelLeft = second ? 3720 : 120;
+        f.labelWidth = second ? 700 : 1400;
+        f.left = second ? 4440 : 1560;
+        f.width = width;
+        f.rightAligned = true;
+        return f;
+    };
+    EntryField code = field(0, "Rocode", "", 840);
+    code.hidden = true;
+    EntryField room = field(1, "Roname", "Room No.", 840, false, 2000);
+    room.rightAligned = false;
+    EntryField type = field(9, "status", "Type", 2640, true, 1200);
+    type.rightAligned = false;
+    // Screen order, which is the tab order; cmbRG ("Room Group", top 1200)
+    // comes after the room number.
+    p.fields = {code,
+                room,
+                field(2, "rate1", "Rate 1 Person", 1560),
+                field(4, "lt1", "L.Tax", 1560, true),
+                field(5, "rate2", "Rate 2 Person", 1920),
+                field(3, "lt2", "L.Tax", 1920, true),
+                field(7, "rate3", "Rate 3 Person", 2280),
+                field(6, "lt3", "L.Tax", 2280, true),
+                field(8, "rateex", "Extra Bed", 2640),
+                type,
+                field(10, "capacity", "Capacity", 3000)};
+    return p;
+}
+
+frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    auto *label = new QLabel(QStringLiteral("Room Group"), this);
+    label->setObjectName(QStringLiteral("lblRoomGroup"));
+    label->setFont(makeFont(QStringLiteral("Verdana"), 8.25));
+    placeTwips(label, 120, 1230, 1400, 285);
+
+    m_cmbRG = new RoomGroupCombo(this);
+    m_cmbRG->setObjectName(QStringLiteral("cmbRG"));
+    m_cmbRG->setFont(makeFont(QStringLiteral("Verdana"), 8.25));
+    placeTwips(m_cmbRG, 1560, 1200, 2000, 315);
+    m_cmbRG->locked = [this] { return atRest(); };
+    m_cmbRG->trapped = [this] { return !atRest() && m_cmbRG->currentIndex() < 0; };
+    m_cmbRG->rowIndex = [this] { return rowGroupIndex(); };
+    if (txtFields(1) && txtFields(2)) {
+        setTabOrder(txtFields(1), m_cmbRG);
+        setTabOrder(m_cmbRG, txtFields(2));
+    }
+
+    // The group list, read once per opening of the window.
+    m_groups = std::make_unique<RecordSet>();
+    try {
+        if (AppContext::hasCurrent() && app().gConn) {
+            if (m_groups->open(*app().gConn, QStringLiteral("Select * from rgroup Order by rgname"))) {
+                const int nameField = m_groups->fieldIndex(QStringLiteral("rgname"));
+                const int codeField = m_groups->fieldIndex(QStringLiteral("Rgcode"));
+                for (const QVariantList &row : m_groups->rows())
+                    m_cmbRG->addItem(nameField >= 0 ? row.at(nameField).toString() : QString(),
+                                     codeField >= 0 ? row.at(codeField) : QVariant());
+            } else {
+                showError(m_groups->lastError().description);
+            }
+        }
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unexpected error."));
+    }
+    m_cmbRG->setCurrentIndex(-1);
+
+    for (int box : {kRate1Box, kRate2Box})
+        if (QLineEdit *b = txtFields(box))
+            connect(b, &QLineEdit::textChanged, this, [this, box] {
+                try {
+                    fillTax(box);
+                } catch (const std::exception &e) {
+                    showError(QString::fromLocal8Bit(e.what()));
+                } catch (...) {
+                    showError(QStringLiteral("Unexpected error."));
+                }
+            });
+
+    load();
+}
+
+frmRoom::~frmRoom()
+{
+    if (m_groups && m_groups->isOpen())
+        m_groups->close();
+}
+
+void frmRoom::fillTax(int tariffBox)
+{
+    // Browsing never recomputes a tax: only typing (or the window setting a
+    // tariff) while adding or editing does.
+    if (atRest())
+        return;
+    QLineEdit *tariffEdit = txtFields(tariffBox);
+    QLineEdit *taxEdit = txtFields(tariffBox == kRate1Box ? kLt1Box : kLt2Box);
+    if (!tariffEdit || !taxEdit || tariffEdit->text().isEmpty())
+        return;
+    if (!AppContext::hasCurrent() || !app().gConn)
+        return;
+    const double tariff = Val(tariffEdit->text());
+    // The second tariff is for two persons: its slab is that of one person's
+    // share, its tax a percentage of the whole.
+    const double lookup = tariffBox == kRate1Box ? tariff : tariff / 2.0;
+    const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*app().gConn, lookup);
+    if (!slab.ok) {
+        showError(slab.error);
+        return;
+    }
+    taxEdit->setText(slab.found ? NumText(LuxuryTaxAmount(slab.percent, tariff)) : QStringLiteral("0"));
+}
+
+int frmRoom::rowGroupIndex() const
+{
+    const RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return -1;
+    const QVariant group = rs->value(QStringLiteral("Rgroup"));
+    if (group.isNull() || !group.isValid())
+        return -1;
+    for (int i = 0; i < m_cmbRG->count(); ++i)
+        if (m_cmbRG->itemData(i).toLongLong() == group.toLongLong())
+            return i;
+    return -1;
+}
+
+void frmRoom::showGroup()
+{
+    m_cmbRG->setCurrentIndex(rowGroupIndex());
+}
+
+void frmRoom::afterMove()
+{
+    if (m_cmbRG)
+        showGroup();
+}
+
+bool frmRoom::writeBoxesToRow()
+{
+    if (!EntryForm::writeBoxesToRow())
+        return false;
+    // Only a choice made in the box is written: a room whose group is not in
+    // the list keeps its stored code.
+    if (m_cmbRG->currentIndex() == rowGroupIndex())
+        return true;
+    const QVariant code = m_cmbRG->currentIndex() >= 0 ? m_cmbRG->currentData() : QVariant();
+    if (!adoPrimaryRS()->setValue(QStringLiteral("Rgroup"), code)) {
+        showError(adoPrimaryRS()->lastError().description);
+        return false;
+    }
+    return true;
+}

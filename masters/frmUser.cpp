@@ -1,0 +1,235 @@
+#include "frmUser.h"
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kSuperUser = QStringLiteral(" SU");
+
+bool holdsSuperUser(const QVariant &menuRights)
+{
+    return menuRights.toString().contains(kSuperUser, Qt::CaseSensitive);
+}
+
+} // namespace
+
+EntryFormParams frmUser::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmUser");
+    p.caption = QStringLiteral("User Master");
+    p.heading = QStringLiteral("User Master");
+    if (HasMenuRight(kSuperUser)) {
+        p.query = QStringLiteral("select * from loguser Order by uid");
+    } else {
+        // The own row, found as the login finds it: letter case and trailing
+        // blanks do not count.
+        p.query = QStringLiteral("select * from loguser where lower(rtrim(uid)) = lower(rtrim(?)) Order by uid");
+        p.queryParams = {app().gUserId};
+    }
+    p.codeColumn.clear();  // the user id is typed
+    p.focusBox = 1;
+    p.sortColumn = QStringLiteral("uid");
+    p.updateCaption = QStringLiteral("&Save");
+    p.width = 6135;
+    p.height = 3300;
+
+    auto field = [](int index, const char *column, const char *label, int top, int width) {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.left = 1800;
+        f.top = top;
+        f.width = width;
+        return f;
+    };
+    // Screen order (which is the tab order).
+    p.fields = {field(1, "UID", "User Name", 840, 3000),
+                field(2, "PWD", "Password", 1200, 3000),
+                field(3, "urights", "User Rights", 1560, 3900),
+                field(0, "mrights", "Module Rights", 1920, 4200)};
+    return p;
+}
+
+frmUser::frmUser(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    m_manager = HasMenuRight(kSuperUser);
+    if (QLineEdit *pwd = txtFields(2)) {
+        pwd->setEchoMode(QLineEdit::Password);
+        pwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
+    }
+    load();
+    if (!m_manager) {
+        // Only his own password: for the window's life, whatever the button
+        // rights say.
+        for (const char *name : {"cmdAdd", "cmdDelete", "cmdRefresh", "cmdSearch"})
+            if (QPushButton *b = button(QString::fromLatin1(name)))
+                b->setEnabled(false);
+    }
+}
+
+void frmUser::SwitchEntryState(bool atRest)
+{
+    EntryForm::SwitchEntryState(atRest);
+    if (m_manager)
+        return;
+    for (int i : {0, 1, 3})
+        if (QLineEdit *box = txtFields(i))
+            box->setReadOnly(true);
+}
+
+bool frmUser::otherSuperUserExists(const QVariant &id, QString *error) const
+{
+    Connection *conn = connection();
+    if (!conn) {
+        *error = QStringLiteral("No database is open.");
+        return false;
+    }
+    DbError e;
+    auto rows = conn->query(QStringLiteral("select id, mrights from loguser"), {}, &e);
+    if (!rows) {
+        *error = e.description;
+        return false;
+    }
+    for (const QVariantList &r : rows->rows())
+        if (r.value(0) != id && holdsSuperUser(r.value(1)))
+            return true;
+    return false;
+}
+
+bool frmUser::deleteAllowed()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return true;  // the template reports the missing row
+    // The logged-in user would lose the session's own user; the last super
+    // user would leave nobody who can manage users, for good.
+    if (rs->value(QStringLiteral("uid")).toString().trimmed().compare(app().gUserId.trimmed(), Qt::CaseInsensitive)
+        == 0) {
+        app().dialogs->msgBox(QStringLiteral("Cannot Delete the user you are logged in as"), Msg::OkOnly, QString());
+        return false;
+    }
+    if (holdsSuperUser(rs->value(QStringLiteral("mrights")))) {
+        QString error;
+        if (!otherSuperUserExists(rs->value(QStringLiteral("id")), &error)) {
+            app().dialogs->msgBox(error.isEmpty() ? QStringLiteral("Cannot Delete the last super user") : error,
+                                  Msg::OkOnly, QString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmUser::validate()
+{
+    // An edit must not take " SU" from the last user who holds it.
+    RecordSet *rs = adoPrimaryRS();
+    if (!isEditing() || !rs || rs->editMode() != RecordSet::EditInProgress)
+        return true;
+    const QLineEdit *rights = txtFields(0);
+    if (!holdsSuperUser(rs->value(QStringLiteral("mrights"))) || !rights || holdsSuperUser(rights->text()))
+        return true;
+    QString error;
+    if (otherSuperUserExists(rs->value(QStringLiteral("id")), &error))
+        return true;
+    app().dialogs->msgBox(error.isEmpty() ? QStringLiteral("Cannot remove SU from the last super user") : error,
+                          Msg::OkOnly, QString());
+    return false;
+}
+
+void frmUser::Search()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen()) {
+        showError(QStringLiteral("No database is open."));
+        return;
+    }
+    RecordSet::Bookmark mark = rs->bookmark();
+    bool ok = false;
+    QString answer = app().dialogs->inputBox(QStringLiteral("Item Name to search ?"), QString(), QString(), &ok);
+    if (!ok || answer.isEmpty())
+        return;
+    // The criterion is evaluated in memory by the result set, never sent to
+    // SQL; a quotation mark in the answer is doubled.
+    const QString criterion =
+        QStringLiteral("uid like '%1*'").arg(answer.replace(QLatin1Char('\''), QStringLiteral("''")));
+    // No row found leaves the result set past its last row; a failing find
+    // does not move and leaves its reason.
+    QString error;
+    auto findFrom = [&](int skip) {
+        if (rs->find(criterion, skip))
+            return true;
+        if (!rs->eof())
+            error = rs->lastError().description;
+        return false;
+    };
+    bool found = false;
+    if (rs->recordCount() > 0) {
+        if (rs->moveFirst())
+            found = findFrom(0);
+        else
+            error = rs->lastError().description;
+    }
+    for (;;) {
+        if (!found) {
+            if (mark > 0)
+                rs->setBookmark(mark);
+            else if (rs->recordCount() > 0)
+                rs->moveLast();
+            if (!error.isEmpty())
+                showError(error);
+            else
+                app().dialogs->msgBox(QStringLiteral("Could not find Item"), Msg::OkOnly, QString());
+            return;
+        }
+        mark = rs->bookmark();
+        if (app().dialogs->msgBox(QStringLiteral("Search Next ?"), Msg::YesNo, QString()) != Msg::Yes)
+            return;
+        found = findFrom(1);
+    }
+}
+
+bool frmUser::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+A (add) and Ctrl+S (save) are not keys of this window: they go
+    // to the focused control as typed.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w == this || isAncestorOf(w)) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            if ((k->key() == Qt::Key_A || k->key() == Qt::Key_S) && (k->modifiers() & Qt::ControlModifier))
+                return false;
+        }
+    }
+    return EntryForm::eventFilter(watched, event);
+}
+
+void frmUser::closeEvent(QCloseEvent *event)
+{
+    // Closing the window saves a new or edited row. When it cannot be saved
+    // (the reason was shown) the window stays open with the typed values, so
+    // nothing is lost without a word; Cancel discards them.
+    if (!atRest() && adoPrimaryRS() && adoPrimaryRS()->isOpen()) {
+        bool saved = false;
+        try {
+            saved = Update();
+        } catch (...) {
+            showError(QStringLiteral("Unexpected error."));
+        }
+        if (!saved) {
+            event->ignore();
+            return;
+        }
+    }
+    EntryForm::closeEvent(event);
+}

@@ -1,0 +1,505 @@
+// The room master: the luxury-tax slab rule on its own, the tax fill while
+// tariffs are typed, the room group box (list, lock, focus trap, saving), the
+// pick list by room number and the delete.
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "LuxuryTax.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "frmRoom.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QVariant scalar(const QString &sql, const QVariantList &params = {})
+{
+    return app().gConn->scalar(sql, params);
+}
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    DbError e;
+    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
+}
+
+// The slabs of the worked examples: 0-100 at 0 %, 101-200 at 5 %,
+// 201-500 at 10 %.
+void seedSlabs()
+{
+    exec("insert into ltrate (frate, srate, ltperc) values (0, 100, 0)");
+    exec("insert into ltrate (frate, srate, ltperc) values (101, 200, 5)");
+    exec("insert into ltrate (frate, srate, ltperc) values (201, 500, 10)");
+}
+
+// Groups 1 Suite, 2 Deluxe, 3 Single (by name: Deluxe, Single, Suite).
+void seedGroups()
+{
+    exec("insert into rgroup (Rgcode, Rgname) values (1, 'Suite')");
+    exec("insert into rgroup (Rgcode, Rgname) values (2, 'Deluxe')");
+    exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single')");
+}
+
+// Rooms 1 "101" (Deluxe) and 2 "102" (Suite), with taxes that do not match
+// the slabs, so a recomputation would show.
+void seedRooms()
+{
+    exec("insert into roommast (Rocode, Roname, Rgroup, rate1, rate2, rate3, lt1, lt2, lt3, rateex, capacity, status) "
+         "values (1, '101', 2, 250, 300, 400, 99, 98, 97, 50, 2, 'AC')");
+    exec("insert into roommast (Rocode, Roname, Rgroup, rate1, rate2, rate3, lt1, lt2, lt3, rateex, capacity, status) "
+         "values (2, '102', 1, 150, 200, 250, 11, 12, 13, 40, 2, 'Non AC')");
+}
+
+} // namespace
+
+class tst_frmRoom : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+    std::unique_ptr<frmRoom> open()
+    {
+        auto w = std::make_unique<frmRoom>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
+    }
+
+    static void add(frmRoom *w)
+    {
+        QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
+        QVERIFY(w->isAdding());
+    }
+
+    static void closePopup(frmRoom *w)
+    {
+        QTRY_VERIFY(w->cmbRG()->view()->isVisible());
+        w->cmbRG()->hidePopup();
+        QTRY_VERIFY(!w->cmbRG()->view()->isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("VELMAR"), QStringLiteral(" SU"), QStringLiteral(" SU"));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
+        env.reset();
+    }
+
+    void slabRule_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("lowest bound") << 0.0 << true << 0.0;
+        QTest::newRow("upper bound inclusive") << 100.0 << true << 0.0;
+        QTest::newRow("lower bound inclusive") << 101.0 << true << 5.0;
+        QTest::newRow("inside") << 150.0 << true << 5.0;
+        QTest::newRow("gap between slabs") << 200.5 << false << 0.0;
+        QTest::newRow("bound 201") << 201.0 << true << 10.0;
+        QTest::newRow("bound 500") << 500.0 << true << 10.0;
+        QTest::newRow("above every slab") << 500.01 << false << 0.0;
+        QTest::newRow("empty percent") << 650.0 << true << 0.0;
+        // 800 lies in both overlapping slabs: the one stored first wins.
+        QTest::newRow("overlap") << 800.0 << true << 7.0;
+        QTest::newRow("negative") << -1.0 << false << 0.0;
+    }
+    // The slab rule alone, as the check-ins and the tariff change use it.
+    void slabRule()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, found);
+        QFETCH(double, percent);
+        seedSlabs();
+        exec("insert into ltrate (frate, srate, ltperc) values (600, 700, NULL)");
+        exec("insert into ltrate (frate, srate, ltperc) values (750, 900, 7)");
+        exec("insert into ltrate (frate, srate, ltperc) values (700.5, 1000, 3)");
+        const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*app().gConn, value);
+        QVERIFY(slab.ok);
+        QCOMPARE(slab.found, found);
+        QCOMPARE(slab.percent, percent);
+    }
+
+    // A database without slabs gives the statement's error, not "no tax".
+    void slabRuleFailure()
+    {
+        exec("drop table ltrate");
+        const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*app().gConn, 100);
+        QVERIFY(!slab.ok);
+        QVERIFY(!slab.error.isEmpty());
+    }
+
+    void taxAmount_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("tariff");
+        QTest::addColumn<double>("tax");
+        QTest::newRow("10 % of 250") << 10.0 << 250.0 << 25.0;
+        QTest::newRow("half to even, down") << 5.0 << 150.5 << 7.52;    // 7.525
+        QTest::newRow("half to even, up") << 5.0 << 247.5 << 12.38;      // 12.375
+        QTest::newRow("below half") << 12.5 << 99.99 << 12.5;            // 12.49875
+        QTest::newRow("no percent") << 0.0 << 999.0 << 0.0;
+    }
+    void taxAmount()
+    {
+        QFETCH(double, percent);
+        QFETCH(double, tariff);
+        QFETCH(double, tax);
+        QCOMPARE(LuxuryTaxAmount(percent, tariff), tax);
+    }
+
+    void taxFill_data()
+    {
+        QTest::addColumn<int>("tariffBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("taxBox");
+        QTest::addColumn<QString>("tax");
+        QTest::newRow("rate1 250") << 2 << "250" << 4 << "25";
+        QTest::newRow("rate2 300 at half") << 5 << "300" << 3 << "15";
+        QTest::newRow("rate2 401 half in the gap") << 5 << "401" << 3 << "0";
+        QTest::newRow("rate1 on the bound 200") << 2 << "200" << 4 << "10";
+        QTest::newRow("rate1 on the bound 101") << 2 << "101" << 4 << "5.05";
+        QTest::newRow("rate1 half to even") << 2 << "150.5" << 4 << "7.52";
+        QTest::newRow("rate2 half to even") << 5 << "310.5" << 3 << "15.52";
+        QTest::newRow("rate1 above every slab") << 2 << "600" << 4 << "0";
+        QTest::newRow("rate1 empty percent") << 2 << "650" << 4 << "0";
+    }
+    // Typing a tariff key by key while adding fills its tax from the slab,
+    // and Update stores both.
+    void taxFill()
+    {
+        QFETCH(int, tariffBox);
+        QFETCH(QString, typed);
+        QFETCH(int, taxBox);
+        QFETCH(QString, tax);
+        seedSlabs();
+        exec("insert into ltrate (frate, srate, ltperc) values (600, 700, NULL)");
+        seedGroups();
+        auto w = open();
+        add(w.get());
+        QTest::keyClicks(w->txtFields(1), "305");
+        QTest::keyClicks(w->txtFields(tariffBox), typed);
+        QCOMPARE(w->txtFields(taxBox)->text(), tax);
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->atRest());
+        const QString taxColumn = taxBox == 4 ? "lt1" : "lt2";
+        QCOMPARE(scalar(QString("select %1 from roommast where Roname = '305'").arg(taxColumn)).toDouble(),
+                 tax.toDouble());
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    void taxFillFromText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tax");
+        QTest::newRow("leading number") << "250abc" << "25";
+        QTest::newRow("letters read 0") << "abc" << "0";
+    }
+    // A tariff is read by its leading number, text without one as 0 (the
+    // 0 % slab here). Such text is no number for the table: nothing is saved.
+    void taxFillFromText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, tax);
+        seedSlabs();
+        auto w = open();
+        add(w.get());
+        QTest::keyClicks(w->txtFields(2), typed);
+        QCOMPARE(w->txtFields(4)->text(), tax);
+        QVERIFY(env->dialogs.shown.isEmpty());
+        QTest::mouseClick(w->button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(scalar("select count(*) from roommast").toInt(), 0);
+    }
+
+    // Each keystroke looks the slab up again: "2" and "25" lie in the 0 %
+    // slab, "250" in the 10 % one; the box ends with the tax of 250.
+    void taxFillKeyByKey()
+    {
+        seedSlabs();
+        auto w = open();
+        add(w.get());
+        QStringList seen;
+        connect(w->txtFields(4), &QLineEdit::textChanged, this, [&seen](const QString &t) { seen << t; });
+        QTest::keyClicks(w->txtFields(2), "250");
+        QCOMPARE(w->txtFields(4)->text(), QString("25"));
+        QCOMPARE(seen, (QStringList{"0", "25"}));  // "0" set twice gives one change
+        // A tax typed over is overwritten by the next change of the tariff.
+        w->txtFields(4)->setText("3");
+        QTest::keyClick(w->txtFields(2), Qt::Key_Backspace);
+        QCOMPARE(w->txtFields(4)->text(), QString("0"));
+    }
+
+    // Browsing and opening an edit never recompute a tax; the third tariff
+    // has no lookup; clearing a tariff keeps its tax.
+    void taxNotFilled()
+    {
+        seedSlabs();
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        QCOMPARE(w->txtFields(4)->text(), QString("11"));
+        QCOMPARE(w->txtFields(1)->maxLength(), 25);
+        QCOMPARE(w->txtFields(9)->maxLength(), 20);
+        QCOMPARE(w->txtFields(2)->maxLength(), 8);
+        QTest::mouseClick(w->button("cmdPrevious"), Qt::LeftButton);
+        QCOMPARE(w->txtFields(1)->text(), QString("101"));
+        QCOMPARE(w->txtFields(4)->text(), QString("99"));
+        QCOMPARE(w->txtFields(3)->text(), QString("98"));
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        QVERIFY(w->isEditing());
+        QCOMPARE(w->txtFields(4)->text(), QString("99"));
+        QCOMPARE(w->txtFields(3)->text(), QString("98"));
+        // Third tariff: lt3 stays.
+        w->txtFields(7)->selectAll();
+        QTest::keyClicks(w->txtFields(7), "450");
+        QCOMPARE(w->txtFields(6)->text(), QString("97"));
+        // Clearing the first tariff leaves its tax.
+        w->txtFields(2)->selectAll();
+        QTest::keyClick(w->txtFields(2), Qt::Key_Delete);
+        QCOMPARE(w->txtFields(2)->text(), QString());
+        QCOMPARE(w->txtFields(4)->text(), QString("99"));
+        QTest::mouseClick(w->button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(w->txtFields(4)->text(), QString("99"));
+        QCOMPARE(scalar("select lt1 from roommast where Rocode = 1").toDouble(), 99.0);
+        QCOMPARE(scalar("select rate3 from roommast where Rocode = 1").toDouble(), 400.0);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // Without a slab table the fill reports the statement's error in the
+    // window's error box and the window goes on.
+    void taxFillFailure()
+    {
+        exec("drop table ltrate");
+        auto w = open();
+        add(w.get());
+        QTest::keyClicks(w->txtFields(2), "5");
+        QCOMPARE(env->dialogs.shown.size(), 1);
+        QCOMPARE(env->dialogs.shown.first().style, int(Msg::OkOnly));
+        QCOMPARE(env->dialogs.shown.first().title, QString());
+        QVERIFY(w->isAdding());
+        QCOMPARE(w->txtFields(4)->text(), QString());
+    }
+
+    // The box lists the groups by name, shows each room's group and follows
+    // the moves; at rest no key changes it.
+    void groupBoxAtRest()
+    {
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        RoomGroupCombo *cmb = w->cmbRG();
+        QStringList names;
+        for (int i = 0; i < cmb->count(); ++i)
+            names << cmb->itemText(i);
+        QCOMPARE(names, (QStringList{"Deluxe", "Single", "Suite"}));
+        QCOMPARE(cmb->currentText(), QString("Suite"));
+        QTest::mouseClick(w->button("cmdPrevious"), Qt::LeftButton);
+        QCOMPARE(cmb->currentText(), QString("Deluxe"));
+        // A click into the locked box: its list opens, a pick does not hold.
+        cmb->setFocus(Qt::MouseFocusReason);
+        cmb->showPopup();
+        QTRY_VERIFY(cmb->view()->isVisible());
+        QAbstractItemView *list = cmb->view();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(cmb->currentText(), QString("Deluxe"));
+        QCOMPARE(scalar("select Rgroup from roommast where Rocode = 1").toInt(), 2);
+        // Down in the box at rest moves to the next room, whose group shows.
+        QCOMPARE(QApplication::focusWidget(), cmb);
+        QTest::keyClick(cmb, Qt::Key_Down);
+        QCOMPARE(w->txtFields(1)->text(), QString("102"));
+        QCOMPARE(cmb->currentText(), QString("Suite"));
+        QCOMPARE(w->statusText(), QString("Record: 2"));
+    }
+
+    // Tabbing into the box opens its list; with no group the focus stays in
+    // it; a chosen group lets it go and is stored as its code.
+    void groupBoxWhileAdding()
+    {
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        add(w.get());
+        RoomGroupCombo *cmb = w->cmbRG();
+        QCOMPARE(cmb->currentIndex(), -1);
+        QTest::keyClicks(w->txtFields(1), "201");
+        QTest::keyClick(w->txtFields(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cmb);
+        closePopup(w.get());
+        // No group: neither Tab nor Enter leaves the box.
+        QTest::keyClick(cmb, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cmb);
+        QTest::keyClick(cmb, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), cmb);
+        // A click elsewhere comes back.
+        QTest::mouseClick(w->txtFields(2), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), cmb);
+        QVERIFY(!cmb->view()->isVisible());
+        // Choosing "Single" (code 3) from the list.
+        cmb->showPopup();
+        QTRY_VERIFY(cmb->view()->isVisible());
+        cmb->view()->setCurrentIndex(cmb->view()->model()->index(1, 0));
+        QTest::keyClick(cmb->view(), Qt::Key_Return);
+        QTRY_VERIFY(!cmb->view()->isVisible());
+        QCOMPARE(cmb->currentText(), QString("Single"));
+        QTest::keyClick(cmb, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(2));
+        QTest::keyClick(w->txtFields(2), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w->atRest());
+        auto rs = app().gConn->query("select Rocode, Rgroup, flag from roommast where Roname = '201'");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value(0).toInt(), 3);
+        QCOMPARE(rs->value(1).toInt(), 3);
+        QVERIFY(rs->value(2).isNull());
+        QCOMPARE(cmb->currentText(), QString("Single"));
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    void groupBoxKeysStillAct_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Ctrl+S saves without a group") << true;
+        QTest::newRow("Esc cancels") << false;
+    }
+    // The trapped box does not hold the window's own keys back.
+    void groupBoxKeysStillAct()
+    {
+        QFETCH(bool, save);
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        add(w.get());
+        QTest::keyClicks(w->txtFields(1), "301");
+        QTest::keyClick(w->txtFields(1), Qt::Key_Tab);
+        closePopup(w.get());
+        QTest::keyClick(w->cmbRG(), save ? Qt::Key_S : Qt::Key_Escape, save ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select count(*) from roommast").toInt(), save ? 3 : 2);
+        if (save)
+            QVERIFY(scalar("select Rgroup from roommast where Roname = '301'").isNull());
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // A room saved without the box ever having had the focus has no group;
+    // an edit that leaves the box alone keeps the stored group, also one the
+    // list does not hold.
+    void groupKeptOrEmpty()
+    {
+        seedGroups();
+        seedRooms();
+        exec("update roommast set Rgroup = 9 where Rocode = 2");
+        auto w = open();
+        QCOMPARE(w->cmbRG()->currentIndex(), -1);
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        w->txtFields(9)->selectAll();
+        QTest::keyClicks(w->txtFields(9), "Suite AC");
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(scalar("select Rgroup from roommast where Rocode = 2").toInt(), 9);
+        QCOMPARE(scalar("select status from roommast where Rocode = 2").toString(), QString("Suite AC"));
+
+        add(w.get());
+        QTest::keyClicks(w->txtFields(1), "401");
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QVERIFY(scalar("select Rgroup from roommast where Roname = '401'").isNull());
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // Cancel of an edit shows the stored group again; after a saved edit the
+    // locked box holds the new group.
+    void groupEditedOrCancelled()
+    {
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        RoomGroupCombo *cmb = w->cmbRG();
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        cmb->setCurrentIndex(0);
+        QCOMPARE(cmb->currentText(), QString("Deluxe"));
+        QTest::mouseClick(w->button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(cmb->currentText(), QString("Suite"));
+        QCOMPARE(scalar("select Rgroup from roommast where Rocode = 2").toInt(), 1);
+
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        cmb->setCurrentIndex(0);
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select Rgroup from roommast where Rocode = 2").toInt(), 2);
+        cmb->setFocus(Qt::MouseFocusReason);
+        cmb->showPopup();
+        QTRY_VERIFY(cmb->view()->isVisible());
+        cmb->view()->setCurrentIndex(cmb->view()->model()->index(1, 0));
+        QTest::keyClick(cmb->view(), Qt::Key_Return);
+        QTRY_VERIFY(!cmb->view()->isVisible());
+        QCOMPARE(cmb->currentText(), QString("Deluxe"));
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // The list is read once per opening: a group added meanwhile shows only
+    // in a window opened afterwards.
+    void groupListReadOnce()
+    {
+        seedGroups();
+        auto w = open();
+        QCOMPARE(w->cmbRG()->count(), 3);
+        exec("insert into rgroup (Rgcode, Rgname) values (4, 'Cottage')");
+        QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+        QCOMPARE(w->cmbRG()->count(), 3);
+        w.reset();
+        auto again = open();
+        QCOMPARE(again->cmbRG()->count(), 4);
+        QCOMPARE(again->cmbRG()->itemText(0), QString("Cottage"));
+    }
+
+    // The pick list orders rooms by number as text.
+    void searchByRoomNumber()
+    {
+        exec("insert into roommast (Rocode, Roname) values (1, '9')");
+        exec("insert into roommast (Rocode, Roname) values (2, '10')");
+        exec("insert into roommast (Rocode, Roname) values (3, '101')");
+        auto w = open();
+        QTest::mouseClick(w->button("cmdSearch"), Qt::LeftButton);
+        QTableView *grid = w->DataGrid1();
+        QVERIFY(grid->isVisible());
+        QVERIFY(grid->isColumnHidden(0));
+        QStringList rooms;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            rooms << grid->model()->index(r, 1).data().toString();
+        QCOMPARE(rooms, (QStringList{"10", "101", "9"}));
+    }
+
+    // Every room can be deleted after the confirmation.
+    void deleteRoom()
+    {
+        seedGroups();
+        seedRooms();
+        auto w = open();
+        env->dialogs.answer(Msg::Yes);
+        QTest::mouseClick(w->button("cmdDelete"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Confirm Deletion ?"});
+        QCOMPARE(scalar("select count(*) from roommast").toInt(), 1);
+        QCOMPARE(w->txtFields(1)->text(), QString("101"));
+        QCOMPARE(w->cmbRG()->currentText(), QString("Deluxe"));
+    }
+};
+
+QTEST_MAIN(tst_frmRoom)
+#include "tst_frmRoom.moc"
