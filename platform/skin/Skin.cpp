@@ -164,7 +164,7 @@ void Skin::applySkin(QWidget *window) const
         window->setFont(m_font);
 
     const QString sheet = QStringLiteral(
-        "QPushButton { background-color: %1; color: %2; border: 1px solid %3; border-radius: 3px; padding: 2px 6px; }\n"
+        "QPushButton { background-color: %1; color: %2; border: 1px solid %3; border-radius: 3px; padding: 2px 1px; }\n"
         "QPushButton:hover { background-color: %4; }\n"
         "QPushButton:pressed, QPushButton:checked { background-color: %3; color: %5; }\n"
         "QPushButton:focus { border: 2px solid %3; }\n"
