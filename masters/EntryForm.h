@@ -46,6 +46,19 @@ struct EntryField {
     int labelLeft = 120, labelWidth = 1600;
     bool hidden = false;
     bool rightAligned = false;
+
+    // A labelled box at left/top with its width (twips).
+    static EntryField box(int index, const char *column, const char *label, int left, int top, int width)
+    {
+        EntryField f;
+        f.index = index;
+        f.column = QString::fromLatin1(column);
+        f.label = QString::fromLatin1(label);
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        return f;
+    }
 };
 
 struct EntryFormParams {

@@ -25,14 +25,7 @@ EntryFormParams frmAcHead::parameters()
     p.gridHeight = 2535;
 
     auto field = [](int index, const char *column, const char *label, int top, int width) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.top = top;
-        f.left = 1800;
-        f.width = width;
-        return f;
+        return EntryField::box(index, column, label, 1800, top, width);
     };
     EntryField code = field(0, "Accode", "", 840, 1000);
     code.hidden = true;

@@ -34,13 +34,7 @@ EntryFormParams frmCompany::parameters()
 
     auto field = [](int index, const char *column, const char *label, int top, int left = 2040,
                     int width = 4200) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.top = top;
-        f.left = left;
-        f.width = width;
+        EntryField f = EntryField::box(index, column, label, left, top, width);
         f.labelWidth = 1800;
         return f;
     };

@@ -27,14 +27,7 @@ EntryFormParams frmCustomer::parameters()
 
     auto field = [](int index, const char *column, const char *label, int top, int left = 1560,
                     int width = 4000) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.top = top;
-        f.left = left;
-        f.width = width;
-        return f;
+        return EntryField::box(index, column, label, left, top, width);
     };
     EntryField code = field(0, "Cucode", "", 840, 1560, 1000);
     code.hidden = true;

@@ -55,14 +55,7 @@ EntryFormParams frmGuest::parameters()
     p.gridHeight = 5055;
 
     auto field = [](int index, const char *column, const char *label, int row, int width = 3800) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.top = kFirstTop + row * kRow;
-        f.left = 1800;
-        f.width = width;
-        return f;
+        return EntryField::box(index, column, label, 1800, kFirstTop + row * kRow, width);
     };
     EntryField code = field(0, "cucode", "", 0, 1000);
     code.hidden = true;

@@ -120,15 +120,9 @@ EntryFormParams frmRoom::parameters()
     // "Type"): labels at 3720, boxes at 4440.
     auto field = [](int index, const char *column, const char *label, int top, bool second = false,
                     int width = 1000) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.top = top;
+        EntryField f = EntryField::box(index, column, label, second ? 4440 : 1560, top, width);
         f.labelLeft = second ? 3720 : 120;
         f.labelWidth = second ? 700 : 1400;
-        f.left = second ? 4440 : 1560;
-        f.width = width;
         f.rightAligned = true;
         return f;
     };

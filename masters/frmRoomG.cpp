@@ -24,27 +24,10 @@ EntryFormParams frmRoomG::parameters()
     p.gridWidth = 3255;
     p.gridHeight = 1935;
 
-    EntryField code;
-    code.index = 0;
-    code.column = QStringLiteral("Rgcode");
+    EntryField code = EntryField::box(0, "Rgcode", "", 1800, 840, 1000);
     code.hidden = true;
-    code.left = 1800;
-    code.top = 840;
-    code.width = 1000;
-    EntryField name;
-    name.index = 1;
-    name.column = QStringLiteral("Rgname");
-    name.label = QStringLiteral("Room Group");
-    name.left = 1800;
-    name.top = 840;
-    name.width = 3000;
-    EntryField remark;
-    remark.index = 2;
-    remark.column = QStringLiteral("remark");
-    remark.label = QStringLiteral("Remark");
-    remark.left = 1800;
-    remark.top = 1260;
-    remark.width = 3900;
+    const EntryField name = EntryField::box(1, "Rgname", "Room Group", 1800, 840, 3000);
+    const EntryField remark = EntryField::box(2, "remark", "Remark", 1800, 1260, 3900);
     p.fields = {code, name, remark};
     return p;
 }

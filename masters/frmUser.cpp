@@ -44,14 +44,7 @@ EntryFormParams frmUser::parameters()
     p.height = 3300;
 
     auto field = [](int index, const char *column, const char *label, int top, int width) {
-        EntryField f;
-        f.index = index;
-        f.column = QString::fromLatin1(column);
-        f.label = QString::fromLatin1(label);
-        f.left = 1800;
-        f.top = top;
-        f.width = width;
-        return f;
+        return EntryField::box(index, column, label, 1800, top, width);
     };
     // Screen order (which is the tab order).
     p.fields = {field(1, "UID", "User Name", 840, 3000),
