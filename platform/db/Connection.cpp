@@ -381,6 +381,22 @@ bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
     return true;
 }
 
+bool Connection::control(const QString &sql, DbError *error)
+{
+    // Transaction statements run unprepared: the PostgreSQL driver would
+    // turn a prepared BEGIN into PREPARE ... AS BEGIN, which the server
+    // refuses.
+    if (!isOpen())
+        return fail(DbError::other(DbError::NotAllowed,
+                                   QStringLiteral("The connection to the database is not open.")),
+                    error);
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        return fail(statementError(q.lastError()), error);
+    d->lastError = DbError();
+    return true;
+}
+
 int Connection::exec(const QString &sql, const QVariantList &params, DbError *error)
 {
     QSqlQuery q(database());
@@ -428,7 +444,7 @@ bool Connection::begin(DbError *error)
     } else {
         sql = QStringLiteral("SAVEPOINT velmar_sp%1").arg(d->txDepth);
     }
-    if (exec(sql, {}, error) < 0)
+    if (!control(sql, error))
         return false;
     ++d->txDepth;
     return true;
@@ -442,7 +458,7 @@ bool Connection::commit(DbError *error)
     const QString sql = d->txDepth == 1
                             ? QStringLiteral("COMMIT")
                             : QStringLiteral("RELEASE SAVEPOINT velmar_sp%1").arg(d->txDepth - 1);
-    if (exec(sql, {}, error) < 0)
+    if (!control(sql, error))
         return false;
     --d->txDepth;
     return true;
@@ -454,15 +470,15 @@ bool Connection::rollback(DbError *error)
         return fail(DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active.")),
                     error);
     if (d->txDepth == 1) {
-        const int rc = exec(QStringLiteral("ROLLBACK"), {}, error);
+        const bool ok = control(QStringLiteral("ROLLBACK"), error);
         d->txDepth = 0;  // after a failed rollback the engine has ended it too
-        return rc >= 0;
+        return ok;
     }
     const QString sp = QStringLiteral("velmar_sp%1").arg(d->txDepth - 1);
     --d->txDepth;
-    if (exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}, error) < 0)
+    if (!control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, error))
         return false;
-    return exec(QStringLiteral("RELEASE SAVEPOINT ") + sp, {}, error) >= 0;
+    return control(QStringLiteral("RELEASE SAVEPOINT ") + sp, error);
 }
 
 int Connection::transactionDepth() const

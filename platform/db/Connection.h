@@ -106,6 +106,7 @@ public:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params, DbError *error);
 
 private:
+    bool control(const QString &sql, DbError *error);
     bool fail(const DbError &e, DbError *error);
     std::shared_ptr<ConnectionPrivate> d;
 };
