@@ -5,6 +5,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "KeyPreview.h"
+#include "Numbering.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Twips.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <cmath>
 #include <exception>
 
 // The pick list's view of the window's result set: a copy of its rows in
@@ -532,38 +534,29 @@ Connection *EntryForm::connection() const
     return AppContext::hasCurrent() ? app().gConn.get() : nullptr;
 }
 
-qint64 EntryForm::nextCode(const QVariant &highest) const
-{
-    if (!highest.isValid() || highest.isNull())
-        return 1;
-    return qint64(RoundHalfEven(highest.toDouble(), 0)) + 1;
-}
-
-bool EntryForm::nextCodeFromTable(qint64 *code, QString *error) const
+bool EntryForm::proposeCode(qint64 *code, QString *error) const
 {
     // The highest code stored, whatever order the window shows its rows in
     // and whatever other terminals saved since the window read them.
-    QVariant highest;
     const QString table = m_rs->baseTable();
     if (!table.isEmpty()) {
         DbError e;
-        highest = connection()->scalar(
-            QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_params.codeColumn, table), {}, &e);
-        if (e.isError()) {
+        if (!Numbering(*connection(), table, m_params.codeColumn).proposal(code, lowestCode(), &e)) {
             *error = e.description;
             return false;
         }
-    } else {
-        const int fi = m_rs->fieldIndex(m_params.codeColumn);
-        if (fi < 0) {
-            *error = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-            return false;
-        }
-        for (const QVariantList &r : m_rs->rows())
-            if (!r.at(fi).isNull() && (highest.isNull() || r.at(fi).toDouble() > highest.toDouble()))
-                highest = r.at(fi);
+        return true;
     }
-    *code = nextCode(highest);
+    const int fi = m_rs->fieldIndex(m_params.codeColumn);
+    if (fi < 0) {
+        *error = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        return false;
+    }
+    qint64 highest = 0;
+    for (const QVariantList &r : m_rs->rows())
+        if (!r.at(fi).isNull())
+            highest = qMax<qint64>(highest, qint64(std::llround(r.at(fi).toDouble())));
+    *code = qMax<qint64>(highest + 1, lowestCode());
     return true;
 }
 
@@ -584,7 +577,7 @@ void EntryForm::Add()
     qint64 code = 0;
     if (!m_params.codeColumn.isEmpty()) {
         QString error;
-        if (!nextCodeFromTable(&code, &error)) {
+        if (!proposeCode(&code, &error)) {
             showError(error);
             return;
         }
@@ -645,42 +638,50 @@ bool EntryForm::writeBoxesToRow()
 
 bool EntryForm::takeCodeForSave(QString *error)
 {
-    // The number is taken inside the saving transaction: when another
-    // terminal saved the proposed code meanwhile, the new row gets the next
-    // free one. A code the user typed is saved as typed.
-    QLineEdit *box = txtFields(m_params.codeBox);
-    const bool autoNumber = m_adding && !m_params.codeColumn.isEmpty() && box && box->text() == m_proposedCode;
+    // The number is taken inside the saving transaction. When another
+    // terminal saved the proposed code meanwhile, an untouched proposal takes
+    // the next free one (the box shows it); a code the user typed is refused.
     Connection &conn = *connection();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Transaction tx(conn);
-        if (!tx.isActive()) {
-            *error = tx.error().description;
-            return false;
-        }
-        if (autoNumber) {
+    Transaction tx(conn);
+    if (!tx.isActive()) {
+        *error = tx.error().description;
+        return false;
+    }
+    QLineEdit *box = txtFields(m_params.codeBox);
+    const QString table = m_rs->baseTable();
+    if (m_adding && !m_params.codeColumn.isEmpty() && box && !table.isEmpty()) {
+        Numbering numbering(conn, table, m_params.codeColumn);
+        DbError e;
+        if (box->text() == m_proposedCode) {
             qint64 code = 0;
-            if (!nextCodeFromTable(&code, error))
+            if (!numbering.next(&code, lowestCode(), &e)) {
+                *error = e.description;
                 return false;
+            }
             if (!m_rs->setValue(m_params.codeColumn, code)) {
                 *error = m_rs->lastError().description;
                 return false;
             }
             m_proposedCode = QString::number(code);
             box->setText(m_proposedCode);
-        }
-        if (m_rs->update()) {
-            DbError e;
-            if (tx.commit(&e))
-                return true;
-            *error = e.description;
         } else {
-            *error = m_rs->lastError().description;
+            const QVariant typed = m_rs->value(m_params.codeColumn);
+            if (!typed.isNull() && !numbering.claim(qint64(std::llround(typed.toDouble())), &e)) {
+                *error = e.description;
+                return false;
+            }
         }
-        tx.rollback();
-        if (!autoNumber)
-            return false;
     }
-    return false;
+    if (!m_rs->update()) {
+        *error = m_rs->lastError().description;
+        return false;
+    }
+    DbError e;
+    if (!tx.commit(&e)) {
+        *error = e.description;
+        return false;
+    }
+    return true;
 }
 
 bool EntryForm::Update()

@@ -139,9 +139,9 @@ protected:
     // The instance rule of Delete, run before the confirmation; false stops
     // the delete (the rule shows its own message).
     virtual bool deleteAllowed() { return true; }
-    // The code Add proposes from the highest stored code (null when the table
-    // has none). Default: highest + 1, or 1 for an empty table.
-    virtual qint64 nextCode(const QVariant &highest) const;
+    // The lowest code a new row may take: Add proposes the highest stored
+    // code + 1 (1 for an empty table), never less than this.
+    virtual qint64 lowestCode() const { return 1; }
     // Checks before Update writes; false keeps the window in its state (the
     // check shows its own message).
     virtual bool validate() { return true; }
@@ -168,7 +168,7 @@ private:
     void syncGrid();
     void reloadGrid();
     void restoreOrder();
-    bool nextCodeFromTable(qint64 *code, QString *error) const;
+    bool proposeCode(qint64 *code, QString *error) const;
     bool takeCodeForSave(QString *error);
     void unload();
 

@@ -42,11 +42,11 @@ frmAcHead::frmAcHead(QWidget *parent) : EntryForm(parameters(), parent)
     load();
 }
 
-qint64 frmAcHead::nextCode(const QVariant &highest) const
+qint64 frmAcHead::lowestCode() const
 {
     // A new head never takes a fixed code, even in a table whose further
     // heads were all deleted.
-    return qMax<qint64>(EntryForm::nextCode(highest), kLastFixedHead + 1);
+    return kLastFixedHead + 1;
 }
 
 bool frmAcHead::deleteAllowed()

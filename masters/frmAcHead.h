@@ -17,6 +17,6 @@ public:
     static constexpr int kLastFixedHead = 5;
 
 protected:
-    qint64 nextCode(const QVariant &highest) const override;
+    qint64 lowestCode() const override;
     bool deleteAllowed() override;
 };

@@ -59,11 +59,11 @@ frmCustomer::frmCustomer(QWidget *parent) : EntryForm(parameters(), parent)
     load();
 }
 
-qint64 frmCustomer::nextCode(const QVariant &highest) const
+qint64 frmCustomer::lowestCode() const
 {
     // Codes 0 and below belong to the cash party and the card accounts: a new
     // party is always a credit debtor.
-    return qMax<qint64>(EntryForm::nextCode(highest), 1);
+    return 1;
 }
 
 bool frmCustomer::deleteAllowed()

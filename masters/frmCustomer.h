@@ -13,6 +13,6 @@ public:
     static EntryFormParams parameters();
 
 protected:
-    qint64 nextCode(const QVariant &highest) const override;
+    qint64 lowestCode() const override;
     bool deleteAllowed() override;
 };

@@ -215,12 +215,23 @@ FieldType Dialect::typeFromDeclared(const QString &declared, int *size)
     return FieldType::Other;
 }
 
-QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table) const
+QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table,
+                                   QString *catalogueName) const
 {
     QList<ColumnInfo> out;
     if (table.isEmpty())
         return out;
     if (m_engine == SQLite) {
+        // SQLite itself ignores the case of table names.
+        if (catalogueName) {
+            QSqlQuery n(db);
+            n.prepare(QStringLiteral(
+                "select name from sqlite_temp_master where type in ('table','view') and lower(name) = lower(?)"
+                " union all select name from sqlite_master where type in ('table','view') and lower(name) = lower(?)"));
+            n.addBindValue(table);
+            n.addBindValue(table);
+            *catalogueName = n.exec() && n.next() ? n.value(0).toString() : table;
+        }
         QSqlQuery q(db);
         q.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?)"));
         q.addBindValue(table);
@@ -251,21 +262,23 @@ QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table)
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
         "select c.table_schema, c.column_name, c.data_type, c.character_maximum_length,"
-        " c.is_identity, c.column_default"
+        " c.is_identity, c.column_default, c.table_name"
         " from information_schema.columns c"
         " where lower(c.table_name) = lower(?)"
         "   and c.table_schema = any (current_schemas(true))"
-        " order by array_position(current_schemas(true), c.table_schema::name), c.ordinal_position"));
+        " order by array_position(current_schemas(true), c.table_schema::name), c.table_name, c.ordinal_position"));
     q.addBindValue(table);
     if (!q.exec())
         return out;
     QString schema;
     QString tableName = table;
     while (q.next()) {
-        if (schema.isEmpty())
+        if (schema.isEmpty()) {
             schema = q.value(0).toString();
-        else if (q.value(0).toString() != schema)
+            tableName = q.value(6).toString();
+        } else if (q.value(0).toString() != schema || q.value(6).toString() != tableName) {
             break;
+        }
         ColumnInfo c;
         c.name = q.value(1).toString();
         c.declaredType = q.value(2).toString();
@@ -285,7 +298,7 @@ QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table)
         " join information_schema.key_column_usage kcu"
         "   on tc.constraint_name = kcu.constraint_name and tc.table_schema = kcu.table_schema"
         "  and tc.table_name = kcu.table_name"
-        " where tc.constraint_type = 'PRIMARY KEY' and lower(tc.table_name) = lower(?)"
+        " where tc.constraint_type = 'PRIMARY KEY' and tc.table_name = ?"
         "   and tc.table_schema = ?"));
     k.addBindValue(tableName);
     k.addBindValue(schema);
@@ -297,6 +310,8 @@ QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table)
             }
         }
     }
+    if (catalogueName)
+        *catalogueName = tableName;
     return out;
 }
 

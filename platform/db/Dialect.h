@@ -67,8 +67,10 @@ public:
     QString lastInsertIdSql() const;
 
     // The declared columns of a table (or view), in table order; empty when
-    // the table is unknown.
-    QList<ColumnInfo> columns(const QSqlDatabase &db, const QString &table) const;
+    // the table is unknown. The name is looked up ignoring case; *catalogueName
+    // gets the name the database knows the table by.
+    QList<ColumnInfo> columns(const QSqlDatabase &db, const QString &table,
+                              QString *catalogueName = nullptr) const;
 
     // Query that lists the names of the tables and views of the database
     // (temporary ones included).

@@ -263,24 +263,44 @@ bool RecordSet::load()
     }
     setupFields(names, metaTypes);
     m_store.clear();
-    for (QVariantList &r : raw) {
+    m_store.reserve(raw.size());
+    for (const QVariantList &r : std::as_const(raw)) {
         Row row;
-        for (int i = 0; i < r.size(); ++i)
-            r[i] = convertLoaded(m_fields.at(i).type, r.at(i));
-        row.values = r;
+        setStored(&row, r);
         m_store.append(row);
     }
     clearError();
     return true;
 }
 
+QVariantList RecordSet::storedForms(const QVariantList &values) const
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QVariant &v : values)
+        out.append(m_conn.dialect().bindValue(v));
+    return out;
+}
+
+void RecordSet::setStored(Row *row, const QVariantList &raw) const
+{
+    row->values = raw;
+    for (int i = 0; i < raw.size(); ++i)
+        row->values[i] = convertLoaded(m_fields.at(i).type, raw.at(i));
+    if (m_keepRead)
+        row->read = raw;
+    else
+        row->read.clear();
+}
+
 void RecordSet::setupFields(const QStringList &names, const QList<QMetaType> &types)
 {
     QList<ColumnInfo> columns;
+    QString catalogueTable;
     if (!m_baseTable.isEmpty())
-        columns = m_conn.dialect().columns(m_conn.database(), m_baseTable);
-    if (columns.isEmpty())
-        m_baseTable.clear();
+        columns = m_conn.dialect().columns(m_conn.database(), m_baseTable, &catalogueTable);
+    // Written to the table as the database knows it ("Guest" is "guest").
+    m_baseTable = columns.isEmpty() ? QString() : catalogueTable;
     m_fields.clear();
     for (int i = 0; i < names.size(); ++i) {
         Field f;
@@ -324,6 +344,16 @@ void RecordSet::setupFields(const QStringList &names, const QList<QMetaType> &ty
         }
     }
     m_keysComplete = keys > 0;
+    // SQLite keeps dates and times as text, which the set reads as dates:
+    // a row is found again by the text it had.
+    m_keepRead = false;
+    if (m_conn.driverKind() == Dialect::SQLite) {
+        for (const Field &f : std::as_const(m_fields)) {
+            if (!f.baseColumn.isEmpty()
+                && (f.type == FieldType::Date || f.type == FieldType::Time || f.type == FieldType::DateTime))
+                m_keepRead = true;
+        }
+    }
 }
 
 std::unique_ptr<RecordSet> RecordSet::clone(QObject *parent) const
@@ -348,6 +378,7 @@ std::unique_ptr<RecordSet> RecordSet::clone(QObject *parent) const
         c->m_filterCrit.parse(m_filter, [&](const QString &n) { return fieldIndex(n); }, &err);
     }
     c->m_keysComplete = m_keysComplete;
+    c->m_keepRead = m_keepRead;
     c->m_edit = m_edit;
     c->m_buffer = m_buffer;
     c->m_assigned = m_assigned;
@@ -849,21 +880,25 @@ bool RecordSet::update()
     return true;
 }
 
-bool RecordSet::whereForRow(const QVariantList &original, QString *where, QVariantList *params) const
+bool RecordSet::whereForRow(const Row &row, const QList<int> &changed, QString *where,
+                             QVariantList *params) const
 {
+    // By key, plus the values as read of the columns being changed: a row
+    // another user changed (or deleted) since it was read matches nothing.
+    // Without a complete key, by all the values as read.
     QStringList parts;
     QStringList seen;
     for (int i = 0; i < m_fields.size(); ++i) {
         const Field &f = m_fields.at(i);
         if (f.baseColumn.isEmpty() || f.type == FieldType::Binary)
             continue;
-        if (m_keysComplete && !f.key)
+        if (m_keysComplete && !f.key && !changed.contains(i))
             continue;
         if (seen.contains(f.baseColumn, Qt::CaseInsensitive))
             continue;
         seen << f.baseColumn;
         const QString col = Dialect::quoteIdentifier(f.baseColumn);
-        const QVariant v = original.at(i);
+        const QVariant v = row.read.isEmpty() ? row.values.at(i) : row.read.at(i);
         if (v.isNull() || !v.isValid()) {
             parts << col + QStringLiteral(" IS NULL");
         } else {
@@ -878,7 +913,7 @@ bool RecordSet::whereForRow(const QVariantList &original, QString *where, QVaria
     return true;
 }
 
-bool RecordSet::rereadRow(const QVariantList &keyValues, QVariantList *row)
+bool RecordSet::rereadRow(const QVariantList &keyValues, Row *row)
 {
     QStringList parts;
     QVariantList params;
@@ -905,14 +940,16 @@ bool RecordSet::rereadRow(const QVariantList &keyValues, QVariantList *row)
         || !q.next())
         return false;
     const QSqlRecord rec = q.record();
+    QVariantList raw = row->read.isEmpty() ? row->values : row->read;
     for (int i = 0; i < m_fields.size(); ++i) {
         const Field &f = m_fields.at(i);
         if (f.baseColumn.isEmpty())
             continue;
         const int c = rec.indexOf(f.baseColumn);
         if (c >= 0)
-            (*row)[i] = convertLoaded(f.type, q.value(c));
+            raw[i] = q.value(c);
     }
+    setStored(row, raw);
     return true;
 }
 
@@ -978,9 +1015,15 @@ bool RecordSet::writeRow(int si)
             m_conn.rollback();
             return setError(e);
         }
+        // The row as stored (defaults and the engine's own forms included).
+        Row fresh;
+        fresh.values = m_buffer;
+        if (m_keepRead)
+            fresh.read = storedForms(m_buffer);
         if (m_keysComplete)
-            rereadRow(m_buffer, &m_buffer);
-        row.values = m_buffer;
+            rereadRow(m_buffer, &fresh);
+        row.values = fresh.values;
+        row.read = fresh.read;
         row.isNew = false;
         return true;
     }
@@ -991,7 +1034,7 @@ bool RecordSet::writeRow(int si)
     }
     QString where;
     QVariantList whereParams;
-    if (!whereForRow(row.values, &where, &whereParams))
+    if (!whereForRow(row, colField, &where, &whereParams))
         return false;
     QStringList sets;
     for (const QString &c : cols)
@@ -1018,6 +1061,11 @@ bool RecordSet::writeRow(int si)
         m_conn.rollback();
         return setError(e);
     }
+    if (!row.read.isEmpty()) {
+        const QVariantList stored = storedForms(m_buffer);
+        for (int i : std::as_const(colField))
+            row.read[i] = stored.at(i);
+    }
     row.values = m_buffer;
     return true;
 }
@@ -1029,7 +1077,7 @@ bool RecordSet::deleteRow(int si)
                         QStringLiteral("The result set cannot be updated: its query does not read one table."));
     QString where;
     QVariantList params;
-    if (!whereForRow(m_store.at(si).values, &where, &params))
+    if (!whereForRow(m_store.at(si), {}, &where, &params))
         return false;
     DbError e;
     if (!m_conn.begin(&e))
@@ -1134,6 +1182,7 @@ bool RecordSet::requery()
         const QList<Field> fields = m_fields;
         const QList<Row> store = m_store;
         const bool keysComplete = m_keysComplete;
+        const bool keepRead = m_keepRead;
         m_baseTable = parseBaseTable(m_sql);
         if (!load()) {
             // The old rows stay.
@@ -1142,6 +1191,7 @@ bool RecordSet::requery()
             m_fields = fields;
             m_store = store;
             m_keysComplete = keysComplete;
+            m_keepRead = keepRead;
             return setError(e);
         }
         // Same query, same fields: sort and filter apply again.

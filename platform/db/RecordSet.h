@@ -147,6 +147,9 @@ signals:
 private:
     struct Row {
         QVariantList values;
+        // The values exactly as the database gave them, where they differ
+        // from `values` (SQLite dates kept as text); empty otherwise.
+        QVariantList read;
         bool deleted = false;
         bool isNew = false;
     };
@@ -165,8 +168,12 @@ private:
     bool coerce(int index, const QVariant &in, QVariant *out);
     bool writeRow(int storeIndex);
     bool deleteRow(int storeIndex);
-    bool whereForRow(const QVariantList &original, QString *where, QVariantList *params) const;
-    bool rereadRow(const QVariantList &keyValues, QVariantList *row);
+    bool whereForRow(const Row &row, const QList<int> &changed, QString *where,
+                     QVariantList *params) const;
+    bool rereadRow(const QVariantList &keyValues, Row *row);
+    void setStored(Row *row, const QVariantList &raw) const;
+    // Values in the form the engine stores them (dates as SQLite's text).
+    QVariantList storedForms(const QVariantList &values) const;
     void moveTo(int pos);
 
     Connection m_conn;
@@ -188,6 +195,8 @@ private:
     // Whether every primary-key column of the base table is a field, so
     // rows are written by key (otherwise by all their original values).
     bool m_keysComplete = false;
+    // Whether rows keep their values as read (see Row::read).
+    bool m_keepRead = false;
 
     EditMode m_edit = EditNone;
     QVariantList m_buffer;

@@ -1,0 +1,117 @@
+#include "Numbering.h"
+
+#include <QSqlDatabase>
+#include <cmath>
+
+Numbering::Numbering(Connection &connection, const QString &table, const QString &column)
+    : m_conn(connection), m_table(table.trimmed()), m_column(column.trimmed())
+{
+}
+
+bool Numbering::fail(const DbError &e, DbError *error)
+{
+    if (error)
+        *error = e;
+    return false;
+}
+
+QString Numbering::takenText(qint64 number)
+{
+    return QStringLiteral("The number %1 is already taken: another user may have saved it. "
+                          "Enter another number.")
+        .arg(number);
+}
+
+bool Numbering::resolve(DbError *error)
+{
+    if (!m_sqlTable.isEmpty())
+        return true;
+    QString catalogueTable;
+    const QList<ColumnInfo> columns =
+        m_conn.dialect().columns(m_conn.database(), m_table, &catalogueTable);
+    if (columns.isEmpty())
+        return fail(DbError::other(DbError::ItemNotFound,
+                                   QStringLiteral("The table '%1' does not exist.").arg(m_table)),
+                    error);
+    for (const ColumnInfo &c : columns) {
+        if (c.name.compare(m_column, Qt::CaseInsensitive) == 0) {
+            m_sqlTable = Dialect::quoteIdentifier(catalogueTable);
+            m_sqlColumn = Dialect::quoteIdentifier(c.name);
+            return true;
+        }
+    }
+    return fail(DbError::other(DbError::ItemNotFound,
+                               QStringLiteral("The table '%1' has no column '%2'.").arg(m_table, m_column)),
+                error);
+}
+
+bool Numbering::lock(DbError *error)
+{
+    if (m_conn.transactionDepth() <= 0)
+        return fail(DbError::other(DbError::NotAllowed,
+                                   QStringLiteral("A number can only be taken inside a transaction.")),
+                    error);
+    if (m_conn.driverKind() != Dialect::PostgreSQL)
+        return true;  // BEGIN IMMEDIATE holds the write lock already
+    DbError e;
+    // The key is the table's catalogue name, so every spelling of it shares
+    // one lock.
+    if (m_conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7391, hashtext(?))"),
+                    {m_sqlTable.toLower()}, &e)
+        < 0)
+        return fail(e, error);
+    return true;
+}
+
+bool Numbering::highest(QVariant *value, DbError *error)
+{
+    DbError e;
+    *value = m_conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_sqlColumn, m_sqlTable), {}, &e);
+    if (e.isError())
+        return fail(e, error);
+    return true;
+}
+
+namespace {
+
+qint64 following(const QVariant &highest, qint64 minimum)
+{
+    qint64 n = 1;
+    if (highest.isValid() && !highest.isNull())
+        n = qint64(std::llround(highest.toDouble())) + 1;
+    return qMax(n, minimum);
+}
+
+} // namespace
+
+bool Numbering::proposal(qint64 *number, qint64 minimum, DbError *error)
+{
+    QVariant h;
+    if (!resolve(error) || !highest(&h, error))
+        return false;
+    *number = following(h, minimum);
+    return true;
+}
+
+bool Numbering::next(qint64 *number, qint64 minimum, DbError *error)
+{
+    QVariant h;
+    if (!resolve(error) || !lock(error) || !highest(&h, error))
+        return false;
+    *number = following(h, minimum);
+    return true;
+}
+
+bool Numbering::claim(qint64 number, DbError *error)
+{
+    if (!resolve(error) || !lock(error))
+        return false;
+    DbError e;
+    const QVariant n = m_conn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(m_sqlTable, m_sqlColumn), {number}, &e);
+    if (e.isError())
+        return fail(e, error);
+    if (n.toLongLong() > 0)
+        return fail(DbError::other(DbError::CommandError, takenText(number)), error);
+    return true;
+}
