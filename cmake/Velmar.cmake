@@ -20,21 +20,39 @@ function(velmar_library target)
   endif()
 endfunction()
 
-# velmar_tests(DEPS ...): one test program per tst_*.cpp file of the calling folder,
-# run headless with a timeout.
+# velmar_tests([DEPS ...] [TIMEOUT s] [BOTH_ENGINES tst_a tst_b ...]): one test
+# program per tst_*.cpp file of the calling folder, run headless with a
+# timeout. The programs named in BOTH_ENGINES touch company databases: each is
+# registered twice, as <name>_sqlite and <name>_pg, with VELMAR_TEST_ENGINE
+# set accordingly (the _pg run uses the program's private PostgreSQL server).
 function(velmar_tests)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;BOTH_ENGINES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  set(names "")
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
+    list(APPEND names ${name})
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE velmar_fixtures Qt6::Test ${ARG_DEPS})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    if(name IN_LIST ARG_BOTH_ENGINES)
+      foreach(engine sqlite pg)
+        add_test(NAME ${name}_${engine} COMMAND ${name})
+        set_tests_properties(${name}_${engine} PROPERTIES
+          TIMEOUT ${ARG_TIMEOUT}
+          ENVIRONMENT "${env};VELMAR_TEST_ENGINE=${engine}")
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    endif()
+  endforeach()
+  foreach(name ${ARG_BOTH_ENGINES})
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "velmar_tests: BOTH_ENGINES names ${name}, which has no ${name}.cpp here")
+    endif()
   endforeach()
 endfunction()

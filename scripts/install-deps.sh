@@ -8,6 +8,9 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libsane-dev sane-utils
+  # The private server the *_pg tests start (initdb, pg_ctl); runuser runs it
+  # as the user postgres when the tests run as root.
+  postgresql util-linux
   poppler-utils xvfb xauth
   fonts-dejavu-core
 )
