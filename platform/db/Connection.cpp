@@ -5,7 +5,6 @@
 
 #include <QAtomicInt>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -115,13 +114,22 @@ bool parsePostgresUrl(const QString &text, Connection::Target *t)
     return true;
 }
 
+DbError notADatabase(const QString &path)
+{
+    return DbError::cannotOpenError(QStringLiteral("'%1' is not a database file.").arg(path));
+}
+
 QString absolutePath(const QString &file, const QString &programDir)
 {
     return QDir::cleanPath(QDir(programDir.isEmpty() ? QDir::currentPath() : programDir)
                                .absoluteFilePath(file));
 }
 
-// Checks that a SQLite file exists and is a database, without touching it.
+// Checks that a SQLite file exists and is not empty, by its directory entry
+// only: opening the file by other means while a connection of this process
+// holds it would drop that connection's locks when closed (POSIX locks are
+// per process), and another process could then take the file for unused.
+// Whether it is a database is asked of SQLite itself after opening.
 bool checkSqliteFile(const QString &path, DbError *error)
 {
     const QFileInfo fi(path);
@@ -133,16 +141,9 @@ bool checkSqliteFile(const QString &path, DbError *error)
         *error = DbError::cannotOpenError(QStringLiteral("'%1' is not a file.").arg(path));
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = DbError::cannotOpenError(
-            QStringLiteral("Cannot open file '%1': %2").arg(path, f.errorString()));
-        return false;
-    }
-    const QByteArray header = f.read(16);
-    if (header != QByteArray("SQLite format 3\0", 16)) {
-        *error = DbError::cannotOpenError(
-            QStringLiteral("'%1' is not a database file.").arg(path));
+    if (fi.size() == 0) {
+        // SQLite would take an empty file for a new database and write it.
+        *error = notADatabase(path);
         return false;
     }
     return true;
@@ -306,12 +307,16 @@ bool Connection::open(DbError *error)
     }
 
     if (t.engine == Dialect::SQLite) {
-        // A file that looks like a database but is damaged fails here.
-        for (const char *pragma : {"PRAGMA busy_timeout = 10000", "PRAGMA journal_mode = WAL",
-                                   "PRAGMA foreign_keys = ON"}) {
+        // The first statement reads the header: a file that is not a
+        // database (or is damaged) fails here, before anything is written.
+        for (const char *pragma : {"PRAGMA schema_version", "PRAGMA busy_timeout = 10000",
+                                   "PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON"}) {
             QSqlQuery q(db);
             if (!q.exec(QLatin1String(pragma))) {
-                const DbError pe = DbError::cannotOpenError(statementError(q.lastError()).description);
+                const QString text = statementError(q.lastError()).description;
+                const DbError pe = text.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
+                                       ? notADatabase(t.file)
+                                       : DbError::cannotOpenError(text);
                 q.finish();
                 q = QSqlQuery();
                 db.close();
