@@ -1,5 +1,6 @@
 #include "DatabaseFiles.h"
 
+#include "Connection.h"
 #include "Schema.h"
 
 #include <QAtomicInt>
@@ -7,58 +8,152 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
 namespace {
 
-bool createFile(const QString &path, const std::function<bool(QSqlDatabase &, QString *)> &build,
-                QString *error)
+bool fail(QString *error, const QString &text)
 {
-    auto fail = [&](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    // Claiming the name first (NewOnly) makes "never overwrite" hold even when
-    // two runs race for the same path. An empty file is an empty SQLite database.
-    QFile file(path);
-    if (QFileInfo::exists(path) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path))
-            return fail(QStringLiteral("%1 exists already; it is left as it is.").arg(path));
-        return fail(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
-    }
-    file.close();
+    if (error)
+        *error = text;
+    return false;
+}
 
-    static QAtomicInt counter;
-    const QString connection = QStringLiteral("velmar-data-file-%1").arg(counter.fetchAndAddRelaxed(1));
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+bool createFile(const QString &path, const std::function<bool(Connection &, QString *)> &build, QString *error)
+{
+    if (!createEmptySqliteFile(path, error))
+        return false;
     bool ok = false;
     QString message;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            message = QStringLiteral("Cannot open %1: %2").arg(path, db.lastError().text());
+        Connection conn(path);
+        DbError e;
+        if (!conn.open(&e))
+            message = QStringLiteral("Cannot open %1: %2").arg(path, e.description);
         else
-            ok = build(db, &message);
-        db.close();
+            ok = build(conn, &message);
+        conn.close();
     }
-    QSqlDatabase::removeDatabase(connection);
     if (!ok) {
-        QFile::remove(path);
-        return fail(message);
+        removeDatabaseFile(path);
+        return fail(error, message);
     }
     return true;
 }
 
+// Tables and views of the database in any schema but the server's own.
+const char *const UserRelationsSql =
+    "SELECT COUNT(*) FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+    "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+    "AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT LIKE 'pg\\_temp\\_%'";
+
 }  // namespace
+
+// Claiming the name first
+// (NewOnly) makes "never overwrite" hold even when two runs race for the same
+// path. A zero-length file is an empty database to SQLite but not yet to a
+// Connection, which opens only files that carry the database header: setting
+// the journal mode writes it.
+bool createEmptySqliteFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (QFileInfo::exists(path))
+        return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path))
+            return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(path));
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    }
+    file.close();
+
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("velmar-new-file-%1").arg(counter.fetchAndAddRelaxed(1));
+    QString message;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            message = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+                message = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!message.isEmpty()) {
+        removeDatabaseFile(path);
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(path, message));
+    }
+    return true;
+}
 
 bool createCompanyDatabaseFile(const QString &path, QString *error)
 {
-    return createFile(path, [](QSqlDatabase &db, QString *e) { return createCompanySchema(db, e); }, error);
+    return createFile(path, [](Connection &c, QString *e) { return createCompanySchema(c, e); }, error);
 }
 
 bool createCompanyListFile(const QString &path, QString *error)
 {
-    return createFile(path, [](QSqlDatabase &db, QString *e) { return createCompanyList(db, e); }, error);
+    return createFile(path, [](Connection &c, QString *e) { return createCompanyList(c, e); }, error);
+}
+
+bool isPostgresUrl(const QString &target)
+{
+    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString displayUrl(const QString &url)
+{
+    QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid())
+        return QStringLiteral("the PostgreSQL connection string");
+    u.setPassword(QString());
+    QUrlQuery query(u);
+    if (query.hasQueryItem(QStringLiteral("password"))) {
+        query.removeAllQueryItems(QStringLiteral("password"));
+        u.setQuery(query);
+    }
+    return u.toString();
+}
+
+bool createCompanyServerDatabase(const QString &url, QString *error)
+{
+    const QString shown = displayUrl(url);
+    Connection::Target target;
+    DbError e;
+    // Resolved here first: a connection string the connection cannot read
+    // would otherwise come back in its message, password and all.
+    if (!isPostgresUrl(url) || !Connection::resolve(url, QString(), &target, &e)
+        || target.engine != Dialect::PostgreSQL)
+        return fail(error, QStringLiteral("%1 is not a valid PostgreSQL connection string.").arg(shown));
+    if (target.database.isEmpty())
+        return fail(error, QStringLiteral("%1 names no database.").arg(shown));
+
+    Connection conn(url);
+    if (!conn.open(&e))
+        return fail(error, QStringLiteral("Cannot connect to %1: %2").arg(shown, e.description));
+    const QVariant relations = conn.scalar(QString::fromLatin1(UserRelationsSql), {}, &e);
+    if (e.isError() || relations.isNull())
+        return fail(error, QStringLiteral("Cannot read the tables of %1: %2").arg(shown, e.description));
+    if (relations.toLongLong() > 0)
+        return fail(error, QStringLiteral("%1 holds tables already; it is left as it is.").arg(shown));
+    QString why;
+    if (!createCompanySchema(conn, &why))
+        return fail(error, QStringLiteral("Cannot create the company in %1: %2").arg(shown, why));
+    return true;
 }

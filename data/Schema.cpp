@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -452,50 +453,51 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Runs statements (and fixed rows) in one transaction; on any failure rolls
-// back and reports the statement and the database's message.
-bool runInTransaction(QSqlDatabase &db, const QStringList &statements, const std::vector<FixedRow> &rows,
+// Runs statements and then fixed rows as one transaction of the connection;
+// on any failure rolls back and reports the statement and the database's
+// message. The statements run unprepared: PostgreSQL prepares only queries
+// and row writes, never CREATE.
+bool runInTransaction(Connection &conn, const QStringList &statements, const std::vector<FixedRow> &rows,
                       QString *error)
 {
-    if (!db.isOpen()) {
-        setError(error, QStringLiteral("The database is not open."));
+    Transaction tx(conn);
+    if (!tx.isActive()) {
+        setError(error, QStringLiteral("Cannot begin a transaction: ") + tx.error().description);
         return false;
     }
-    if (!db.transaction()) {
-        setError(error, QStringLiteral("Cannot begin a transaction: ") + db.lastError().text());
-        return false;
-    }
-    auto fail = [&](const QString &what, const QSqlError &err) {
-        db.rollback();
-        setError(error, what + QStringLiteral(": ") + err.text());
-        return false;
-    };
     for (const QString &sql : statements) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            return fail(sql, q.lastError());
+        QSqlQuery q(conn.database());
+        if (!q.exec(sql)) {
+            setError(error, sql + QStringLiteral(": ") + q.lastError().text());
+            return false;
+        }
     }
     for (const FixedRow &r : rows) {
-        QSqlQuery q(db);
         const QString sql = insertSql(r);
-        if (!q.prepare(sql))
-            return fail(sql, q.lastError());
-        for (const QVariant &v : r.values)
-            q.addBindValue(v);
-        if (!q.exec())
-            return fail(sql, q.lastError());
+        DbError e;
+        if (conn.exec(sql, r.values, &e) != 1) {
+            setError(error, sql + QStringLiteral(": ") + e.description);
+            return false;
+        }
     }
-    if (!db.commit())
-        return fail(QStringLiteral("COMMIT"), db.lastError());
+    DbError e;
+    if (!tx.commit(&e)) {
+        setError(error, QStringLiteral("COMMIT: ") + e.description);
+        return false;
+    }
     return true;
 }
 
-bool engineOrFail(const QSqlDatabase &db, SqlEngine *e, QString *error)
+// The engine of an open connection; false (with the reason) when it is not
+// open.
+bool engineOrFail(const Connection &conn, SqlEngine *e, QString *error)
 {
-    if (engineOf(db, e))
-        return true;
-    setError(error, QStringLiteral("Unsupported database driver \"%1\".").arg(db.driverName()));
-    return false;
+    if (!conn.isOpen()) {
+        setError(error, QStringLiteral("The database is not open."));
+        return false;
+    }
+    *e = conn.driverKind();
+    return true;
 }
 
 QStringList tableAndIndexStatements(SqlEngine e)
@@ -511,20 +513,6 @@ QStringList tableAndIndexStatements(SqlEngine e)
 }
 
 }  // namespace
-
-bool engineOf(const QSqlDatabase &db, SqlEngine *engine)
-{
-    const QString d = db.driverName();
-    if (d == QLatin1String("QSQLITE")) {
-        *engine = SqlEngine::SQLite;
-        return true;
-    }
-    if (d == QLatin1String("QPSQL")) {
-        *engine = SqlEngine::PostgreSQL;
-        return true;
-    }
-    return false;
-}
 
 QStringList companyTables()
 {
@@ -563,18 +551,18 @@ QStringList companySchemaStatements(SqlEngine engine)
     return out;
 }
 
-bool createCompanySchema(QSqlDatabase &db, QString *error)
+bool createCompanySchema(Connection &conn, QString *error)
 {
     SqlEngine e;
-    if (!engineOrFail(db, &e, error))
+    if (!engineOrFail(conn, &e, error))
         return false;
-    return runInTransaction(db, tableAndIndexStatements(e), fixedRows(), error);
+    return runInTransaction(conn, tableAndIndexStatements(e), fixedRows(), error);
 }
 
-bool createCompanyList(QSqlDatabase &db, QString *error)
+bool createCompanyList(Connection &conn, QString *error)
 {
     SqlEngine e;
-    if (!engineOrFail(db, &e, error))
+    if (!engineOrFail(conn, &e, error))
         return false;
     // Company number `code` is the key; the company database's connection
     // string DIRNAME is unbounded text.
@@ -583,31 +571,31 @@ bool createCompanyList(QSqlDatabase &db, QString *error)
                         text("ADD3", 50), text("telephone", 50), date("St_Date"), date("Ed_Date"),
                         longText("DIRNAME")},
                        QStringLiteral("code")};
-    return runInTransaction(db, {createTableSql(drcomp, e, false, false)}, {}, error);
+    return runInTransaction(conn, {createTableSql(drcomp, e, false, false)}, {}, error);
 }
 
-bool createLogUserTable(QSqlDatabase &db, QString *error)
+bool createLogUserTable(Connection &conn, QString *error)
 {
     SqlEngine e;
-    if (!engineOrFail(db, &e, error))
+    if (!engineOrFail(conn, &e, error))
         return false;
     // A user id names one user, whatever its letter case: the login could
     // not tell two rows of one id apart.
     const QString unique = e == SqlEngine::SQLite
                                ? QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (uid)")
                                : QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (lower(uid))");
-    return runInTransaction(db, {createTableSql(logUserTable(), e, false, false), unique}, {}, error);
+    return runInTransaction(conn, {createTableSql(logUserTable(), e, false, false), unique}, {}, error);
 }
 
-bool createScratchTables(QSqlDatabase &db, QString *error)
+bool createScratchTables(Connection &conn, QString *error)
 {
     SqlEngine e;
-    if (!engineOrFail(db, &e, error))
+    if (!engineOrFail(conn, &e, error))
         return false;
     QStringList statements;
     for (const Table &t : scratchTableDefs())
         statements << createTableSql(t, e, true, true);
-    return runInTransaction(db, statements, {}, error);
+    return runInTransaction(conn, statements, {}, error);
 }
 
 QString userDayCopyName(const QString &userId)
@@ -622,10 +610,10 @@ QString userDayCopyIdentifier(const QString &userId)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-bool createUserDayCopy(QSqlDatabase &db, const QString &userId, QString *error)
+bool createUserDayCopy(Connection &conn, const QString &userId, QString *error)
 {
     SqlEngine e;
-    if (!engineOrFail(db, &e, error))
+    if (!engineOrFail(conn, &e, error))
         return false;
     if (userId.trimmed().isEmpty()) {
         setError(error, QStringLiteral("No user id for the day copy of the charges."));
@@ -651,7 +639,7 @@ bool createUserDayCopy(QSqlDatabase &db, const QString &userId, QString *error)
     const QString ident = userDayCopyIdentifier(userId);
     const QString tempSchema = e == SqlEngine::SQLite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
     Table copy = withPlainKey(transTable(), name);
-    return runInTransaction(db,
+    return runInTransaction(conn,
                             {createTableSql(copy, e, true, false, ident),
                              QStringLiteral("DELETE FROM ") + tempSchema + ident},
                             {}, error);

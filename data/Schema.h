@@ -2,17 +2,15 @@
 // The company database and the company-list database: tables, views, indexes
 // and fixed rows, for SQLite (the default) and PostgreSQL, made from one list
 // of table definitions. Every creation runs in one transaction on the given
-// connection and either completes or leaves the database as it was.
+// open connection (a save point inside a transaction the caller holds) and
+// either completes or leaves the database as it was.
 
-#include <QSqlDatabase>
+#include "Connection.h"
+
 #include <QString>
 #include <QStringList>
 
-enum class SqlEngine { SQLite, PostgreSQL };
-
-// The engine of a connection by its driver ("QSQLITE", "QPSQL"); false for
-// any other driver.
-bool engineOf(const QSqlDatabase &db, SqlEngine *engine);
+using SqlEngine = Dialect::Engine;
 
 // Names of the tables and views an empty company database holds. `loguser`
 // is not among them: the login creates it (createLogUserTable) when it finds
@@ -29,20 +27,20 @@ QStringList companySchemaStatements(SqlEngine engine);
 
 // Creates the tables, indexes, views and fixed rows of an empty company
 // database. Fails (and changes nothing) when any of them exists already.
-bool createCompanySchema(QSqlDatabase &db, QString *error = nullptr);
+bool createCompanySchema(Connection &conn, QString *error = nullptr);
 
 // Creates the company-list table DRCOMP, empty.
-bool createCompanyList(QSqlDatabase &db, QString *error = nullptr);
+bool createCompanyList(Connection &conn, QString *error = nullptr);
 
 // Creates the users table `loguser`, empty, with its surrogate key `id`, so
 // that one row can be changed or deleted by itself. Fails when it exists.
-bool createLogUserTable(QSqlDatabase &db, QString *error = nullptr);
+bool createLogUserTable(Connection &conn, QString *error = nullptr);
 
 // Creates the scratch tables tempfile, tempfile1, tempfile2 and tmppellan as
 // temporary tables of this connection (other connections, other terminals
 // and other users never see their rows). Tables that exist already on the
 // connection are kept as they are.
-bool createScratchTables(QSqlDatabase &db, QString *error = nullptr);
+bool createScratchTables(Connection &conn, QString *error = nullptr);
 
 // The per-user day copy of the charges: the user id followed by "trans".
 QString userDayCopyName(const QString &userId);
@@ -54,4 +52,4 @@ QString userDayCopyIdentifier(const QString &userId);
 // select * from trans where ..." fills it). Refuses a user id that is empty,
 // holds control characters, or whose copy would be named like a table or
 // view of the company database.
-bool createUserDayCopy(QSqlDatabase &db, const QString &userId, QString *error = nullptr);
+bool createUserDayCopy(Connection &conn, const QString &userId, QString *error = nullptr);

@@ -281,11 +281,16 @@ void frmLogon::cmdOK_Click()
         return;
     }
     if (!hasUsers) {
-        // The table and its first super user land together: when the user
-        // cannot be written the table goes again, so the next login retries.
+        // The table and its first super user land together in one
+        // transaction: when the user cannot be written the table is not
+        // made either, so the next login retries.
+        Transaction tx(*conn);
         QString why;
-        QSqlDatabase db = conn->database();
-        if (!createLogUserTable(db, &why)) {
+        if (!tx.isActive()) {
+            dialogs->msgBox(tx.error().description);
+            return;
+        }
+        if (!createLogUserTable(*conn, &why)) {
             dialogs->msgBox(why);
             return;
         }
@@ -293,8 +298,8 @@ void frmLogon::cmdOK_Click()
                        {QStringLiteral("VELMAR"), QStringLiteral("KWENDO"), QStringLiteral(" SU"),
                         QStringLiteral(" SU")},
                        &error)
-            != 1) {
-            conn->exec(QStringLiteral("drop table loguser"));
+                != 1
+            || !tx.commit(&error)) {
             dialogs->msgBox(error.description);
             return;
         }

@@ -1,11 +1,15 @@
 // velmar-db: creates the database files a Velmar program folder needs.
 //
 //   velmar-db company FILE       an empty company database (SQLite)
+//   velmar-db company postgresql://user:password@host:port/db
+//                                the company's tables in an existing, empty
+//                                PostgreSQL database
 //   velmar-db companylist FILE   an empty company list (SQLite)
 //   velmar-db layout DIR         the data of a ready program folder
 //
-// Neither command overwrites an existing file. Exit code 0 on success, 1 when
-// the file could not be made, 2 on bad arguments.
+// No command overwrites an existing file or fills a PostgreSQL database that
+// holds tables. Exit code 0 on success, 1 when the database could not be
+// made, 2 on bad arguments.
 
 #include "DatabaseFiles.h"
 #include "ProgramFolder.h"
@@ -40,14 +44,25 @@ int makeFile(const QString &path, bool (*create)(const QString &, QString *), co
     return 0;
 }
 
+int makeCompany(const QString &target, QTextStream &out, QTextStream &err)
+{
+    if (!isPostgresUrl(target))
+        return makeFile(target, createCompanyDatabaseFile, QStringLiteral("empty company database"), out, err);
+    QString error;
+    if (!createCompanyServerDatabase(target, &error)) {
+        err << "velmar-db: " << error << Qt::endl;
+        return 1;
+    }
+    out << "Created the company in " << displayUrl(target) << Qt::endl;
+    return 0;
+}
+
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
-        {QStringLiteral("company"), QStringLiteral("FILE"),
-         QStringLiteral("create an empty company database (SQLite file)"), 1,
-         [](const QStringList &a, QTextStream &out, QTextStream &err) {
-             return makeFile(a.at(0), createCompanyDatabaseFile, QStringLiteral("empty company database"), out, err);
-         }},
+        {QStringLiteral("company"), QStringLiteral("FILE|postgresql://USER:PASSWORD@HOST:PORT/DB"),
+         QStringLiteral("create an empty company database (SQLite file, or in an empty PostgreSQL database)"), 1,
+         [](const QStringList &a, QTextStream &out, QTextStream &err) { return makeCompany(a.at(0), out, err); }},
         {QStringLiteral("companylist"), QStringLiteral("FILE"),
          QStringLiteral("create an empty company list (SQLite file)"), 1,
          [](const QStringList &a, QTextStream &out, QTextStream &err) {
@@ -65,7 +80,9 @@ void usage(QTextStream &err)
     err << "Usage: velmar-db COMMAND ARGUMENTS" << Qt::endl << Qt::endl << "Commands:" << Qt::endl;
     for (const Command &c : commands())
         err << "  " << c.name << ' ' << c.arguments << "\t" << c.description << Qt::endl;
-    err << Qt::endl << "Existing files are never overwritten." << Qt::endl;
+    err << Qt::endl
+        << "Existing files are never overwritten; a PostgreSQL database that holds tables is left as it is."
+        << Qt::endl;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The empty company database on SQLite: its tables, columns, fixed rows,
 // views, keys and case-insensitive text, and the users table the login adds.
 
+#include "Connection.h"
+#include "DatabaseFiles.h"
 #include "Schema.h"
+
+#include <deque>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -46,28 +50,36 @@ class TestCompanySchema : public QObject {
 
     QTemporaryDir m_dir;
     int m_seq = 0;
-    QStringList m_connections;
+    std::deque<Connection> m_connections;
     QSqlDatabase m_shared;  // one finished database for the read-only cases
 
-    QSqlDatabase freshCompany()
+    // A new, empty database file on its own open connection.
+    Connection freshConnection()
     {
-        const QString name = QStringLiteral("schema-%1").arg(++m_seq);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_dir.filePath(name + QStringLiteral(".mdb")));
-        m_connections << name;
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(db.databaseName()));
-        return db;
+        const QString file = m_dir.filePath(QStringLiteral("schema-%1.mdb").arg(++m_seq));
+        QString error;
+        if (!createEmptySqliteFile(file, &error))
+            qFatal("%s", qPrintable(error));
+        Connection conn(file);
+        DbError e;
+        if (!conn.open(&e))
+            qFatal("cannot open %s: %s", qPrintable(file), qPrintable(e.description));
+        m_connections.push_back(conn);
+        return conn;
     }
 
-    QSqlDatabase company()
+    QSqlDatabase freshCompany() { return freshConnection().database(); }
+
+    Connection companyConnection()
     {
-        QSqlDatabase db = freshCompany();
+        Connection conn = freshConnection();
         QString error;
-        if (!createCompanySchema(db, &error))
+        if (!createCompanySchema(conn, &error))
             qFatal("createCompanySchema: %s", qPrintable(error));
-        return db;
+        return conn;
     }
+
+    QSqlDatabase company() { return companyConnection().database(); }
 
 private slots:
     void initTestCase()
@@ -79,10 +91,9 @@ private slots:
     void cleanupTestCase()
     {
         m_shared = QSqlDatabase();
-        for (const QString &c : m_connections) {
-            QSqlDatabase::database(c, false).close();
-            QSqlDatabase::removeDatabase(c);
-        }
+        for (Connection &c : m_connections)
+            c.close();
+        m_connections.clear();
     }
 
     void everyTableAndViewIsPresent()
@@ -398,18 +409,21 @@ private slots:
 
     void creationIsAllOrNothing()
     {
-        QSqlDatabase db = freshCompany();
+        Connection conn = freshConnection();
+        QSqlDatabase db = conn.database();
         QSqlQuery q(db);
         QVERIFY(q.exec("CREATE TABLE rcpt (x INTEGER)"));
         QString error;
-        QVERIFY(!createCompanySchema(db, &error));
+        QVERIFY(!createCompanySchema(conn, &error));
         QVERIFY(error.contains("rcpt", Qt::CaseInsensitive));
         QCOMPARE(db.tables(QSql::Tables), QStringList({"rcpt"}));
         QCOMPARE(db.tables(QSql::Views), QStringList());
         // Again on a finished database: refused, nothing changed.
-        QSqlDatabase done = company();
-        QVERIFY(!createCompanySchema(done, &error));
+        Connection doneConn = companyConnection();
+        QVERIFY(!createCompanySchema(doneConn, &error));
+        QSqlDatabase done = doneConn.database();
         QCOMPARE(scalar(done, "SELECT COUNT(*) FROM achead"), 9);
+        QCOMPARE(doneConn.transactionDepth(), 0);
     }
 
     // The statement list (for a script or a database administrator) makes the
@@ -436,9 +450,10 @@ private slots:
 
     void logUserTable()
     {
-        QSqlDatabase db = company();
+        Connection conn = companyConnection();
+        QSqlDatabase db = conn.database();
         QString error;
-        QVERIFY2(createLogUserTable(db, &error), qPrintable(error));
+        QVERIFY2(createLogUserTable(conn, &error), qPrintable(error));
         QSqlQuery q(db);
         QVERIFY(q.exec("INSERT INTO loguser (uid, pwd, urights, mrights) VALUES ('VELMAR', 'KWENDO', ' SU', ' SU')"));
         QVERIFY(q.exec("INSERT INTO loguser (uid, pwd, urights, mrights) VALUES ('clerk', 'x', ' 01', ' 00')"));
@@ -453,15 +468,16 @@ private slots:
         // A second user of the same id, whatever its case, is refused.
         QVERIFY(!q.exec("INSERT INTO loguser (uid, pwd) VALUES ('Clerk', 'z')"));
         // The table exists now: creating it again fails and keeps the users.
-        QVERIFY(!createLogUserTable(db, &error));
+        QVERIFY(!createLogUserTable(conn, &error));
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM loguser"), 2);
     }
 
     void companyList()
     {
-        QSqlDatabase db = freshCompany();
+        Connection conn = freshConnection();
+        QSqlDatabase db = conn.database();
         QString error;
-        QVERIFY2(createCompanyList(db, &error), qPrintable(error));
+        QVERIFY2(createCompanyList(conn, &error), qPrintable(error));
         QCOMPARE(db.tables(QSql::Tables), QStringList({"DRCOMP"}));
         QSqlQuery q(db);
         QVERIFY(q.exec("INSERT INTO DRCOMP (code, Name, ADD1, ADD2, ADD3, telephone, St_Date, Ed_Date, DIRNAME) "
@@ -471,16 +487,47 @@ private slots:
         QCOMPARE(db.tables(QSql::Views), QStringList());
     }
 
-    void unsupportedDriverIsRefused()
+    // Inside a transaction the caller holds, a creation is part of it: the
+    // login makes the users table and its first user together or not at all.
+    void creationJoinsTheCallersTransaction()
     {
-        if (!QSqlDatabase::isDriverAvailable("QODBC"))
-            QSKIP("no ODBC driver");
-        QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "odbc-refused");
+        Connection conn = companyConnection();
         QString error;
-        QVERIFY(!createCompanySchema(db, &error));
-        QVERIFY(error.contains("QODBC"));
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("odbc-refused");
+        {
+            Transaction tx(conn);
+            QVERIFY(tx.isActive());
+            QVERIFY2(createLogUserTable(conn, &error), qPrintable(error));
+            QVERIFY(conn.hasTable("loguser"));
+            QCOMPARE(conn.transactionDepth(), 1);
+            QVERIFY(tx.rollback());
+        }
+        QVERIFY(!conn.hasTable("loguser"));
+        {
+            Transaction tx(conn);
+            QVERIFY2(createLogUserTable(conn, &error), qPrintable(error));
+            QCOMPARE(conn.exec("INSERT INTO loguser (uid, pwd) VALUES (?, ?)", {"VELMAR", "KWENDO"}), 1);
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(conn.scalar("SELECT COUNT(*) FROM loguser").toInt(), 1);
+        // A failing creation inside it undoes only its own part.
+        {
+            Transaction tx(conn);
+            QCOMPARE(conn.exec("INSERT INTO loguser (uid, pwd) VALUES (?, ?)", {"CLERK", "x"}), 1);
+            QVERIFY(!createLogUserTable(conn, &error));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(conn.scalar("SELECT COUNT(*) FROM loguser").toInt(), 2);
+    }
+
+    void closedConnectionIsRefused()
+    {
+        const QString file = m_dir.filePath("never-opened.mdb");
+        Connection closed(file);
+        QString error;
+        QVERIFY(!createCompanySchema(closed, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!createScratchTables(closed, &error));
+        QVERIFY(!QFile::exists(file));
     }
 };
 

@@ -1,28 +1,27 @@
-// The same schema on PostgreSQL, on a private server started for this test
-// (skipped when the server programs or the QPSQL driver are not installed).
+// The same schema on PostgreSQL, on the test program's private server
+// (skipped when the server cannot run; under CI=true that fails).
 
+#include "Connection.h"
+#include "PgServer.h"
 #include "Schema.h"
+#include "TestEnv.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 
-qlonglong scalar(QSqlDatabase &db, const QString &sql)
+qlonglong scalar(Connection &db, const QString &sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
+    DbError error;
+    const QVariant v = db.scalar(sql, {}, &error);
+    if (error.isError() || v.isNull()) {
+        qWarning() << sql << error.description;
         return -999;
     }
-    return q.value(0).toLongLong();
+    return v.toLongLong();
 }
 
 }  // namespace
@@ -30,100 +29,40 @@ qlonglong scalar(QSqlDatabase &db, const QString &sql)
 class TestPostgresSchema : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_bin;
-    QString m_data;
-    int m_port = 0;
-    bool m_started = false;
-    int m_seq = 0;
-    QStringList m_connections;
-
-    bool run(const QString &program, const QStringList &args)
+    Connection connect(const QString &connectionString)
     {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        if (geteuid() == 0)
-            p.start(QStringLiteral("runuser"), QStringList{"-u", "postgres", "--", program} + args);
-        else
-            p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            qWarning() << program << p.readAll();
-            return false;
-        }
-        return true;
-    }
-
-    QSqlDatabase connect(const QString &database)
-    {
-        const QString name = QStringLiteral("pg-%1").arg(++m_seq);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(m_dir.path());
-        db.setPort(m_port);
-        db.setUserName(QStringLiteral("postgres"));
-        db.setDatabaseName(database);
-        m_connections << name;
-        if (!db.open())
-            qWarning() << db.lastError().text();
+        Connection db(connectionString);
+        DbError error;
+        if (!db.open(&error))
+            qWarning() << connectionString << error.description;
         return db;
     }
 
     // A new, empty database on the private server.
-    QSqlDatabase freshDatabase()
+    Connection freshDatabase()
     {
-        QSqlDatabase admin = connect(QStringLiteral("postgres"));
-        const QString name = QStringLiteral("company%1").arg(m_seq);
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << q.lastError().text();
-        return connect(name);
+        QString error;
+        const QString cs = PgServer::instance().createDatabase(&error);
+        if (cs.isEmpty())
+            qWarning() << error;
+        return connect(cs);
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-            QSKIP("QPSQL driver not installed");
-        const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &v : versions) {
-            if (QFile::exists(QStringLiteral("/usr/lib/postgresql/%1/bin/initdb").arg(v)))
-                m_bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(v);
-        }
-        if (m_bin.isEmpty())
-            QSKIP("PostgreSQL server programs not installed");
-        QVERIFY(m_dir.isValid());
-        if (geteuid() == 0)
-            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir.path()}), 0);
-        m_data = m_dir.filePath(QStringLiteral("data"));
-        m_port = 20000 + int(getpid() % 20000);
-        QVERIFY(run(m_bin + "initdb", {"-D", m_data, "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8"}));
-        QVERIFY(run(m_bin + "pg_ctl", {"-D", m_data, "-w", "-l", m_dir.filePath("server.log"), "-o",
-                                       QStringLiteral("-k %1 -p %2 -c listen_addresses= -c fsync=off").arg(m_dir.path()).arg(m_port),
-                                       "start"}));
-        m_started = true;
-    }
-
-    void cleanupTestCase()
-    {
-        for (const QString &c : m_connections) {
-            QSqlDatabase::database(c, false).close();
-            QSqlDatabase::removeDatabase(c);
-        }
-        if (m_started)
-            run(m_bin + "pg_ctl", {"-D", m_data, "-m", "immediate", "stop"});
-    }
+    void initTestCase() { VELMAR_REQUIRE_POSTGRES(); }
 
     void schemaTablesViewsAndFixedRows()
     {
-        QSqlDatabase db = freshDatabase();
+        Connection db = freshDatabase();
         QVERIFY(db.isOpen());
         QString error;
         QVERIFY2(createCompanySchema(db, &error), qPrintable(error));
-        QStringList tables = db.tables(QSql::Tables);
+        QStringList tables = db.database().tables(QSql::Tables);
         tables.sort();
         QCOMPARE(tables, QStringList({"abook", "achead", "callreg", "checkin", "checkout", "customer", "delcheckout",
                                       "deltrans", "dname", "doccounter", "guest", "invoiceprintrep", "laundry", "litem",
                                       "ltrate", "rcpt", "rcpt1", "restreg", "rgroup", "roommast", "tariffchange", "trans"}));
-        QStringList views = db.tables(QSql::Views);
+        QStringList views = db.database().tables(QSql::Views);
         views.sort();
         QCOMPARE(views, QStringList({"bill", "pendingbills", "viewcheckin"}));
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM achead"), 9);
@@ -133,7 +72,7 @@ private slots:
         // Queries compare text through lower() on PostgreSQL.
         QCOMPARE(scalar(db, "SELECT Accode FROM achead WHERE lower(Acname) = lower('Extra Bed')"), 5);
         // Keys are 64-bit and refuse duplicates.
-        QSqlQuery q(db);
+        QSqlQuery q(db.database());
         QVERIFY(q.exec("INSERT INTO checkin (CInCode, RegNo) VALUES (5000000000, '5000000000')"));
         QVERIFY(!q.exec("INSERT INTO checkin (CInCode, RegNo) VALUES (5000000000, 'x')"));
         QVERIFY(!q.exec("INSERT INTO checkin (RegNo) VALUES ('no key')"));
@@ -150,10 +89,10 @@ private slots:
     // The worked fixture of the SQLite test: bill 12 due 500, bill 14 due 440.
     void viewsGiveTheWorkedResults()
     {
-        QSqlDatabase db = freshDatabase();
+        Connection db = freshDatabase();
         QString error;
         QVERIFY2(createCompanySchema(db, &error), qPrintable(error));
-        QSqlQuery q(db);
+        QSqlQuery q(db.database());
         const QStringList setup = {
             "INSERT INTO checkin (CInCode, RegNo, roomno, Cdate, CTime, rate, lt, eb, disc, customer, status) VALUES "
             "(1, '1', 101, '2024-03-01', '14:00:00', 900, 90, 0, 10, 7, '1'), "
@@ -191,13 +130,13 @@ private slots:
 
     void scratchAndDayCopyArePrivate()
     {
-        QSqlDatabase a = freshDatabase();
+        Connection a = freshDatabase();
         QString error;
         QVERIFY2(createCompanySchema(a, &error), qPrintable(error));
-        QSqlDatabase b = connect(a.databaseName());
+        Connection b = connect(a.connectionString());
         QVERIFY2(createScratchTables(a, &error), qPrintable(error));
         QVERIFY2(createScratchTables(b, &error), qPrintable(error));
-        QSqlQuery qa(a);
+        QSqlQuery qa(a.database());
         QVERIFY(qa.exec("INSERT INTO tempfile (cdate, restcash) VALUES ('2024-05-01', 250)"));
         QCOMPARE(scalar(a, "SELECT COUNT(*) FROM tempfile WHERE tariff = 0 AND cincode = 0"), 1);
         QCOMPARE(scalar(b, "SELECT COUNT(*) FROM tempfile"), 0);
@@ -209,7 +148,7 @@ private slots:
             qa.addBindValue(QDate(2024, 5, 1));
             QVERIFY2(qa.exec(), qPrintable(qa.lastError().text()));
             QCOMPARE(scalar(a, QStringLiteral("SELECT SUM(Amount) FROM %1").arg(copy)), 120);
-            QSqlQuery qb(b);
+            QSqlQuery qb(b.database());
             QVERIFY(!qb.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy)));
         }
         QVERIFY(!createUserDayCopy(a, QStringLiteral("Del"), &error));
@@ -218,10 +157,10 @@ private slots:
 
     void logUserAndCompanyList()
     {
-        QSqlDatabase db = freshDatabase();
+        Connection db = freshDatabase();
         QString error;
         QVERIFY2(createLogUserTable(db, &error), qPrintable(error));
-        QSqlQuery q(db);
+        QSqlQuery q(db.database());
         QVERIFY(q.exec("INSERT INTO loguser (uid, pwd, urights, mrights) VALUES ('VELMAR', 'KWENDO', ' SU', ' SU')"));
         QVERIFY(!q.exec("INSERT INTO loguser (uid, pwd) VALUES ('velmar', 'x')"));
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM loguser WHERE lower(uid) = lower('Velmar') AND id > 0"), 1);
@@ -232,12 +171,12 @@ private slots:
 
     void failedCreationChangesNothing()
     {
-        QSqlDatabase db = freshDatabase();
-        QSqlQuery q(db);
+        Connection db = freshDatabase();
+        QSqlQuery q(db.database());
         QVERIFY(q.exec("CREATE TABLE rcpt (x INTEGER)"));
         QString error;
         QVERIFY(!createCompanySchema(db, &error));
-        QCOMPARE(db.tables(QSql::Tables), QStringList({"rcpt"}));
+        QCOMPARE(db.database().tables(QSql::Tables), QStringList({"rcpt"}));
     }
 };
 

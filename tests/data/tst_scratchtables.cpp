@@ -1,7 +1,11 @@
 // Scratch tables and the per-user day copy of the charges are private to one
 // connection, and no user id can break the SQL or stand in for a real table.
 
+#include "Connection.h"
+#include "DatabaseFiles.h"
 #include "Schema.h"
+
+#include <deque>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -37,18 +41,17 @@ class TestScratchTables : public QObject {
 
     QTemporaryDir m_dir;
     QString m_file;
-    int m_seq = 0;
-    QStringList m_connections;
+    std::deque<Connection> m_connections;
 
-    QSqlDatabase connect()
+    // A new connection to the company file (each its own terminal).
+    Connection connect()
     {
-        const QString name = QStringLiteral("scratch-%1").arg(++m_seq);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_file);
-        m_connections << name;
-        if (!db.open())
-            qFatal("cannot open");
-        return db;
+        Connection conn(m_file);
+        DbError e;
+        if (!conn.open(&e))
+            qFatal("cannot open: %s", qPrintable(e.description));
+        m_connections.push_back(conn);
+        return conn;
     }
 
 private slots:
@@ -56,27 +59,28 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("company.mdb"));
-        QSqlDatabase db = connect();
         QString error;
-        QVERIFY2(createCompanySchema(db, &error), qPrintable(error));
-        QSqlQuery q(db);
+        QVERIFY2(createEmptySqliteFile(m_file, &error), qPrintable(error));
+        Connection conn = connect();
+        QVERIFY2(createCompanySchema(conn, &error), qPrintable(error));
+        QSqlQuery q(conn.database());
         QVERIFY(q.exec("INSERT INTO trans (VouchNo, Tdate, RegNo, account, Amount) VALUES "
                        "('1', '2024-05-01', 3, 1, 120), ('2', '2024-05-02', 3, 4, 80), ('3', '2024-05-01', 4, 2, 35.5)"));
     }
 
     void cleanupTestCase()
     {
-        for (const QString &c : m_connections) {
-            QSqlDatabase::database(c, false).close();
-            QSqlDatabase::removeDatabase(c);
-        }
+        for (Connection &c : m_connections)
+            c.close();
+        m_connections.clear();
     }
 
     void scratchColumnsAndDefaults()
     {
-        QSqlDatabase db = connect();
+        Connection conn = connect();
+        QSqlDatabase db = conn.database();
         QString error;
-        QVERIFY2(createScratchTables(db, &error), qPrintable(error));
+        QVERIFY2(createScratchTables(conn, &error), qPrintable(error));
         const QStringList income = {"cincode", "cdate",   "regno",   "roname",    "tariff", "lt",     "eb",
                                     "tele",    "rest",    "laundry", "sundry",    "other",  "disc",   "taxtariff",
                                     "stax",    "edcess",  "hedcess", "totamt",    "restcash"};
@@ -104,12 +108,14 @@ private slots:
 
     void scratchRowsArePrivateToTheirConnection()
     {
-        QSqlDatabase a = connect();
-        QSqlDatabase b = connect();
-        QSqlDatabase plain = connect();
+        Connection connA = connect();
+        Connection connB = connect();
+        QSqlDatabase a = connA.database();
+        QSqlDatabase b = connB.database();
+        QSqlDatabase plain = connect().database();
         QString error;
-        QVERIFY2(createScratchTables(a, &error), qPrintable(error));
-        QVERIFY2(createScratchTables(b, &error), qPrintable(error));
+        QVERIFY2(createScratchTables(connA, &error), qPrintable(error));
+        QVERIFY2(createScratchTables(connB, &error), qPrintable(error));
         QSqlQuery qa(a);
         QVERIFY(qa.exec("INSERT INTO tempfile (cincode, cdate, tariff) VALUES (3, '2024-05-01', 900)"));
         QVERIFY(qa.exec("INSERT INTO tmppellan (amount) VALUES (5)"));
@@ -125,7 +131,7 @@ private slots:
         QVERIFY(!qp.exec("SELECT COUNT(*) FROM tempfile"));
         QVERIFY(!plain.tables().contains("tempfile", Qt::CaseInsensitive));
         // Creating again on a connection keeps what it holds.
-        QVERIFY2(createScratchTables(a, &error), qPrintable(error));
+        QVERIFY2(createScratchTables(connA, &error), qPrintable(error));
         QCOMPARE(scalar(a, "SELECT COUNT(*) FROM tempfile"), 1);
     }
 
@@ -144,10 +150,11 @@ private slots:
     void dayCopyForAnyUserId()
     {
         QFETCH(QString, userId);
-        QSqlDatabase db = connect();
-        QSqlDatabase other = connect();
+        Connection conn = connect();
+        QSqlDatabase db = conn.database();
+        QSqlDatabase other = connect().database();
         QString error;
-        QVERIFY2(createUserDayCopy(db, userId, &error), qPrintable(error));
+        QVERIFY2(createUserDayCopy(conn, userId, &error), qPrintable(error));
         const QString copy = userDayCopyIdentifier(userId);
         // The copy has the columns of trans in the same order, so the builder
         // fills it with "select *".
@@ -159,7 +166,7 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy)), 2);
         QCOMPARE(scalar(db, QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE RegNo = 3").arg(copy)), 120);
         // Made again for the next day: empty.
-        QVERIFY2(createUserDayCopy(db, userId, &error), qPrintable(error));
+        QVERIFY2(createUserDayCopy(conn, userId, &error), qPrintable(error));
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy)), 0);
         // The real tables are untouched and the copy is not in the file.
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM trans"), 3);
@@ -182,9 +189,10 @@ private slots:
     void dayCopyThatWouldNameARealTableIsRefused()
     {
         QFETCH(QString, userId);
-        QSqlDatabase db = connect();
+        Connection conn = connect();
+        QSqlDatabase db = conn.database();
         QString error;
-        QVERIFY(!createUserDayCopy(db, userId, &error));
+        QVERIFY(!createUserDayCopy(conn, userId, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM trans"), 3);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM DelTrans"), 0);

@@ -84,15 +84,15 @@ class tst_frmUser : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();
         db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         login("VELMAR", " SU", " SU");
-        QSqlDatabase sdb = app().gConn->database();
         QString why;
-        QVERIFY2(createLogUserTable(sdb, &why), qPrintable(why));
+        QVERIFY2(createLogUserTable(*app().gConn, &why), qPrintable(why));
         // In id order: ALBERT, ALICE, BOB, VELMAR (inserted out of order).
         const QStringList rows[] = {{"VELMAR", "KWENDO", " SU", " SU"},
                                     {"BOB", "bobpw", " 02", " 05 19"},

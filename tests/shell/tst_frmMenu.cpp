@@ -133,6 +133,7 @@ class tst_frmMenu : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();
@@ -547,9 +548,8 @@ private slots:
         {
             Connection c(other, env->dir());
             QVERIFY(c.open());
-            QSqlDatabase sdb = c.database();
             QString why;
-            QVERIFY2(createLogUserTable(sdb, &why), qPrintable(why));
+            QVERIFY2(createLogUserTable(c, &why), qPrintable(why));
             QCOMPARE(c.exec("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)",
                             {"ANITA", "secret", " 01", " 30 31"}),
                      1);
