@@ -121,7 +121,7 @@ QString displayUrl(const QString &url)
 {
     QUrl u(url, QUrl::StrictMode);
     if (!u.isValid())
-        return QStringLiteral("the PostgreSQL connection string");
+        return QStringLiteral("(an invalid connection string)");
     u.setPassword(QString());
     QUrlQuery query(u);
     if (query.hasQueryItem(QStringLiteral("password"))) {
@@ -133,14 +133,15 @@ QString displayUrl(const QString &url)
 
 bool createCompanyServerDatabase(const QString &url, QString *error)
 {
-    const QString shown = displayUrl(url);
     Connection::Target target;
     DbError e;
     // Resolved here first: a connection string the connection cannot read
     // would otherwise come back in its message, password and all.
     if (!isPostgresUrl(url) || !Connection::resolve(url, QString(), &target, &e)
         || target.engine != Dialect::PostgreSQL)
-        return fail(error, QStringLiteral("%1 is not a valid PostgreSQL connection string.").arg(shown));
+        return fail(error, QStringLiteral("Not a valid PostgreSQL connection string; write "
+                                          "postgresql://USER:PASSWORD@HOST:PORT/DATABASE."));
+    const QString shown = displayUrl(url);
     if (target.database.isEmpty())
         return fail(error, QStringLiteral("%1 names no database.").arg(shown));
 

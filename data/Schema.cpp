@@ -351,7 +351,11 @@ QString columnSql(const Column &c, SqlEngine e, bool isKey, bool numericDefaultZ
         type = QStringLiteral("VARCHAR(%1)").arg(c.width) + nocase;
         break;
     case Kind::Char:
-        type = QStringLiteral("CHAR(%1)").arg(c.width) + nocase;
+        // PostgreSQL pads CHAR(n) values with blanks when it reads them back;
+        // SQLite keeps them as written. VARCHAR there gives the same values
+        // on both engines (trailing blanks do not count in comparisons
+        // either way: lookups compare rtrim()).
+        type = (lite ? QStringLiteral("CHAR(%1)") : QStringLiteral("VARCHAR(%1)")).arg(c.width) + nocase;
         break;
     case Kind::LongText:
         type = QStringLiteral("TEXT") + nocase;
@@ -579,11 +583,13 @@ bool createLogUserTable(Connection &conn, QString *error)
     SqlEngine e;
     if (!engineOrFail(conn, &e, error))
         return false;
-    // A user id names one user, whatever its letter case: the login could
-    // not tell two rows of one id apart.
-    const QString unique = e == SqlEngine::SQLite
-                               ? QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (uid)")
-                               : QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (lower(uid))");
+    // A user id names one user, whatever its letter case and trailing
+    // blanks, as the login compares it: it could not tell two rows of one id
+    // apart.
+    const QString unique =
+        e == SqlEngine::SQLite
+            ? QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (rtrim(uid) COLLATE NOCASE)")
+            : QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (lower(rtrim(uid)))");
     return runInTransaction(conn, {createTableSql(logUserTable(), e, false, false), unique}, {}, error);
 }
 

@@ -465,11 +465,14 @@ private slots:
         QVERIFY(q.exec());
         QCOMPARE(q.numRowsAffected(), 1);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM loguser WHERE uid = 'velmar' AND pwd = 'KWENDO'"), 1);
-        // A second user of the same id, whatever its case, is refused.
+        // A second user of the same id, whatever its case and trailing
+        // blanks (the login ignores both), is refused.
         QVERIFY(!q.exec("INSERT INTO loguser (uid, pwd) VALUES ('Clerk', 'z')"));
+        QVERIFY(!q.exec("INSERT INTO loguser (uid, pwd) VALUES ('CLERK  ', 'z')"));
+        QVERIFY(q.exec("INSERT INTO loguser (uid, pwd) VALUES (' clerk', 'z')"));
         // The table exists now: creating it again fails and keeps the users.
         QVERIFY(!createLogUserTable(conn, &error));
-        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM loguser"), 2);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM loguser"), 3);
     }
 
     void companyList()

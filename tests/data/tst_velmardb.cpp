@@ -1,4 +1,9 @@
 // The velmar-db tool, run as an administrator or the run script runs it.
+// The PostgreSQL cases run on the program's private server; they are skipped
+// when it cannot start, and fail then under CI=true.
+
+#include "Connection.h"
+#include "PgServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,7 +42,56 @@ QByteArray digest(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+bool underCi()
+{
+    const QString ci = qEnvironmentVariable("CI").trimmed();
+    return ci.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || ci == QLatin1String("1");
+}
+
+// A new empty database on the private server, with a password in its
+// connection string (the server trusts its socket and ignores it; messages
+// must never show it).
+const char *const Password = "Pw-s3cret";
+
+QString withPassword(const QString &url)
+{
+    QString out = url;
+    out.replace(QStringLiteral("://postgres@"), QStringLiteral("://postgres:%1@").arg(QLatin1String(Password)));
+    return out;
+}
+
+qlonglong pgCount(const QString &url, const QString &sql)
+{
+    Connection c(url);
+    DbError e;
+    if (!c.open(&e)) {
+        qWarning() << e.description;
+        return -1;
+    }
+    const QVariant v = c.scalar(sql, {}, &e);
+    if (e.isError())
+        qWarning() << sql << e.description;
+    return v.isNull() ? -1 : v.toLongLong();
+}
+
+// Relations (tables, views) the database holds outside the server's own
+// schemas.
+const char *const Relations =
+    "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'v') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+    "AND n.nspname NOT LIKE 'pg\\_%'";
+
 }  // namespace
+
+#define REQUIRE_PG_SERVER()                                                                        \
+    do {                                                                                           \
+        if (!PgServer::instance().ensureStarted()) {                                               \
+            const QString why_ = QStringLiteral("PostgreSQL server: ") + PgServer::instance().unavailableReason(); \
+            if (underCi())                                                                         \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
+    } while (false)
 
 class TestVelmarDb : public QObject {
     Q_OBJECT
@@ -147,6 +201,125 @@ private slots:
         const Run r = runTool({"company", m_dir.filePath("no/such/folder/c.mdb")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!r.err.isEmpty());
+    }
+
+    void companyOnPostgresql_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("postgresql://") << "postgresql://";
+        QTest::newRow("postgres://") << "postgres://";
+    }
+
+    // An empty database receives the company; a second run leaves it (and the
+    // rows written since) as it is.
+    void companyOnPostgresql()
+    {
+        QFETCH(QString, scheme);
+        REQUIRE_PG_SERVER();
+        QString error;
+        QString url = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        url.replace(QStringLiteral("postgresql://"), scheme);
+        const QString target = withPassword(url);
+
+        const Run r = runTool({"company", target});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY2(r.out.contains(QUrl(url).path().mid(1)), qPrintable(r.out));
+        QVERIFY(!r.out.contains(Password));
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM achead"), 9LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM dname"), 7LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM DocCounter WHERE lower(DocType) = 'transslip'"), 1LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM PendingBills"), 0LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'loguser'"), 0LL);
+        // 22 tables and 3 views.
+        QCOMPARE(pgCount(url, Relations), 25LL);
+
+        {
+            Connection c(url);
+            QVERIFY(c.open());
+            QCOMPARE(c.exec("INSERT INTO rgroup (Rgcode, Rgname) VALUES (?, ?)", {1, "Deluxe"}), 1);
+        }
+        const Run again = runTool({"company", target});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains("holds tables"), qPrintable(again.err));
+        QVERIFY(!again.err.contains(Password));
+        QVERIFY(again.out.isEmpty());
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM rgroup"), 1LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM achead"), 9LL);
+        QCOMPARE(pgCount(url, Relations), 25LL);
+    }
+
+    void postgresqlDatabaseWithTablesIsLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::newRow("a table of another application") << QStringList({"CREATE TABLE notes (id INT)"});
+        QTest::newRow("a table named like a company table") << QStringList({"CREATE TABLE rcpt (x INT)"});
+        QTest::newRow("only a view") << QStringList({"CREATE VIEW now_v AS SELECT 1 AS one"});
+        QTest::newRow("a table in another schema")
+            << QStringList({"CREATE SCHEMA accounts", "CREATE TABLE accounts.ledger (id INT)"});
+    }
+
+    void postgresqlDatabaseWithTablesIsLeftAlone()
+    {
+        QFETCH(QStringList, setup);
+        REQUIRE_PG_SERVER();
+        QString error;
+        const QString url = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        {
+            Connection c(url);
+            QVERIFY(c.open());
+            for (const QString &sql : setup) {
+                QSqlQuery q(c.database());
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            }
+        }
+        const Run r = runTool({"company", withPassword(url)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("holds tables"), qPrintable(r.err));
+        QVERIFY(!r.err.contains(Password));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(pgCount(url, Relations), 1LL);
+        QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = 'achead'"), 0LL);
+    }
+
+    // Nothing to write to: a clear message and a failing exit code, and the
+    // password is never shown.
+    void postgresqlDatabaseThatCannotBeReachedFails_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        // A socket folder where no server listens.
+        const QString nowhere = QString::fromLatin1(QUrl::toPercentEncoding(m_dir.path(), "/"));
+        QTest::newRow("no server")
+            << QStringLiteral("postgresql://clerk:%1@/hotel?host=%2&port=5").arg(Password, nowhere)
+            << "Cannot connect";
+        QTest::newRow("no database named")
+            << QStringLiteral("postgresql://clerk:%1@localhost:5432").arg(Password) << "names no database";
+        QTest::newRow("not a connection string")
+            << QStringLiteral("postgresql://clerk:%1@[bad/hotel").arg(Password) << "Not a valid";
+    }
+
+    void postgresqlDatabaseThatCannotBeReachedFails()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        const Run r = runTool({"company", url});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(Password), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void missingPostgresqlDatabaseFails()
+    {
+        REQUIRE_PG_SERVER();
+        const QString url = withPassword(PgServer::instance().connectionString("nosuchdb"));
+        const Run r = runTool({"company", url});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("nosuchdb"), qPrintable(r.err));
+        QVERIFY(!r.err.contains(Password));
     }
 };
 
