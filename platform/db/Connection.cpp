@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,6 +115,14 @@ bool parsePostgresUrl(const QString &text, Connection::Target *t)
     return true;
 }
 
+// A connection address as it may be shown: the password left out.
+QString withoutPassword(const QString &address)
+{
+    static const QRegularExpression password(QStringLiteral("(://[^/@:]*:)[^@]*@"));
+    QString out = address;
+    return out.replace(password, QStringLiteral("\\1***@"));
+}
+
 DbError notADatabase(const QString &path)
 {
     return DbError::cannotOpenError(QStringLiteral("'%1' is not a database file.").arg(path));
@@ -184,7 +193,8 @@ bool Connection::resolve(const QString &connectionString, const QString &program
     if (cs.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
         || cs.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
         if (!parsePostgresUrl(cs, target)) {
-            *err = DbError::cannotOpenError(QStringLiteral("Invalid connection address '%1'.").arg(cs));
+            *err = DbError::cannotOpenError(
+                QStringLiteral("Invalid connection address '%1'.").arg(withoutPassword(cs)));
             return false;
         }
         return true;

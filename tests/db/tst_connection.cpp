@@ -76,6 +76,7 @@ private slots:
         QTest::newRow("empty file") << QStringLiteral("%DIR%/empty.mdb") << QString();
         QTest::newRow("empty string") << QString() << QString();
         QTest::newRow("driver string without file") << QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Uid=admin") << QString();
+        QTest::newRow("invalid server address") << QStringLiteral("postgresql://clerk:s3cret@host:99999/hotel") << QString();
     }
     void cannotOpen()
     {
@@ -95,6 +96,9 @@ private slots:
         QCOMPARE(e.kind, DbError::CannotOpen);
         QCOMPARE(e.number, -2147467259);
         QVERIFY(!e.description.isEmpty());
+        if (connectionString.contains("s3cret")) {  // the password is never shown
+            QCOMPARE(e.description, QStringLiteral("Invalid connection address 'postgresql://clerk:***@host:99999/hotel'."));
+        }
         QVERIFY(!c.isOpen());
         if (!fileThatMustNotAppear.isEmpty())
             QVERIFY(!QFile::exists(path(fileThatMustNotAppear)));
