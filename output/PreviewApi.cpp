@@ -13,59 +13,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
-#include <QTableWidget>
-
-namespace {
-
-QHash<QString, GridPreview::DrillDownTarget> &drillDownTargets()
-{
-    static QHash<QString, GridPreview::DrillDownTarget> targets;
-    return targets;
-}
-
-// The text a grid cell shows for a stored value ("" for Null).
-QString cellTextOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return NumText(v.toDouble());
-    case QMetaType::QDate:
-        return FormatDate(v.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? FormatDate(dt.date())
-                                        : FormatDate(dt.date()) + QLatin1Char(' ') + FormatLongTime(dt.time());
-    }
-    case QMetaType::QTime:
-        return FormatLongTime(v.toTime());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
-}
-
-// A column's display format applies to the cells that hold a number.
-QString formatted(const QString &text, const QString &format)
-{
-    if (format.isEmpty())
-        return text;
-    bool ok = false;
-    const double x = text.trimmed().toDouble(&ok);
-    return ok ? FormatNumber(x, format) : text;
-}
-
-} // namespace
+#include <QShowEvent>
+#include <QTableView>
 
 GridPreview::GridPreview(const Keys &keys, int gridTop, int gridHeight, int headWidth, QWidget *parent)
     : QWidget(parent)
@@ -79,8 +32,10 @@ GridPreview::GridPreview(const Keys &keys, int gridTop, int gridHeight, int head
     m_head->setObjectName(QStringLiteral("lblHead"));
     placeTwips(m_head, 0, 0, headWidth, 255);
 
-    m_grid = new QTableWidget(this);
+    m_model = new GridPreviewModel(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Viewer"));
+    m_grid->setModel(m_model);
     placeTwips(m_grid, 0, gridTop, 10335, gridHeight);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,11 +43,15 @@ GridPreview::GridPreview(const Keys &keys, int gridTop, int gridHeight, int head
     m_grid->setShowGrid(true);
     m_grid->setFont(makeFont(QStringLiteral("Tahoma"), 9.75));
     m_grid->verticalHeader()->hide();
+    // Every row as high as the font: the grid never measures its rows.
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int) { sortByCurrentColumn(); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { drillDown(); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) { drillDown(); });
 
     m_keys = new KeyPreview(this);
     m_keys->setEnterMovesFocus(false);
@@ -138,24 +97,14 @@ void GridPreview::setRows(const RecordSet &rows)
 void GridPreview::setHeading(const QString &text) { m_head->setText(text); }
 QString GridPreview::heading() const { return m_head->text(); }
 
-void GridPreview::clearGrid()
-{
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(0);
-    m_columns.clear();
-}
+void GridPreview::clearGrid() { m_model->clear(); }
 
 void GridPreview::addColumn(const PreviewColumn &column)
 {
-    const int c = m_grid->columnCount();
-    m_grid->setColumnCount(c + 1);
-    auto *header = new QTableWidgetItem(column.header);
-    header->setTextAlignment((column.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    m_grid->setHorizontalHeaderItem(c, header);
+    const int c = m_model->columnCount();
+    m_model->addColumn(column);
     m_grid->setColumnWidth(c, column.width);
     m_grid->setColumnHidden(c, !column.visible);
-    m_columns.append(column);
 }
 
 void GridPreview::setColumns(const QList<PreviewColumn> &columns)
@@ -167,73 +116,38 @@ void GridPreview::setColumns(const QList<PreviewColumn> &columns)
 
 void GridPreview::setColumnFormat(int column, const QString &format)
 {
-    if (column >= 1 && column <= m_columns.size())
-        m_columns[column - 1].format = format;
+    m_model->setColumnFormat(column - 1, format);
 }
 
 bool GridPreview::columnRightAligned(int column) const
 {
-    return column >= 1 && column <= m_columns.size() && m_columns[column - 1].rightAligned;
+    return column >= 1 && column <= m_model->columnCount() && m_model->columns()[column - 1].rightAligned;
 }
 
-int GridPreview::columnCount() const { return m_grid->columnCount(); }
-int GridPreview::rowCount() const { return m_grid->rowCount(); }
+int GridPreview::columnCount() const { return m_model->columnCount(); }
+int GridPreview::rowCount() const { return m_model->rowCount(); }
 
-QString GridPreview::cellText(int row, int column) const
-{
-    const QTableWidgetItem *item = m_grid->item(row - 1, column - 1);
-    return item ? item->text() : QString();
-}
+QString GridPreview::cellText(int row, int column) const { return m_model->text(row - 1, column - 1); }
 
 Qt::Alignment GridPreview::cellAlignment(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row - 1, column - 1);
-    return item ? Qt::Alignment(item->textAlignment()) & Qt::AlignHorizontal_Mask : Qt::Alignment();
+    return m_model->alignment(row - 1, column - 1);
 }
 
-int GridPreview::currentRow() const { return m_grid->currentRow() + 1; }
-int GridPreview::currentColumn() const { return m_grid->currentColumn() + 1; }
+int GridPreview::currentRow() const { return m_grid->currentIndex().row() + 1; }
+int GridPreview::currentColumn() const { return m_grid->currentIndex().column() + 1; }
 
 void GridPreview::setCurrentCell(int row, int column)
 {
-    m_grid->setCurrentCell(row - 1, column - 1);
+    m_grid->setCurrentIndex(m_model->index(row - 1, column - 1));
 }
 
 void GridPreview::FillGrid()
 {
-    const int keepRow = m_grid->currentRow();
-    const int keepCol = m_grid->currentColumn();
-    const int columns = m_grid->columnCount();
-    const QList<QVariantList> rows = m_rs ? m_rs->rows() : QList<QVariantList>();
-    const int fields = m_rs ? m_rs->fieldCount() : 0;
-    const QList<int> totalled = totalledFields();
-    QList<double> sums(qMax(columns, 1), 0.0);
-
-    m_grid->clearContents();
-    m_grid->setRowCount(rows.size() + 2);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList &row = rows[r];
-        for (int c = 0; c < columns && c < fields && c < row.size(); ++c) {
-            const QString text = cellTextOf(row[c]);
-            auto *item = new QTableWidgetItem(formatted(text, m_columns[c].format));
-            if (m_columns[c].rightAligned)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_grid->setItem(r, c, item);
-            if (totalled.contains(c))
-                sums[c] += Val(text);
-        }
-    }
-    const int totalsRow = rows.size() + 1;
-    for (int f : totalled) {
-        if (f >= columns || f >= fields)
-            continue;
-        const QString &format = m_columns[f].format;
-        auto *item = new QTableWidgetItem(format.isEmpty() ? NumText(sums[f]) : FormatNumber(sums[f], format));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_grid->setItem(totalsRow, f, item);
-    }
-    if (keepRow >= 0 && keepCol >= 0)
-        m_grid->setCurrentCell(qMin(keepRow, m_grid->rowCount() - 1), keepCol);
+    const QModelIndex keep = m_grid->currentIndex();
+    m_model->fill(m_rs ? m_rs->rows() : QList<QVariantList>(), m_rs ? m_rs->fieldCount() : 0, totalledFields());
+    if (keep.isValid())
+        setCurrentCell(qMin(keep.row(), m_model->rowCount() - 1) + 1, keep.column() + 1);
 }
 
 QString GridPreview::currentFieldName() const
@@ -300,16 +214,6 @@ void GridPreview::showError(int number, const QString &description, const QStrin
     app().dialogs->msgBox(QString::number(number) + separator + description, Msg::OkOnly);
 }
 
-void GridPreview::setDrillDownTarget(const QString &windowName, DrillDownTarget target)
-{
-    if (target)
-        drillDownTargets().insert(windowName, std::move(target));
-    else
-        drillDownTargets().remove(windowName);
-}
-
-void GridPreview::clearDrillDownTargets() { drillDownTargets().clear(); }
-
 void GridPreview::openTarget(const QString &windowName, const QVariant &key)
 {
     const bool byFindNo = windowName == QLatin1String("frmTrans");
@@ -317,9 +221,9 @@ void GridPreview::openTarget(const QString &windowName, const QVariant &key)
     // taken back right after, so it never positions another window later.
     if (byFindNo)
         app().gFindNo = key.toDouble();
-    const auto hook = drillDownTargets().constFind(windowName);
-    if (hook != drillDownTargets().constEnd()) {
-        (*hook)(key);
+    const auto target = app().drillDownTargets.value(windowName);
+    if (target) {
+        target(key);
     } else {
         WindowRegistry &reg = WindowRegistry::instance();
         if (!byFindNo) {
@@ -370,26 +274,39 @@ void GridPreview::closeWindow()
         close();
 }
 
+QSize GridPreview::shownSize() const
+{
+    return {twipsToPixels(10380 + 1800), twipsToPixels(5820)};
+}
+
 namespace {
 
 template <class W>
 W *showIn(W *w, const RecordSet &rows, const QString &title, const QString &heading,
-          const QList<PreviewColumn> &columns, int height)
+          const QList<PreviewColumn> &columns)
 {
-    w->resize(w->width() + twipsToPixels(1800), height);
     w->setTitle(title);
     w->setHeading(heading);
     w->setRows(rows);
     w->setColumns(columns);
-    if (QMdiArea *area = WindowRegistry::instance().workspace()) {
-        QMdiSubWindow *sub = area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->move(0, 0);
-        sub->show();
-    } else {
+    QMdiArea *area = WindowRegistry::instance().workspace();
+    if (!area) {
+        w->resize(w->shownSize());
         w->move(0, 0);
         w->show();
+        return w;
     }
+    QMdiSubWindow *sub = area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A preview deleted by its owner takes its frame with it.
+    QObject::connect(w, &QObject::destroyed, sub, [sub] { sub->deleteLater(); });
+    w->resize(w->shownSize());
+    sub->show();
+    // The frame is sized once it is shown and its margins are known: sized
+    // before, the workspace shrinks it to its hint, a bare title bar.
+    sub->resize(w->shownSize().grownBy(sub->contentsMargins()));
+    sub->move(0, 0);
+    area->setActiveSubWindow(sub);
     return w;
 }
 
@@ -408,11 +325,7 @@ frmprv *ShowPreview(const RecordSet &rows, const QString &title, const QString &
 {
     if (nothingToPrint(rows))
         return nullptr;
-    auto *w = new frmprv;
-    int height = w->height();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        height = qMax(screen->geometry().height() - twipsToPixels(3000), twipsToPixels(2000));
-    return showIn(w, rows, title, heading, columns, height);
+    return showIn(new frmprv, rows, title, heading, columns);
 }
 
 frmprv1 *ShowSummaryPreview(const RecordSet &rows, const QString &title, const QString &heading,
@@ -420,6 +333,5 @@ frmprv1 *ShowSummaryPreview(const RecordSet &rows, const QString &title, const Q
 {
     if (nothingToPrint(rows))
         return nullptr;
-    auto *w = new frmprv1;
-    return showIn(w, rows, title, heading, columns, w->height());
+    return showIn(new frmprv1, rows, title, heading, columns);
 }

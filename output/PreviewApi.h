@@ -7,27 +7,19 @@
 // blank row and a totals row; which fields are totalled and what a drill-down
 // opens depend on the window's title only.
 
+#include "GridPreviewModel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 class RecordSet;
 class KeyPreview;
-
-// One column of a preview grid as a report form adds it.
-struct PreviewColumn {
-    QString header;
-    bool rightAligned = false;
-    int width = 75;       // pixels
-    bool visible = true;
-    QString format;       // display format of the column's numbers ("" = as read)
-};
 
 class GridPreview : public QWidget {
     Q_OBJECT
@@ -72,13 +64,10 @@ public:
     void clearFilter();           // clear-filter key
     virtual void drillDown() = 0; // double click or Enter on the current row
 
-    // Drill-down targets by window name. A set hook replaces opening the
-    // window through the window registry (tests, or a window that wants a
-    // direct hand-over). The key is the first cell's text (a booking key) or
-    // number (a charge key).
-    using DrillDownTarget = std::function<void(const QVariant &key)>;
-    static void setDrillDownTarget(const QString &windowName, DrillDownTarget target);
-    static void clearDrillDownTargets();
+    // The window's size as shown: 1800 twips wider than designed; the
+    // preview is as tall as the screen less 3000 twips, the summary keeps
+    // its designed height.
+    virtual QSize shownSize() const;
 
 protected:
     struct Keys {
@@ -87,7 +76,9 @@ protected:
     };
     GridPreview(const Keys &keys, int gridTop, int gridHeight, int headWidth, QWidget *parent);
 
-    // Opens a drill-down target (its hook when one is set).
+    // Opens a drill-down target: the context's target of that name when one
+    // is set, else the window through the window registry. The key is the
+    // first cell's text (a booking key) or number (a charge key).
     static void openTarget(const QString &windowName, const QVariant &key);
     // Shows a failure as "<number><description>" (no separator), no title.
     void showError(int number, const QString &description, const QString &separator = QString());
@@ -97,7 +88,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QLabel *m_head = nullptr;
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
+    GridPreviewModel *m_model = nullptr;
     KeyPreview *m_keys = nullptr;
 
 private:
@@ -106,7 +98,6 @@ private:
     QString currentFieldName() const;
 
     std::unique_ptr<RecordSet> m_rs;
-    QList<PreviewColumn> m_columns;
     bool m_fillOnce = true;
 };
 
@@ -115,8 +106,8 @@ class frmprv1;
 
 // Shows rows in a new grid preview: "Nothing to print" (and no window) when
 // there are none; otherwise a new `frmprv` with the title, heading and
-// columns, added to the main window's workspace when there is one, and
-// shown. Gives the window (nullptr when nothing was shown).
+// columns, shown at its size in the main window's workspace (free-standing
+// when there is none). Gives the window (nullptr when nothing was shown).
 frmprv *ShowPreview(const RecordSet &rows, const QString &title, const QString &heading,
                     const QList<PreviewColumn> &columns);
 // The same in the summary grid preview `frmprv1`.

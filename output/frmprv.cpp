@@ -3,8 +3,10 @@
 #include "AppContext.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "Twips.h"
 
 #include <QHash>
+#include <QScreen>
 
 namespace {
 
@@ -22,6 +24,14 @@ frmprv::frmprv(QWidget *parent)
     : GridPreview({Qt::Key_F8, Qt::Key_F9}, 600, 4815, 9375, parent)
 {
     setObjectName(QStringLiteral("frmprv"));
+}
+
+QSize frmprv::shownSize() const
+{
+    QSize size = GridPreview::shownSize();
+    if (const QScreen *s = screen())
+        size.setHeight(qMax(s->geometry().height() - twipsToPixels(3000), twipsToPixels(2000)));
+    return size;
 }
 
 QList<int> frmprv::totalsOf(const QString &title)

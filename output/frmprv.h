@@ -19,4 +19,7 @@ public:
     // Tag. Daily transactions / register: the charge-slip window opens on the
     // row's charge unless that charge is already billed ("C").
     void drillDown() override;
+
+    // As tall as the screen the window is on, less 3000 twips.
+    QSize shownSize() const override;
 };

@@ -5,9 +5,28 @@
 
 #include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include "Twips.h"
+
+namespace {
+
+// The day a cell names: a date written as the grid shows it (day/month/year)
+// or as the database stores it (year-month-day), alone or followed by a time
+// of day, which is left out. Invalid when the cell holds anything else.
+QDate dayOf(const QString &cell)
+{
+    const QString text = cell.trimmed();
+    const qsizetype gap = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QString datePart = gap < 0 ? text : text.left(gap);
+    if (gap >= 0 && !TimeFromText(text.mid(gap + 1).trimmed()).isValid())
+        return QDate();
+    const QDate day = DateFromText(datePart);
+    return day.isValid() ? day : QDate::fromString(datePart, Qt::ISODate);
+}
+
+} // namespace
 
 frmprv1::frmprv1(QWidget *parent)
     : GridPreview({Qt::Key_F5, Qt::Key_F6}, 720, 3855, 9495, parent)
@@ -43,10 +62,7 @@ void frmprv1::drillDown()
     const QString t = title();
     if (t != QLatin1String("Daily Summary") && t != QLatin1String("Date wise Summary"))
         return;
-    const QString text = cellText(currentRow(), 1).trimmed();
-    QDate day = DateFromText(text);
-    if (!day.isValid())
-        day = QDate::fromString(text, Qt::ISODate);
+    const QDate day = dayOf(cellText(currentRow(), 1));
     if (!day.isValid()) {
         // Nothing is changed when the cell holds no date (the blank and
         // totals rows).

@@ -4,11 +4,13 @@
 // values. Nothing else in the application is global.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class Connection;
+class QVariant;
 class RecordSet;
 class Dialogs;
 class Clock;
@@ -41,6 +43,9 @@ public:
     UserValues *userValues = nullptr;
     // The skin component owned by the main window (null before it exists).
     Skin *skin = nullptr;
+    // Drill-down targets of the grid previews by window name: a target set
+    // here is called with the row's key in place of opening that window.
+    QHash<QString, std::function<void(const QVariant &key)>> drillDownTargets;
 
     // Ends the application at once (Cancel in the login, a fatal login
     // error, Exit). Tests replace it to see that it was asked for.

@@ -15,7 +15,7 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -47,7 +47,7 @@ QStringList column(const GridPreview *w, int col)
     return out;
 }
 
-QTableWidget *grid(QWidget *w) { return w->findChild<QTableWidget *>("Viewer"); }
+QTableView *grid(QWidget *w) { return w->findChild<QTableView *>("Viewer"); }
 
 // 21 fields: field 0 is a key; every other field k holds k, "100x" and Null,
 // so a totalled field k adds up to k + 100.
@@ -88,8 +88,6 @@ QList<int> cols(int from, int to)
 class tst_frmprv : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { GridPreview::clearDrillDownTargets(); }
-
     void totalsPerTitle_data();
     void totalsPerTitle();
     void summaryTotalsPerTitle_data();
@@ -109,6 +107,8 @@ private slots:
     void drillDown();
     void bookingDrillDownByDoubleClick();
     void summaryDateDrillDown();
+    void summaryDateDrillDownCells_data();
+    void summaryDateDrillDownCells();
     void closeResetsFindNo_data();
     void closeResetsFindNo();
 };
@@ -469,7 +469,7 @@ void tst_frmprv::drillDown()
     QVariantList keys;
     QList<double> findNoSeen;
     for (const QString &name : {QString("frmTrans"), QString("frmCheckInAdv")})
-        GridPreview::setDrillDownTarget(name, [&, name](const QVariant &k) {
+        env.ctx.drillDownTargets.insert(name, [&, name](const QVariant &k) {
             opened << name;
             keys << k;
             findNoSeen << app().gFindNo;
@@ -496,9 +496,9 @@ void tst_frmprv::bookingDrillDownByDoubleClick()
     TestEnv env;
     QPointer<frmprv> w = ShowPreview(*guests(), "Advance Booking Report", "", guestColumns());
     QVariantList keys;
-    GridPreview::setDrillDownTarget("frmCheckInAdv", [&](const QVariant &k) { keys << k; });
+    env.ctx.drillDownTargets.insert("frmCheckInAdv", [&](const QVariant &k) { keys << k; });
     w->setCurrentCell(3, 2);
-    emit grid(w)->cellDoubleClicked(2, 1);
+    emit grid(w)->doubleClicked(grid(w)->model()->index(2, 1));
     QCOMPARE(keys, (QVariantList{QVariant("2")}));
     delete w;
 }
@@ -539,6 +539,51 @@ void tst_frmprv::summaryDateDrillDown()
     QTest::keyClick(grid(d), Qt::Key_Return);
     QCOMPARE(app().gDateOk, 0);
     delete d;
+}
+
+void tst_frmprv::summaryDateDrillDownCells_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QDate>("day");  // invalid: the error box, nothing handed over
+    const QDate day(2026, 12, 12);
+    QTest::newRow("date") << "Daily Summary" << QVariant(day) << day;
+    QTest::newRow("date and time value") << "Daily Summary" << QVariant(QDateTime(day, QTime(10, 30))) << day;
+    QTest::newRow("stored text with time") << "Daily Summary" << QVariant("2026-12-12 10:30:00") << day;
+    QTest::newRow("stored text, T") << "Date wise Summary" << QVariant("2026-12-12T10:30:00") << day;
+    QTest::newRow("stored text, date only") << "Date wise Summary" << QVariant("2026-12-12") << day;
+    QTest::newRow("shown text with time") << "Date wise Summary" << QVariant("12/12/2026 10:30") << day;
+    QTest::newRow("shown text") << "Daily Summary" << QVariant("1/2/2026") << QDate(2026, 2, 1);
+    QTest::newRow("not a time after it") << "Daily Summary" << QVariant("2026-12-12 lunch") << QDate();
+    QTest::newRow("no such day") << "Daily Summary" << QVariant("2026-02-30 10:00:00") << QDate();
+    QTest::newRow("text") << "Daily Summary" << QVariant("Acme") << QDate();
+}
+
+void tst_frmprv::summaryDateDrillDownCells()
+{
+    QFETCH(QString, title);
+    QFETCH(QVariant, cell);
+    QFETCH(QDate, day);
+    TestEnv env;
+    app().gDateOk = 0;
+    app().gFromDate = QDate(2020, 1, 1);
+    app().gToDate = QDate(2020, 1, 2);
+    RecordSet rs({"Date", "Tariff"}, {{cell, 100.0}});
+    QPointer<frmprv1> w = ShowSummaryPreview(rs, title, "", {{"Date", false, 70, true, {}}, {"Tariff", true, 70, true, kMoney}});
+    w->setCurrentCell(1, 2);
+    QTest::keyClick(grid(w), Qt::Key_Return);
+    if (day.isValid()) {
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(app().gDateOk, -1);
+        QCOMPARE(app().gFromDate, day);
+        QCOMPARE(app().gToDate, day);
+    } else {
+        QCOMPARE(env.dialogs.messages(), QStringList{"13 Type mismatch"});
+        QCOMPARE(app().gDateOk, 0);
+        QCOMPARE(app().gFromDate, QDate(2020, 1, 1));
+        QCOMPARE(app().gToDate, QDate(2020, 1, 2));
+    }
+    delete w;
 }
 
 void tst_frmprv::closeResetsFindNo_data()
