@@ -118,6 +118,7 @@ class tst_EntryForm : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();

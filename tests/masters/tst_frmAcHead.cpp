@@ -58,6 +58,7 @@ class tst_frmAcHead : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();

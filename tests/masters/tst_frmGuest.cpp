@@ -107,6 +107,7 @@ class tst_frmGuest : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();

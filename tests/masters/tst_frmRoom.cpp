@@ -89,6 +89,7 @@ class tst_frmRoom : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();
@@ -224,7 +225,7 @@ private slots:
     // window's error box and the window goes on.
     void taxFillFailure()
     {
-        exec("drop table ltrate");
+        QVERIFY(TestEnv::dropTable(*app().gConn, "ltrate"));
         auto w = open();
         add(w.get());
         QTest::keyClicks(w->txtFields(2), "5");

@@ -26,6 +26,7 @@ class tst_masterWindows : public QObject {
     QString db;
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();
@@ -134,7 +135,7 @@ private slots:
     // and its buttons end nothing.
     void missingTable()
     {
-        QCOMPARE(app().gConn->exec("drop table rgroup"), 0);
+        QVERIFY(TestEnv::dropTable(*app().gConn, "rgroup"));
         frmRoomG w;
         w.show();
         QCOMPARE(env->dialogs.shown.size(), 1);

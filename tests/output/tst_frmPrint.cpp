@@ -94,6 +94,7 @@ class TestFrmPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void cleanup();
     void viewerPrintLogsBills_data();
     void viewerPrintLogsBills();
@@ -223,7 +224,7 @@ void TestFrmPrint::failingLogStillPrints()
 {
     TestEnv env;
     env.loginAs(env.makeReadyCompany());
-    QVERIFY(app().gConn->exec(QStringLiteral("drop table InvoicePrintRep")) >= 0);
+    QVERIFY(TestEnv::dropTable(*app().gConn, QStringLiteral("InvoicePrintRep")));
     frmPrint *w = frmPrintInstance();
     PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
     w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };

@@ -66,6 +66,7 @@ class TestLogon : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void savedLoginFillsTheBoxes();
     void companyPreselection_data();
     void companyPreselection();
@@ -320,7 +321,7 @@ void TestLogon::unknownDataSourceOffersTheDataFileChoice()
     QFETCH(QString, file);
     TestEnv env;
     QDir(env.dir()).mkpath(QStringLiteral("data"));
-    const QString dbFile = env.makeCompanyDatabase(file);
+    const QString dbFile = env.makeCompanyDatabaseFile(file);
     env.addCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("DSN=Nowhere"));
     Window win;
     env.dialogs.answer(chooseFile ? Msg::Yes : Msg::No);
@@ -388,7 +389,7 @@ void TestLogon::dataFileChoiceRefusals()
     // A data-source name that already stands for another company's file is
     // refused, and the company keeps its binding.
     QDir(env.dir()).mkpath(QStringLiteral("other"));
-    const QString sameName = env.makeCompanyDatabase(QStringLiteral("other/main.mdb"));
+    const QString sameName = env.makeCompanyDatabaseFile(QStringLiteral("other/main.mdb"));
     env.dialogs.clear();
     env.dialogs.answer(Msg::Yes);
     env.dialogs.chooseFile(sameName);

@@ -89,6 +89,7 @@ class tst_frmSyspara : public QObject {
     }
 
 private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
         env = std::make_unique<TestEnv>();
