@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "ErrorBox.h"
 #include "KeyPreview.h"
 #include "Numbering.h"
 #include "RecordSet.h"
@@ -77,18 +78,6 @@ namespace {
 
 const QString kVerdana = QStringLiteral("Verdana");
 
-// Runs a handler so that nothing it raises leaves the window.
-template <class F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        EntryForm::showError(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        EntryForm::showError(QStringLiteral("Unexpected error."));
-    }
-}
-
 QString textOf(const QVariant &v, FieldType type)
 {
     if (!v.isValid() || v.isNull())
@@ -156,12 +145,6 @@ QPushButton *EntryForm::button(const QString &name) const
 QString EntryForm::statusText() const
 {
     return m_lblStatus ? m_lblStatus->text() : QString();
-}
-
-void EntryForm::showError(const QString &description)
-{
-    if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(description, Msg::OkOnly, QString());
 }
 
 void EntryForm::buildUi()
@@ -242,7 +225,7 @@ void EntryForm::buildUi()
                 }
                 guarded([this, current] {
                     if (!m_rs->setAbsolutePosition(current.row() + 1))
-                        showError(m_rs->lastError().description);
+                        ShowErrorBox(m_rs->lastError().description);
                 });
             });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { guarded([this] { Pick(); }); });
@@ -423,11 +406,11 @@ bool EntryForm::load()
     bool ok = false;
     guarded([&] {
         if (!connection()) {
-            showError(QStringLiteral("No database is open."));
+            ShowErrorBox(QStringLiteral("No database is open."));
             return;
         }
         if (!m_rs->open(*connection(), m_params.query, m_params.queryParams)) {
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
             return;
         }
         ok = true;
@@ -563,14 +546,14 @@ bool EntryForm::proposeCode(qint64 *code, QString *error) const
 void EntryForm::Add()
 {
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     if (m_rs->recordCount() > 0) {
         if (m_rs->bookmark() > 0)
             m_savedBookmark = m_rs->bookmark();
         if (!m_rs->moveLast()) {
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
             return;
         }
     }
@@ -578,12 +561,12 @@ void EntryForm::Add()
     if (!m_params.codeColumn.isEmpty()) {
         QString error;
         if (!proposeCode(&code, &error)) {
-            showError(error);
+            ShowErrorBox(error);
             return;
         }
     }
     if (!m_rs->addNew()) {
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
         return;
     }
     m_lblStatus->setText(QStringLiteral("Add record"));
@@ -602,14 +585,14 @@ void EntryForm::Add()
 void EntryForm::Edit()
 {
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     if (m_rs->bookmark() > 0)
         m_savedBookmark = m_rs->bookmark();
     // Without a current row this fails with the result set's own error.
     if (!m_rs->setValue(1, m_rs->value(1))) {
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
         return;
     }
     m_lblStatus->setText(QStringLiteral("Edit record"));
@@ -629,7 +612,7 @@ bool EntryForm::writeBoxesToRow()
         if (box->text() == m_shownTexts.value(f.index) && !isCode)
             continue;
         if (!m_rs->setValue(f.column, box->text())) {
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
             return false;
         }
     }
@@ -687,7 +670,7 @@ bool EntryForm::takeCodeForSave(QString *error)
 bool EntryForm::Update()
 {
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return false;
     }
     if (!atRest()) {
@@ -699,7 +682,7 @@ bool EntryForm::Update()
     if (m_rs->editMode() != RecordSet::EditNone) {
         QString error;
         if (!takeCodeForSave(&error)) {
-            showError(error);
+            ShowErrorBox(error);
             return false;
         }
     }
@@ -711,7 +694,7 @@ bool EntryForm::Update()
     if (wasAdding) {
         // The new row becomes current (the last row in code order).
         if (!(saved > 0 ? m_rs->setBookmark(saved) : m_rs->moveLast()))
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
     }
     restoreOrder();
     SwitchEntryState(true);
@@ -746,11 +729,11 @@ void EntryForm::Delete()
     if (ConfirmDelete() != Msg::Yes)
         return;
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     if (!m_rs->deleteCurrent())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
     reloadGrid();
     if (m_rs->recordCount() == 0) {
         // The only row is gone: nothing to move to, and nothing went wrong.
@@ -758,19 +741,19 @@ void EntryForm::Delete()
         return;
     }
     if (!m_rs->moveNext())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
     if (m_rs->eof() && !m_rs->moveLast())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
 }
 
 void EntryForm::Refresh()
 {
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     if (!m_rs->requery())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
     reloadGrid();
 }
 
@@ -781,12 +764,12 @@ void EntryForm::Search()
         return;
     }
     if (!m_rs || !m_rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     const RecordSet::Bookmark mark = m_rs->bookmark();
     if (!m_rs->setSort(m_params.sortColumn)) {
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
         return;
     }
     if (mark > 0)
@@ -810,7 +793,7 @@ void EntryForm::Pick()
     const RecordSet::Bookmark mark = m_rs->bookmark();
     // While a row is pending the order stays: a sort would write the row.
     if (atRest() && !m_rs->setSort(QString()))
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
     m_grid->hide();
     m_syncingGrid = true;
     m_gridModel->clear();
@@ -835,13 +818,13 @@ void EntryForm::restoreOrder()
 void EntryForm::First()
 {
     if (m_rs && m_rs->recordCount() > 0 && !m_rs->moveFirst())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
 }
 
 void EntryForm::Last()
 {
     if (m_rs && m_rs->recordCount() > 0 && !m_rs->moveLast())
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
 }
 
 void EntryForm::Next()
@@ -849,13 +832,13 @@ void EntryForm::Next()
     if (!m_rs)
         return;
     if (!m_rs->eof() && !m_rs->moveNext()) {
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
         return;
     }
     if (m_rs->eof() && m_rs->recordCount() > 0) {
         QApplication::beep();
         if (!m_rs->moveLast())
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
     }
 }
 
@@ -864,13 +847,13 @@ void EntryForm::Previous()
     if (!m_rs)
         return;
     if (!m_rs->bof() && !m_rs->movePrevious()) {
-        showError(m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().description);
         return;
     }
     if (m_rs->bof() && m_rs->recordCount() > 0) {
         QApplication::beep();
         if (!m_rs->moveFirst())
-            showError(m_rs->lastError().description);
+            ShowErrorBox(m_rs->lastError().description);
     }
 }
 

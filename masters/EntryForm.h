@@ -123,9 +123,6 @@ public:
     // A master may lock more boxes after the template's switch.
     virtual void SwitchEntryState(bool atRest);
 
-    // The template's error box: the text alone, OK, no title.
-    static void showError(const QString &description);
-
 protected:
     // Place, rights, result set, binding, last row, styling. A subclass calls
     // it at the end of its constructor. False when the result set could not

@@ -1,6 +1,7 @@
 #include "frmCompany.h"
 
 #include "AppContext.h"
+#include "ErrorBox.h"
 #include "DataSourceCreation.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
@@ -60,13 +61,7 @@ frmCompany::frmCompany(QWidget *parent) : EntryForm(parameters(), parent)
     placeTwips(create, 6300, 2880, 1000, 285);
     create->hide();
     create->setEnabled(false);
-    connect(create, &QPushButton::clicked, this, [this] {
-        try {
-            CreateDataSource();
-        } catch (const std::exception &e) {
-            showError(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    connect(create, &QPushButton::clicked, this, [this] { guarded([this] { CreateDataSource(); }); });
     setTabOrder(txtFields(8), create);
     // "Crea&te" needs a data source name, however the box got its text.
     connect(txtFields(8), &QLineEdit::textChanged, this,
@@ -125,7 +120,7 @@ void frmCompany::CreateDataSource()
     bool isList = false;
     QString error;
     if (!DataSourceCreation::isCompanyList(path, &isList, &error)) {
-        showError(error);
+        ShowErrorBox(error);
         return;
     }
     if (isList) {

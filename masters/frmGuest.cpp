@@ -1,6 +1,7 @@
 #include "frmGuest.h"
 
 #include "AppContext.h"
+#include "ErrorBox.h"
 #include "Connection.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
@@ -94,13 +95,7 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
     browse->setFont(small);
     placeTwips(browse, 4560, kFirstTop + 10 * kRow, 735, 285);
     browse->hide();
-    connect(browse, &QPushButton::clicked, this, [this] {
-        try {
-            BrowsePhoto();
-        } catch (const std::exception &e) {
-            showError(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    connect(browse, &QPushButton::clicked, this, [this] { guarded([this] { BrowsePhoto(); }); });
     auto *scan = new QPushButton(QStringLiteral("Capture"), this);
     scan->setObjectName(QStringLiteral("cmdScan"));
     scan->setFont(small);
@@ -112,18 +107,16 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
     setTabOrder(txtFields(16), browse);
 
     // The debtor list is read once, when the window opens.
-    try {
+    guarded([this] {
         if (Connection *conn = connection()) {
             m_debtors = std::make_unique<RecordSet>();
             if (!m_debtors->open(*conn, QStringLiteral("Select * from customer Order by cuname"))) {
-                showError(m_debtors->lastError().description);
+                ShowErrorBox(m_debtors->lastError().description);
                 m_debtors.reset();
             }
         }
         fillFirms();
-    } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
+    });
 
     load();
 }
@@ -179,7 +172,7 @@ bool frmGuest::writeBoxesToRow()
     if (m_cmbRG->currentIndex() < 0 || sameCode(firm, m_shownFirm))
         return true;
     if (!adoPrimaryRS()->setValue(QStringLiteral("firm"), firm)) {
-        showError(adoPrimaryRS()->lastError().description);
+        ShowErrorBox(adoPrimaryRS()->lastError().description);
         return false;
     }
     return true;
@@ -253,11 +246,7 @@ bool frmGuest::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            try {
-                CopyFromDebtor();
-            } catch (const std::exception &e) {
-                showError(QString::fromLocal8Bit(e.what()));
-            }
+            guarded([this] { CopyFromDebtor(); });
         }
         break;
     }

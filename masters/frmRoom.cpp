@@ -1,6 +1,7 @@
 #include "frmRoom.h"
 
 #include "AppContext.h"
+#include "ErrorBox.h"
 #include "Connection.h"
 #include "Convert.h"
 #include "LuxuryTax.h"
@@ -169,7 +170,7 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
 
     // The group list, read once per opening of the window.
     m_groups = std::make_unique<RecordSet>();
-    try {
+    guarded([this] {
         if (AppContext::hasCurrent() && app().gConn) {
             if (m_groups->open(*app().gConn, QStringLiteral("Select * from rgroup Order by rgname"))) {
                 const int nameField = m_groups->fieldIndex(QStringLiteral("rgname"));
@@ -178,27 +179,15 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
                     m_cmbRG->addItem(nameField >= 0 ? row.at(nameField).toString() : QString(),
                                      codeField >= 0 ? row.at(codeField) : QVariant());
             } else {
-                showError(m_groups->lastError().description);
+                ShowErrorBox(m_groups->lastError().description);
             }
         }
-    } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        showError(QStringLiteral("Unexpected error."));
-    }
+    });
     m_cmbRG->setCurrentIndex(-1);
 
     for (int box : {kRate1Box, kRate2Box})
         if (QLineEdit *b = txtFields(box))
-            connect(b, &QLineEdit::textChanged, this, [this, box] {
-                try {
-                    fillTax(box);
-                } catch (const std::exception &e) {
-                    showError(QString::fromLocal8Bit(e.what()));
-                } catch (...) {
-                    showError(QStringLiteral("Unexpected error."));
-                }
-            });
+            connect(b, &QLineEdit::textChanged, this, [this, box] { guarded([this, box] { fillTax(box); }); });
 
     load();
 }
@@ -227,7 +216,7 @@ void frmRoom::fillTax(int tariffBox)
     const double lookup = tariffBox == kRate1Box ? tariff : tariff / 2.0;
     const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*app().gConn, lookup);
     if (!slab.ok) {
-        showError(slab.error);
+        ShowErrorBox(slab.error);
         return;
     }
     taxEdit->setText(slab.found ? NumText(LuxuryTaxAmount(slab.percent, tariff)) : QStringLiteral("0"));
@@ -268,7 +257,7 @@ bool frmRoom::writeBoxesToRow()
         return true;
     const QVariant code = m_cmbRG->currentIndex() >= 0 ? m_cmbRG->currentData() : QVariant();
     if (!adoPrimaryRS()->setValue(QStringLiteral("Rgroup"), code)) {
-        showError(adoPrimaryRS()->lastError().description);
+        ShowErrorBox(adoPrimaryRS()->lastError().description);
         return false;
     }
     return true;

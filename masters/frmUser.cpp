@@ -1,6 +1,7 @@
 #include "frmUser.h"
 
 #include "AppContext.h"
+#include "ErrorBox.h"
 #include "Connection.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
@@ -144,7 +145,7 @@ void frmUser::Search()
 {
     RecordSet *rs = adoPrimaryRS();
     if (!rs || !rs->isOpen()) {
-        showError(QStringLiteral("No database is open."));
+        ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
     RecordSet::Bookmark mark = rs->bookmark();
@@ -180,7 +181,7 @@ void frmUser::Search()
             else if (rs->recordCount() > 0)
                 rs->moveLast();
             if (!error.isEmpty())
-                showError(error);
+                ShowErrorBox(error);
             else
                 app().dialogs->msgBox(QStringLiteral("Could not find Item"), Msg::OkOnly, QString());
             return;
@@ -214,11 +215,7 @@ void frmUser::closeEvent(QCloseEvent *event)
     // nothing is lost without a word; Cancel discards them.
     if (!atRest() && adoPrimaryRS() && adoPrimaryRS()->isOpen()) {
         bool saved = false;
-        try {
-            saved = Update();
-        } catch (...) {
-            showError(QStringLiteral("Unexpected error."));
-        }
+        guarded([&] { saved = Update(); });
         if (!saved) {
             event->ignore();
             return;

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "ErrorBox.h"
 #include "KeyPreview.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
@@ -167,8 +168,8 @@ void GridPreview::sortByCurrentColumn()
     const QString name = currentFieldName();
     if (name.isEmpty() || !m_rs->setSort(name)) {
         const DbError e = m_rs->lastError();
-        showError(e.number ? e.number : DbError::ItemNotFound,
-                  e.description.isEmpty() ? QStringLiteral("Item cannot be found.") : e.description);
+        ShowErrorBox(e.number ? e.number : DbError::ItemNotFound, QString(),
+                     e.description.isEmpty() ? QStringLiteral("Item cannot be found.") : e.description);
         return;
     }
     FillGrid();
@@ -187,7 +188,7 @@ void GridPreview::askFilter()
         const DbError e = m_rs->lastError();
         if (m_rs->filter() != before)
             m_rs->setFilter(before);
-        showError(e.number, e.description);
+        ShowErrorBox(e.number, QString(), e.description);
         return;
     }
     FillGrid();
@@ -203,16 +204,12 @@ void GridPreview::clearFilter()
     const bool done = m_rs->setFilter(QString());
     QApplication::restoreOverrideCursor();
     if (!done) {
-        showError(m_rs->lastError().number, m_rs->lastError().description);
+        ShowErrorBox(m_rs->lastError().number, QString(), m_rs->lastError().description);
         return;
     }
     FillGrid();
 }
 
-void GridPreview::showError(int number, const QString &description, const QString &separator)
-{
-    app().dialogs->msgBox(QString::number(number) + separator + description, Msg::OkOnly);
-}
 
 void GridPreview::openTarget(const QString &windowName, const QVariant &key)
 {

@@ -80,8 +80,6 @@ protected:
     // is set, else the window through the window registry. The key is the
     // first cell's text (a booking key) or number (a charge key).
     static void openTarget(const QString &windowName, const QVariant &key);
-    // Shows a failure as "<number><description>" (no separator), no title.
-    void showError(int number, const QString &description, const QString &separator = QString());
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

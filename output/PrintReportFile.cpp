@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "ErrorBox.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "frmPrint.h"
@@ -20,16 +21,7 @@ DirectPrintFunction &directPrint()
     return f;
 }
 
-void showError(int number, const QString &description)
-{
-    if (app().dialogs)
-        app().dialogs->msgBox(QString::number(number) + QStringLiteral("  ") + description);
-}
 
-// Error number of a report file that cannot be opened or read.
-constexpr int ReportFileError = 20507;
-// Error number of a print-out that failed.
-constexpr int PrintError = 20599;
 
 // Fills the last picture object of the photo section from the photo path, or
 // suppresses it when there is no photo to print.
@@ -46,7 +38,7 @@ void installPhotoHook(Report &report, const QString &sectionName, bool printImag
         if (printImage && !path.isEmpty()) {
             QImage image(path);
             if (image.isNull())
-                showError(ReportFileError, QStringLiteral("The photo \"%1\" cannot be loaded.").arg(path));
+                ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), QStringLiteral("The photo \"%1\" cannot be loaded.").arg(path));
             else
                 picture->image = image;
             return;
@@ -62,13 +54,13 @@ void setDirectPrintFunction(DirectPrintFunction function) { directPrint() = std:
 bool ReadDocumentData(const QString &sql, const QVariantList &params, const QString &tableName, ReportData *data)
 {
     if (!app().gConn) {
-        showError(DbError::UnspecifiedError, QStringLiteral("No database is open."));
+        ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), QStringLiteral("No database is open."));
         return false;
     }
     DbError error;
     std::unique_ptr<RecordSet> rs = app().gConn->query(sql, params, &error);
     if (!rs) {
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return false;
     }
     ReportTable table(tableName, rs->fieldNames());
@@ -90,12 +82,12 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
     auto report = std::make_shared<Report>();
     QString error;
     if (!QFileInfo(path).isFile()) {
-        showError(ReportFileError, QStringLiteral("The report file \"%1\" cannot be found.").arg(path));
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), QStringLiteral("The report file \"%1\" cannot be found.").arg(path));
         return DocumentPrintOutcome::Failed;
     }
     if (!report->loadLayout(path, &error)) {
-        showError(ReportFileError,
-                  QStringLiteral("The report file \"%1\" cannot be read: %2").arg(path, error));
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("The report file \"%1\" cannot be read: %2").arg(path, error));
         return DocumentPrintOutcome::Failed;
     }
 
@@ -127,7 +119,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
     if (result.status == ReportPrintResult::Cancelled)
         return DocumentPrintOutcome::Cancelled;
     if (!result.printed()) {
-        showError(PrintError, result.error.isEmpty() ? QStringLiteral("The document could not be printed.")
+        ShowErrorBox(ErrorNo::Print, QStringLiteral("  "), result.error.isEmpty() ? QStringLiteral("The document could not be printed.")
                                                      : result.error);
         return DocumentPrintOutcome::Failed;
     }
@@ -136,7 +128,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
         DbError dbError;
         if (app().gConn->exec(QStringLiteral("update DocCounter set Counter = Counter + 1 where DocType = ?"),
                               {docType}, &dbError) < 0)
-            showError(dbError.number, dbError.description);
+            ShowErrorBox(dbError.number, QStringLiteral("  "), dbError.description);
     }
     if (options.logLocation != 0)
         LogInvoicePrint(options.logLocation, 1, options.regNo);

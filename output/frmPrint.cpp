@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "ErrorBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -21,11 +22,6 @@ namespace {
 
 QPointer<frmPrint> s_instance;
 
-void showError(int number, const QString &description)
-{
-    if (app().dialogs)
-        app().dialogs->msgBox(QString::number(number) + QStringLiteral("  ") + description);
-}
 
 } // namespace
 
@@ -266,7 +262,7 @@ bool LogInvoicePrint(int location, int mode, qint64 regNo)
 {
     AppContext &ctx = app();
     if (!ctx.gConn) {
-        showError(DbError::UnspecifiedError, QStringLiteral("No database is open."));
+        ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), QStringLiteral("No database is open."));
         return false;
     }
     const QDateTime now = ctx.clock->now();
@@ -277,7 +273,7 @@ bool LogInvoicePrint(int location, int mode, qint64 regNo)
         {ctx.gConn->bindDate(now.date()), ctx.gConn->bindTime(time), ctx.gUserId, location, mode, regNo},
         &error);
     if (rows < 0) {
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return false;
     }
     return true;

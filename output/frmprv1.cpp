@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Convert.h"
+#include "ErrorBox.h"
 
 #include <QHash>
 #include <QPushButton>
@@ -66,7 +67,7 @@ void frmprv1::drillDown()
     if (!day.isValid()) {
         // Nothing is changed when the cell holds no date (the blank and
         // totals rows).
-        showError(13, QStringLiteral("Type mismatch"), QStringLiteral(" "));
+        ShowErrorBox(ErrorNo::WrongType, QStringLiteral(" "), QStringLiteral("Type mismatch"));
         return;
     }
     app().gFromDate = day;

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Dialogs.h"
+#include "ErrorBox.h"
 #include "SharedProcs.h"
 #include "Twips.h"
 
@@ -628,12 +629,6 @@ void frmDesg::buildProperties(QWidget *panel)
 // ---------------------------------------------------------------------------
 // Open, save, close
 
-void frmDesg::showError(int number, const QString &description)
-{
-    if (app().dialogs)
-        app().dialogs->msgBox(QString::number(number) + QStringLiteral("  ") + description, Msg::OkOnly);
-}
-
 void frmDesg::cmdOpen_Click()
 {
     if (!app().dialogs)
@@ -657,7 +652,7 @@ bool frmDesg::openReport(const QString &path)
     auto layout = std::make_unique<ReportLayout>();
     QString error;
     if (!layout->loadFile(path, &error)) {
-        showError(ReportFileError, error);
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), error);
         return false;
     }
     if (!m_engine)
@@ -682,7 +677,7 @@ bool frmDesg::saveReport()
         return false;
     QString error;
     if (!m_report->saveFile(m_path, &error)) {
-        showError(ReportFileError, error);
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), error);
         return false;
     }
     m_modified = false;

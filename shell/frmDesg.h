@@ -36,9 +36,6 @@ public:
     explicit frmDesg(QWidget *parent = nullptr);
     ~frmDesg() override;
 
-    // Error number shown when a report file cannot be opened or saved.
-    static constexpr int ReportFileError = 20507;
-
     // The open button: file dialog, then openReport(). Cancelling does nothing.
     void cmdOpen_Click();
     // Opens a layout file; on failure shows the error box and keeps what was shown.
@@ -74,7 +71,6 @@ private:
     void buildDesign();
     void buildProperties(QWidget *panel);
     void applyResize();
-    void showError(int number, const QString &description);
     // Unsaved edits: asks whether to save them. False when the user cancels
     // or the save fails.
     bool settleChanges();

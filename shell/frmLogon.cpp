@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "DataSourceCreation.h"
+#include "ErrorBox.h"
 #include "Dialogs.h"
 #include "KeyPreview.h"
 #include "RecordSet.h"
@@ -35,12 +36,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
     l->adjustSize();  // the labels size themselves to their captions
     placeTwips(l, left, top);
     return l;
-}
-
-// The box of an unexpected error: number, blanks, description.
-QString errorText(int number, const QString &description, const QString &gap)
-{
-    return QString::number(number) + gap + description;
 }
 
 } // namespace
@@ -182,7 +177,7 @@ void frmLogon::Form_Activate()
         // box's closing does not.
         m_firstActivation = true;
         m_ignoreNextActivation = true;
-        app().dialogs->msgBox(errorText(error.number, error.description, QStringLiteral("  ")));
+        ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return;
     }
     // Each entry carries its row's code, so two companies of one name stay
@@ -208,11 +203,6 @@ int frmLogon::selectedCompanyCode(bool *ok) const
     return code.toInt();
 }
 
-void frmLogon::showError(int number, const QString &description)
-{
-    app().dialogs->msgBox(errorText(number, description, QStringLiteral(" ")));
-}
-
 void frmLogon::cmdOK_Click()
 {
     AppContext &ctx = app();
@@ -222,7 +212,7 @@ void frmLogon::cmdOK_Click()
     Connection list(ctx.gSysPath, ctx.programDir);
     DbError error;
     if (!list.open(&error)) {
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral(" "), error.description);
         if (ctx.endApplication)
             ctx.endApplication();
         return;
@@ -234,7 +224,7 @@ void frmLogon::cmdOK_Click()
         company = list.query(QStringLiteral("select code, Name, ADD3, DIRNAME from DRCOMP where code = ?"),
                              {code}, &error);
         if (!company) {
-            showError(error.number, error.description);
+            ShowErrorBox(error.number, QStringLiteral(" "), error.description);
             if (ctx.endApplication)
                 ctx.endApplication();
             return;
@@ -266,7 +256,7 @@ void frmLogon::cmdOK_Click()
                 UseDefaultDataFile();
             return;
         }
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral(" "), error.description);
         if (ctx.endApplication)
             ctx.endApplication();
         return;
@@ -275,7 +265,7 @@ void frmLogon::cmdOK_Click()
     // The users table, created with the first super user when missing.
     const bool hasUsers = conn->hasTable(QStringLiteral("loguser"), &error);
     if (error.isError()) {
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral(" "), error.description);
         if (ctx.endApplication)
             ctx.endApplication();
         return;
@@ -314,7 +304,7 @@ void frmLogon::cmdOK_Click()
                                            "and lower(rtrim(pwd)) = lower(rtrim(?))"),
                             {typedUser, typedPwd}, &error);
     if (!user) {
-        showError(error.number, error.description);
+        ShowErrorBox(error.number, QStringLiteral(" "), error.description);
         if (ctx.endApplication)
             ctx.endApplication();
         return;

@@ -46,7 +46,6 @@ private:
     // its data source, bind the selected company to it, report.
     void bindCompanyToDataFile(const QString &name, const QString &path);
     int selectedCompanyCode(bool *ok) const;
-    void showError(int number, const QString &description);
 
     QLabel *lblHeading = nullptr;
     QFrame *fraStep3 = nullptr;

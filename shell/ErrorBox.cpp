@@ -1,0 +1,16 @@
+#include "ErrorBox.h"
+
+#include "AppContext.h"
+#include "Dialogs.h"
+
+void ShowErrorBox(const QString &description)
+{
+    if (AppContext::hasCurrent() && app().dialogs)
+        app().dialogs->msgBox(description, Msg::OkOnly, QString());
+}
+
+void ShowErrorBox(int number, const QString &blanks, const QString &description)
+{
+    if (AppContext::hasCurrent() && app().dialogs)
+        app().dialogs->msgBox(QString::number(number) + blanks + description, Msg::OkOnly);
+}
