@@ -1,5 +1,6 @@
 #include "MasterWindows.h"
 
+#include "AppContext.h"
 #include "WindowRegistry.h"
 #include "frmAcHead.h"
 #include "frmCompany.h"
@@ -11,7 +12,7 @@
 
 void registerMasterWindows()
 {
-    WindowRegistry &registry = WindowRegistry::instance();
+    WindowRegistry &registry = app().windows();
     registry.registerWindow(QStringLiteral("frmCompany"), [] { return new frmCompany; });
     registry.registerWindow(QStringLiteral("frmRoomG"), [] { return new frmRoomG; });
     registry.registerWindow(QStringLiteral("frmRoom"), [] { return new frmRoom; });

@@ -222,7 +222,7 @@ void GridPreview::openTarget(const QString &windowName, const QVariant &key)
     if (target) {
         target(key);
     } else {
-        WindowRegistry &reg = WindowRegistry::instance();
+        WindowRegistry &reg = app().windows();
         if (!byFindNo) {
             if (QWidget *w = reg.take(windowName))
                 w->setProperty("Tag", key.toString());
@@ -286,7 +286,7 @@ W *showIn(W *w, const RecordSet &rows, const QString &title, const QString &head
     w->setHeading(heading);
     w->setRows(rows);
     w->setColumns(columns);
-    QMdiArea *area = WindowRegistry::instance().workspace();
+    QMdiArea *area = app().windows().workspace();
     if (!area) {
         w->resize(w->shownSize());
         w->move(0, 0);

@@ -1,13 +1,19 @@
 #include "AppContext.h"
 
+#include "Calculator.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "WindowRegistry.h"
 
 #include <QDir>
 
 AppContext *AppContext::s_current = nullptr;
 
-AppContext::AppContext() = default;
+AppContext::AppContext()
+    : m_windows(std::make_unique<WindowRegistry>()), m_calculator(std::make_unique<Calculator>())
+{
+}
+
 AppContext::~AppContext()
 {
     if (s_current == this)

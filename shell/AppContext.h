@@ -17,6 +17,8 @@ class Clock;
 class Launcher;
 class UserValues;
 class Skin;
+class WindowRegistry;
+class Calculator;
 
 class AppContext {
 public:
@@ -43,6 +45,11 @@ public:
     UserValues *userValues = nullptr;
     // The skin component owned by the main window (null before it exists).
     Skin *skin = nullptr;
+
+    // The working windows by name (owned: each context has its own).
+    WindowRegistry &windows() const { return *m_windows; }
+    // The calculator the calculator key raises or starts (owned).
+    Calculator &calculator() const { return *m_calculator; }
     // Drill-down targets of the grid previews by window name: a target set
     // here is called with the row's key in place of opening that window.
     QHash<QString, std::function<void(const QVariant &key)>> drillDownTargets;
@@ -72,6 +79,8 @@ public:
 
 private:
     static AppContext *s_current;
+    std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<Calculator> m_calculator;
 };
 
 inline AppContext &app() { return AppContext::current(); }

@@ -1,5 +1,6 @@
 #include "ShellWindows.h"
 
+#include "AppContext.h"
 #include "WindowRegistry.h"
 #include "frmAbout.h"
 #include "frmColor.h"
@@ -8,7 +9,7 @@
 
 void registerShellWindows()
 {
-    WindowRegistry &registry = WindowRegistry::instance();
+    WindowRegistry &registry = app().windows();
     registry.registerWindow(QStringLiteral("frmSyspara"), [] { return new frmSyspara; });
     registry.registerWindow(QStringLiteral("frmColor"), [] { return new frmColor; });
     registry.registerWindow(QStringLiteral("frmDesg"), [] { return new frmDesg; });

@@ -7,12 +7,6 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-WindowRegistry &WindowRegistry::instance()
-{
-    static WindowRegistry registry;
-    return registry;
-}
-
 QStringList WindowRegistry::notSkinnedByDefault()
 {
     // The bill designer and the report viewer keep their own look.

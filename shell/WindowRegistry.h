@@ -1,5 +1,6 @@
 #pragma once
-// The one place that knows the working windows by name. Each folder
+// The one place that knows the working windows by name (the application
+// context owns it: app().windows()). Each folder
 // registers a factory per window (and the collections register their entry
 // points as actions); menus and other windows open windows only through
 // here. Every working window is a single-instance modeless child of the
@@ -29,9 +30,6 @@ public:
     using Action = std::function<void(const QString &argument)>;
 
     enum Option { Default = 0, NotSkinned = 1 };
-
-    // The registry of the running application.
-    static WindowRegistry &instance();
 
     // Registration (a later registration of the same name replaces it).
     // Windows named in notSkinnedByDefault() are never skinned.

@@ -74,6 +74,7 @@ QString frmColor::resolvedPath(const QString &path)
 frmColor::frmColor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmColor"));
+    useWorkingWindowFrame(this, FirstPlace::TopLeft);
     setWindowTitle(QStringLiteral("Colour Options"));
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     setAutoFillBackground(true);
@@ -243,19 +244,3 @@ void frmColor::RIVIRIVBUTTON1_Click()
 }
 
 void frmColor::RIVIRIVBUTTON2_Click() { closeChildWindow(this); }
-
-bool frmColor::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        setDialogFrame(this);
-    return QWidget::event(event);
-}
-
-void frmColor::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        placeWindow(this, twipsToPixels(1), twipsToPixels(1));
-    }
-}

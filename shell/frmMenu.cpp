@@ -178,13 +178,13 @@ frmMenu::frmMenu(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMenu"));
     buildWindow();
     buildMenus();
-    WindowRegistry::instance().setWorkspace(mdiArea);
+    app().windows().setWorkspace(mdiArea);
 }
 
 frmMenu::~frmMenu()
 {
-    if (WindowRegistry::instance().workspace() == mdiArea)
-        WindowRegistry::instance().setWorkspace(nullptr);
+    if (AppContext::hasCurrent() && app().windows().workspace() == mdiArea)
+        app().windows().setWorkspace(nullptr);
     if (m_logon)
         delete m_logon.data();
     // The children go with the window; the skin component must outlive them.
@@ -374,8 +374,8 @@ void frmMenu::Form_Load()
     // 6. The information window at start, when the settings ask for it.
     loadStep([] {
         if (Val(ReadIni(QStringLiteral("Options"), QStringLiteral("Info"))) > 0
-            && WindowRegistry::instance().hasWindow(kInfoWindow))
-            WindowRegistry::instance().open(kInfoWindow);
+            && app().windows().hasWindow(kInfoWindow))
+            app().windows().open(kInfoWindow);
     });
 }
 
@@ -383,7 +383,7 @@ void frmMenu::applyActivation()
 {
     if (!AppContext::hasCurrent())
         return;
-    WindowRegistry &registry = WindowRegistry::instance();
+    WindowRegistry &registry = app().windows();
 
     // 1. Menu rights: one running count over File, House Keeping and
     // Reports, separators included. House Keeping starts after the highest
@@ -454,7 +454,7 @@ void frmMenu::updateKeyPanels()
     panelNum->setEnabled(num != 0);
 }
 
-void frmMenu::openWindow(const QString &name) { WindowRegistry::instance().open(name); }
+void frmMenu::openWindow(const QString &name) { app().windows().open(name); }
 
 void frmMenu::menFile_Click(int index)
 {
@@ -593,14 +593,14 @@ void frmMenu::collectRestaurantBills()
                 app().dialogs->msgBox(QStringLiteral("Cannot find Valid Korvo Connection String"), Msg::OkOnly);
             continue;
         }
-        WindowRegistry::instance().run(QLatin1String(kCollectRestaurantBills), connection);
+        app().windows().run(QLatin1String(kCollectRestaurantBills), connection);
     }
 }
 
 void frmMenu::collectCalls()
 {
     // The exchange database path as it is set, an empty one included.
-    WindowRegistry::instance().run(QLatin1String(kCollectCalls),
+    app().windows().run(QLatin1String(kCollectCalls),
                                    ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXFile")));
 }
 

@@ -42,9 +42,3 @@ bool Calculator::show(Launcher &launcher, Dialogs &dialogs)
                    QString());
     return false;
 }
-
-bool showCalculator(Launcher &launcher, Dialogs &dialogs)
-{
-    static Calculator calculator;
-    return calculator.show(launcher, dialogs);
-}

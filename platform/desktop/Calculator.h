@@ -1,6 +1,7 @@
 #pragma once
 // The calculator key: raises the calculator this application started when it
 // still runs, else starts the first installed of the desktop calculators.
+// The application's one calculator lives in its context (app().calculator()).
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,3 @@ public:
 private:
     qint64 m_pid = 0;
 };
-
-// The application's one calculator: Calculator::show on an instance that
-// lives as long as the application.
-bool showCalculator(Launcher &launcher, Dialogs &dialogs);

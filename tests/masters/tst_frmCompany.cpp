@@ -64,7 +64,7 @@ private slots:
 
     void cleanup()
     {
-        WindowRegistry::instance().clear();
+        app().windows().clear();
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
         env.reset();
     }
@@ -79,7 +79,7 @@ private slots:
         QMdiArea area;
         area.resize(900, 700);
         area.show();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         r.setWorkspace(&area);
         r.registerWindow("frmCompany", [] { return new frmCompany; });

@@ -106,7 +106,7 @@ private slots:
 
     void cleanup()
     {
-        WindowRegistry::instance().clear();
+        app().windows().clear();
         const QStringList modal = env->guard.found;
         const QStringList unanswered = env->dialogs.unanswered;
         env.reset();
@@ -121,7 +121,7 @@ private slots:
         QMdiArea area;
         area.resize(1000, 700);
         area.show();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         r.setWorkspace(&area);
         r.registerWindow("frmUser", [] { return new frmUser; });

@@ -36,7 +36,7 @@ private slots:
 
     void cleanup()
     {
-        WindowRegistry::instance().clear();
+        app().windows().clear();
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
         env.reset();
     }
@@ -48,7 +48,7 @@ private slots:
         QMdiArea area;
         area.resize(1000, 700);
         area.show();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         r.setWorkspace(&area);
         r.registerWindow("frmRoomG", [] { return new frmRoomG; });

@@ -1,5 +1,6 @@
 // The calculator key and the desktop launcher.
 
+#include "AppContext.h"
 #include "Calculator.h"
 #include "Dialogs.h"
 #include "Launcher.h"
@@ -162,15 +163,23 @@ private slots:
         QCOMPARE(calc.startedPid(), qint64(0));
     }
 
-    void applicationCalculatorKeepsItsProcess()
+    void contextCalculatorKeepsItsProcess()
     {
+        // Each application context owns its calculator: the second key press
+        // raises the one the first started; another context starts its own.
         ScriptedLauncher launcher;
         launcher.installed = {QStringLiteral("xcalc")};
         RecordingDialogs dialogs;
-        QVERIFY(showCalculator(launcher, dialogs));
-        QVERIFY(showCalculator(launcher, dialogs));
+        AppContext first;
+        QVERIFY(first.calculator().show(launcher, dialogs));
+        QVERIFY(first.calculator().show(launcher, dialogs));
         QCOMPARE(launcher.started.size(), 1);
         QCOMPARE(launcher.raised.size(), 1);
+        AppContext second;
+        QCOMPARE(second.calculator().startedPid(), qint64(0));
+        QVERIFY(second.calculator().show(launcher, dialogs));
+        QCOMPARE(launcher.started.size(), 2);
+        QVERIFY(dialogs.boxes.isEmpty());
     }
 
     void realLauncher()

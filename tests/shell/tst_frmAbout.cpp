@@ -28,7 +28,7 @@ class tst_frmAbout : public QObject {
         return c;
     }
 
-    frmAbout *open() { return qobject_cast<frmAbout *>(WindowRegistry::instance().open("frmAbout")); }
+    frmAbout *open() { return qobject_cast<frmAbout *>(app().windows().open("frmAbout")); }
 
 private slots:
     void init()
@@ -37,7 +37,7 @@ private slots:
         area = std::make_unique<QMdiArea>();
         area->resize(900, 600);
         area->show();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         r.setWorkspace(area.get());
         r.registerWindow("frmAbout", [] { return new frmAbout; });
@@ -46,8 +46,8 @@ private slots:
     void cleanup()
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        WindowRegistry::instance().clear();
-        WindowRegistry::instance().setWorkspace(nullptr);
+        app().windows().clear();
+        app().windows().setWorkspace(nullptr);
         area.reset();
         QCoreApplication::setApplicationVersion(QString());
         env.reset();
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(!child<QLabel>(w, "lblDescription")->text().isEmpty());
         QVERIFY(!child<QLabel>(w, "lblDisclaimer")->text().isEmpty());
         // A dialog frame: a close box, no minimise or maximise.
-        const Qt::WindowFlags flags = WindowRegistry::instance().subWindowOf("frmAbout")->windowFlags();
+        const Qt::WindowFlags flags = app().windows().subWindowOf("frmAbout")->windowFlags();
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
     }
@@ -109,7 +109,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "cmdSysInfo"), Qt::LeftButton);
         QCOMPARE(env->launcher.started, started);
         QCOMPARE(env->dialogs.messages(), messages);
-        QVERIFY(WindowRegistry::instance().instanceOf("frmAbout"));  // the box stays open
+        QVERIFY(app().windows().instanceOf("frmAbout"));  // the box stays open
     }
 
     // OK, Enter and Esc close the box; Enter on "System Info..." presses
@@ -139,7 +139,7 @@ private slots:
             focused->setFocus();
             QTest::keyClick(focused, Qt::Key_Escape);
         }
-        QTRY_VERIFY(WindowRegistry::instance().openWindows().isEmpty());
+        QTRY_VERIFY(app().windows().openWindows().isEmpty());
         QVERIFY(env->launcher.started.isEmpty());
     }
 
@@ -152,7 +152,7 @@ private slots:
         sysInfo->setFocus();
         QTest::keyClick(sysInfo, Qt::Key_Return);
         QCOMPARE(env->launcher.started, QStringList{"/usr/bin/gnome-system-monitor"});
-        QVERIFY(WindowRegistry::instance().instanceOf("frmAbout"));
+        QVERIFY(app().windows().instanceOf("frmAbout"));
     }
 };
 

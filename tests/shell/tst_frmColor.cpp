@@ -58,7 +58,7 @@ class tst_frmColor : public QObject {
 
     frmColor *open()
     {
-        return qobject_cast<frmColor *>(WindowRegistry::instance().open("frmColor"));
+        return qobject_cast<frmColor *>(app().windows().open("frmColor"));
     }
 
 private slots:
@@ -81,7 +81,7 @@ private slots:
         area->resize(900, 700);
         skin->applySkin(mainWindow.get());
         mainWindow->show();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         r.setWorkspace(area);
         r.registerWindow("frmColor", [] { return new frmColor; });
@@ -95,8 +95,8 @@ private slots:
     void cleanup()
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        WindowRegistry::instance().clear();
-        WindowRegistry::instance().setWorkspace(nullptr);
+        app().windows().clear();
+        app().windows().setWorkspace(nullptr);
         mainWindow.reset();
         env->ctx.skin = nullptr;
         skin.reset();
@@ -181,7 +181,7 @@ private slots:
     void saveAppliesToOpenWindows()
     {
         env->writeIni("Skin", "Skin", redSkin);
-        QWidget *room = WindowRegistry::instance().open("frmRoom");
+        QWidget *room = app().windows().open("frmRoom");
         QVERIFY(room);
         QCOMPARE(windowColor(room), QColor("#A02010"));
         frmColor *w = open();
@@ -196,7 +196,7 @@ private slots:
         // Still so once the events after the closing have run.
         QCOMPARE(windowColor(mainWindow.get()), QColor("#30A040"));
         QCOMPARE(windowColor(room), QColor("#30A040"));
-        QCOMPARE(WindowRegistry::instance().openWindows(), QStringList{"frmRoom"});
+        QCOMPARE(app().windows().openWindows(), QStringList{"frmRoom"});
         QVERIFY(env->dialogs.messages().isEmpty());
     }
 
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(windowColor(mainWindow.get()), QColor(loads ? "#30A040" : "#A02010"));
         QCOMPARE(skin->path(), loads ? greenSkin : redSkin);
         QCOMPARE(env->dialogs.messages().size(), loads ? 0 : 1);
-        QTRY_VERIFY(WindowRegistry::instance().openWindows().isEmpty());
+        QTRY_VERIFY(app().windows().openWindows().isEmpty());
     }
 
     // "&Cancel" after choosing a file, and the close box, store nothing;
@@ -240,13 +240,13 @@ private slots:
         env->dialogs.chooseFile(greenSkin);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(w, "RIVIRIVBUTTON2"), Qt::LeftButton);
-        QTRY_VERIFY(WindowRegistry::instance().openWindows().isEmpty());
+        QTRY_VERIFY(app().windows().openWindows().isEmpty());
 
         w = open();
         QCOMPARE(child<QLineEdit>(w, "Text1")->text(), redSkin);
         child<QLineEdit>(w, "Text1")->setText(greenSkin);
-        WindowRegistry::instance().subWindowOf("frmColor")->close();
-        QTRY_VERIFY(WindowRegistry::instance().openWindows().isEmpty());
+        app().windows().subWindowOf("frmColor")->close();
+        QTRY_VERIFY(app().windows().openWindows().isEmpty());
 
         QFile f(env->ctx.iniPath());
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -601,7 +601,7 @@ void TestFrmDesg::opensMaximizedNotSkinned()
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
-    WindowRegistry &registry = WindowRegistry::instance();
+    WindowRegistry &registry = app().windows();
     registry.clear();
     registry.setWorkspace(&area);
     registry.registerWindow(QStringLiteral("frmDesg"), [] { return new frmDesg; });

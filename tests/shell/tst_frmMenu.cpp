@@ -152,7 +152,7 @@ private slots:
         DummyWindow::refuseClose.clear();
         korvoRuns.clear();
         callRuns.clear();
-        WindowRegistry &r = WindowRegistry::instance();
+        WindowRegistry &r = app().windows();
         r.clear();
         for (const QString &name : kWindows)
             r.registerWindow(name, [name] { return new DummyWindow(name); });
@@ -167,7 +167,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        WindowRegistry::instance().clear();
+        app().windows().clear();
         env.reset();
     }
 
@@ -235,10 +235,10 @@ private slots:
     // whatever the rights; registering it later enables it at activation.
     void unregisteredWindowDisabled()
     {
-        WindowRegistry::instance().unregister("frmRoomG");
-        WindowRegistry::instance().unregister("frmDayChart");
-        WindowRegistry::instance().unregister("frmAbout");
-        WindowRegistry::instance().unregister("CollectRestaurantBills");
+        app().windows().unregister("frmRoomG");
+        app().windows().unregister("frmDayChart");
+        app().windows().unregister("frmAbout");
+        app().windows().unregister("CollectRestaurantBills");
         auto m = start(" SU", " SU");
         for (const char *name : {"menFile(1)", "menRep1(2)", "menWin(4)", "menHK(6)"}) {
             QVERIFY2(item(*m, name)->isVisible(), name);
@@ -249,7 +249,7 @@ private slots:
         m->menFile_Click(1);
         QCOMPARE(m->workspace()->subWindowList().size(), 0);
 
-        WindowRegistry::instance().registerWindow("frmRoomG", [] { return new DummyWindow("frmRoomG"); });
+        app().windows().registerWindow("frmRoomG", [] { return new DummyWindow("frmRoomG"); });
         m->applyActivation();
         QVERIFY(item(*m, "menFile(1)")->isEnabled());
     }
@@ -346,7 +346,7 @@ private slots:
         QAction *a = m->houseKeepingItems().at(index);
         QVERIFY(a->isEnabled());
         a->trigger();
-        QCOMPARE(WindowRegistry::instance().instanceOf(window) != nullptr, opens);
+        QCOMPARE(app().windows().instanceOf(window) != nullptr, opens);
         QCOMPARE(DummyWindow::created.value(window), opens ? 1 : 0);
         QVERIFY(env->dialogs.shown.isEmpty());
     }
@@ -364,7 +364,7 @@ private slots:
     {
         auto m = start(" SU", " SU");
         item(*m, "menFile(2)")->trigger();
-        QWidget *room = WindowRegistry::instance().instanceOf("frmRoom");
+        QWidget *room = app().windows().instanceOf("frmRoom");
         QVERIFY(room);
         QVERIFY(room->isVisible());
         QCOMPARE(room->window(), m.get());
@@ -375,20 +375,20 @@ private slots:
 
         item(*m, "menFile(2)")->trigger();
         QCOMPARE(DummyWindow::created.value("frmRoom"), 1);
-        QCOMPARE(WindowRegistry::instance().instanceOf("frmRoom"), room);
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
         QCOMPARE(m->workspace()->subWindowList().size(), 2);
         QCOMPARE(m->workspace()->activeSubWindow()->widget(), room);
 
         // Closed by the user: gone, and the next choice runs its load again.
         m->workspace()->activeSubWindow()->close();
         QTRY_COMPARE(DummyWindow::destroyedCount.value("frmRoom"), 1);
-        QVERIFY(!WindowRegistry::instance().instanceOf("frmRoom"));
+        QVERIFY(!app().windows().instanceOf("frmRoom"));
         item(*m, "menFile(2)")->trigger();
         QCOMPARE(DummyWindow::created.value("frmRoom"), 2);
         QTRY_COMPARE(m->workspace()->subWindowList().size(), 2);
 
         // A window that closes itself takes its frame with it.
-        WindowRegistry::instance().instanceOf("frmAcHead")->close();
+        app().windows().instanceOf("frmAcHead")->close();
         QTRY_COMPARE(m->workspace()->subWindowList().size(), 1);
         item(*m, "menFile(3)")->trigger();
         QCOMPARE(DummyWindow::created.value("frmAcHead"), 2);
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(m->skin()->isLoaded());
         const QColor back = m->skin()->backColor();
         item(*m, "menFile(4)")->trigger();
-        QWidget *w = WindowRegistry::instance().instanceOf("frmCustomer");
+        QWidget *w = app().windows().instanceOf("frmCustomer");
         QCOMPARE(w->palette().color(QPalette::Window), back);
         w->setStyleSheet(QString());
         w->setPalette(QPalette(Qt::magenta));
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(w->palette().color(QPalette::Window), back);
 
         item(*m, "menHK(3)")->trigger();
-        QWidget *designer = WindowRegistry::instance().instanceOf("frmDesg");
+        QWidget *designer = app().windows().instanceOf("frmDesg");
         QVERIFY(designer && designer->isVisible());
         QVERIFY(designer->palette().color(QPalette::Window) != back);
     }
@@ -418,10 +418,10 @@ private slots:
     // gave its controls, also when the window is chosen again.
     void skinKeepsStyling()
     {
-        WindowRegistry::instance().registerWindow("frmUser", [] { return new StyledWindow; });
+        app().windows().registerWindow("frmUser", [] { return new StyledWindow; });
         auto m = start(" SU", " SU");
         item(*m, "menHK(1)")->trigger();
-        QWidget *w = WindowRegistry::instance().instanceOf("frmUser");
+        QWidget *w = app().windows().instanceOf("frmUser");
         QVERIFY(w);
         auto *label = w->findChild<QLabel *>("lblUser");
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor("#F0E0A0"));
@@ -452,7 +452,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m.get()));
         QTest::keyClick(m.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(DummyWindow::created.value(window), 1);
-        QCOMPARE(WindowRegistry::instance().openWindows(), QStringList{window});
+        QCOMPARE(app().windows().openWindows(), QStringList{window});
     }
     void hiddenItemKey()
     {
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(m->findChild<QLabel *>("Panel5")->text(), QString("Velmar Hotel"));
         QCOMPARE(m->findChild<QLabel *>("Panel6")->text(), QString("User : VELMAR"));
         item(*m, "menFile(2)")->trigger();
-        QWidget *room = WindowRegistry::instance().instanceOf("frmRoom");
+        QWidget *room = app().windows().instanceOf("frmRoom");
         QVERIFY(room);
         const std::shared_ptr<Connection> firstConn = app().gConn;
 
@@ -536,7 +536,7 @@ private slots:
         QVERIFY(logon->isWindow());
         QVERIFY(!logon->parentWidget());
         QVERIFY(m->isVisible());
-        QCOMPARE(WindowRegistry::instance().instanceOf("frmRoom"), room);
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
         // A second Logout raises the same login window.
         item(*m, "menFile(17)")->trigger();
         QCOMPARE(m->logonWindow(), logon);
@@ -571,7 +571,7 @@ private slots:
         QVERIFY(app().gConn && app().gConn != firstConn);
         QCOMPARE(app().gConnStr, QString("DSN=Seaside.mdb"));
         QVERIFY(app().gConn->isOpen());
-        QCOMPARE(WindowRegistry::instance().instanceOf("frmRoom"), room);
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
         QVERIFY(room->isVisible());
         // The load does not run again: the shared result sets stay.
         QVERIFY(app().gRs);
@@ -630,16 +630,16 @@ private slots:
         if (set)
             env->writeIni("Options", "Info", value);
         auto m = start(" SU", " SU");
-        QCOMPARE(WindowRegistry::instance().instanceOf("frmInfo") != nullptr, opens);
+        QCOMPARE(app().windows().instanceOf("frmInfo") != nullptr, opens);
         if (opens)
-            QVERIFY(WindowRegistry::instance().instanceOf("frmInfo")->isVisible());
+            QVERIFY(app().windows().instanceOf("frmInfo")->isVisible());
         QVERIFY(env->dialogs.shown.isEmpty());
         QVERIFY(app().gRs && app().gRs2 && app().gRs3);
         QVERIFY(!app().gRs4);
     }
     void infoNotBuilt()
     {
-        WindowRegistry::instance().unregister("frmInfo");
+        app().windows().unregister("frmInfo");
         env->writeIni("Options", "Info", "1");
         auto m = start(" SU", " SU");
         QVERIFY(m->isVisible());
@@ -677,7 +677,7 @@ private slots:
         QVERIFY(!m->skin()->isLoaded());
         // The later steps ran.
         QVERIFY(app().gRs);
-        QVERIFY(WindowRegistry::instance().instanceOf("frmInfo"));
+        QVERIFY(app().windows().instanceOf("frmInfo"));
         QVERIFY(item(*m, "menFile(0)")->isEnabled());
     }
 
@@ -718,7 +718,7 @@ private slots:
         DummyWindow::refuseClose.insert("frmAcHead");
         QVERIFY(!m->close());
         QVERIFY(m->isVisible());
-        QVERIFY(WindowRegistry::instance().instanceOf("frmAcHead"));
+        QVERIFY(app().windows().instanceOf("frmAcHead"));
         QVERIFY(app().gConn && app().gConn->isOpen());
         QVERIFY(app().gRs);
         QCOMPARE(env->endRequests, 0);

@@ -20,7 +20,7 @@ class tst_frmMenuRegistry : public QObject {
     std::unique_ptr<Skin> skin;
     int made = 0;
 
-    WindowRegistry &reg() { return WindowRegistry::instance(); }
+    WindowRegistry &reg() { return app().windows(); }
 
 private slots:
     void init()

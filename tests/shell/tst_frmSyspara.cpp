@@ -100,7 +100,7 @@ private slots:
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
         frmSyspara::setPrinterSource(nullptr);
-        WindowRegistry::instance().clear();
+        app().windows().clear();
         env.reset();
     }
 
@@ -413,8 +413,8 @@ private slots:
     void closingWithTheMainWindow()
     {
         const QString db = env->makeReadyCompany();
-        WindowRegistry::instance().clear();
-        WindowRegistry::instance().registerWindow("frmSyspara", [] { return new frmSyspara; });
+        app().windows().clear();
+        app().windows().registerWindow("frmSyspara", [] { return new frmSyspara; });
         env->loginAs(db, "VELMAR", " SU", " SU");
 
         // Closed with the main window: written.
@@ -422,9 +422,9 @@ private slots:
             frmMenu m;
             m.showAfterLogin();
             m.menHK_Click(2);
-            auto *w = qobject_cast<frmSyspara *>(WindowRegistry::instance().instanceOf("frmSyspara"));
+            auto *w = qobject_cast<frmSyspara *>(app().windows().instanceOf("frmSyspara"));
             QVERIFY(w);
-            QMdiSubWindow *sub = WindowRegistry::instance().subWindowOf("frmSyspara");
+            QMdiSubWindow *sub = app().windows().subWindowOf("frmSyspara");
             QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
             QCOMPARE(sub->y(), 0);
@@ -440,7 +440,7 @@ private slots:
             frmMenu m;
             m.showAfterLogin();
             m.menHK_Click(2);
-            auto *w = WindowRegistry::instance().instanceOf("frmSyspara");
+            auto *w = app().windows().instanceOf("frmSyspara");
             QVERIFY(w);
             child<QCheckBox>(w, "chkTaxOnPublish")->setChecked(true);
             m.menFile_Click(16);
