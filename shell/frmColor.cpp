@@ -218,7 +218,7 @@ void frmColor::RIVIRIVBUTTON1_Click()
     QString loadError;
     if (Skin *skin = app().skin) {
         if (skin->load(resolvedPath(text))) {
-            WindowRegistry &registry = WindowRegistry::instance();
+            WindowRegistry &registry = app().windows();
             if (QMdiArea *area = registry.workspace())
                 reskin(*skin, area->window());
             const QStringList notSkinned = WindowRegistry::notSkinnedByDefault();
