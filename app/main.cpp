@@ -5,6 +5,7 @@
 #include "Launcher.h"
 #include "MasterWindows.h"
 #include "QtDialogs.h"
+#include "QtPrinters.h"
 #include "ShellWindows.h"
 #include "UserValues.h"
 #include "frmLogon.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QtDialogs dialogs;
     Clock clock;
     Launcher launcher;
+    QtPrinters printers;
     UserValues userValues;
 
     AppContext context;
@@ -30,6 +32,7 @@ int main(int argc, char **argv)
     context.dialogs = &dialogs;
     context.clock = &clock;
     context.launcher = &launcher;
+    context.printers = &printers;
     context.userValues = &userValues;
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);

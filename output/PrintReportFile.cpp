@@ -15,14 +15,6 @@
 
 namespace {
 
-DirectPrintFunction &directPrint()
-{
-    static DirectPrintFunction f;
-    return f;
-}
-
-
-
 // Fills the last picture object of the photo section from the photo path, or
 // suppresses it when there is no photo to print.
 void installPhotoHook(Report &report, const QString &sectionName, bool printImage, const QString &photoPath)
@@ -48,8 +40,6 @@ void installPhotoHook(Report &report, const QString &sectionName, bool printImag
 }
 
 } // namespace
-
-void setDirectPrintFunction(DirectPrintFunction function) { directPrint() = std::move(function); }
 
 bool ReadDocumentData(const QString &sql, const QVariantList &params, const QString &tableName, ReportData *data)
 {
@@ -106,6 +96,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
     const QString printerName = printerKey.isEmpty() ? QString() : ReadIni(QStringLiteral("Options"), printerKey);
 
     report->setData(data);
+    report->setClock(app().clock);
 
     const bool direct = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Output"))) != 0;
     if (!direct) {
@@ -114,8 +105,11 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
         return DocumentPrintOutcome::Shown;
     }
 
-    const ReportPrintResult result = directPrint() ? directPrint()(*report, printerName)
-                                                   : report->print(printerName, 0, 0, 1, false, nullptr);
+    ReportPrintResult result;
+    if (app().printers)
+        result = report->print(*app().printers, printerName);
+    else
+        result.error = QStringLiteral("No printer is installed.");
     if (result.status == ReportPrintResult::Cancelled)
         return DocumentPrintOutcome::Cancelled;
     if (!result.printed()) {

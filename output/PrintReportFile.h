@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
 class QWidget;
 
@@ -29,7 +28,7 @@ struct DocumentPrintOptions {
 enum class DocumentPrintOutcome { Printed, Shown, Cancelled, Failed };
 
 // Prints fileName (relative to the program folder, e.g. "Bill.rpt") filled
-// with data; printerKey names the [Options] key of the printer ("" uses the
+// with data, through the context's printers; printerKey names the [Options] key of the printer ("" uses the
 // layout's printer); docType names the DocCounter row raised by one on a
 // direct print that really printed ("" counts nothing). Errors are shown
 // through the dialogs; nothing after a failing step runs.
@@ -40,9 +39,3 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
 // tableName); false with the box shown when the query fails.
 bool ReadDocumentData(const QString &sql, const QVariantList &params, const QString &tableName,
                       ReportData *data);
-
-// How a direct print reaches the printer: by default the engine's print
-// without a prompt on the named printer. Tests replace it; an empty
-// function restores the default.
-using DirectPrintFunction = std::function<ReportPrintResult(Report &report, const QString &printerName)>;
-void setDirectPrintFunction(DirectPrintFunction function);

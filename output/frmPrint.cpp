@@ -191,11 +191,20 @@ void frmPrint::printReport()
     // The tag is read before printing: the report shown cannot change during
     // the print, but keep the log tied to what was on screen when pressed.
     const QString tag = Tag;
+    AppContext &ctx = app();
     ReportPrintResult result;
-    if (printHook)
-        result = printHook(*m_report, this);
-    else
-        result = m_report->print(QString(), 0, 0, 1, true, this);
+    if (!ctx.printers) {
+        result.error = QStringLiteral("No printer is installed.");
+    } else if (ctx.printers->installed().isEmpty() || !ctx.dialogs) {
+        // Nothing to choose from: the print says why it cannot go.
+        result = m_report->print(*ctx.printers);
+    } else {
+        int copies = 1;
+        if (!m_report->printerSetup(*ctx.printers, *ctx.dialogs, &copies, QStringLiteral("Print")))
+            return;   // cancelled: nothing went to the printer, nothing is logged
+        m_view->setZoom(m_view->zoom());   // the paper may have changed
+        result = m_report->print(*ctx.printers, QString(), 0, 0, copies);
+    }
 
     if (result.status == ReportPrintResult::Failed) {
         if (app().dialogs)

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -58,13 +57,10 @@ public:
     void setZoom(int percent);
     void goToPage(int page);
 
-    // How the viewer prints: by default the engine's print with the print
-    // dialog. Tests replace it (e.g. printing to a PDF-format printer).
-    std::function<ReportPrintResult(Report &report, QWidget *parent)> printHook;
-
 public slots:
-    // The print button: prints, then logs a bill print when the print went
-    // to the printer and the tag names a bill.
+    // The print button: the printer set-up (printer, paper, orientation,
+    // copies), then the print through the context's printers; logs a bill
+    // print when the print went to the printer and the tag names a bill.
     void printReport();
     // The export button: PDF or rich text, file chosen through the dialogs.
     void exportReport();

@@ -15,6 +15,7 @@ class RecordSet;
 class Dialogs;
 class Clock;
 class Launcher;
+class Printers;
 class UserValues;
 class Skin;
 class WindowRegistry;
@@ -42,6 +43,7 @@ public:
     Dialogs *dialogs = nullptr;
     Clock *clock = nullptr;
     Launcher *launcher = nullptr;
+    Printers *printers = nullptr;
     UserValues *userValues = nullptr;
     // The skin component owned by the main window (null before it exists).
     Skin *skin = nullptr;

@@ -4,6 +4,7 @@
 #include "ChildWindow.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "Printers.h"
 #include "SharedProcs.h"
 #include "Twips.h"
 
@@ -15,17 +16,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 
 namespace {
-
-frmSyspara::PrinterSource &printerSource()
-{
-    static frmSyspara::PrinterSource source;
-    return source;
-}
 
 // The window's design size.
 constexpr int kWidth = 13500;
@@ -128,15 +122,6 @@ const QList<frmSyspara::Setting> &frmSyspara::settings()
     return list;
 }
 
-void frmSyspara::setPrinterSource(PrinterSource source) { printerSource() = std::move(source); }
-
-QStringList frmSyspara::installedPrinters()
-{
-    if (printerSource())
-        return printerSource()();
-    return QPrinterInfo::availablePrinterNames();
-}
-
 frmSyspara::frmSyspara(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSyspara"));
@@ -237,7 +222,7 @@ void frmSyspara::buildWindow()
 void frmSyspara::Form_Load()
 {
     // 1. Every installed printer, in the system's order, in each list.
-    const QStringList names = installedPrinters();
+    const QStringList names = app().printers ? app().printers->installed() : QStringList();
     for (QComboBox *c : {cmbBillPrinter, cmbTransPrinter, cmbRcptPrinter}) {
         c->addItems(names);
         c->setCurrentIndex(-1);

@@ -30,12 +30,6 @@ public:
     };
     static const QList<Setting> &settings();
 
-    // The names of the installed printers, in the system's order. Tests
-    // replace the source; by default it asks the printing system.
-    using PrinterSource = std::function<QStringList()>;
-    static void setPrinterSource(PrinterSource source);
-    static QStringList installedPrinters();
-
     // Writes every key, in order (what closing does). False when a key could
     // not be written; the others are written all the same.
     bool saveSettings();

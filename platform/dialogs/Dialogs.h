@@ -3,7 +3,10 @@
 // Yes/No questions, input boxes and file dialogs. The application uses
 // QtDialogs; tests replace it with a scripted fake that records every text.
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -37,6 +40,16 @@ struct FileDialogRequest {
     QString initialDir;
 };
 
+// What the printer set-up dialog shows; on OK it holds the choice.
+struct PrinterSetupRequest {
+    QString title;
+    QStringList printers;        // the installed printers to choose from
+    QString printerName;         // the current printer; the chosen one on OK
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 1;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -54,6 +67,15 @@ public:
     // File dialogs: the chosen full path, or "" when cancelled.
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
+
+    // The printer set-up dialog: printer, paper, orientation and copies.
+    // Gives whether it was confirmed; then request holds the choice. A
+    // Dialogs without one answers every set-up as cancelled.
+    virtual bool printerSetup(PrinterSetupRequest &request)
+    {
+        Q_UNUSED(request);
+        return false;
+    }
 
     // The window modal boxes are centred on (may be null).
     void setParentWidget(QWidget *parent) { m_parent = parent; }

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -162,4 +165,27 @@ QString QtDialogs::saveFile(const FileDialogRequest &request)
 {
     return QFileDialog::getSaveFileName(parentWidget(), titleText(request.title), startPath(request),
                                         toQtFileFilter(request.filter));
+}
+
+bool QtDialogs::printerSetup(PrinterSetupRequest &request)
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(request.printerName);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageSize(request.pageSize);
+    printer.setPageOrientation(request.orientation);
+    printer.setCopyCount(qMax(1, request.copies));
+    QPrintDialog dialog(&printer, parentWidget());
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.printerName = printer.printerName();
+    request.pageSize = printer.pageLayout().pageSize();
+    request.orientation = printer.pageLayout().orientation();
+    request.copies = qMax(1, printer.copyCount());
+    return true;
 }

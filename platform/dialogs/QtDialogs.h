@@ -12,6 +12,7 @@ public:
                      const QString &defaultText = QString(), bool *ok = nullptr) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    bool printerSetup(PrinterSetupRequest &request) override;
 
     // Builds the message box msgBox shows (buttons, icon, default and escape
     // buttons, title), without showing it.

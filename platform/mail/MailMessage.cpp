@@ -158,12 +158,9 @@ QByteArray MailMessage::toMime(QString *error) const
     if (!ccList.isEmpty())
         m += "Cc: " + mailEncodeHeader(ccList) + "\n";
     m += "Subject: " + mailEncodeHeader(subject) + "\n";
-    m += "Date: "
-         + QLocale::c()
-               .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss "))
-               .toLatin1();
-    {
-        const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    if (date.isValid()) {
+        m += "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1();
+        const int offset = date.offsetFromUtc() / 60;
         const int a = qAbs(offset);
         m += QStringLiteral("%1%2%3\n")
                  .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))

@@ -3,6 +3,7 @@
 // MIME for a sendmail-compatible program.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 struct MailMessage {
@@ -14,6 +15,7 @@ struct MailMessage {
     QString attachmentPath;  // file to attach; empty: no attachment
     QString attachmentName;  // name shown in the message; empty: the file's own name
     QString contentType;     // empty: chosen from the file's suffix
+    QDateTime date;          // the "Date:" header (the sender's Clock); invalid: the mail program dates it
 
     // Builds the MIME text. Fails (returns an empty array and sets *error) when the
     // attachment cannot be read.

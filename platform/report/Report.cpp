@@ -1,5 +1,7 @@
 #include "Report.h"
+#include "Clock.h"
 #include "Convert.h"
+#include "Dialogs.h"
 
 #include "ReportFormat.h"
 #include "ReportPage.h"
@@ -9,13 +11,13 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------- values
 
@@ -140,20 +142,27 @@ public:
 
 private:
     struct Accumulator {
-        double sum = 0;
-        int count = 0;
+        double sum = 0;        // of every row
+        double valueSum = 0;   // of the rows with a value
+        int count = 0;         // rows with a value
+        QVariant min, max;
+        QSet<QString> distinct;
     };
 
     QVariant value(const QString &field, int column, int row)
     {
         return lookupValue(m_data, field, column, row, &m_r.m_warnings);
     }
-    void runHooks(ReportSection &s, int row);
+    ReportSection instance(const ReportSection &s, int row);
+    void grow(ReportSection &inst, int row);
     void newPage();
     void finishPage();
     void placePageHeaders(int row);
-    void place(ReportSection &s, int row);
-    void emitSection(ReportSection &s, int row, double top);
+    void place(const ReportSection &s, int row);
+    void emitSection(const ReportSection &layoutSection, const ReportSection &s, int row, double top);
+    double sectionHeight(const ReportSection &s, int row);
+    double groupHeight(const std::vector<int> &rows, size_t first, int level);
+    int groupChange(int previous, int row);
     void placeAll(ReportSectionType type, int group, int row);
     void resetTotals(ReportTotalReset reset, int fromGroup);
     void accumulate(int row, bool pageTotals);
@@ -174,14 +183,77 @@ private:
     int m_currentRow = -1;
     int m_lastRow = -1;
     QHash<const ReportObject *, Accumulator> m_totals;
+    // Group levels whose header has been placed and footer not yet, with the
+    // row each started on; repeated headers go on a new page for these.
+    std::vector<int> m_openGroupRow;
+    bool m_repeating = false;
 };
 
-void ReportLayouter::runHooks(ReportSection &s, int row)
+// The section as printed for one row: a copy the format hooks change, so what
+// a hook sets for one row never stays for the next; "can grow" objects make
+// it taller.
+ReportSection ReportLayouter::instance(const ReportSection &s, int row)
 {
+    ReportSection inst = s;
     const ReportRowView view(&m_data, row);
     for (const auto &h : std::as_const(m_r.m_hooks))
         if (h.second && (h.first.isEmpty() || h.first.compare(s.name, Qt::CaseInsensitive) == 0))
-            h.second(s, view);
+            h.second(inst, view);
+    grow(inst, row);
+    return inst;
+}
+
+void ReportLayouter::grow(ReportSection &inst, int row)
+{
+    struct Grower {
+        int index;
+        double growth;
+    };
+    std::vector<Grower> growers;
+    for (int i = 0; i < int(inst.objects.size()); ++i) {
+        const ReportObject &o = inst.objects[size_t(i)];
+        if (!o.canGrow || o.suppressed
+            || (o.kind != ReportObjectKind::Text && o.kind != ReportObjectKind::Field))
+            continue;
+        const QString text = o.kind == ReportObjectKind::Text
+                                 ? o.text
+                                 : reportFormatValue(value(o.field, o.column, row), o.format);
+        const QFontMetricsF fm(qtFont(o.font));
+        const double needed =
+            fm.boundingRect(QRectF(0, 0, o.width, 1e7), Qt::TextWordWrap | qtAlign(o.align), text).height();
+        if (needed > o.height)
+            growers.push_back({i, needed - o.height});
+    }
+    if (growers.empty())
+        return;
+    // How far a point at y moves down: through the growing objects that end
+    // above it, side by side taking the largest and stacked adding up.
+    std::vector<ReportObject> original = inst.objects;
+    std::function<double(double)> shift = [&](double y) {
+        double d = 0;
+        for (const Grower &g : growers) {
+            const ReportObject &o = original[size_t(g.index)];
+            if (o.y + o.height <= y)
+                d = qMax(d, g.growth + shift(o.y));
+        }
+        return d;
+    };
+    for (ReportObject &o : inst.objects)
+        o.y += int(shift(o.y));
+    for (const Grower &g : growers) {
+        inst.objects[size_t(g.index)].height += int(std::ceil(g.growth));
+        inst.objects[size_t(g.index)].wrap = true;
+    }
+    inst.height += int(std::ceil(shift(inst.height)));
+}
+
+double ReportLayouter::sectionHeight(const ReportSection &s, int row)
+{
+    if (s.suppressed)
+        return 0;
+    ReportSection inst = s;
+    grow(inst, row);
+    return inst.height;
 }
 
 void ReportLayouter::finishPage()
@@ -189,18 +261,18 @@ void ReportLayouter::finishPage()
     if (m_pages.empty())
         return;
     double h = 0;
-    for (ReportSection &s : m_l.sections)
+    for (const ReportSection &s : m_l.sections)
         if (s.type == ReportSectionType::PageFooter && !s.suppressed)
             h += s.height;
     double top = m_l.pageSizeTwips().height() - m_l.marginBottom - h;
-    for (ReportSection &s : m_l.sections) {
+    for (const ReportSection &s : m_l.sections) {
         if (s.type != ReportSectionType::PageFooter)
             continue;
-        runHooks(s, m_lastRow);
-        if (s.suppressed)
+        const ReportSection inst = instance(s, m_lastRow);
+        if (inst.suppressed)
             continue;
-        emitSection(s, m_lastRow, top);
-        top += s.height;
+        emitSection(s, inst, m_lastRow, top);
+        top += inst.height;
     }
 }
 
@@ -218,29 +290,42 @@ void ReportLayouter::newPage()
         if (s.type == ReportSectionType::PageFooter && !s.suppressed)
             footer += s.height;
     m_bodyLimit = m_l.pageSizeTwips().height() - m_l.marginBottom - footer;
-    if (m_pages.size() > 1)
+    if (m_pages.size() > 1) {
         placePageHeaders(m_currentRow);
+        // The headers of the groups that go on, where the layout asks for it.
+        if (!m_repeating) {
+            m_repeating = true;
+            for (int g = 1; g <= int(m_openGroupRow.size()); ++g) {
+                const int groupRow = m_openGroupRow[size_t(g - 1)];
+                if (groupRow >= 0 && m_l.groups.at(g - 1).repeatHeader)
+                    for (const ReportSection &s : m_l.sections)
+                        if (s.type == ReportSectionType::GroupHeader && s.group == g)
+                            place(s, groupRow);
+            }
+            m_repeating = false;
+        }
+    }
 }
 
 void ReportLayouter::placePageHeaders(int row)
 {
     m_headerPlaced = true;
-    for (ReportSection &s : m_l.sections) {
+    for (const ReportSection &s : m_l.sections) {
         if (s.type != ReportSectionType::PageHeader)
             continue;
-        runHooks(s, row);
-        if (s.suppressed)
+        const ReportSection inst = instance(s, row);
+        if (inst.suppressed)
             continue;
-        emitSection(s, row, m_y);
-        m_y += s.height;
+        emitSection(s, inst, row, m_y);
+        m_y += inst.height;
     }
     m_bodyTop = m_y;
 }
 
-void ReportLayouter::place(ReportSection &s, int row)
+void ReportLayouter::place(const ReportSection &layoutSection, int row)
 {
     m_currentRow = row;
-    runHooks(s, row);
+    const ReportSection s = instance(layoutSection, row);
     if (s.suppressed)
         return;
     if (m_pendingBreak || (s.newPageBefore && m_bodyOnPage))
@@ -259,7 +344,7 @@ void ReportLayouter::place(ReportSection &s, int row)
         accumulate(row, true);
         m_pageTotalsRow = row;
     }
-    emitSection(s, row, m_y);
+    emitSection(layoutSection, s, row, m_y);
     m_y += s.height;
     m_bodyOnPage = true;
     if (row >= 0)
@@ -268,12 +353,14 @@ void ReportLayouter::place(ReportSection &s, int row)
         m_pendingBreak = true;
 }
 
-void ReportLayouter::emitSection(ReportSection &s, int row, double top)
+void ReportLayouter::emitSection(const ReportSection &layoutSection, const ReportSection &s, int row,
+                                  double top)
 {
     ReportPage &page = m_pages.back();
     const int pageNumber = int(m_pages.size());
     const double left = m_l.marginLeft;
-    for (const ReportObject &o : s.objects) {
+    for (size_t index = 0; index < s.objects.size(); ++index) {
+        const ReportObject &o = s.objects[index];
         if (o.suppressed)
             continue;
         ReportItem it;
@@ -291,11 +378,30 @@ void ReportLayouter::emitSection(ReportSection &s, int row, double top)
             it.text = reportFormatValue(value(o.field, o.column, row), o.format);
             break;
         case ReportObjectKind::Total: {
-            const Accumulator a = m_totals.value(&o);
-            it.text = o.op == ReportTotalOp::Count
-                          ? reportFormatValue(a.count, o.format)
-                          : reportFormatValue(a.sum, o.format.isEmpty() ? QStringLiteral("0.00")
-                                                                        : o.format);
+            // Totals are kept for the layout's object the instance copies.
+            const ReportObject *key = index < layoutSection.objects.size() ? &layoutSection.objects[index] : &o;
+            const Accumulator a = m_totals.value(key);
+            const QString amount = o.format.isEmpty() ? QStringLiteral("0.00") : o.format;
+            switch (o.op) {
+            case ReportTotalOp::Sum:
+                it.text = reportFormatValue(a.sum, amount);
+                break;
+            case ReportTotalOp::Count:
+                it.text = reportFormatValue(a.count, o.format);
+                break;
+            case ReportTotalOp::Average:
+                it.text = a.count ? reportFormatValue(a.valueSum / a.count, amount) : QString();
+                break;
+            case ReportTotalOp::Minimum:
+            case ReportTotalOp::Maximum: {
+                const QVariant v = o.op == ReportTotalOp::Minimum ? a.min : a.max;
+                it.text = reportFormatValue(v, isNumberType(v) ? amount : o.format);
+                break;
+            }
+            case ReportTotalOp::DistinctCount:
+                it.text = reportFormatValue(int(a.distinct.size()), o.format);
+                break;
+            }
             break;
         }
         case ReportObjectKind::Special:
@@ -364,7 +470,7 @@ void ReportLayouter::emitSection(ReportSection &s, int row, double top)
 
 void ReportLayouter::placeAll(ReportSectionType type, int group, int row)
 {
-    for (ReportSection &s : m_l.sections)
+    for (const ReportSection &s : m_l.sections)
         if (s.type == type && (group == 0 || s.group == group))
             place(s, row);
 }
@@ -387,20 +493,70 @@ void ReportLayouter::accumulate(int row, bool pageTotals)
             Accumulator &a = m_totals[&o];
             const bool hasSource = !o.field.isEmpty() || o.column > 0;
             const QVariant v = hasSource ? value(o.field, o.column, row) : QVariant(1);
-            if (o.op == ReportTotalOp::Count) {
-                if (v.isValid() && !v.isNull())
-                    ++a.count;
-            } else {
-                a.sum += reportNumber(v);
-                ++a.count;
-            }
+            a.sum += reportNumber(v);
+            const bool has = v.isValid() && !v.isNull()
+                             && !(v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+            if (!has)
+                continue;
+            ++a.count;
+            a.valueSum += reportNumber(v);
+            if (!a.min.isValid() || compareValues(v, a.min) < 0)
+                a.min = v;
+            if (!a.max.isValid() || compareValues(v, a.max) > 0)
+                a.max = v;
+            if (o.op == ReportTotalOp::DistinctCount)
+                a.distinct.insert(isNumberType(v) ? QString::number(v.toDouble(), 'g', 15)
+                                                  : v.toString().trimmed().toLower());
         }
+}
+
+// First group level whose value differs between two rows; past the last
+// level when none does.
+int ReportLayouter::groupChange(int previous, int row)
+{
+    const int groupCount = int(m_l.groups.size());
+    for (int g = 1; g <= groupCount; ++g) {
+        const ReportGroup &grp = m_l.groups.at(g - 1);
+        if (compareValues(value(grp.field, grp.column, previous), value(grp.field, grp.column, row)) != 0)
+            return g;
+    }
+    return groupCount + 1;
+}
+
+// Height of the group of that level starting at rows[first]: its headers,
+// details and footers, inner groups included (page breaks aside).
+double ReportLayouter::groupHeight(const std::vector<int> &rows, size_t first, int level)
+{
+    const int groupCount = int(m_l.groups.size());
+    const auto heightOf = [&](ReportSectionType type, int group, int row) {
+        double h = 0;
+        for (const ReportSection &s : m_l.sections)
+            if (s.type == type && (group == 0 || s.group == group))
+                h += sectionHeight(s, row);
+        return h;
+    };
+    double h = 0;
+    size_t i = first;
+    for (; i < rows.size(); ++i) {
+        const int changed = i == first ? level : groupChange(rows[i - 1], rows[i]);
+        if (i > first && changed <= level)
+            break;
+        if (i > first)
+            for (int g = groupCount; g >= changed; --g)
+                h += heightOf(ReportSectionType::GroupFooter, g, rows[i - 1]);
+        for (int g = changed; g <= groupCount; ++g)
+            h += heightOf(ReportSectionType::GroupHeader, g, rows[i]);
+        h += heightOf(ReportSectionType::Details, 0, rows[i]);
+    }
+    for (int g = groupCount; g >= level; --g)
+        h += heightOf(ReportSectionType::GroupFooter, g, rows[i - 1]);
+    return h;
 }
 
 void ReportLayouter::run()
 {
     m_r.m_warnings.clear();
-    m_when = m_r.m_printDateTime.isValid() ? m_r.m_printDateTime : QDateTime::currentDateTime();
+    m_when = m_r.printDateTime();
 
     // Rows of table 1 in report order: by the groups (outer first), then the sorts.
     const ReportTable &t1 = m_data.table(1);
@@ -443,35 +599,40 @@ void ReportLayouter::run()
         placePageHeaders(m_currentRow);
 
     const int groupCount = int(m_l.groups.size());
+    m_openGroupRow.assign(size_t(groupCount), -1);
     int previous = -1;
-    for (int row : rows) {
-        int changed = groupCount + 1;   // first group level whose value changes
-        if (previous < 0)
-            changed = 1;
-        else
-            for (int g = 1; g <= groupCount; ++g) {
-                const ReportGroup &grp = m_l.groups.at(g - 1);
-                if (compareValues(value(grp.field, grp.column, previous),
-                                  value(grp.field, grp.column, row)) != 0) {
-                    changed = g;
-                    break;
-                }
-            }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        const int changed = previous < 0 ? 1 : groupChange(previous, row);
         if (previous >= 0)
-            for (int g = groupCount; g >= changed; --g)
+            for (int g = groupCount; g >= changed; --g) {
                 placeAll(ReportSectionType::GroupFooter, g, previous);
+                m_openGroupRow[size_t(g - 1)] = -1;
+            }
         if (changed <= groupCount) {
             resetTotals(ReportTotalReset::Group, changed);
-            for (int g = changed; g <= groupCount; ++g)
+            for (int g = changed; g <= groupCount; ++g) {
+                // A group kept together starts a new page when it would be
+                // split here and fits on one page.
+                if (m_l.groups.at(g - 1).keepTogether && m_bodyOnPage) {
+                    const double h = groupHeight(rows, i, g);
+                    const double fresh = m_bodyLimit - (m_bodyTop > 0 ? m_bodyTop : m_l.marginTop);
+                    if (m_y + h > m_bodyLimit && h <= fresh)
+                        newPage();
+                }
                 placeAll(ReportSectionType::GroupHeader, g, row);
+                m_openGroupRow[size_t(g - 1)] = row;
+            }
         }
         accumulate(row, false);
         placeAll(ReportSectionType::Details, 0, row);
         previous = row;
     }
     if (previous >= 0)
-        for (int g = groupCount; g >= 1; --g)
+        for (int g = groupCount; g >= 1; --g) {
             placeAll(ReportSectionType::GroupFooter, g, previous);
+            m_openGroupRow[size_t(g - 1)] = -1;
+        }
     placeAll(ReportSectionType::ReportFooter, 0, previous);
     m_pendingBreak = false;
     finishPage();
@@ -535,6 +696,19 @@ void Report::setPrintDateTime(const QDateTime &when)
 {
     m_printDateTime = when;
     m_dirty = true;
+}
+
+void Report::setClock(const Clock *clock)
+{
+    m_clock = clock;
+    m_dirty = true;
+}
+
+QDateTime Report::printDateTime() const
+{
+    if (m_printDateTime.isValid())
+        return m_printDateTime;
+    return m_clock ? m_clock->now() : Clock().now();
 }
 
 void Report::invalidate()
@@ -744,17 +918,8 @@ bool Report::exportRtf(const QString &path, QString *error)
 
 // ---------------------------------------------------------------- printing
 
-void Report::takePrinterSettings(const QPrinter &printer)
-{
-    m_layout.printerName = printer.printerName();
-    const QPageLayout pl = printer.pageLayout();
-    m_layout.pageSize = pl.pageSize();
-    m_layout.orientation = pl.orientation();
-    m_dirty = true;
-}
-
-ReportPrintResult Report::print(const QString &printerName, int paperCode, int orientationCode,
-                                int copies, bool prompt, QWidget *parent)
+ReportPrintResult Report::print(Printers &printers, const QString &printerName, int paperCode,
+                                int orientationCode, int copies)
 {
     ReportPrintResult result;
     if (paperCode != 0)
@@ -763,89 +928,50 @@ ReportPrintResult Report::print(const QString &printerName, int paperCode, int o
         m_layout.setOrientationCode(orientationCode);
     m_dirty = true;
 
-    const QString name = printerName.isEmpty() ? m_layout.printerName : printerName;
-    QPrinterInfo info;
-    if (!name.isEmpty()) {
-        info = QPrinterInfo::printerInfo(name);
-        if (info.isNull()) {
-            result.error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
+    const QStringList installed = printers.installed();
+    QString name = printerName.isEmpty() ? m_layout.printerName : printerName;
+    if (name.isEmpty()) {
+        name = printers.defaultPrinter();
+        if (name.isEmpty() && !installed.isEmpty())
+            name = installed.first();
+        if (name.isEmpty()) {
+            result.error = QStringLiteral("No printer is installed.");
             return result;
         }
+    } else if (!installed.contains(name, Qt::CaseInsensitive)) {
+        result.error = QStringLiteral("The printer \"%1\" is not installed.").arg(name);
+        return result;
     } else {
-        info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-            if (all.isEmpty()) {
-                result.error = QStringLiteral("No printer is installed.");
-                return result;
-            }
-            info = all.first();
-        }
+        // The name as the system spells it.
+        for (const QString &n : installed)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                name = n;
     }
-    QPrinter printer(info, QPrinter::HighResolution);
-    return printTo(printer, copies, prompt, parent);
+    PrintSettings settings;
+    settings.printerName = name;
+    settings.pageSize = m_layout.pageSize;
+    settings.orientation = m_layout.orientation;
+    settings.copies = qMax(1, copies);
+    return printers.print(*this, settings);
 }
 
-ReportPrintResult Report::printTo(QPrinter &printer, int copies, bool prompt, QWidget *parent)
+bool Report::printerSetup(Printers &printers, Dialogs &dialogs, int *copies, const QString &title)
 {
-    ReportPrintResult result;
-    printer.setFullPage(true);
-    printer.setPageSize(m_layout.pageSize);
-    printer.setPageOrientation(m_layout.orientation);
-    printer.setCopyCount(qMax(1, copies));
-    printer.setDocName(m_layout.title.isEmpty() ? m_layout.name : m_layout.title);
-    if (prompt) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) {
-            result.status = ReportPrintResult::Cancelled;
-            return result;
-        }
-        // The paper and orientation chosen in the dialog lay the report out.
-        const QPageLayout pl = printer.pageLayout();
-        m_layout.pageSize = pl.pageSize();
-        m_layout.orientation = pl.orientation();
-        m_dirty = true;
-    }
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
-        result.error = QStringLiteral("No printer is selected.");
-        return result;
-    }
-    QString error;
-    if (!render(&printer, &error)) {
-        result.error = error;
-        return result;
-    }
-    if (printer.printerState() == QPrinter::Error) {
-        result.error = QStringLiteral("The printer reported an error.");
-        return result;
-    }
-    if (printer.printerState() == QPrinter::Aborted) {
-        result.status = ReportPrintResult::Cancelled;
-        return result;
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat && !QFileInfo::exists(printer.outputFileName())) {
-        result.error = QStringLiteral("\"%1\" could not be written.").arg(printer.outputFileName());
-        return result;
-    }
-    result.status = ReportPrintResult::Printed;
-    return result;
-}
-
-bool Report::printerSetup(QWidget *parent)
-{
-    QPrinterInfo info;
-    if (!m_layout.printerName.isEmpty())
-        info = QPrinterInfo::printerInfo(m_layout.printerName);
-    if (info.isNull())
-        info = QPrinterInfo::defaultPrinter();
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageSize(m_layout.pageSize);
-    printer.setPageOrientation(m_layout.orientation);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted)
+    PrinterSetupRequest request;
+    request.title = title;
+    request.printers = printers.installed();
+    request.printerName = m_layout.printerName.isEmpty() ? printers.defaultPrinter() : m_layout.printerName;
+    request.pageSize = m_layout.pageSize;
+    request.orientation = m_layout.orientation;
+    request.copies = copies ? qMax(1, *copies) : 1;
+    if (!dialogs.printerSetup(request))
         return false;
-    takePrinterSettings(printer);
+    m_layout.printerName = request.printerName;
+    if (request.pageSize.isValid())
+        m_layout.pageSize = request.pageSize;
+    m_layout.orientation = request.orientation;
+    if (copies)
+        *copies = qMax(1, request.copies);
+    m_dirty = true;
     return true;
 }

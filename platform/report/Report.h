@@ -3,6 +3,7 @@
 // painted onto any paged device (PDF writer, printer) or one page at a time
 // for a viewer, exported to PDF or rich text and printed by printer name.
 
+#include "Printers.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
 
@@ -13,10 +14,10 @@
 #include <functional>
 #include <memory>
 
+class Clock;
+class Dialogs;
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
-class QWidget;
 
 // The row a section is being formatted for.
 class ReportRowView {
@@ -36,13 +37,6 @@ private:
 // Called before a section is laid out; it may change the section's objects
 // (set a picture, suppress an object) or suppress the section itself.
 using ReportSectionHook = std::function<void(ReportSection &section, const ReportRowView &row)>;
-
-struct ReportPrintResult {
-    enum Status { Printed, Cancelled, Failed };
-    Status status = Failed;
-    QString error;   // the reason, when Failed
-    bool printed() const { return status == Printed; }
-};
 
 struct ReportPage;
 
@@ -69,8 +63,12 @@ public:
     void setSectionFormatHook(const QString &sectionName, ReportSectionHook hook);
     void clearSectionFormatHooks();
 
-    // Date and time shown by print-date and print-time fields; default: now.
+    // Date and time shown by print-date and print-time fields (and the date
+    // of a mailed report): the one set, else the clock's now (the clock is
+    // not owned; without one, the system clock's).
     void setPrintDateTime(const QDateTime &when);
+    void setClock(const Clock *clock);
+    QDateTime printDateTime() const;
 
     // Lays the pages out again on next use (after a change the report cannot see).
     void invalidate();
@@ -89,21 +87,18 @@ public:
     bool exportPdf(const QString &path, QString *error);
     bool exportRtf(const QString &path, QString *error);
 
-    // Prints on the printer of that name (empty: the layout's printer, else the
-    // default one). Paper and orientation codes other than 0 replace the layout's
-    // (unknown paper codes leave it). With prompt the print dialog is shown first.
-    ReportPrintResult print(const QString &printerName = QString(), int paperCode = 0,
-                            int orientationCode = 0, int copies = 1, bool prompt = false,
-                            QWidget *parent = nullptr);
-    // Prints on a printer the caller has set up (tests use a PDF-format printer).
-    ReportPrintResult printTo(QPrinter &printer, int copies = 1, bool prompt = false,
-                              QWidget *parent = nullptr);
+    // Prints through printers on the printer of that name (empty: the
+    // layout's printer, else the default one, else the first installed).
+    // Paper and orientation codes other than 0 replace the layout's (unknown
+    // paper codes leave it). A printer that is not installed fails.
+    ReportPrintResult print(Printers &printers, const QString &printerName = QString(), int paperCode = 0,
+                            int orientationCode = 0, int copies = 1);
 
-    // The printer set-up dialog for this layout; on OK the layout takes the chosen
-    // printer, paper and orientation. Returns whether it was confirmed.
-    bool printerSetup(QWidget *parent);
-    // Takes printer name, paper and orientation from a printer.
-    void takePrinterSettings(const QPrinter &printer);
+    // The printer set-up for this layout, asked through dialogs; on OK the
+    // layout takes the chosen printer, paper and orientation, and *copies
+    // (when given) the copies. Gives whether it was confirmed.
+    bool printerSetup(Printers &printers, Dialogs &dialogs, int *copies = nullptr,
+                      const QString &title = QString());
 
 private:
     void ensureLaidOut();
@@ -113,6 +108,7 @@ private:
     ReportData m_data;
     QList<QPair<QString, ReportSectionHook>> m_hooks;
     QDateTime m_printDateTime;
+    const Clock *m_clock = nullptr;
     bool m_dirty = true;
     std::vector<ReportPage> m_pages;
     QStringList m_warnings;

@@ -252,6 +252,15 @@ const NameOf kSpecials[] = {
     {int(ReportSpecial::PrintTime), "printTime"},
 };
 
+const NameOf kTotalOps[] = {
+    {int(ReportTotalOp::Sum), "sum"},
+    {int(ReportTotalOp::Count), "count"},
+    {int(ReportTotalOp::Average), "average"},
+    {int(ReportTotalOp::Minimum), "minimum"},
+    {int(ReportTotalOp::Maximum), "maximum"},
+    {int(ReportTotalOp::DistinctCount), "distinctcount"},
+};
+
 const NameOf kAligns[] = {
     {int(ReportAlign::Left), "left"},
     {int(ReportAlign::Center), "center"},
@@ -377,8 +386,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeAttribute(QStringLiteral("column"), QString::number(o.column));
     }
     if (o.kind == ReportObjectKind::Total) {
-        w.writeAttribute(QStringLiteral("op"),
-                         o.op == ReportTotalOp::Count ? QStringLiteral("count") : QStringLiteral("sum"));
+        w.writeAttribute(QStringLiteral("op"), QLatin1String(nameOf(kTotalOps, int(o.op))));
         w.writeAttribute(QStringLiteral("reset"),
                          o.reset == ReportTotalReset::Group  ? QStringLiteral("group")
                          : o.reset == ReportTotalReset::Page ? QStringLiteral("page")
@@ -405,6 +413,8 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeAttribute(QStringLiteral("color"), o.color.name());
         if (o.wrap)
             w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+        if (o.canGrow)
+            w.writeAttribute(QStringLiteral("canGrow"), QStringLiteral("1"));
     }
     if (o.kind == ReportObjectKind::Line || o.kind == ReportObjectKind::Box)
         w.writeAttribute(QStringLiteral("lineWidth"), QString::number(o.lineWidth));
@@ -460,17 +470,17 @@ bool readObject(QXmlStreamReader &r, ReportObjectKind kind, ReportObject *o, QSt
             a.fail(QStringLiteral("unknown colour \"%1\"").arg(a.str("color")));
     }
     o->wrap = a.flag("wrap", false);
+    o->canGrow = a.flag("canGrow", false);
     o->lineWidth = a.integer("lineWidth", o->lineWidth);
     o->file = a.str("file");
 
     if (kind == ReportObjectKind::Field && o->field.isEmpty() && o->column <= 0)
         a.fail(QStringLiteral("a field needs a \"field\" name or a \"column\" number"));
     if (kind == ReportObjectKind::Total) {
-        const QString op = a.str("op", QStringLiteral("sum")).toLower();
-        if (op == QLatin1String("sum"))
-            o->op = ReportTotalOp::Sum;
-        else if (op == QLatin1String("count"))
-            o->op = ReportTotalOp::Count;
+        const QString op = a.str("op", QStringLiteral("sum"));
+        int v = 0;
+        if (valueOf(kTotalOps, op, &v))
+            o->op = ReportTotalOp(v);
         else
             a.fail(QStringLiteral("unknown total \"%1\"").arg(op));
         const QString reset = a.str("reset", QStringLiteral("report")).toLower();
@@ -483,8 +493,8 @@ bool readObject(QXmlStreamReader &r, ReportObjectKind kind, ReportObject *o, QSt
         else
             a.fail(QStringLiteral("unknown reset \"%1\"").arg(reset));
         o->resetGroup = a.integer("group", 1);
-        if (o->field.isEmpty() && o->column <= 0 && o->op == ReportTotalOp::Sum)
-            a.fail(QStringLiteral("a sum needs a \"field\" name or a \"column\" number"));
+        if (o->field.isEmpty() && o->column <= 0 && o->op != ReportTotalOp::Count)
+            a.fail(QStringLiteral("a summary other than a count needs a \"field\" name or a \"column\" number"));
     }
     if (kind == ReportObjectKind::Special) {
         int v = 0;
@@ -582,6 +592,10 @@ QString ReportLayout::toXml() const
                          g.order == ReportGroup::Order::Descending ? QStringLiteral("desc")
                          : g.order == ReportGroup::Order::Original ? QStringLiteral("original")
                                                                    : QStringLiteral("asc"));
+        if (g.repeatHeader)
+            w.writeAttribute(QStringLiteral("repeatHeader"), QStringLiteral("1"));
+        if (g.keepTogether)
+            w.writeAttribute(QStringLiteral("keepTogether"), QStringLiteral("1"));
         w.writeEndElement();
     }
     for (const ReportSection &s : sections) {
@@ -686,6 +700,8 @@ bool ReportLayout::fromXml(const QString &xml, QString *errorOut)
                     a.fail(QStringLiteral("unknown group order \"%1\"").arg(order));
                 if (g.field.isEmpty() && g.column <= 0)
                     a.fail(QStringLiteral("a group needs a \"field\" or a \"column\""));
+                g.repeatHeader = a.flag("repeatHeader", false);
+                g.keepTogether = a.flag("keepTogether", false);
                 l.groups << g;
                 r.skipCurrentElement();
             } else if (tag == QLatin1String("section")) {

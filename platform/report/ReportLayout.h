@@ -30,7 +30,10 @@ enum class ReportObjectKind {
     Special = 9,  // page number, total pages, print date or time
 };
 
-enum class ReportTotalOp { Sum, Count };
+// Summaries of a field: sum of every row, count of the rows with a value,
+// average of the values, smallest and largest value, number of different
+// values (text compared without regard to case).
+enum class ReportTotalOp { Sum, Count, Average, Minimum, Maximum, DistinctCount };
 
 // Where a running total starts again from zero.
 enum class ReportTotalReset { Report, Page, Group };
@@ -75,6 +78,10 @@ struct ReportObject {
     ReportAlign align = ReportAlign::Left;
     QColor color = Qt::black;
     bool wrap = false;
+    // Text and field: the text wraps inside the object's width and the object
+    // grows downwards with it, pushing the objects below and the section's
+    // bottom down.
+    bool canGrow = false;
 
     // Running total
     ReportTotalOp op = ReportTotalOp::Sum;
@@ -119,6 +126,11 @@ struct ReportGroup {
     QString field;                 // name or "table.field"
     int column = 0;                // 1-based position in table 1 (used when > 0)
     enum class Order { Ascending, Descending, Original } order = Order::Ascending;
+    // The group's headers are printed again at the top of every page the
+    // group continues on.
+    bool repeatHeader = false;
+    // A group that fits on one page starts on a new page rather than split.
+    bool keepTogether = false;
 };
 
 struct ReportSort {

@@ -23,6 +23,7 @@ ReportMailResult emailReport(Report &report, int format, const QString &programF
     m.to = to;
     m.cc = cc;
     m.subject = subject;
+    m.date = report.printDateTime();
     m.body = message;
     m.attachmentPath = result.attachmentPath;
     m.contentType = rtf ? QStringLiteral("application/rtf") : QStringLiteral("application/pdf");

@@ -9,7 +9,6 @@
 #include "frmPrint.h"
 
 #include <QFile>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,19 +73,12 @@ std::shared_ptr<Report> someReport(const QString &dir)
     return r;
 }
 
-// Prints to a PDF file in the program folder; counts the prints.
-struct PdfPrinter {
-    QString path;
-    int prints = 0;
-    ReportPrintResult operator()(Report &report)
-    {
-        ++prints;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return report.printTo(printer, 1, false, nullptr);
-    }
-};
+// Answers the viewer's printer set-up with the default printer, A4 portrait.
+void choosePrinter(TestEnv &env, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        env.dialogs.choosePrinter(QStringLiteral("Front Desk"), QPageSize(QPageSize::A4), QPageLayout::Portrait);
+}
 
 } // namespace
 
@@ -98,6 +90,7 @@ private slots:
     void cleanup();
     void viewerPrintLogsBills_data();
     void viewerPrintLogsBills();
+    void viewerPrintsAsSetUp();
     void laterReportClearsTheBillTag();
     void unprintedLogsNothing_data();
     void unprintedLogsNothing();
@@ -115,7 +108,6 @@ private slots:
 void TestFrmPrint::cleanup()
 {
     delete frmPrintIfOpen();
-    setDirectPrintFunction({});
 }
 
 void TestFrmPrint::viewerPrintLogsBills_data()
@@ -141,15 +133,14 @@ void TestFrmPrint::viewerPrintLogsBills()
     env.loginAs(env.makeReadyCompany(), QStringLiteral("CLERK"));
 
     frmPrint *w = frmPrintInstance();
-    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
-    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+    choosePrinter(env, 3);
     w->showReport(someReport(env.dir()), tag);
     QCOMPARE(w->Tag, tag);
     QVERIFY(w->isVisible());
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
-    QCOMPARE(pdf.prints, 1);
-    QVERIFY(QFileInfo(pdf.path).size() > 0);
+    QCOMPARE(env.printers.jobs.size(), 1);
+    QVERIFY(QFileInfo(env.printers.jobs[0].file).size() > 0);
     QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messages().join('|')));
 
     const QList<LogRow> rows = logRows();
@@ -168,13 +159,49 @@ void TestFrmPrint::viewerPrintLogsBills()
     }
 }
 
+// The print button asks the printer set-up through the dialogs and prints
+// what was chosen there: printer, paper, orientation, copies.
+void TestFrmPrint::viewerPrintsAsSetUp()
+{
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    frmPrint *w = frmPrintInstance();
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
+    env.dialogs.choosePrinter(QStringLiteral("Bill Printer"), QPageSize(QPageSize::A5), QPageLayout::Landscape, 2);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+
+    QCOMPARE(env.dialogs.shown.size(), 1);
+    const ShownBox &setup = env.dialogs.shown[0];
+    QCOMPARE(setup.kind, ShownBox::PrinterSetup);
+    QCOMPARE(setup.printer.printers, env.printers.printers);
+    QCOMPARE(setup.printer.printerName, QStringLiteral("Front Desk"));
+    QCOMPARE(setup.printer.orientation, QPageLayout::Portrait);
+    QCOMPARE(env.printers.jobs.size(), 1);
+    const PrintedJob &job = env.printers.jobs[0];
+    QCOMPARE(job.printer, QStringLiteral("Bill Printer"));
+    QCOMPARE(reportCodeForPageSize(job.pageSize), 11);
+    QCOMPARE(job.orientation, QPageLayout::Landscape);
+    QCOMPARE(job.copies, 2);
+    QCOMPARE(job.pages, 1);
+    // The viewer shows the report as it was printed.
+    QCOMPARE(w->report()->layout().orientationCode(), 2);
+    QCOMPARE(logRows().size(), 1);
+
+    // No printer installed: no set-up, the reason in a box, nothing logged.
+    env.printers.printers.clear();
+    env.printers.defaultName.clear();
+    w->printReport();
+    QCOMPARE(env.dialogs.shown.size(), 2);
+    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("not installed")));
+    QCOMPARE(logRows().size(), 1);
+}
+
 void TestFrmPrint::laterReportClearsTheBillTag()
 {
     TestEnv env;
     env.loginAs(env.makeReadyCompany());
     frmPrint *w = frmPrintInstance();
-    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
-    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+    choosePrinter(env, 2);
 
     w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
     w->printReport();
@@ -186,7 +213,7 @@ void TestFrmPrint::laterReportClearsTheBillTag()
     QCOMPARE(w->Tag, QString());
     QCOMPARE(w->windowTitle(), QStringLiteral("Room List"));
     w->printReport();
-    QCOMPARE(pdf.prints, 2);
+    QCOMPARE(env.printers.jobs.size(), 2);
     QCOMPARE(logRows().size(), 1);
 }
 
@@ -205,15 +232,16 @@ void TestFrmPrint::unprintedLogsNothing()
     TestEnv env;
     env.loginAs(env.makeReadyCompany());
     frmPrint *w = frmPrintInstance();
-    w->printHook = [status](Report &, QWidget *) {
-        ReportPrintResult r;
-        r.status = ReportPrintResult::Status(status);
-        r.error = QStringLiteral("printer offline");
-        return r;
-    };
+    if (status == ReportPrintResult::Cancelled) {
+        env.dialogs.cancelPrinterSetup();
+    } else {
+        choosePrinter(env);
+        env.printers.failWith = QStringLiteral("printer offline");
+    }
     w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
     w->printReport();
     QCOMPARE(logRows().size(), 0);
+    QCOMPARE(env.printers.jobs.size(), 0);
     QCOMPARE(env.dialogs.messages().size(), boxes);
     if (boxes)
         QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("printer offline")));
@@ -226,13 +254,13 @@ void TestFrmPrint::failingLogStillPrints()
     env.loginAs(env.makeReadyCompany());
     QVERIFY(TestEnv::dropTable(*app().gConn, QStringLiteral("InvoicePrintRep")));
     frmPrint *w = frmPrintInstance();
-    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
-    w->printHook = [&pdf](Report &r, QWidget *) { return pdf(r); };
+    choosePrinter(env);
     w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
     w->printReport();
-    QCOMPARE(pdf.prints, 1);
+    QCOMPARE(env.printers.jobs.size(), 1);
     QCOMPARE(env.dialogs.messages().size(), 1);
-    QCOMPARE(env.dialogs.shown[0].title, QString());
+    QCOMPARE(env.dialogs.shown.last().kind, ShownBox::Message);
+    QCOMPARE(env.dialogs.shown.last().title, QString());
     QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("  ")));
 }
 
@@ -277,15 +305,9 @@ void TestFrmPrint::directPrintCountsAndLogs()
     TestEnv env;
     env.loginAs(env.makeReadyCompany());
     env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
-    env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Front Desk"));
+    env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Bill Printer"));
     QVERIFY(QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"),
                         env.path(QStringLiteral("Bill.rpt"))));
-    QStringList printers;
-    PdfPrinter pdf{env.path(QStringLiteral("out.pdf"))};
-    setDirectPrintFunction([&](Report &r, const QString &printer) {
-        printers << printer;
-        return pdf(r);
-    });
     const int before = counter(docType);
     const int otherBefore = counter(docType == "INVOICE" ? "RECEIPT" : "INVOICE");
 
@@ -295,7 +317,10 @@ void TestFrmPrint::directPrintCountsAndLogs()
     opt.regNo = 7;
     QCOMPARE(PrintReportFile(QStringLiteral("\\Bill.rpt"), QStringLiteral("BillPrinter"), someData(), docType, opt),
              DocumentPrintOutcome::Printed);
-    QCOMPARE(printers, QStringList{QStringLiteral("Front Desk")});
+    // Straight to the document's printer, no set-up asked.
+    QCOMPARE(env.printers.jobs.size(), 1);
+    QCOMPARE(env.printers.jobs[0].printer, QStringLiteral("Bill Printer"));
+    QVERIFY(env.printers.jobs[0].pages >= 1);
     QCOMPARE(counter(docType), before + 1);
     QCOMPARE(counter(docType == "INVOICE" ? "RECEIPT" : "INVOICE"), otherBefore);
     QVERIFY(!frmPrintIfOpen());
@@ -315,12 +340,7 @@ void TestFrmPrint::failedDirectPrintCountsNothing()
     env.loginAs(env.makeReadyCompany());
     env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), QStringLiteral("1"));
     QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
-    setDirectPrintFunction([](Report &, const QString &) {
-        ReportPrintResult r;
-        r.status = ReportPrintResult::Failed;
-        r.error = QStringLiteral("no such printer");
-        return r;
-    });
+    env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Old Inkjet"));
     const int before = counter(QStringLiteral("INVOICE"));
     DocumentPrintOptions opt;
     opt.logLocation = 1;
@@ -331,7 +351,8 @@ void TestFrmPrint::failedDirectPrintCountsNothing()
     QCOMPARE(counter(QStringLiteral("INVOICE")), before);
     QCOMPARE(logRows().size(), 0);
     QCOMPARE(env.dialogs.messages().size(), 1);
-    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("no such printer")));
+    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("Old Inkjet")));
+    QCOMPARE(env.printers.jobs.size(), 0);
 }
 
 void TestFrmPrint::screenOutputShowsViewer_data()
@@ -352,11 +373,6 @@ void TestFrmPrint::screenOutputShowsViewer()
     if (writeKey)
         env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
     QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
-    int directPrints = 0;
-    setDirectPrintFunction([&](Report &, const QString &) {
-        ++directPrints;
-        return ReportPrintResult{ReportPrintResult::Printed, {}};
-    });
     const int before = counter(QStringLiteral("INVOICE"));
 
     // A bill shown first, then a slip without a tag in the same window.
@@ -379,7 +395,7 @@ void TestFrmPrint::screenOutputShowsViewer()
     QCOMPARE(frmPrintIfOpen(), w);
     QCOMPARE(w->Tag, QString());
 
-    QCOMPARE(directPrints, 0);
+    QCOMPARE(env.printers.jobs.size(), 0);
     QCOMPARE(counter(QStringLiteral("INVOICE")), before);
     QCOMPARE(logRows().size(), 0);
     QVERIFY(env.dialogs.messages().isEmpty());

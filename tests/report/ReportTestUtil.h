@@ -26,16 +26,24 @@ inline QString pdfText(const QString &pdf, int page = 0)
     return t.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
 }
 
+inline QString pdfInfo(const QString &pdf);
+
 inline int pdfPageCount(const QString &pdf)
+{
+    const QString out = pdfInfo(pdf);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// What pdfinfo says of a PDF (page count, page size...).
+inline QString pdfInfo(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     if (!p.waitForFinished(30000))
-        return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // First page of a PDF as an image at the given resolution.

@@ -1,6 +1,7 @@
 // E-mail: the MIME message handed to a sendmail-compatible program, failures
 // of that program, and a report exported and mailed.
 
+#include "Clock.h"
 #include "MailMessage.h"
 #include "Report.h"
 #include "ReportMail.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -162,6 +164,8 @@ void TestMail::messageToFakeSendmail()
     QCOMPARE(p.headers.value("cc"), QStringLiteral("audit@example.com"));
     QCOMPARE(p.headers.value("subject"), QStringLiteral("Daily Income Report"));
     QVERIFY(!p.headers.contains("from"));
+    // Undated: the mail program puts in the date.
+    QVERIFY(!p.headers.contains("date"));
     QCOMPARE(p.headers.value("mime-version"), QStringLiteral("1.0"));
     QCOMPARE(p.parts.size(), 2);
     QVERIFY(p.parts[0].headers.value("content-type").startsWith(QStringLiteral("text/plain")));
@@ -272,6 +276,9 @@ void TestMail::emailReport()
     s.objects.push_back(o);
     l.sections.push_back(s);
     Report report(l);
+    // The message is dated by the report's clock.
+    const FixedClock clock(QDateTime(QDate(2026, 3, 7), QTime(18, 5, 9), QTimeZone(19800)));
+    report.setClock(&clock);
     ReportTable t(QString(), {QStringLiteral("n")});
     t.addRow({QStringLiteral("Room 101")});
     report.setTable(1, t);
@@ -292,6 +299,7 @@ void TestMail::emailReport()
     QCOMPARE(p.headers.value("to"), QStringLiteral("gm@example.com"));
     QCOMPARE(p.headers.value("cc"), QStringLiteral("acc@example.com"));
     QCOMPARE(p.headers.value("subject"), QStringLiteral("Ledger"));
+    QCOMPARE(p.headers.value("date"), QStringLiteral("Sat, 07 Mar 2026 18:05:09 +0530"));
     QCOMPARE(p.parts.size(), 2);
     QVERIFY(p.parts[0].body.contains("Attached."));
     QCOMPARE(p.parts[1].headers.value("content-type"), QStringLiteral("%1; name=\"%2\"").arg(type, name));

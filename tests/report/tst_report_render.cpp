@@ -1,13 +1,13 @@
 // Rendering of banded layouts: pages, groups, running totals, suppression,
 // text set by code, pictures, section hooks, charts, PDF, RTF and printing.
 
+#include "FakeDialogs.h"
+#include "FakePrinters.h"
 #include "Report.h"
 #include "ReportTestUtil.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,8 +148,10 @@ private slots:
     void chartIsDrawn();
     void rtfExport();
     void paintPageForViewer();
-    void printToPdfPrinter();
-    void printToUnknownPrinterFails();
+    void printThroughPrinters_data();
+    void printThroughPrinters();
+    void printFailures();
+    void printerSetupThroughDialogs();
     void exportToUnwritablePathFails();
 
 private:
@@ -474,37 +476,153 @@ void TestReportRender::paintPageForViewer()
     QCOMPARE(qRound(r.pageSizeTwips().width()), 16838);
 }
 
-void TestReportRender::printToPdfPrinter()
+void TestReportRender::printThroughPrinters_data()
 {
-    Report r(groupedLayout());
-    r.setTable(1, groupedRows());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
-    printer.setOutputFileName(pdf);
-    const ReportPrintResult result = r.printTo(printer);
-    QCOMPARE(result.status, ReportPrintResult::Printed);
-    QVERIFY(result.printed());
-    QCOMPARE(pdfPageCount(pdf), 3);
-    QVERIFY(pdfText(pdf, 3).contains(QStringLiteral("GrandTotal 2287.50")));
+    QTest::addColumn<QString>("layoutPrinter");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("paperCode");
+    QTest::addColumn<int>("orientationCode");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("paper");          // paper code the job printed on
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("pageSize");   // pdfinfo's "Page size", in points
+    // A4 portrait: 3 pages (groupsTotalsAndPages). A4 landscape: the body runs
+    // from 720 to 11906 - 720 - 400 = 10786. Page 1: report and page header
+    // to 2320, A's header to 2720, A1-16 to 10720; page 2 from 1320: A17-20,
+    // footer, B's header to 4120, B1-13 to 10620; page 3: B14-20, footer,
+    // C's header to 5620, C1-10; page 4: C11-20, footer, report footer.
+    QTest::newRow("default printer, layout's paper")
+        << "" << "" << 0 << 0 << "Front Desk" << 9 << false << 3 << "595 x 842";
+    QTest::newRow("layout's printer") << "Bill Printer" << "" << 0 << 0 << "Bill Printer" << 9 << false << 3
+                                      << "595 x 842";
+    QTest::newRow("named printer wins, spelled as installed")
+        << "Front Desk" << "bill printer" << 0 << 0 << "Bill Printer" << 9 << false << 3 << "595 x 842";
+    QTest::newRow("A4 landscape by codes")
+        << "" << "Bill Printer" << 9 << 2 << "Bill Printer" << 9 << true << 4 << "842 x 595";
+    QTest::newRow("unknown paper code keeps A4") << "" << "" << 77 << 1 << "Front Desk" << 9 << false << 3
+                                                 << "595 x 842";
 }
 
-void TestReportRender::printToUnknownPrinterFails()
+void TestReportRender::printThroughPrinters()
 {
+    QFETCH(QString, layoutPrinter);
+    QFETCH(QString, asked);
+    QFETCH(int, paperCode);
+    QFETCH(int, orientationCode);
+    QFETCH(QString, printer);
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(int, pages);
+    QFETCH(QString, pageSize);
+    FakePrinters printers;
+    printers.outputDir = m_dir.path();
+    Report r(groupedLayout());
+    r.layout().printerName = layoutPrinter;
+    r.setTable(1, groupedRows());
+    const ReportPrintResult result = r.print(printers, asked, paperCode, orientationCode, 2);
+    QVERIFY2(result.printed(), qPrintable(result.error));
+    QCOMPARE(printers.jobs.size(), 1);
+    const PrintedJob &job = printers.jobs.first();
+    QCOMPARE(job.printer, printer);
+    QCOMPARE(reportCodeForPageSize(job.pageSize), paper);
+    QCOMPARE(job.orientation, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(job.copies, 2);
+    QCOMPARE(job.pages, pages);
+    QCOMPARE(pdfPageCount(job.file), pages);
+    QVERIFY2(pdfInfo(job.file).contains(pageSize + QStringLiteral(" pts")), qPrintable(pdfInfo(job.file)));
+    QVERIFY(pdfText(job.file, pages).contains(QStringLiteral("GrandTotal 2287.50")));
+}
+
+void TestReportRender::printFailures()
+{
+    FakePrinters printers;
+    printers.outputDir = m_dir.path();
     Report r(groupedLayout());
     r.setTable(1, groupedRows());
-    ReportPrintResult result = r.print(QStringLiteral("No Such Printer 42"), 9, 2);
+    ReportPrintResult result = r.print(printers, QStringLiteral("No Such Printer 42"), 9, 2);
     QCOMPARE(result.status, ReportPrintResult::Failed);
     QVERIFY2(result.error.contains(QStringLiteral("No Such Printer 42")), qPrintable(result.error));
     // The codes were still taken: A4 landscape.
     QCOMPARE(r.layout().paperCode(), 9);
     QCOMPARE(r.layout().orientationCode(), 2);
 
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        result = r.print();
-        QCOMPARE(result.status, ReportPrintResult::Failed);
-        QVERIFY(!result.error.isEmpty());
-    }
+    // A layout naming a printer that is gone fails too; it never prints elsewhere.
+    r.layout().printerName = QStringLiteral("Old Inkjet");
+    result = r.print(printers);
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QVERIFY(result.error.contains(QStringLiteral("Old Inkjet")));
+
+    // No printer at all.
+    r.layout().printerName.clear();
+    printers.printers.clear();
+    printers.defaultName.clear();
+    result = r.print(printers);
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QCOMPARE(result.error, QStringLiteral("No printer is installed."));
+
+    // No default printer: the first installed one.
+    printers.printers = QStringList{QStringLiteral("Dot Matrix"), QStringLiteral("Laser")};
+    result = r.print(printers);
+    QVERIFY(result.printed());
+    QCOMPARE(printers.jobs.last().printer, QStringLiteral("Dot Matrix"));
+
+    // The printer's own failure is handed on.
+    printers.failWith = QStringLiteral("paper jam");
+    result = r.print(printers, QStringLiteral("Laser"));
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QCOMPARE(result.error, QStringLiteral("paper jam"));
+    QCOMPARE(printers.jobs.size(), 1);
+}
+
+// The set-up is a request the dialogs answer: it shows the installed
+// printers and the layout's printer, paper and orientation; OK makes the
+// choice the layout's, which the next print uses; Cancel changes nothing.
+void TestReportRender::printerSetupThroughDialogs()
+{
+    FakePrinters printers;
+    printers.outputDir = m_dir.path();
+    FakeDialogs dialogs;
+    Report r(groupedLayout());
+    r.setTable(1, groupedRows());
+
+    dialogs.cancelPrinterSetup();
+    int copies = 1;
+    QVERIFY(!r.printerSetup(printers, dialogs, &copies));
+    QCOMPARE(r.layout().printerName, QString());
+    QCOMPARE(r.layout().paperCode(), 9);
+    QCOMPARE(copies, 1);
+
+    dialogs.choosePrinter(QStringLiteral("Bill Printer"), QPageSize(QPageSize::A5), QPageLayout::Landscape, 3);
+    QVERIFY(r.printerSetup(printers, dialogs, &copies, QStringLiteral("Print")));
+    QCOMPARE(dialogs.shown.size(), 2);
+    const PrinterSetupRequest &asked = dialogs.shown.last().printer;
+    QCOMPARE(dialogs.shown.last().kind, ShownBox::PrinterSetup);
+    QCOMPARE(asked.title, QStringLiteral("Print"));
+    QCOMPARE(asked.printers, printers.printers);
+    QCOMPARE(asked.printerName, QStringLiteral("Front Desk"));   // no printer of its own: the default
+    QCOMPARE(reportCodeForPageSize(asked.pageSize), 9);
+    QCOMPARE(asked.orientation, QPageLayout::Portrait);
+    QCOMPARE(r.layout().printerName, QStringLiteral("Bill Printer"));
+    QCOMPARE(r.layout().paperCode(), 11);
+    QCOMPARE(r.layout().orientationCode(), 2);
+    QCOMPARE(copies, 3);
+
+    QVERIFY(r.print(printers, QString(), 0, 0, copies).printed());
+    const PrintedJob &job = printers.jobs.last();
+    QCOMPARE(job.printer, QStringLiteral("Bill Printer"));
+    QCOMPARE(reportCodeForPageSize(job.pageSize), 11);
+    QCOMPARE(job.orientation, QPageLayout::Landscape);
+    QCOMPARE(job.copies, 3);
+    QCOMPARE(pdfPageCount(job.file), job.pages);
+    QVERIFY2(pdfInfo(job.file).contains(QStringLiteral("595 x 420 pts")), qPrintable(pdfInfo(job.file)));
+
+    // Asked again, it starts from the layout's new choice.
+    dialogs.cancelPrinterSetup();
+    QVERIFY(!r.printerSetup(printers, dialogs));
+    QCOMPARE(dialogs.shown.last().printer.printerName, QStringLiteral("Bill Printer"));
+    QCOMPARE(dialogs.shown.last().printer.orientation, QPageLayout::Landscape);
+    QVERIFY(dialogs.unanswered.isEmpty());
 }
 
 void TestReportRender::exportToUnwritablePathFails()

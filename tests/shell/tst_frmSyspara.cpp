@@ -93,13 +93,12 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        frmSyspara::setPrinterSource([] { return QStringList(); });
+        env->printers.printers.clear();
     }
 
     void cleanup()
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        frmSyspara::setPrinterSource(nullptr);
         app().windows().clear();
         env.reset();
     }
@@ -138,7 +137,7 @@ private slots:
     // file byte for byte as it was.
     void editedValuesRoundTrip()
     {
-        frmSyspara::setPrinterSource([] { return QStringList{"Front Desk Laser", "Dot Matrix"}; });
+        env->printers.printers = QStringList{"Front Desk Laser", "Dot Matrix"};
         {
             frmSyspara w;
             child<QComboBox>(&w, "Combo1")->setCurrentIndex(1);
@@ -302,7 +301,7 @@ private slots:
     void printerLists()
     {
         const QStringList printers{"Front Desk Laser", "Dot Matrix", "Accounts"};
-        frmSyspara::setPrinterSource([printers] { return printers; });
+        env->printers.printers = printers;
         env->writeIni("Options", "BillPrinter", "Old Inkjet");
         env->writeIni("Options", "TransPrinter", "Dot Matrix");
         frmSyspara w;
