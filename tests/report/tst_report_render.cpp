@@ -153,6 +153,9 @@ private slots:
     void printFailures();
     void printerSetupThroughDialogs();
     void exportToUnwritablePathFails();
+    void canGrowPushesLinesDown();
+    void summaries();
+    void hookChangesOneRowOnly();
 
 private:
     QTemporaryDir m_dir;
@@ -635,6 +638,120 @@ void TestReportRender::exportToUnwritablePathFails()
     error.clear();
     QVERIFY(!r.exportRtf(m_dir.filePath(QStringLiteral("no/such/dir/x.rtf")), &error));
     QVERIFY(error.contains(QStringLiteral("x.rtf")));
+}
+
+// A 300-character guest name in a growing field wraps; the line below it on
+// the same bill line and the next bill line move down past the wrapped text.
+void TestReportRender::canGrowPushesLinesDown()
+{
+    QString name;
+    for (int i = 0; name.size() < 290; ++i)
+        name += QStringLiteral("Guestname%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    name = name.left(290) + QStringLiteral(" ENDOFNAME");
+    ReportLayout l;
+    ReportObject f = fieldObj(QStringLiteral("fldName"), 0, QStringLiteral("Name"));
+    f.canGrow = true;
+    ReportObject below = fieldObj(QStringLiteral("fldNote"), 0, QStringLiteral("Note"));
+    below.y = 300;
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 600,
+                                   {f, fieldObj(QStringLiteral("fldAmt"), 3000, QStringLiteral("Amt")), below}));
+    ReportTable t(QStringLiteral("bill"), {QStringLiteral("Name"), QStringLiteral("Amt"), QStringLiteral("Note")});
+    t.addRow({name, QStringLiteral("AMT-ONE"), QStringLiteral("NOTE-ONE")});
+    t.addRow({QStringLiteral("Short"), QStringLiteral("AMT-TWO"), QStringLiteral("NOTE-TWO")});
+    Report r(l);
+    r.setTable(1, t);
+    const QString pdf = m_dir.filePath(QStringLiteral("grow.pdf"));
+    QString error;
+    QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    // The amount stays on the first line; the note and the next line follow the whole name.
+    QVERIFY2(text.indexOf(QStringLiteral("AMT-ONE")) < text.indexOf(QStringLiteral("ENDOFNAME")), qPrintable(text));
+    QVERIFY2(text.indexOf(QStringLiteral("ENDOFNAME")) < text.indexOf(QStringLiteral("NOTE-ONE")), qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral("NOTE-ONE")) < text.indexOf(QStringLiteral("Short")));
+    // The layout itself is unchanged: the next report lays out the same.
+    QCOMPARE(r.layout().object(QStringLiteral("fldNote"))->y, 300);
+    QCOMPARE(r.layout().section(QStringLiteral("D"))->height, 600);
+}
+
+// Every summary over a hand-worked table: amounts 10, 20, 20, (none), 50;
+// names Ann, ann, Bob, (none), Cid.
+void TestReportRender::summaries()
+{
+    ReportLayout l;
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 300,
+                                   {fieldObj(QStringLiteral("fldAmt"), 0, QStringLiteral("Amt"))}));
+    std::vector<ReportObject> totals;
+    const struct {
+        const char *label;
+        ReportTotalOp op;
+        const char *field;
+    } ops[] = {{"SUM", ReportTotalOp::Sum, "Amt"},         {"CNT", ReportTotalOp::Count, "Amt"},
+               {"AVG", ReportTotalOp::Average, "Amt"},     {"MIN", ReportTotalOp::Minimum, "Amt"},
+               {"MAX", ReportTotalOp::Maximum, "Amt"},     {"DST", ReportTotalOp::DistinctCount, "Amt"},
+               {"DSTN", ReportTotalOp::DistinctCount, "Name"}, {"MINN", ReportTotalOp::Minimum, "Name"}};
+    int y = 0;
+    for (const auto &o : ops) {
+        ReportObject lbl = textObj(QString::fromLatin1(o.label) + QStringLiteral("-L"), 0,
+                                   QString::fromLatin1(o.label));
+        lbl.y = y;
+        ReportObject tot = totalObj(QString::fromLatin1(o.label), 3000, QString::fromLatin1(o.field),
+                                    ReportTotalReset::Report, o.op);
+        tot.y = y;
+        totals.push_back(lbl);
+        totals.push_back(tot);
+        y += 300;
+    }
+    l.sections.push_back(sectionOf(ReportSectionType::ReportFooter, QStringLiteral("RF"), y, totals));
+    ReportTable t(QStringLiteral("t"), {QStringLiteral("Amt"), QStringLiteral("Name")});
+    t.addRow({10.0, QStringLiteral("Ann")});
+    t.addRow({20.0, QStringLiteral("ann")});
+    t.addRow({20.0, QStringLiteral("Bob")});
+    t.addRow({QVariant(), QVariant()});
+    t.addRow({50.0, QStringLiteral("Cid")});
+    Report r(l);
+    r.setTable(1, t);
+    const QString pdf = m_dir.filePath(QStringLiteral("summaries.pdf"));
+    QString error;
+    QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    for (const char *expected : {"SUM 100.00", "CNT 4", "AVG 25.00", "MIN 10.00", "MAX 50.00", "DST 3", "DSTN 3",
+                                 "MINN Ann"})
+        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(expected + QStringLiteral(" in ") + text));
+}
+
+// A hook that suppresses the picture for one row leaves it for the next.
+void TestReportRender::hookChangesOneRowOnly()
+{
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ReportLayout l;
+    ReportObject pic;
+    pic.kind = ReportObjectKind::Picture;
+    pic.name = QStringLiteral("picGuest");
+    pic.width = 1440;
+    pic.height = 1440;
+    pic.image = red;
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 1500,
+                                   {pic, fieldObj(QStringLiteral("fldName"), 2000, QStringLiteral("Name"))}));
+    ReportTable t(QStringLiteral("t"), {QStringLiteral("Name")});
+    t.addRow({QStringLiteral("NoPhoto")});
+    Report r(l);
+    r.setTable(1, t);
+    r.setSectionFormatHook(QStringLiteral("D"), [](ReportSection &s, const ReportRowView &row) {
+        if (row.value(QStringLiteral("Name")).toString() == QLatin1String("NoPhoto"))
+            s.object(QStringLiteral("picGuest"))->suppressed = true;
+    });
+    const QString none = m_dir.filePath(QStringLiteral("hook-none.pdf"));
+    QString error;
+    QVERIFY2(r.exportPdf(none, &error), qPrintable(error));
+    QCOMPARE(redPixels(pdfImage(none, m_dir.path())), 0);
+    // The suppressed row first, then one with its photo.
+    t.addRow({QStringLiteral("WithPhoto")});
+    r.setTable(1, t);
+    const QString both = m_dir.filePath(QStringLiteral("hook-both.pdf"));
+    QVERIFY2(r.exportPdf(both, &error), qPrintable(error));
+    QVERIFY(redPixels(pdfImage(both, m_dir.path())) > 0);
+    QVERIFY(!r.layout().object(QStringLiteral("picGuest"))->suppressed);
 }
 
 QTEST_MAIN(TestReportRender)
