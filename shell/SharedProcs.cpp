@@ -51,13 +51,29 @@ void StyleForm(QWidget *window)
         skin->styleControl(w);
 }
 
+namespace {
+
+// Marks of the rights on a window and on the buttons they disabled, so a
+// new login can give the window the new user's rights.
+const char *const kTakesButtonRights = "takesButtonRights";
+const char *const kDisabledByRights = "disabledByRights";
+
+} // namespace
+
 void ApplyButtonRights(QWidget *window)
 {
-    if (!window || IsSuperUser())
+    if (!window)
+        return;
+    window->setProperty(kTakesButtonRights, true);
+    if (IsSuperUser())
         return;
     auto disable = [window](const char *name) {
-        if (auto *b = window->findChild<QWidget *>(QString::fromLatin1(name)))
+        if (auto *b = window->findChild<QWidget *>(QString::fromLatin1(name))) {
+            // Only a button the rights turn off is theirs to turn on again.
+            if (b->isEnabled())
+                b->setProperty(kDisabledByRights, true);
             b->setEnabled(false);
+        }
     };
     if (!HasUserRight(QStringLiteral(" 01"))) {
         if (window->objectName().trimmed() == QLatin1String("frmCheckIn"))
@@ -72,6 +88,20 @@ void ApplyButtonRights(QWidget *window)
         disable("cmdRefresh");
     if (!HasUserRight(QStringLiteral(" 05")))
         disable("cmdSearch");
+}
+
+void ReapplyButtonRights(QWidget *window)
+{
+    if (!window || !window->property(kTakesButtonRights).toBool())
+        return;
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *b : children) {
+        if (b->property(kDisabledByRights).toBool()) {
+            b->setProperty(kDisabledByRights, QVariant());
+            b->setEnabled(true);
+        }
+    }
+    ApplyButtonRights(window);
 }
 
 void ComboTypeAhead(QComboBox *combo)

@@ -27,6 +27,10 @@ void StyleForm(QWidget *window);
 // Disables the add, edit, delete, refresh and search buttons the user's
 // rights string does not allow.
 void ApplyButtonRights(QWidget *window);
+// After a new login: gives a window that took the button rights at its load
+// the new user's rights (buttons the earlier rights disabled come back
+// first). Windows that never took the rights are left alone.
+void ReapplyButtonRights(QWidget *window);
 
 // Completes the typed prefix from the list, ignoring case; drops the typed
 // character when nothing matches. Connect to the combo's text change.

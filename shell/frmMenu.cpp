@@ -273,10 +273,12 @@ void frmMenu::buildMenus()
                         QList<QAction *> &items, QStringList &targets, void (frmMenu::*click)(int)) {
         for (int i = 0; i < count; ++i) {
             const ItemDef &d = defs[i];
-            auto *action = new QAction(QString::fromUtf8(d.caption), this);
+            // A separator is a line without text: styles draw a separator's
+            // text beside its line.
+            const bool separator = isSeparatorTarget(QLatin1String(d.target));
+            auto *action = new QAction(separator ? QString() : QString::fromUtf8(d.caption), this);
             action->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(arrayName)).arg(i));
-            if (isSeparatorTarget(QLatin1String(d.target)))
-                action->setSeparator(true);
+            action->setSeparator(separator);
             if (*d.shortcut)
                 action->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
             action->setVisible(d.shown);
@@ -310,10 +312,20 @@ void frmMenu::showAfterLogin()
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+        // Maximised at its first showing only: a later login finds the
+        // window as the user left it and only activates it.
+        showMaximized();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
     }
-    showMaximized();
     raise();
     activateWindow();
+    // The working windows still open took the earlier user's button rights
+    // at their load: they follow the user who logged in now.
+    WindowRegistry &registry = app().windows();
+    for (const QString &name : registry.openWindows())
+        ReapplyButtonRights(registry.instanceOf(name));
     // Offscreen and some window managers activate later, or not at all
     // when the window is active already: apply the activation steps now.
     applyActivation();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -74,6 +75,33 @@ public:
         label->setGeometry(10, 10, 100, 20);
         resize(400, 300);
         StyleForm(this);
+    }
+};
+
+// A working window whose load takes the button rights, as the entry
+// windows' loads do; cmdPrint is one the window keeps disabled itself.
+class RightsWindow : public QWidget {
+public:
+    explicit RightsWindow(const QString &name)
+    {
+        setObjectName(name);
+        auto *row = new QHBoxLayout(this);
+        for (const char *n : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch", "cmdPrint"}) {
+            auto *b = new QPushButton(QString::fromLatin1(n), this);
+            b->setObjectName(QString::fromLatin1(n));
+            row->addWidget(b);
+        }
+        findChild<QPushButton *>("cmdPrint")->setEnabled(false);
+        resize(500, 100);
+        ApplyButtonRights(this);
+    }
+    QStringList enabledButtons() const
+    {
+        QStringList names;
+        for (QPushButton *b : findChildren<QPushButton *>())
+            if (b->isEnabled())
+                names << b->objectName();
+        return names;
     }
 };
 
@@ -576,6 +604,94 @@ private slots:
         // The load does not run again: the shared result sets stay.
         QVERIFY(app().gRs);
         QCOMPARE(DummyWindow::created.value("frmRoom"), 1);
+    }
+
+    // Logs in again through Logout as the login window's user would.
+    void loginThroughLogout(frmMenu &m, const QString &uid, const QString &pwd)
+    {
+        item(m, "menFile(17)")->trigger();
+        frmLogon *logon = m.logonWindow();
+        QVERIFY(logon);
+        auto *companies = logon->findChild<QComboBox *>("cboDSNList");
+        QTRY_VERIFY(companies->count() > 0);
+        logon->findChild<QLineEdit *>("txtUID")->setText(uid);
+        logon->findChild<QLineEdit *>("txtPWD")->setText(pwd);
+        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QTRY_VERIFY(!m.logonWindow());
+    }
+
+    // A new login gives the working windows still open the new user's
+    // button rights: a clerk does not keep the super user's Delete, and a
+    // super user after the clerk gets every button back. A button the
+    // window disabled itself, and a window that never took the rights,
+    // stay as they are.
+    void newLoginAppliesTheNewUsersButtonRights()
+    {
+        app().windows().registerWindow("frmRoom", [] { return new RightsWindow("frmRoom"); });
+        auto m = start(" SU", " SU");
+        QString why;
+        QVERIFY2(createLogUserTable(*app().gConn, &why), qPrintable(why));
+        QCOMPARE(app().gConn->exec("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)",
+                                   {"CLERK", "c1", " 01 02", " SU"}),
+                 1);
+        QCOMPARE(app().gConn->exec("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)",
+                                   {"BOSS", "b1", " SU", " SU"}),
+                 1);
+        item(*m, "menFile(2)")->trigger();
+        item(*m, "menFile(3)")->trigger();  // a window without the rights
+        auto *room = dynamic_cast<RightsWindow *>(app().windows().instanceOf("frmRoom"));
+        QVERIFY(room);
+        const QStringList all = {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"};
+        QCOMPARE(room->enabledButtons(), all);
+
+        loginThroughLogout(*m, "CLERK", "c1");
+        QCOMPARE(app().gUserId, QString("CLERK"));
+        QCOMPARE(room->enabledButtons(), (QStringList{"cmdAdd", "cmdEdit"}));
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
+
+        loginThroughLogout(*m, "BOSS", "b1");
+        QCOMPARE(room->enabledButtons(), all);
+        QVERIFY(!room->findChild<QPushButton *>("cmdPrint")->isEnabled());
+        QVERIFY(app().windows().instanceOf("frmAcHead")->isEnabled());
+    }
+
+    // The main window is maximised at its first showing only; a later
+    // login finds it as the user left it.
+    void maximisedOnlyAtFirstShowing()
+    {
+        auto m = start(" SU", " SU");
+        QVERIFY(m->isMaximized());
+        m->showNormal();
+        m->setGeometry(40, 50, 700, 500);
+        QTRY_VERIFY(!m->isMaximized());
+        const QRect before = m->geometry();
+        m->showAfterLogin();  // what the login calls after a new login
+        QVERIFY(!m->isMaximized());
+        QCOMPARE(m->geometry(), before);
+        QVERIFY(m->isVisible());
+        m->showMinimized();
+        m->showAfterLogin();
+        QVERIFY(!m->isMinimized());
+        QVERIFY(!m->isMaximized());
+    }
+
+    // Separators are bare lines: no caption for a style to draw beside
+    // the line.
+    void separatorsWithoutText()
+    {
+        auto m = start(" SU", " SU");
+        int separators = 0;
+        for (const auto *items : {&m->fileItems(), &m->houseKeepingItems(), &m->reportItems(),
+                                  &m->optionalReportItems(), &m->windowItems()})
+            for (QAction *a : *items)
+                if (a->isSeparator()) {
+                    ++separators;
+                    QCOMPARE(a->text(), QString());
+                }
+        QCOMPARE(separators, 4);
+        QVERIFY(m->fileItems().at(6)->isSeparator() && m->fileItems().at(15)->isSeparator());
+        QVERIFY(m->reportItems().at(9)->isSeparator() && m->optionalReportItems().at(9)->isSeparator());
     }
 
     // Status bar: date from the application's clock, company, user.
