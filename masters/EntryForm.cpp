@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 
 #include "AppContext.h"
+#include "ChildWindow.h"
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialogs.h"
@@ -119,14 +120,15 @@ EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent) : QWidget(p
 {
     setObjectName(params.windowName);
     setWindowTitle(params.caption);
+    // A modeless child of the workspace with a fixed border, placed at the
+    // workspace's top-left corner when it opens.
+    useWorkingWindowFrame(this, FirstPlace::TopLeft);
     buildUi();
     wireKeys();
 }
 
 EntryForm::~EntryForm()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
     unload();
 }
 
@@ -294,29 +296,16 @@ void EntryForm::buildUi()
 
 void EntryForm::wireKeys()
 {
-    // Enter as Tab comes from the key preview; the window's own keys are seen
-    // by an event filter installed after it (so it runs first), once per key:
-    // a key press the focused control ignores is passed on to its parents,
-    // and only its first receiver counts.
+    // Enter as Tab and the window's own keys, once per key: a key press the
+    // focused control ignores is passed on to its parents, and only its
+    // first receiver counts.
     m_keys = new KeyPreview(this);
-    qApp->installEventFilter(this);
-}
-
-bool EntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *target = static_cast<QWidget *>(watched);
-    if (target != this && !isAncestorOf(target))
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    const bool first = focus ? target == focus : target == this;
-    if (!first || !isActiveWindow())
-        return false;
-    bool swallow = false;
-    QPointer<EntryForm> self(this);
-    guarded([&] { swallow = handleKey(static_cast<QKeyEvent *>(event)); });
-    return swallow || !self;
+    m_keys->onAnyKey([this](QKeyEvent *event) {
+        bool swallow = false;
+        QPointer<EntryForm> self(this);
+        guarded([&] { swallow = handleKey(event); });
+        return swallow || !self;
+    });
 }
 
 bool EntryForm::handleKey(QKeyEvent *e)
@@ -591,7 +580,7 @@ void EntryForm::Edit()
     if (m_rs->bookmark() > 0)
         m_savedBookmark = m_rs->bookmark();
     // Without a current row this fails with the result set's own error.
-    if (!m_rs->setValue(1, m_rs->value(1))) {
+    if (!m_rs->edit()) {
         ShowErrorBox(m_rs->lastError().description);
         return;
     }

@@ -152,15 +152,17 @@ protected:
     // Shows the current row in the boxes.
     void showRow();
 
+    // The window's key map, run before the focused control sees the key;
+    // true swallows the key. A master may take keys out of the map.
+    virtual bool handleKey(QKeyEvent *event);
+
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
     void wireKeys();
-    bool handleKey(QKeyEvent *event);
     void onMoveComplete();
     void syncGrid();
     void reloadGrid();

@@ -1,34 +1,21 @@
 #include "frmGuest.h"
 
 #include "AppContext.h"
+#include "BoundCombo.h"
 #include "ErrorBox.h"
 #include "Connection.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Twips.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <exception>
 
 namespace {
 
 const int kFirstTop = 840;
 const int kRow = 360;
-
-bool sameCode(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn;
-    return a.toLongLong() == b.toLongLong();
-}
 
 QString textOf(const QVariant &v)
 {
@@ -84,11 +71,15 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
     label->setFont(small);
     placeTwips(label, 120, kFirstTop + kRow + 30, 1600, 285);
 
-    m_cmbRG = new QComboBox(this);
+    m_cmbRG = new BoundCombo(this);
     m_cmbRG->setObjectName(QStringLiteral("cmbRG"));
     m_cmbRG->setFont(small);
-    m_cmbRG->setEditable(false);
     placeTwips(m_cmbRG, 1800, kFirstTop + kRow, 3800, 315);
+    m_cmbRG->locked = [this] { return atRest(); };
+    // While a guest is added or edited, Enter and Tab do not leave an empty
+    // firm box: the list is there to choose from.
+    m_cmbRG->required = [this] { return !atRest(); };
+    connect(m_cmbRG, &BoundCombo::left, this, [this] { guarded([this] { CopyFromDebtor(); }); });
 
     auto *browse = new QPushButton(QStringLiteral("Browse"), this);
     browse->setObjectName(QStringLiteral("cmdBrowse"));
@@ -108,14 +99,11 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
 
     // The debtor list is read once, when the window opens.
     guarded([this] {
-        if (Connection *conn = connection()) {
-            m_debtors = std::make_unique<RecordSet>();
-            if (!m_debtors->open(*conn, QStringLiteral("Select * from customer Order by cuname"))) {
-                ShowErrorBox(m_debtors->lastError().description);
-                m_debtors.reset();
-            }
-        }
-        fillFirms();
+        QString error;
+        if (Connection *conn = connection())
+            if (!m_cmbRG->fill(*conn, QStringLiteral("Select * from customer Order by cuname"),
+                               QStringLiteral("cuname"), QStringLiteral("cucode"), &error))
+                ShowErrorBox(error);
     });
 
     load();
@@ -123,25 +111,7 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
 
 frmGuest::~frmGuest() = default;
 
-void frmGuest::fillFirms()
-{
-    m_cmbRG->clear();
-    if (!m_debtors)
-        return;
-    const int name = m_debtors->fieldIndex(QStringLiteral("cuname"));
-    const int code = m_debtors->fieldIndex(QStringLiteral("cucode"));
-    if (name < 0 || code < 0)
-        return;
-    for (const QVariantList &r : m_debtors->rows())
-        m_cmbRG->addItem(textOf(r.at(name)), r.at(code));
-    m_cmbRG->setCurrentIndex(-1);
-}
-
-QVariant frmGuest::chosenFirm() const
-{
-    const int i = m_cmbRG->currentIndex();
-    return i < 0 ? QVariant() : m_cmbRG->itemData(i);
-}
+RecordSet *frmGuest::debtors() const { return m_cmbRG->list(); }
 
 void frmGuest::afterMove()
 {
@@ -152,24 +122,17 @@ void frmGuest::afterMove()
     if (rs && rs->isOpen() && !rs->bof() && !rs->eof())
         firm = rs->value(QStringLiteral("firm"));
     m_shownFirm = firm;
-    int index = -1;
-    if (!firm.isNull() && firm.isValid())
-        for (int i = 0; i < m_cmbRG->count(); ++i)
-            if (sameCode(m_cmbRG->itemData(i), firm)) {
-                index = i;
-                break;
-            }
-    m_cmbRG->setCurrentIndex(index);
+    m_cmbRG->setBoundValue(firm);
 }
 
 bool frmGuest::writeBoxesToRow()
 {
     if (!EntryForm::writeBoxesToRow())
         return false;
-    const QVariant firm = chosenFirm();
+    const QVariant firm = m_cmbRG->boundValue();
     // A stored firm that is no longer in the list is left as it is unless
     // another debtor was chosen.
-    if (m_cmbRG->currentIndex() < 0 || sameCode(firm, m_shownFirm))
+    if (m_cmbRG->currentIndex() < 0 || BoundCombo::sameValue(firm, m_shownFirm))
         return true;
     if (!adoPrimaryRS()->setValue(QStringLiteral("firm"), firm)) {
         ShowErrorBox(adoPrimaryRS()->lastError().description);
@@ -181,7 +144,6 @@ bool frmGuest::writeBoxesToRow()
 void frmGuest::SwitchEntryState(bool rest)
 {
     EntryForm::SwitchEntryState(rest);
-    m_locked = rest;
     if (QPushButton *b = button(QStringLiteral("cmdBrowse")))
         b->setVisible(!rest);
     if (QPushButton *b = button(QStringLiteral("cmdScan")))
@@ -203,78 +165,27 @@ void frmGuest::BrowsePhoto()
 
 void frmGuest::CopyFromDebtor()
 {
-    if (!isAdding() || m_cmbRG->currentIndex() < 0 || !m_debtors)
+    RecordSet *list = debtors();
+    if (!isAdding() || m_cmbRG->currentIndex() < 0 || !list)
         return;
     // The chosen debtor by its code: two debtors of one name are two
     // different parties.
-    const QVariant code = chosenFirm();
-    const int codeField = m_debtors->fieldIndex(QStringLiteral("cucode"));
+    const QVariant code = m_cmbRG->boundValue();
+    const int codeField = list->fieldIndex(QStringLiteral("cucode"));
     if (codeField < 0)
         return;
-    for (const QVariantList &r : m_debtors->rows()) {
-        if (!sameCode(r.at(codeField), code))
+    for (const QVariantList &r : list->rows()) {
+        if (!BoundCombo::sameValue(r.at(codeField), code))
             continue;
         const struct {
             int box;
             const char *column;
         } copies[] = {{2, "addr"}, {4, "addr1"}, {7, "phone"}, {3, "fax"}, {5, "email"}};
         for (const auto &c : copies) {
-            const int fi = m_debtors->fieldIndex(QString::fromLatin1(c.column));
+            const int fi = list->fieldIndex(QString::fromLatin1(c.column));
             if (QLineEdit *box = txtFields(c.box))
                 box->setText(fi >= 0 ? textOf(r.at(fi)) : QString());
         }
         return;
     }
-}
-
-bool frmGuest::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_cmbRG || !m_cmbRG)
-        return EntryForm::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        // The list opens as the box gets the focus (not on the return from
-        // its own list). A locked box has nothing to choose.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!m_locked && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            QMetaObject::invokeMethod(
-                m_cmbRG, [box = m_cmbRG] { if (box->hasFocus() && !box->view()->isVisible()) box->showPopup(); },
-                Qt::QueuedConnection);
-        break;
-    }
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            guarded([this] { CopyFromDebtor(); });
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const int key = k->key();
-        const bool leaving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return
-                             || key == Qt::Key_Enter;
-        // While a guest is added or edited, Enter and Tab do not leave an
-        // empty firm box: the list is there to choose from. A click elsewhere
-        // still leaves it, since the firm may stay empty.
-        if (leaving && !m_locked && m_cmbRG->currentIndex() < 0)
-            return true;
-        if (EntryForm::eventFilter(watched, event))
-            return true;
-        // At rest the box is locked: its value cannot be changed.
-        if (m_locked && !leaving && key != Qt::Key_Escape)
-            return true;
-        return false;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        if (m_locked)
-            return true;
-        break;
-    default:
-        break;
-    }
-    return EntryForm::eventFilter(watched, event);
 }

@@ -6,7 +6,7 @@
 
 #include "EntryForm.h"
 
-class QComboBox;
+class BoundCombo;
 
 class frmGuest : public EntryForm {
     Q_OBJECT
@@ -16,9 +16,9 @@ public:
 
     static EntryFormParams parameters();
 
-    QComboBox *cmbRG() const { return m_cmbRG; }
+    BoundCombo *cmbRG() const { return m_cmbRG; }
     // The debtor list behind the firm box.
-    RecordSet *debtors() const { return m_debtors.get(); }
+    RecordSet *debtors() const;
 
     void SwitchEntryState(bool atRest) override;
 
@@ -30,14 +30,8 @@ public:
 protected:
     void afterMove() override;
     bool writeBoxesToRow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fillFirms();
-    QVariant chosenFirm() const;
-
-    QComboBox *m_cmbRG = nullptr;
-    std::unique_ptr<RecordSet> m_debtors;
+    BoundCombo *m_cmbRG = nullptr;
     QVariant m_shownFirm;
-    bool m_locked = true;
 };

@@ -1,6 +1,7 @@
 #include "frmRoom.h"
 
 #include "AppContext.h"
+#include "BoundCombo.h"
 #include "ErrorBox.h"
 #include "Connection.h"
 #include "Convert.h"
@@ -8,13 +9,8 @@
 #include "RecordSet.h"
 #include "Twips.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
-#include <exception>
 
 namespace {
 
@@ -23,81 +19,6 @@ constexpr int kRate1Box = 2, kLt1Box = 4;
 constexpr int kRate2Box = 5, kLt2Box = 3;
 
 } // namespace
-
-RoomGroupCombo::RoomGroupCombo(QWidget *parent) : QComboBox(parent)
-{
-    setEditable(false);
-    // A pick in the list while locked goes back to the row's group.
-    connect(this, &QComboBox::activated, this, [this] {
-        if (isLocked() && rowIndex && currentIndex() != rowIndex())
-            setCurrentIndex(rowIndex());
-    });
-}
-
-void RoomGroupCombo::focusInEvent(QFocusEvent *event)
-{
-    QComboBox::focusInEvent(event);
-    // Coming into the box opens its list at once; a click opens it by itself,
-    // and the return from the list or from the trap does not open it again.
-    const Qt::FocusReason r = event->reason();
-    if (!m_refocusing && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
-                          r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason)) {
-        QPointer<RoomGroupCombo> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->hasFocus() && self->isVisible())
-                self->showPopup();
-        });
-    }
-}
-
-void RoomGroupCombo::focusOutEvent(QFocusEvent *event)
-{
-    QComboBox::focusOutEvent(event);
-    // A click elsewhere while no group is chosen brings the focus back (Tab
-    // and Enter never let it go: focusNextPrevChild).
-    if (event->reason() == Qt::MouseFocusReason && isTrapped()) {
-        QPointer<RoomGroupCombo> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isTrapped() && self->isVisible()) {
-                self->m_refocusing = true;
-                self->setFocus(Qt::OtherFocusReason);
-                self->m_refocusing = false;
-            }
-        });
-    }
-}
-
-bool RoomGroupCombo::focusNextPrevChild(bool next)
-{
-    if (isTrapped())
-        return true;
-    return QComboBox::focusNextPrevChild(next);
-}
-
-void RoomGroupCombo::keyPressEvent(QKeyEvent *event)
-{
-    if (isLocked()) {
-        const bool openList = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
-                              event->key() == Qt::Key_F4;
-        if (openList) {
-            showPopup();
-            event->accept();
-        } else {
-            event->ignore();
-        }
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void RoomGroupCombo::wheelEvent(QWheelEvent *event)
-{
-    if (isLocked()) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
-}
 
 EntryFormParams frmRoom::parameters()
 {
@@ -156,34 +77,25 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
     label->setFont(makeFont(QStringLiteral("Verdana"), 8.25));
     placeTwips(label, 120, 1230, 1400, 285);
 
-    m_cmbRG = new RoomGroupCombo(this);
+    m_cmbRG = new BoundCombo(this);
     m_cmbRG->setObjectName(QStringLiteral("cmbRG"));
     m_cmbRG->setFont(makeFont(QStringLiteral("Verdana"), 8.25));
     placeTwips(m_cmbRG, 1560, 1200, 2000, 315);
     m_cmbRG->locked = [this] { return atRest(); };
-    m_cmbRG->trapped = [this] { return !atRest() && m_cmbRG->currentIndex() < 0; };
-    m_cmbRG->rowIndex = [this] { return rowGroupIndex(); };
+    m_cmbRG->required = [this] { return !atRest(); };
     if (txtFields(1) && txtFields(2)) {
         setTabOrder(txtFields(1), m_cmbRG);
         setTabOrder(m_cmbRG, txtFields(2));
     }
 
     // The group list, read once per opening of the window.
-    m_groups = std::make_unique<RecordSet>();
     guarded([this] {
-        if (AppContext::hasCurrent() && app().gConn) {
-            if (m_groups->open(*app().gConn, QStringLiteral("Select * from rgroup Order by rgname"))) {
-                const int nameField = m_groups->fieldIndex(QStringLiteral("rgname"));
-                const int codeField = m_groups->fieldIndex(QStringLiteral("Rgcode"));
-                for (const QVariantList &row : m_groups->rows())
-                    m_cmbRG->addItem(nameField >= 0 ? row.at(nameField).toString() : QString(),
-                                     codeField >= 0 ? row.at(codeField) : QVariant());
-            } else {
-                ShowErrorBox(m_groups->lastError().description);
-            }
-        }
+        QString error;
+        if (AppContext::hasCurrent() && app().gConn
+            && !m_cmbRG->fill(*app().gConn, QStringLiteral("Select * from rgroup Order by rgname"),
+                              QStringLiteral("rgname"), QStringLiteral("Rgcode"), &error))
+            ShowErrorBox(error);
     });
-    m_cmbRG->setCurrentIndex(-1);
 
     for (int box : {kRate1Box, kRate2Box})
         if (QLineEdit *b = txtFields(box))
@@ -192,11 +104,7 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
     load();
 }
 
-frmRoom::~frmRoom()
-{
-    if (m_groups && m_groups->isOpen())
-        m_groups->close();
-}
+RecordSet *frmRoom::groups() const { return m_cmbRG->list(); }
 
 void frmRoom::fillTax(int tariffBox)
 {
@@ -222,29 +130,18 @@ void frmRoom::fillTax(int tariffBox)
     taxEdit->setText(slab.found ? NumText(LuxuryTaxAmount(slab.percent, tariff)) : QStringLiteral("0"));
 }
 
-int frmRoom::rowGroupIndex() const
+QVariant frmRoom::rowGroup() const
 {
     const RecordSet *rs = adoPrimaryRS();
     if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
-        return -1;
-    const QVariant group = rs->value(QStringLiteral("Rgroup"));
-    if (group.isNull() || !group.isValid())
-        return -1;
-    for (int i = 0; i < m_cmbRG->count(); ++i)
-        if (m_cmbRG->itemData(i).toLongLong() == group.toLongLong())
-            return i;
-    return -1;
-}
-
-void frmRoom::showGroup()
-{
-    m_cmbRG->setCurrentIndex(rowGroupIndex());
+        return QVariant();
+    return rs->value(QStringLiteral("Rgroup"));
 }
 
 void frmRoom::afterMove()
 {
     if (m_cmbRG)
-        showGroup();
+        m_cmbRG->setBoundValue(rowGroup());
 }
 
 bool frmRoom::writeBoxesToRow()
@@ -253,10 +150,9 @@ bool frmRoom::writeBoxesToRow()
         return false;
     // Only a choice made in the box is written: a room whose group is not in
     // the list keeps its stored code.
-    if (m_cmbRG->currentIndex() == rowGroupIndex())
+    if (m_cmbRG->currentIndex() == m_cmbRG->indexOfValue(rowGroup()))
         return true;
-    const QVariant code = m_cmbRG->currentIndex() >= 0 ? m_cmbRG->currentData() : QVariant();
-    if (!adoPrimaryRS()->setValue(QStringLiteral("Rgroup"), code)) {
+    if (!adoPrimaryRS()->setValue(QStringLiteral("Rgroup"), m_cmbRG->boundValue())) {
         ShowErrorBox(adoPrimaryRS()->lastError().description);
         return false;
     }

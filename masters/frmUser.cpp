@@ -193,19 +193,13 @@ void frmUser::Search()
     }
 }
 
-bool frmUser::eventFilter(QObject *watched, QEvent *event)
+bool frmUser::handleKey(QKeyEvent *event)
 {
     // Ctrl+A (add) and Ctrl+S (save) are not keys of this window: they go
     // to the focused control as typed.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(watched);
-        if (w == this || isAncestorOf(w)) {
-            const auto *k = static_cast<QKeyEvent *>(event);
-            if ((k->key() == Qt::Key_A || k->key() == Qt::Key_S) && (k->modifiers() & Qt::ControlModifier))
-                return false;
-        }
-    }
-    return EntryForm::eventFilter(watched, event);
+    if ((event->key() == Qt::Key_A || event->key() == Qt::Key_S) && (event->modifiers() & Qt::ControlModifier))
+        return false;
+    return EntryForm::handleKey(event);
 }
 
 void frmUser::closeEvent(QCloseEvent *event)

@@ -23,7 +23,7 @@ public:
 protected:
     bool deleteAllowed() override;
     bool validate() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool handleKey(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -1,5 +1,8 @@
 #include "ChildWindow.h"
 
+#include "Twips.h"
+
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
@@ -11,7 +14,43 @@ QMdiSubWindow *frameOf(QWidget *window)
     return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
 }
 
+// Watches a working window for its frame and its first showing.
+class WorkingWindowFrame : public QObject {
+public:
+    WorkingWindowFrame(QWidget *window, FirstPlace place) : QObject(window), m_window(window), m_place(place)
+    {
+        window->installEventFilter(this);
+        setDialogFrame(window);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::ParentChange) {
+            setDialogFrame(m_window);
+        } else if (event->type() == QEvent::Show && !m_placed) {
+            m_placed = true;
+            const int one = twipsToPixels(1);
+            placeWindow(m_window, m_place == FirstPlace::TopCentred ? centredLeft(m_window) : one, one);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    FirstPlace m_place;
+    bool m_placed = false;
+};
+
 } // namespace
+
+void useWorkingWindowFrame(QWidget *window, FirstPlace place)
+{
+    if (window)
+        new WorkingWindowFrame(window, place);
+}
 
 void setDialogFrame(QWidget *window)
 {

@@ -62,6 +62,7 @@ QString frmAbout::unavailableMessage() { return QStringLiteral("System Informati
 frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    useWorkingWindowFrame(this, FirstPlace::TopCentred);
     setFixedSize(twipsToPixels(5730), twipsToPixels(3600));
 
     picIcon = new QLabel(this);
@@ -131,20 +132,4 @@ void frmAbout::StartSysInfo()
     Launcher *launcher = app().launcher;
     if (!launcher || !SystemInfo::start(*launcher))
         app().dialogs->msgBox(unavailableMessage(), Msg::OkOnly);
-}
-
-bool frmAbout::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        setDialogFrame(this);
-    return QWidget::event(event);
-}
-
-void frmAbout::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        placeWindow(this, centredLeft(this), twipsToPixels(1));
-    }
 }

@@ -22,8 +22,6 @@ public:
     void StartSysInfo();
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
@@ -37,5 +35,4 @@ private:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdSysInfo = nullptr;
     KeyPreview *m_keys = nullptr;
-    bool m_placed = false;
 };

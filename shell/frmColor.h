@@ -31,8 +31,6 @@ public:
     void RIVIRIVBUTTON2_Click();   // "&Cancel"
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
@@ -47,5 +45,4 @@ private:
     QListWidget *lstSkins = nullptr;
     QFrame *picPreview = nullptr;
     QLabel *lblPreview = nullptr;
-    bool m_placed = false;
 };

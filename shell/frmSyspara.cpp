@@ -125,6 +125,7 @@ const QList<frmSyspara::Setting> &frmSyspara::settings()
 frmSyspara::frmSyspara(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSyspara"));
+    useWorkingWindowFrame(this, FirstPlace::TopCentred);
     setWindowTitle(QStringLiteral("System Parameters"));
     buildWindow();
     Form_Load();
@@ -331,23 +332,6 @@ void frmSyspara::cmdBrowse_Click()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     txtPicPath->setText(folder);
-}
-
-bool frmSyspara::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
-        setDialogFrame(this);
-    return QWidget::event(event);
-}
-
-void frmSyspara::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        // At the top, centred by the screen's width.
-        placeWindow(this, centredLeft(this), twipsToPixels(1));
-    }
 }
 
 void frmSyspara::closeEvent(QCloseEvent *event)

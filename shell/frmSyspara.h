@@ -35,8 +35,6 @@ public:
     bool saveSettings();
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -58,6 +56,5 @@ private:
     // Check-box keys holding a value a check box cannot show (neither 0 nor
     // 1): written back unchanged unless the user sets the box.
     QHash<QString, QString> m_keptValues;
-    bool m_placed = false;
     bool m_saved = false;
 };

@@ -833,6 +833,18 @@ bool RecordSet::setFilter(const QString &filter)
     return true;
 }
 
+bool RecordSet::edit()
+{
+    if (!requireOpen())
+        return false;
+    if (!hasCurrent())
+        return setError(DbError::NoCurrentRow, noCurrentRowText());
+    if (m_edit == EditNone)
+        enterEdit();
+    clearError();
+    return true;
+}
+
 bool RecordSet::addNew()
 {
     if (!requireOpen() || !leaveRow())

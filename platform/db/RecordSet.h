@@ -123,6 +123,10 @@ public:
 
     // Changes.
     EditMode editMode() const { return m_edit; }
+    // Puts the current row into a pending change without assigning any
+    // value: update() then writes only what was assigned meanwhile (nothing
+    // at all when nothing was), cancelUpdate() drops it.
+    bool edit();
     bool addNew();
     bool update();
     bool cancelUpdate();

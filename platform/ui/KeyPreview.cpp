@@ -93,6 +93,14 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
+    if (type == QEvent::KeyRelease && m_anyRelease) {
+        // Once per release, however far it travels up the parents.
+        auto *release = static_cast<QKeyEvent *>(event);
+        if (release != m_lastRelease) {
+            m_lastRelease = release;
+            m_anyRelease(release);
+        }
+    }
     if (!isMine(watched))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

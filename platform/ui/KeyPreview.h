@@ -44,6 +44,9 @@ public:
     // handling; true swallows the key.
     using AnyKeyHandler = std::function<bool(QKeyEvent *)>;
     void onAnyKey(AnyKeyHandler handler) { m_anyKey = std::move(handler); }
+    // Sees every key release of the application, in this window or any
+    // other (the main window's keyboard-state panels); never swallows it.
+    void onAnyRelease(std::function<void(QKeyEvent *)> handler) { m_anyRelease = std::move(handler); }
 
     // Moves the focus from the widget to the next control of its window in
     // tab order; false when there is none.
@@ -61,6 +64,8 @@ private:
     bool m_enterMovesFocus = true;
     std::vector<std::pair<QKeyCombination, Handler>> m_handlers;
     AnyKeyHandler m_anyKey;
+    std::function<void(QKeyEvent *)> m_anyRelease;
+    const QKeyEvent *m_lastRelease = nullptr;
     // The press being delivered, and the widget that first received it.
     const QKeyEvent *m_lastPress = nullptr;
     QPointer<QWidget> m_lastReceiver;
