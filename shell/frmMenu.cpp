@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "KeyPreview.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Skin.h"
@@ -264,7 +265,13 @@ void frmMenu::buildWindow()
     panelDate = makePanel(QStringLiteral("Panel4"), QString(), 0);
     panelCompany = makePanel(QStringLiteral("Panel5"), QString(), 3);
     panelUser = makePanel(QStringLiteral("Panel6"), QString(), 1);
-    qApp->installEventFilter(this);
+    // CAPS and NUM follow the lock keys pressed in any window.
+    auto *keys = new KeyPreview(this);
+    keys->setEnterMovesFocus(false);
+    keys->onAnyRelease([this](QKeyEvent *event) {
+        if (event->key() == Qt::Key_CapsLock || event->key() == Qt::Key_NumLock)
+            updateKeyPanels();
+    });
 }
 
 void frmMenu::buildMenus()
@@ -640,16 +647,6 @@ void frmMenu::changeEvent(QEvent *event)
     // so running them again after a box closes is harmless.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded)
         applyActivation();
-}
-
-bool frmMenu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
-            updateKeyPanels();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMenu::closeEvent(QCloseEvent *event)
