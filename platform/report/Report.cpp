@@ -162,6 +162,7 @@ private:
     void emitSection(const ReportSection &layoutSection, const ReportSection &s, int row, double top);
     double sectionHeight(const ReportSection &s, int row);
     double groupHeight(const std::vector<int> &rows, size_t first, int level);
+    double freshPageRoom(int level, int row);
     int groupChange(int previous, int row);
     void placeAll(ReportSectionType type, int group, int row);
     void resetTotals(ReportTotalReset reset, int fromGroup);
@@ -173,7 +174,6 @@ private:
     std::vector<ReportPage> m_pages;
     QDateTime m_when;
     double m_y = 0;
-    double m_bodyTop = 0;
     double m_bodyLimit = 0;
     bool m_bodyOnPage = false;
     bool m_pendingBreak = false;
@@ -319,7 +319,6 @@ void ReportLayouter::placePageHeaders(int row)
         emitSection(s, inst, row, m_y);
         m_y += inst.height;
     }
-    m_bodyTop = m_y;
 }
 
 void ReportLayouter::place(const ReportSection &layoutSection, int row)
@@ -523,6 +522,21 @@ int ReportLayouter::groupChange(int previous, int row)
     return groupCount + 1;
 }
 
+// Body height a new page offers a group of that level: below the page
+// headers and the repeated headers of the groups around it.
+double ReportLayouter::freshPageRoom(int level, int row)
+{
+    double used = m_l.marginTop;
+    for (const ReportSection &s : m_l.sections) {
+        if (s.type == ReportSectionType::PageHeader)
+            used += sectionHeight(s, row);
+        else if (s.type == ReportSectionType::GroupHeader && s.group >= 1 && s.group < level
+                 && m_l.groups.at(s.group - 1).repeatHeader)
+            used += sectionHeight(s, m_openGroupRow[size_t(s.group - 1)]);
+    }
+    return m_bodyLimit - used;
+}
+
 // Height of the group of that level starting at rows[first]: its headers,
 // details and footers, inner groups included (page breaks aside).
 double ReportLayouter::groupHeight(const std::vector<int> &rows, size_t first, int level)
@@ -616,9 +630,10 @@ void ReportLayouter::run()
                 // split here and fits on one page.
                 if (m_l.groups.at(g - 1).keepTogether && m_bodyOnPage) {
                     const double h = groupHeight(rows, i, g);
-                    const double fresh = m_bodyLimit - (m_bodyTop > 0 ? m_bodyTop : m_l.marginTop);
-                    if (m_y + h > m_bodyLimit && h <= fresh)
+                    if (m_y + h > m_bodyLimit && h <= freshPageRoom(g, row)) {
+                        m_currentRow = row;
                         newPage();
+                    }
                 }
                 placeAll(ReportSectionType::GroupHeader, g, row);
                 m_openGroupRow[size_t(g - 1)] = row;

@@ -130,6 +130,49 @@ ReportTable groupedRows()
     return t;
 }
 
+// Groups of 500-twip sections on A4 (body 720..16118, no page footer): page
+// header "Listing" 600, group header "Header <g>", one detail line "<g>-<nn>"
+// per row, group footer "End <g> <rows>"; with a title, a report header of
+// 4000 twips on page 1. counts[i] rows in group "A", "B", "C"...
+ReportLayout pagedGroupsLayout(bool repeatHeader, bool keepTogether, bool title)
+{
+    ReportLayout l;
+    ReportGroup g{QStringLiteral("Grp"), 0, ReportGroup::Order::Ascending};
+    g.repeatHeader = repeatHeader;
+    g.keepTogether = keepTogether;
+    l.groups << g;
+    l.sorts << ReportSort{QStringLiteral("Item"), 0, false};
+    if (title)
+        l.sections.push_back(sectionOf(ReportSectionType::ReportHeader, QStringLiteral("RH"), 4000,
+                                       {textObj(QStringLiteral("txtTitle"), 0, QStringLiteral("Title"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::PageHeader, QStringLiteral("PH"), 600,
+                                   {textObj(QStringLiteral("txtPH"), 0, QStringLiteral("Listing"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::GroupHeader, QStringLiteral("GH"), 500,
+                                   {textObj(QStringLiteral("lblGH"), 0, QStringLiteral("Header"), 1500),
+                                    fieldObj(QStringLiteral("fldGH"), 1500, QStringLiteral("Grp"))},
+                                   1));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 500,
+                                   {fieldObj(QStringLiteral("fldItem"), 0, QStringLiteral("Item"))}));
+    l.sections.push_back(sectionOf(ReportSectionType::GroupFooter, QStringLiteral("GF"), 500,
+                                   {textObj(QStringLiteral("lblGF"), 0, QStringLiteral("End"), 1000),
+                                    fieldObj(QStringLiteral("fldGF"), 1000, QStringLiteral("Grp")),
+                                    totalObj(QStringLiteral("cntGF"), 3500, QStringLiteral("Item"),
+                                             ReportTotalReset::Group, ReportTotalOp::Count)},
+                                   1));
+    return l;
+}
+
+ReportTable pagedGroupsRows(const QList<int> &counts)
+{
+    ReportTable t(QStringLiteral("t"), {QStringLiteral("Grp"), QStringLiteral("Item")});
+    for (int g = int(counts.size()) - 1; g >= 0; --g) {
+        const QString name = QString(QChar(u'A' + g));
+        for (int i = counts.at(g); i >= 1; --i)
+            t.addRow({name, QStringLiteral("%1-%2").arg(name).arg(i, 2, 10, QLatin1Char('0'))});
+    }
+    return t;
+}
+
 } // namespace
 
 class TestReportRender : public QObject {
@@ -156,6 +199,8 @@ private slots:
     void canGrowPushesLinesDown();
     void summaries();
     void hookChangesOneRowOnly();
+    void groupsAcrossPages_data();
+    void groupsAcrossPages();
 
 private:
     QTemporaryDir m_dir;
@@ -752,6 +797,89 @@ void TestReportRender::hookChangesOneRowOnly()
     QVERIFY2(r.exportPdf(both, &error), qPrintable(error));
     QVERIFY(redPixels(pdfImage(both, m_dir.path())) > 0);
     QVERIFY(!r.layout().object(QStringLiteral("picGuest"))->suppressed);
+}
+
+// A group split across pages, with and without its header repeated and kept
+// together. Each page's text is checked at its start and end (in printed
+// order) and for what must not be on it.
+void TestReportRender::groupsAcrossPages_data()
+{
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<bool>("repeatHeader");
+    QTest::addColumn<bool>("keepTogether");
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<QStringList>("starts");   // one per page
+    QTest::addColumn<QStringList>("ends");     // one per page
+    QTest::addColumn<QStringList>("absent");   // "<page>|<text>"
+
+    // A: 40 rows, B: 3. Page 1: header to 1320, "Header A" to 1820, 28 rows to
+    // 15820 (a 29th would end at 16320 > 16118). Page 2 continues with A-29.
+    // Repeated: "Header A" again at 1320-1820, A-29..A-40 to 7820, "End A" 8320,
+    // B 8820..10820. The footer counts all 40 rows of A either way.
+    QTest::newRow("repeated header")
+        << QList<int>{40, 3} << true << false << false
+        << QStringList{"Listing Header A A-01", "Listing Header A A-29"}
+        << QStringList{"A-27 A-28", "B-03 End B 3"} << QStringList{"1|A-29", "2|A-28", "1|End A"};
+    QTest::newRow("header not repeated")
+        << QList<int>{40, 3} << false << false << false
+        << QStringList{"Listing Header A A-01", "Listing A-29 A-30"}
+        << QStringList{"A-27 A-28", "A-40 End A 40 Header B B-01 B-02 B-03 End B 3"}
+        << QStringList{"1|A-29", "2|Header A"};
+
+    // Title 4000 on page 1: page header to 5320, A (10 rows) to 11320. B (22
+    // rows) is 500 + 11000 + 500 = 12000 high: no room left on page 1 (4798),
+    // but a fresh page has 16118 - 1320 = 14798, so B starts page 2 and ends
+    // at 13320. C (40 rows, 21000) fits no page and splits: header and C-01..04
+    // on page 2, C-05..C-33 (29 rows from 1320) on page 3, the rest on page 4.
+    QTest::newRow("kept together")
+        << QList<int>{10, 22, 40} << false << true << true
+        << QStringList{"Title Listing Header A A-01", "Listing Header B B-01", "Listing C-05", "Listing C-34"}
+        << QStringList{"A-10 End A 10", "End B 22 Header C C-01 C-02 C-03 C-04", "C-32 C-33",
+                       "C-40 End C 40"}
+        << QStringList{"1|Header B", "1|B-01", "2|C-05", "3|Header C"};
+    // Not kept: B's header and 8 rows fill page 1 (11820 + 8 * 500 = 15820),
+    // B-09..B-22 and "End B" reach 8820 on page 2, C's header 9320 and 13 rows
+    // 15820; C-14..C-40 on page 3 (to 14820), its footer to 15320.
+    QTest::newRow("not kept together")
+        << QList<int>{10, 22, 40} << false << false << true
+        << QStringList{"Title Listing Header A A-01", "Listing B-09", "Listing C-14"}
+        << QStringList{"Header B B-01 B-02 B-03 B-04 B-05 B-06 B-07 B-08", "C-12 C-13", "C-40 End C 40"}
+        << QStringList{"1|B-09", "2|C-14"};
+    // Both: C splits as above but every page it continues on starts with its
+    // header: page 3 holds C-05..C-32 from 1820, page 4 C-33..C-40.
+    QTest::newRow("kept together, header repeated")
+        << QList<int>{10, 22, 40} << true << true << true
+        << QStringList{"Title Listing Header A A-01", "Listing Header B B-01", "Listing Header C C-05",
+                       "Listing Header C C-33"}
+        << QStringList{"A-10 End A 10", "C-03 C-04", "C-31 C-32", "C-40 End C 40"}
+        << QStringList{"1|B-01", "3|C-33"};
+}
+
+void TestReportRender::groupsAcrossPages()
+{
+    QFETCH(QList<int>, counts);
+    QFETCH(bool, repeatHeader);
+    QFETCH(bool, keepTogether);
+    QFETCH(bool, title);
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, ends);
+    QFETCH(QStringList, absent);
+    Report r(pagedGroupsLayout(repeatHeader, keepTogether, title));
+    r.setTable(1, pagedGroupsRows(counts));
+    const QString pdf = m_dir.filePath(QStringLiteral("across-%1.pdf").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    QString error;
+    QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
+    QCOMPARE(pdfPageCount(pdf), int(starts.size()));
+    for (int page = 1; page <= int(starts.size()); ++page) {
+        const QString text = pdfText(pdf, page);
+        QVERIFY2(text.startsWith(starts.at(page - 1)), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text)));
+        QVERIFY2(text.endsWith(ends.at(page - 1)), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text)));
+    }
+    for (const QString &a : absent) {
+        const int page = a.section(u'|', 0, 0).toInt();
+        const QString text = pdfText(pdf, page);
+        QVERIFY2(!text.contains(a.section(u'|', 1)), qPrintable(QStringLiteral("page %1 has %2: %3").arg(page).arg(a, text)));
+    }
 }
 
 QTEST_MAIN(TestReportRender)
