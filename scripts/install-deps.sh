@@ -11,6 +11,8 @@ PACKAGES=(
   # The private server the *_pg tests start (initdb, pg_ctl); runuser runs it
   # as the user postgres when the tests run as root.
   postgresql util-linux
+  # The keyboard lights of the status bar are read through XKB (libX11).
+  libx11-dev
   poppler-utils xvfb xauth
   fonts-dejavu-core
 )

@@ -6,6 +6,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "KeyPreview.h"
+#include "KeyboardLights.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Skin.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -151,26 +153,6 @@ const int kFileAccessError = 75;
 const int kStepFailed = 5;
 
 bool isSeparatorTarget(const QString &target) { return target == QLatin1String(kSeparator); }
-
-// Lock-key state from the keyboard LEDs the kernel exposes; -1 when there
-// is no readable LED (no local keyboard, or a headless session).
-int lockLedState(const char *suffix)
-{
-    const QDir leds(QStringLiteral("/sys/class/leds"));
-    if (!leds.exists())
-        return -1;
-    int state = -1;
-    const auto entries = leds.entryList({QStringLiteral("*::") + QLatin1String(suffix)},
-                                        QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        QFile f(leds.filePath(entry + QStringLiteral("/brightness")));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const int value = QString::fromLatin1(f.readAll()).trimmed().toInt();
-        state = qMax(state, value > 0 ? 1 : 0);
-    }
-    return state;
-}
 
 } // namespace
 
@@ -466,11 +448,13 @@ void frmMenu::applyActivation()
 
 void frmMenu::updateKeyPanels()
 {
-    const int caps = lockLedState("capslock");
-    const int num = lockLedState("numlock");
-    // Unknown state: the indicator stays readable.
-    panelCaps->setEnabled(caps != 0);
-    panelNum->setEnabled(num != 0);
+    // A light that is off shows its caption greyed; where the display
+    // server cannot tell (offscreen, Wayland) both panels stay blank.
+    const KeyboardLights lights = readKeyboardLights(QGuiApplication::platformName());
+    panelCaps->setText(lights.known ? QStringLiteral("CAPS") : QString());
+    panelNum->setText(lights.known ? QStringLiteral("NUM") : QString());
+    panelCaps->setEnabled(lights.caps);
+    panelNum->setEnabled(lights.num);
 }
 
 void frmMenu::openWindow(const QString &name) { app().windows().open(name); }

@@ -2,10 +2,12 @@
 
 #include "AppContext.h"
 #include "Calculator.h"
+#include "KeyboardLights.h"
 #include "Dialogs.h"
 #include "Launcher.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSet>
 #include <QtTest>
 #include <csignal>
@@ -180,6 +182,36 @@ private slots:
         QVERIFY(second.calculator().show(launcher, dialogs));
         QCOMPARE(launcher.started.size(), 2);
         QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    // The keyboard lights are read from an X server only; other platforms
+    // (and an X platform name without a connection) give "unknown".
+    void keyboardLightsUnknownOffX11_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("offscreen") << "offscreen";
+        QTest::newRow("wayland") << "wayland";
+        QTest::newRow("none") << "";
+        // Run offscreen (as ctest does) there is no X connection to read.
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QTest::newRow("xcb without a connection") << "xcb";
+    }
+    void keyboardLightsUnknownOffX11()
+    {
+        QFETCH(QString, platform);
+        const KeyboardLights lights = readKeyboardLights(platform);
+        QVERIFY(!lights.known);
+        QVERIFY(!lights.caps);
+        QVERIFY(!lights.num);
+    }
+
+    // On an X server (run this program with QT_QPA_PLATFORM=xcb, e.g. under
+    // xvfb-run) the lights are read.
+    void keyboardLightsOnX11()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("not running on an X server");
+        QVERIFY(readKeyboardLights(QStringLiteral("xcb")).known);
     }
 
     void realLauncher()

@@ -699,8 +699,12 @@ private slots:
     {
         auto m = start(" SU", " SU");
         QCOMPARE(m->findChild<QLabel *>("Panel4")->text(), QString("05/03/2024"));
-        QCOMPARE(m->findChild<QLabel *>("Panel2")->text(), QString("CAPS"));
-        QCOMPARE(m->findChild<QLabel *>("Panel3")->text(), QString("NUM"));
+        // Offscreen the keyboard lights cannot be read: the panels are
+        // blank, never shown lit.
+        QCOMPARE(m->findChild<QLabel *>("Panel2")->text(), QString());
+        QCOMPARE(m->findChild<QLabel *>("Panel3")->text(), QString());
+        QVERIFY(!m->findChild<QLabel *>("Panel2")->isEnabled());
+        QVERIFY(!m->findChild<QLabel *>("Panel3")->isEnabled());
         QCOMPARE(m->statusBar()->findChildren<QLabel *>().size(), 6);
     }
 
