@@ -6,7 +6,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# Only the application and its database tool: the test programs are
+# test.sh's.
+"$here/scripts/build.sh" velmar velmar-db
 build="${VELMAR_BUILD_DIR:-$here/build}"
 prog="${VELMAR_PROGRAM_DIR:-$here/program}"
 "$here/scripts/layout-program-folder.sh" "$build/bin" "$prog"
