@@ -76,6 +76,17 @@ bool hasTextFont(ReportObjectKind kind)
            || kind == ReportObjectKind::Special;
 }
 
+bool canGrowKind(ReportObjectKind kind)
+{
+    return kind == ReportObjectKind::Text || kind == ReportObjectKind::Field;
+}
+
+// The group's field as the tree shows it.
+QString groupFieldText(const ReportGroup &g)
+{
+    return g.column > 0 ? QStringLiteral("#%1").arg(g.column) : g.field;
+}
+
 bool hasDataField(ReportObjectKind kind)
 {
     return kind == ReportObjectKind::Field || kind == ReportObjectKind::Total;
@@ -576,6 +587,13 @@ void frmDesg::buildProperties(QWidget *panel)
     cboAlign->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
     chkSuppressed = new QCheckBox(QStringLiteral("Suppressed"), fraObject);
     chkSuppressed->setObjectName(QStringLiteral("chkSuppressed"));
+    chkCanGrow = new QCheckBox(QStringLiteral("Can grow"), fraObject);
+    chkCanGrow->setObjectName(QStringLiteral("chkCanGrow"));
+    cboSummary = new QComboBox(fraObject);
+    cboSummary->setObjectName(QStringLiteral("cboSummary"));
+    // In the order of ReportTotalOp.
+    cboSummary->addItems({QStringLiteral("Sum"), QStringLiteral("Count"), QStringLiteral("Average"),
+                          QStringLiteral("Minimum"), QStringLiteral("Maximum"), QStringLiteral("Distinct count")});
 
     f->addRow(QStringLiteral("Kind"), lblKind);
     f->addRow(QStringLiteral("Name"), txtName);
@@ -596,6 +614,8 @@ void frmDesg::buildProperties(QWidget *panel)
     f->addRow(QString(), styles);
     f->addRow(QStringLiteral("Alignment"), cboAlign);
     f->addRow(QString(), chkSuppressed);
+    f->addRow(QString(), chkCanGrow);
+    f->addRow(QStringLiteral("Summary"), cboSummary);
     v->addWidget(fraObject);
 
     fraSection = new QWidget(panel);
@@ -611,6 +631,20 @@ void frmDesg::buildProperties(QWidget *panel)
     fs->addRow(QStringLiteral("Section height"), txtSectionHeight);
     fs->addRow(QString(), chkSectionSuppressed);
     v->addWidget(fraSection);
+
+    fraGroup = new QWidget(panel);
+    fraGroup->setObjectName(QStringLiteral("fraGroup"));
+    auto *fg = new QFormLayout(fraGroup);
+    lblGroupField = new QLabel(fraGroup);
+    lblGroupField->setObjectName(QStringLiteral("lblGroupField"));
+    chkRepeatHeader = new QCheckBox(QStringLiteral("Repeat header on each page"), fraGroup);
+    chkRepeatHeader->setObjectName(QStringLiteral("chkRepeatHeader"));
+    chkKeepTogether = new QCheckBox(QStringLiteral("Keep group together"), fraGroup);
+    chkKeepTogether->setObjectName(QStringLiteral("chkKeepTogether"));
+    fg->addRow(QStringLiteral("Group on"), lblGroupField);
+    fg->addRow(QString(), chkRepeatHeader);
+    fg->addRow(QString(), chkKeepTogether);
+    v->addWidget(fraGroup);
     v->addStretch(1);
 
     // Every edit goes straight into the layout.
@@ -622,7 +656,9 @@ void frmDesg::buildProperties(QWidget *panel)
     connect(txtFontSize, &QDoubleSpinBox::valueChanged, this, store);
     connect(cboFont, &QComboBox::currentTextChanged, this, store);
     connect(cboAlign, &QComboBox::currentIndexChanged, this, store);
-    for (QCheckBox *c : {chkBold, chkItalic, chkUnderline, chkSuppressed, chkSectionSuppressed})
+    connect(cboSummary, &QComboBox::currentIndexChanged, this, store);
+    for (QCheckBox *c : {chkBold, chkItalic, chkUnderline, chkSuppressed, chkCanGrow, chkSectionSuppressed,
+                         chkRepeatHeader, chkKeepTogether})
         connect(c, &QCheckBox::toggled, this, store);
 }
 
@@ -775,6 +811,14 @@ void frmDesg::fillTree()
                 item->setData(0, Qt::UserRole + 1, j);
             }
         }
+        for (int g = 0; g < int(m_report->groups.size()); ++g) {
+            auto *item = new QTreeWidgetItem(tvwLayout, {QStringLiteral("Group %1").arg(g + 1),
+                                                         QStringLiteral("Group: ")
+                                                             + groupFieldText(m_report->groups.at(g))});
+            item->setData(0, Qt::UserRole, -1);
+            item->setData(0, Qt::UserRole + 1, -1);
+            item->setData(0, Qt::UserRole + 2, g);
+        }
         tvwLayout->expandAll();
     }
     m_loading = false;
@@ -789,6 +833,7 @@ void frmDesg::select(int section, int object)
     }
     m_section = section;
     m_object = object;
+    m_group = -1;
     m_loading = true;
     QTreeWidgetItem *item = nullptr;
     if (section >= 0) {
@@ -812,7 +857,37 @@ void frmDesg::onTreeSelection()
     QTreeWidgetItem *item = tvwLayout->currentItem();
     if (!item)
         return;
+    const QVariant group = item->data(0, Qt::UserRole + 2);
+    if (group.isValid()) {
+        selectGroup(group.toInt() + 1);
+        return;
+    }
     select(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toInt());
+}
+
+bool frmDesg::selectGroup(int level)
+{
+    if (!m_report || level < 1 || level > int(m_report->groups.size()))
+        return false;
+    m_section = m_object = -1;
+    m_group = level - 1;
+    m_loading = true;
+    QTreeWidgetItem *item = tvwLayout->topLevelItem(int(m_report->sections.size()) + m_group);
+    tvwLayout->setCurrentItem(item);
+    if (item)
+        tvwLayout->scrollToItem(item);
+    m_loading = false;
+    m_canvas->setSelection(-1, -1);
+    loadProperties();
+    updateState();
+    return true;
+}
+
+ReportGroup *frmDesg::currentGroup()
+{
+    if (!m_report || m_group < 0 || m_group >= int(m_report->groups.size()))
+        return nullptr;
+    return &m_report->groups[m_group];
 }
 
 bool frmDesg::selectObject(const QString &name)
@@ -865,6 +940,11 @@ void frmDesg::loadProperties()
     const ReportSection *s = currentSection();
     fraObject->setEnabled(o != nullptr);
     fraSection->setEnabled(s != nullptr);
+    const ReportGroup *g = currentGroup();
+    fraGroup->setEnabled(g != nullptr);
+    lblGroupField->setText(g ? groupFieldText(*g) : QString());
+    chkRepeatHeader->setChecked(g && g->repeatHeader);
+    chkKeepTogether->setChecked(g && g->keepTogether);
     if (o) {
         const bool textual = hasTextFont(o->kind);
         lblKind->setText(objectKindText(o->kind));
@@ -891,6 +971,10 @@ void frmDesg::loadProperties()
                                                              chkUnderline, cboAlign})
             wdg->setEnabled(textual);
         chkSuppressed->setChecked(o->suppressed);
+        chkCanGrow->setChecked(o->canGrow);
+        chkCanGrow->setEnabled(canGrowKind(o->kind));
+        cboSummary->setCurrentIndex(int(o->op));
+        cboSummary->setEnabled(o->kind == ReportObjectKind::Total);
     } else {
         lblKind->clear();
         for (QLineEdit *e : {txtName, txtText, txtField, txtFormat})
@@ -907,6 +991,12 @@ void frmDesg::storeProperties()
 {
     if (m_loading)
         return;
+    if (ReportGroup *g = currentGroup()) {
+        g->repeatHeader = chkRepeatHeader->isChecked();
+        g->keepTogether = chkKeepTogether->isChecked();
+        markModified();
+        return;
+    }
     ReportSection *s = currentSection();
     if (!s)
         return;
@@ -934,6 +1024,10 @@ void frmDesg::storeProperties()
         o->width = txtWidth->value();
         o->height = txtHeight->value();
         o->suppressed = chkSuppressed->isChecked();
+        if (canGrowKind(o->kind))
+            o->canGrow = chkCanGrow->isChecked();
+        if (o->kind == ReportObjectKind::Total)
+            o->op = ReportTotalOp(qBound(0, cboSummary->currentIndex(), int(ReportTotalOp::DistinctCount)));
     }
     s->height = txtSectionHeight->value();
     s->suppressed = chkSectionSuppressed->isChecked();

@@ -2,8 +2,9 @@
 // The bill designer: opens a report file (".rpt", our XML layouts) and edits
 // its layout: sections and objects in a tree, a design view of the bands
 // where objects are selected and dragged, a property editor (text, field,
-// format, position and size in twips, font, alignment), text and field
-// objects added and removed, a preview painted by the report engine with
+// format, position and size in twips, font, alignment, "can grow", a
+// total's summary; a group's repeated header and keeping together), text and
+// field objects added and removed, a preview painted by the report engine with
 // sample data, and saving back to the same file.
 
 #include "Report.h"
@@ -59,8 +60,11 @@ public:
     // Selection (names are case-insensitive); false when there is none such.
     bool selectObject(const QString &name);
     bool selectSection(const QString &name);
+    // Groups are listed in the tree after the sections; level 1 is the outermost.
+    bool selectGroup(int level);
     ReportSection *currentSection();
     ReportObject *currentObject();
+    ReportGroup *currentGroup();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -98,6 +102,7 @@ private:
     bool m_maximizeDone = false;
     int m_section = -1;
     int m_object = -1;
+    int m_group = -1;   // 0-based index of the selected group; -1 otherwise
 
     QWidget *Design = nullptr;
     QFrame *Frame1 = nullptr;
@@ -132,8 +137,14 @@ private:
     QCheckBox *chkUnderline = nullptr;
     QComboBox *cboAlign = nullptr;
     QCheckBox *chkSuppressed = nullptr;
+    QCheckBox *chkCanGrow = nullptr;
+    QComboBox *cboSummary = nullptr;
     QSpinBox *txtSectionHeight = nullptr;
     QCheckBox *chkSectionSuppressed = nullptr;
+    QWidget *fraGroup = nullptr;
+    QLabel *lblGroupField = nullptr;
+    QCheckBox *chkRepeatHeader = nullptr;
+    QCheckBox *chkKeepTogether = nullptr;
 };
 
 // The page area of the designer: the bands of the layout with their

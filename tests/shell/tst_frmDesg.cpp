@@ -93,6 +93,20 @@ QStringList treeSections(frmDesg &w)
     return out;
 }
 
+// Lines of a PDF's text (as pdftotext lays them out) that contain a word.
+int pdfLinesWith(const QString &pdf, const QString &word)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return -1;
+    int n = 0;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.contains(word))
+            ++n;
+    return n;
+}
+
 void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -122,6 +136,9 @@ private slots:
     void resizeRules_data();
     void resizeRules();
     void opensMaximizedNotSkinned();
+    void canGrowSavedAndWraps();
+    void summaryKindSaved();
+    void groupOptionsInTree();
 };
 
 void TestFrmDesg::billHeadingSavedAndPrinted()
@@ -619,6 +636,159 @@ void TestFrmDesg::opensMaximizedNotSkinned()
     registry.clear();
     registry.setWorkspace(nullptr);
     app().skin = nullptr;
+}
+
+// "Can grow" set on the bill's particulars through the designer is saved;
+// a bill printed from the saved file wraps a long particular over several
+// lines and the next bill line follows it.
+void TestFrmDesg::canGrowSavedAndWraps()
+{
+    TestEnv env;
+    const QString path = installBill(env);
+    frmDesg w;
+    QVERIFY(openThroughDialog(env, w, path));
+    auto *tree = child<QTreeWidget>(w, "tvwLayout");
+    const QList<QTreeWidgetItem *> found = tree->findItems(QStringLiteral("fldAcName"), Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    tree->setCurrentItem(found.first());
+    auto *canGrow = child<QCheckBox>(w, "chkCanGrow");
+    QVERIFY(canGrow->isEnabled());
+    QVERIFY(!canGrow->isChecked());
+    // A total has no "can grow"; a field has no summary.
+    QVERIFY(!child<QComboBox>(w, "cboSummary")->isEnabled());
+    QTest::mouseClick(canGrow, Qt::LeftButton);
+    QVERIFY(canGrow->isChecked());
+    QVERIFY(w.isModified());
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    QVERIFY(!w.isModified());
+
+    ReportLayout saved;
+    QString error;
+    QVERIFY2(saved.loadFile(path, &error), qPrintable(error));
+    QVERIFY(saved.object("fldAcName")->canGrow);
+    // Only that property changed.
+    ReportLayout defaults;
+    QVERIFY(defaults.fromXml(reportDefaultLayoutXml(QStringLiteral("Bill.rpt")), &error));
+    defaults.object("fldAcName")->canGrow = true;
+    QCOMPARE(saved.toXml(), defaults.toXml());
+
+    // Bills from the default and from the saved file, the first line's
+    // particulars (column 9) 300 characters long.
+    QString particulars;
+    for (int i = 0; particulars.size() < 290; ++i)
+        particulars += QStringLiteral("Guestname%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    particulars = particulars.left(290) + QStringLiteral(" ENDOFNAME");
+    const auto print = [&](const ReportLayout &layout, const QString &name) {
+        Report report(layout);
+        ReportData data = designerSampleData(layout);
+        ReportTable t = data.table(1);
+        t.rows[0][8] = particulars;
+        data.setTable(1, t);
+        report.setData(data);
+        const QString pdf = env.path(name);
+        QString e;
+        if (!report.exportPdf(pdf, &e))
+            qWarning() << e;
+        return pdf;
+    };
+    ReportLayout plain;
+    QVERIFY(plain.fromXml(reportDefaultLayoutXml(QStringLiteral("Bill.rpt")), &error));
+    const QString before = print(plain, QStringLiteral("plain.pdf"));
+    const QString after = print(saved, QStringLiteral("grown.pdf"));
+    // Without "can grow" the particulars run on one line over the amount and
+    // off the page; with it they wrap inside their 4266 twips over several lines.
+    QVERIFY(!pdfText(before).contains(QLatin1String("ENDOFNAME")));
+    QVERIFY2(pdfLinesWith(after, QStringLiteral("Guestname")) >= 3, qPrintable(pdfText(after)));
+    // The next bill line (dated 16/03/2024) follows the whole text.
+    const QString text = pdfText(after);
+    QVERIFY2(text.contains(QLatin1String("Guestname23 Gu ENDOFNAME")), qPrintable(text));
+    QVERIFY2(text.indexOf(QLatin1String("ENDOFNAME")) < text.indexOf(QLatin1String("16/03/2024")), qPrintable(text));
+    QVERIFY(env.guard.found.isEmpty());
+}
+
+// The summary of a total is chosen from the six kinds and saved.
+void TestFrmDesg::summaryKindSaved()
+{
+    TestEnv env;
+    const QString path = installBill(env);
+    frmDesg w;
+    QVERIFY(openThroughDialog(env, w, path));
+    QVERIFY(w.selectObject(QStringLiteral("totAmount")));
+    auto *summary = child<QComboBox>(w, "cboSummary");
+    QVERIFY(summary->isEnabled());
+    QVERIFY(!child<QCheckBox>(w, "chkCanGrow")->isEnabled());
+    QCOMPARE(summary->currentText(), QStringLiteral("Sum"));
+    QCOMPARE(summary->count(), 6);
+    const struct {
+        const char *text;
+        ReportTotalOp op;
+    } kinds[] = {{"Count", ReportTotalOp::Count},     {"Average", ReportTotalOp::Average},
+                 {"Minimum", ReportTotalOp::Minimum}, {"Maximum", ReportTotalOp::Maximum},
+                 {"Distinct count", ReportTotalOp::DistinctCount}, {"Sum", ReportTotalOp::Sum}};
+    for (const auto &k : kinds) {
+        summary->setCurrentText(QLatin1String(k.text));
+        QVERIFY(w.saveReport());
+        ReportLayout saved;
+        QVERIFY(saved.loadFile(path, nullptr));
+        QCOMPARE(saved.object("totAmount")->op, k.op);
+        // Selecting it again shows the saved kind.
+        QVERIFY(w.selectObject(QStringLiteral("txtTitle")));
+        QVERIFY(w.selectObject(QStringLiteral("totAmount")));
+        QCOMPARE(summary->currentText(), QLatin1String(k.text));
+    }
+}
+
+// Groups are listed in the tree after the sections; their repeated header
+// and keeping together are set there and saved.
+void TestFrmDesg::groupOptionsInTree()
+{
+    TestEnv env;
+    const QString path = env.path(QStringLiteral("Grouped.rpt"));
+    writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="Grouped">
+  <group field="Dept" order="asc"/>
+  <group column="2" order="original" keepTogether="1"/>
+  <section type="groupHeader" name="GH1" group="1" height="300"/>
+  <section type="details" name="D" height="300"/>
+</report>
+)");
+    frmDesg w;
+    QVERIFY(openThroughDialog(env, w, path));
+    QCOMPARE(treeSections(w), (QStringList{"GH1", "D", "Group 1", "Group 2"}));
+    auto *tree = child<QTreeWidget>(w, "tvwLayout");
+    QCOMPARE(tree->topLevelItem(2)->text(1), QStringLiteral("Group: Dept"));
+    QCOMPARE(tree->topLevelItem(3)->text(1), QStringLiteral("Group: #2"));
+    auto *repeat = child<QCheckBox>(w, "chkRepeatHeader");
+    auto *keep = child<QCheckBox>(w, "chkKeepTogether");
+    // A section selected: the group's boxes are closed.
+    QVERIFY(w.selectSection(QStringLiteral("D")));
+    QVERIFY(!child<QWidget>(w, "fraGroup")->isEnabled());
+
+    tree->setCurrentItem(tree->topLevelItem(3));
+    QVERIFY(w.currentGroup() == &w.layout()->groups[1]);
+    QVERIFY(!w.currentSection());
+    QVERIFY(child<QWidget>(w, "fraGroup")->isEnabled());
+    QVERIFY(!repeat->isChecked());
+    QVERIFY(keep->isChecked());
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    QTest::mouseClick(keep, Qt::LeftButton);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QVERIFY(!repeat->isChecked());
+    QVERIFY(!keep->isChecked());
+    QTest::mouseClick(keep, Qt::LeftButton);
+    QVERIFY(w.isModified());
+    QVERIFY(w.saveReport());
+
+    ReportLayout saved;
+    QVERIFY(saved.loadFile(path, nullptr));
+    QCOMPARE(saved.groups.size(), 2);
+    QVERIFY(!saved.groups[0].repeatHeader);
+    QVERIFY(saved.groups[0].keepTogether);
+    QVERIFY(saved.groups[1].repeatHeader);
+    QVERIFY(!saved.groups[1].keepTogether);
+    // The sections are untouched by group edits.
+    QCOMPARE(saved.section("GH1")->height, 300);
+    QVERIFY(env.guard.found.isEmpty());
 }
 
 QTEST_MAIN(TestFrmDesg)
