@@ -1,3 +1,11 @@
+# velmar_warnings(<target>...): the warning flags every library, program and
+# test program of the project is built with.
+function(velmar_warnings)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  endforeach()
+endfunction()
+
 # velmar_library(<target> [DEPS ...]): a static library made of every source in the
 # calling folder. The folder itself is the include root of its headers.
 function(velmar_library target)
@@ -11,7 +19,7 @@ function(velmar_library target)
     add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    velmar_warnings(${target})
   else()
     # Headers only (or not written yet).
     add_library(${target} INTERFACE)
@@ -38,6 +46,7 @@ function(velmar_tests)
     list(APPEND names ${name})
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE velmar_fixtures Qt6::Test ${ARG_DEPS})
+    velmar_warnings(${name})
     if(name IN_LIST ARG_BOTH_ENGINES)
       foreach(engine sqlite pg)
         add_test(NAME ${name}_${engine} COMMAND ${name})
