@@ -100,7 +100,11 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
 
     const bool direct = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Output"))) != 0;
     if (!direct) {
-        frmPrint *viewer = frmPrintInstance(options.viewerParent);
+        frmPrint *viewer = frmPrintInstance();
+        if (!viewer) {
+            ShowErrorBox(ErrorNo::Print, QStringLiteral("  "), QStringLiteral("The report viewer cannot be opened."));
+            return DocumentPrintOutcome::Failed;
+        }
         viewer->showReport(report, options.tag);
         return DocumentPrintOutcome::Shown;
     }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariantList>
 
-class QWidget;
 
 struct DocumentPrintOptions {
     // Viewer tag when the document goes to the screen ("" for documents without one).
@@ -21,8 +20,6 @@ struct DocumentPrintOptions {
     // "PhotoPath" when printImage is set, else the picture is suppressed.
     QString photoSection;
     bool printImage = false;
-    // Parent of the viewer window when it has to be created.
-    QWidget *viewerParent = nullptr;
 };
 
 enum class DocumentPrintOutcome { Printed, Shown, Cancelled, Failed };

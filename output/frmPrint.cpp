@@ -6,13 +6,14 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,8 +21,8 @@
 
 namespace {
 
-QPointer<frmPrint> s_instance;
-
+// The viewer's name in the window registry.
+const QString kViewer = QStringLiteral("frmPrint");
 
 } // namespace
 
@@ -143,6 +144,13 @@ void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, co
     m_view->setZoom(zoom());
     m_scroll->show();
     updateNavigation();
+    // The registry's viewer is shown in the workspace, in front and maximized.
+    if (AppContext::hasCurrent() && app().windows().instanceOf(kViewer) == this) {
+        app().windows().open(kViewer);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->showMaximized();
+        return;
+    }
     showMaximized();
     raise();
     activateWindow();
@@ -242,14 +250,18 @@ void frmPrint::exportReport()
 
 // ---- instance and print log ----
 
-frmPrint *frmPrintInstance(QWidget *parent)
+frmPrint *frmPrintInstance()
 {
-    if (!s_instance)
-        s_instance = new frmPrint(parent);
-    return s_instance;
+    WindowRegistry &windows = app().windows();
+    if (!windows.hasWindow(kViewer))
+        windows.registerWindow(kViewer, [] { return new frmPrint; });
+    return windows.takeAs<frmPrint>(kViewer);
 }
 
-frmPrint *frmPrintIfOpen() { return s_instance; }
+frmPrint *frmPrintIfOpen()
+{
+    return AppContext::hasCurrent() ? qobject_cast<frmPrint *>(app().windows().instanceOf(kViewer)) : nullptr;
+}
 
 int InvoiceLocationOfTag(const QString &tag, qint64 *regNo)
 {

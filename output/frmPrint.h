@@ -77,9 +77,10 @@ private:
     QPushButton *m_print = nullptr, *m_export = nullptr;
 };
 
-// The single viewer window: created on first use (hidden, child window of
-// parent), reused while open, discarded when closed.
-frmPrint *frmPrintInstance(QWidget *parent = nullptr);
+// The single viewer window, kept by the context's window registry as
+// "frmPrint": created on first use (hidden, in the workspace), reused while
+// open, discarded when closed. Null when there is no workspace yet.
+frmPrint *frmPrintInstance();
 // The viewer window when one is open, else null; never creates one.
 frmPrint *frmPrintIfOpen();
 

@@ -6,13 +6,29 @@
 #include "PrintReportFile.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowRegistry.h"
 #include "frmPrint.h"
 
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
+
+// The main window's workspace, which the viewer lives in: given to the
+// context's window registry; declared after the TestEnv so that it goes
+// first, taking its windows with it.
+struct Workspace {
+    QMdiArea area;
+    Workspace()
+    {
+        area.resize(1000, 700);
+        area.show();
+        app().windows().setWorkspace(&area);
+    }
+};
 
 const char *kLayout = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report version="1" name="Doc" title="Doc">
@@ -87,7 +103,6 @@ class TestFrmPrint : public QObject {
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
-    void cleanup();
     void viewerPrintLogsBills_data();
     void viewerPrintLogsBills();
     void viewerPrintsAsSetUp();
@@ -96,6 +111,7 @@ private slots:
     void unprintedLogsNothing();
     void failingLogStillPrints();
     void singleInstance();
+    void viewerBelongsToContext();
     void directPrintCountsAndLogs_data();
     void directPrintCountsAndLogs();
     void failedDirectPrintCountsNothing();
@@ -104,11 +120,6 @@ private slots:
     void badReportFile_data();
     void badReportFile();
 };
-
-void TestFrmPrint::cleanup()
-{
-    delete frmPrintIfOpen();
-}
 
 void TestFrmPrint::viewerPrintLogsBills_data()
 {
@@ -130,6 +141,7 @@ void TestFrmPrint::viewerPrintLogsBills()
     QFETCH(int, location);
     QFETCH(qint64, regNo);
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany(), QStringLiteral("CLERK"));
 
     frmPrint *w = frmPrintInstance();
@@ -164,6 +176,7 @@ void TestFrmPrint::viewerPrintLogsBills()
 void TestFrmPrint::viewerPrintsAsSetUp()
 {
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     frmPrint *w = frmPrintInstance();
     w->showReport(someReport(env.dir()), QStringLiteral("Invoice -5"));
@@ -199,6 +212,7 @@ void TestFrmPrint::viewerPrintsAsSetUp()
 void TestFrmPrint::laterReportClearsTheBillTag()
 {
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     frmPrint *w = frmPrintInstance();
     choosePrinter(env, 2);
@@ -230,6 +244,7 @@ void TestFrmPrint::unprintedLogsNothing()
     QFETCH(int, status);
     QFETCH(int, boxes);
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     frmPrint *w = frmPrintInstance();
     if (status == ReportPrintResult::Cancelled) {
@@ -251,6 +266,7 @@ void TestFrmPrint::unprintedLogsNothing()
 void TestFrmPrint::failingLogStillPrints()
 {
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     QVERIFY(TestEnv::dropTable(*app().gConn, QStringLiteral("InvoicePrintRep")));
     frmPrint *w = frmPrintInstance();
@@ -267,6 +283,7 @@ void TestFrmPrint::failingLogStillPrints()
 void TestFrmPrint::singleInstance()
 {
     TestEnv env;
+    Workspace workspace;
     QVERIFY(!frmPrintIfOpen());
     frmPrint *w = frmPrintInstance();
     QCOMPARE(w->objectName(), QStringLiteral("frmPrint"));
@@ -274,16 +291,48 @@ void TestFrmPrint::singleInstance()
     QCOMPARE(w->Tag, QString());
     QVERIFY(!w->isVisible());
     QCOMPARE(frmPrintInstance(), w);
+    // The registry of the context keeps it, as a window of the workspace.
+    QCOMPARE(app().windows().instanceOf(QStringLiteral("frmPrint")), w);
+    QMdiSubWindow *sub = app().windows().subWindowOf(QStringLiteral("frmPrint"));
+    QVERIFY(sub);
+    QCOMPARE(sub->mdiArea(), &workspace.area);
     w->showReport(someReport(env.dir()), QStringLiteral("Invoice -9"), QStringLiteral("Bill"));
+    QVERIFY(sub->isVisible());
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(workspace.area.subWindowList().size(), 1);
     w->setZoom(150);
     QCOMPARE(w->zoom(), 150);
     QPointer<frmPrint> guard(w);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
+    QVERIFY(!frmPrintIfOpen());
     frmPrint *again = frmPrintInstance();
     QCOMPARE(again->windowTitle(), QStringLiteral("Report"));
     QCOMPARE(again->Tag, QString());
+    QCOMPARE(app().windows().instanceOf(QStringLiteral("frmPrint")), again);
+}
+
+// Each context has its own viewer; without a workspace there is none, and a
+// document for the screen fails with a box instead of showing nowhere.
+void TestFrmPrint::viewerBelongsToContext()
+{
+    {
+        TestEnv first;
+        Workspace workspace;
+        QVERIFY(frmPrintInstance());
+    }
+    TestEnv env;
+    env.loginAs(env.makeReadyCompany());
+    QVERIFY(!frmPrintIfOpen());
+    QVERIFY(!frmPrintInstance());
+    env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), QStringLiteral("0"));
+    QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), someData(),
+                             QStringLiteral("INVOICE")),
+             DocumentPrintOutcome::Failed);
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("viewer")));
 }
 
 void TestFrmPrint::directPrintCountsAndLogs_data()
@@ -303,6 +352,7 @@ void TestFrmPrint::directPrintCountsAndLogs()
     QFETCH(int, logLocation);
     QFETCH(QString, output);
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
     env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Bill Printer"));
@@ -337,6 +387,7 @@ void TestFrmPrint::directPrintCountsAndLogs()
 void TestFrmPrint::failedDirectPrintCountsNothing()
 {
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), QStringLiteral("1"));
     QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
@@ -369,6 +420,7 @@ void TestFrmPrint::screenOutputShowsViewer()
     QFETCH(bool, writeKey);
     QFETCH(QString, output);
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     if (writeKey)
         env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), output);
@@ -412,6 +464,7 @@ void TestFrmPrint::badReportFile()
 {
     QFETCH(QString, content);
     TestEnv env;
+    Workspace workspace;
     env.loginAs(env.makeReadyCompany());
     if (!content.isEmpty()) {
         QFile f(env.path(QStringLiteral("Rcpt.rpt")));
