@@ -368,6 +368,7 @@ void TestReportLayout::defaultLayouts()
     const QString pdf = m_dir.filePath(file + QStringLiteral(".pdf"));
     QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
     QCOMPARE(r.pageCount(), 1);
+    QCOMPARE(pdfPageCount(pdf), 1);
     QVERIFY2(r.warnings().isEmpty(), qPrintable(r.warnings().join(QLatin1Char(','))));
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("Velmar Grand")));
