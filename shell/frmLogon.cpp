@@ -62,7 +62,9 @@ frmLogon::frmLogon(QWidget *parent) : QWidget(parent)
     cboDSNList->setObjectName(QStringLiteral("cboDSNList"));
     cboDSNList->setEditable(false);
     cboDSNList->setFont(makeFont(QStringLiteral("Verdana"), 12));
-    placeTwips(cboDSNList, 1245, 240, 5640, 390);
+    // Its designed 390 twips would reach 30 twips into the User ID box
+    // below (top 600): the box keeps its place and ends a pixel above it.
+    placeTwips(cboDSNList, 1245, 240, 5640, 345);
 
     makeLabel(fraStep3, "lblStep3(2)", QStringLiteral("User ID"), 135, 630, 9.75);
     txtUID = new QLineEdit(fraStep3);

@@ -80,6 +80,7 @@ private slots:
     void unknownDataSourceOffersTheDataFileChoice();
     void dataFileChoiceRefusals();
     void keys();
+    void layout();
 };
 
 void TestLogon::savedLoginFillsTheBoxes()
@@ -443,6 +444,45 @@ void TestLogon::keys()
     QTest::keyClick(win.pwd, Qt::Key_Escape);
     QCOMPARE(env.endRequests, 1);
     QCOMPARE(loggedIn.count(), 0);
+}
+
+// The boxes at their places (twips at the screen's dots per inch), each
+// row's box clear of the next row's, every caption readable in its box.
+void TestLogon::layout()
+{
+    TestEnv env;
+    Window win;
+    frmLogon *w = win.w;
+    // A copy for a person to look at, when asked for.
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        w->grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
+    const double dpi = w->logicalDpiY();
+    auto px = [dpi](int twips) { return qRound(twips * dpi / 1440.0); };
+    struct Place {
+        const char *name;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {"cboDSNList", 1245, 240, 5640, -1}, {"txtUID", 1245, 600, 3015, 300},
+        {"txtPWD", 1245, 930, 3015, 300},    {"DTPicker1", 1245, 1320, 2775, 375},
+        {"cmdOK", 1275, 2895, 1440, 450},    {"cmdCancel", 2880, 2895, 1440, 450},
+    };
+    for (const Place &p : places) {
+        auto *c = w->findChild<QWidget *>(QString::fromLatin1(p.name));
+        QVERIFY2(c, p.name);
+        QCOMPARE(c->pos(), QPoint(px(p.left), px(p.top)));
+        QCOMPARE(c->width(), px(p.width));
+        if (p.height >= 0)
+            QCOMPARE(c->height(), px(p.height));
+        // The text fits the box's height.
+        QVERIFY2(c->fontMetrics().height() < c->height(), p.name);
+    }
+    // The company box ends above the User ID box, the labels beside their boxes.
+    QVERIFY(win.list->geometry().bottom() < win.uid->geometry().top());
+    for (const char *label : {"lblStep3(1)", "lblStep3(2)", "lblStep3(3)", "lblStep3(0)"}) {
+        auto *l = w->findChild<QWidget *>(QString::fromLatin1(label));
+        QVERIFY2(l && l->geometry().right() < win.uid->geometry().left(), label);
+    }
 }
 
 QTEST_MAIN(TestLogon)
