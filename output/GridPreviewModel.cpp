@@ -1,10 +1,17 @@
 #include "GridPreviewModel.h"
 
 #include "Convert.h"
+#include "Criteria.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
+#include <algorithm>
+#include <numeric>
+#include <charconv>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -16,6 +23,42 @@ QString formatted(const QString &text, const QString &format)
     bool ok = false;
     const double x = text.trimmed().toDouble(&ok);
     return ok ? FormatNumber(x, format) : text;
+}
+
+// The number a cell counts as in a total: the number its text begins with.
+// Numbers are taken directly (a double as its text shows it, rounded to 15
+// significant digits) rather than written out and read back.
+double totalValueOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return v.toDouble();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = v.toDouble();
+        if (!std::isfinite(x))
+            return Val(NumText(x));
+        // A double that is the nearest to a number of cents (short of 15
+        // digits) reads back as itself: the common case of amounts.
+        const double cents = std::round(x * 100);
+        if (std::abs(cents) < 1e15 && cents / 100 == x)
+            return x;
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);
+        double rounded = x;
+        std::from_chars(text, written.ptr, rounded);
+        return rounded;
+    }
+    default:
+        return v.isNull() ? 0.0 : Val(GridPreviewModel::cellTextOf(v));
+    }
 }
 
 } // namespace
@@ -42,6 +85,87 @@ QString GridPreviewModel::cellTextOf(const QVariant &v)
     default:
         return v.toString();
     }
+}
+
+namespace {
+
+// A value made ready for sorting once, so a sort of many rows compares
+// numbers and ready-made texts instead of converting values at every step.
+struct SortValue {
+    enum Kind { Null, Number, Date, Time, Text } kind = Null;
+    double number = 0;  // numbers; dates and times as milliseconds
+    QString text;       // texts as compared: trailing blanks dropped, case folded
+};
+
+SortValue sortValueOf(const QVariant &v)
+{
+    SortValue s;
+    if (!v.isValid() || v.isNull())
+        return s;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        s.kind = SortValue::Date;
+        s.number = double(v.toDate().toJulianDay()) * 86400000.0;
+        return s;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        s.kind = SortValue::Date;
+        s.number = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
+        return s;
+    }
+    case QMetaType::QTime:
+        s.kind = SortValue::Time;
+        s.number = v.toTime().msecsSinceStartOfDay();
+        return s;
+    case QMetaType::Bool:
+        s.kind = SortValue::Number;
+        s.number = v.toBool() ? 1 : 0;
+        return s;
+    default:
+        break;
+    }
+    if (IsNumberValue(v)) {
+        s.kind = SortValue::Number;
+        s.number = v.toDouble();
+        return s;
+    }
+    s.kind = SortValue::Text;
+    s.text = v.toString();
+    qsizetype n = s.text.size();
+    while (n > 0 && s.text.at(n - 1).isSpace())
+        --n;
+    s.text.truncate(n);
+    s.text = std::move(s.text).toCaseFolded();
+    return s;
+}
+
+} // namespace
+
+void GridPreviewModel::sortRows(QList<QVariantList> &rows, int field)
+{
+    const QList<QVariantList> &in = std::as_const(rows);
+    const qsizetype n = in.size();
+    std::vector<SortValue> keys;
+    keys.reserve(n);
+    for (const QVariantList &row : in)
+        keys.push_back(sortValueOf(field < row.size() ? row.at(field) : QVariant()));
+    std::vector<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const SortValue &x = keys[a], &y = keys[b];
+        if (x.kind == SortValue::Null || y.kind == SortValue::Null)
+            return x.kind == SortValue::Null && y.kind != SortValue::Null;
+        if (x.kind != y.kind)  // values of two kinds: as the result set compares them
+            return criteria::compareForSort(in.at(a).at(field), in.at(b).at(field)) < 0;
+        if (x.kind == SortValue::Text)
+            return x.text < y.text;
+        return x.number < y.number;
+    });
+    QList<QVariantList> sorted;
+    sorted.reserve(n);
+    for (qsizetype i : order)
+        sorted.append(in.at(i));
+    rows = std::move(sorted);
 }
 
 void GridPreviewModel::clear()
@@ -84,15 +208,16 @@ void GridPreviewModel::fill(const QList<QVariantList> &rows, int fieldCount, con
     const int columns = m_columns.size();
     m_sums.fill(0.0, columns);
     m_hasTotal.fill(false, columns);
+    const QList<QVariantList> &shown = std::as_const(m_rows);
     for (int f : totalledFields) {
         if (f < 0 || f >= columns || f >= fieldCount || m_hasTotal[f])
             continue;
         m_hasTotal[f] = true;
         // A value counts as the number its text begins with.
         double sum = 0;
-        for (const QVariantList &row : std::as_const(m_rows))
+        for (const QVariantList &row : shown)
             if (f < row.size())
-                sum += Val(cellTextOf(row[f]));
+                sum += totalValueOf(row.at(f));
         m_sums[f] = sum;
     }
     endResetModel();

@@ -48,6 +48,11 @@ public:
     // The text a grid cell shows for a stored value ("" for Null).
     static QString cellTextOf(const QVariant &value);
 
+    // Sorts rows ascending by one field (0-based), stably, in the result
+    // set's order of values: Null first, numbers as numbers, dates as dates,
+    // times as times, texts ignoring case and trailing blanks.
+    static void sortRows(QList<QVariantList> &rows, int field);
+
 private:
     QList<PreviewColumn> m_columns;
     QList<QVariantList> m_rows;

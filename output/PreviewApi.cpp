@@ -146,7 +146,10 @@ void GridPreview::setCurrentCell(int row, int column)
 void GridPreview::FillGrid()
 {
     const QModelIndex keep = m_grid->currentIndex();
-    m_model->fill(m_rs ? m_rs->rows() : QList<QVariantList>(), m_rs ? m_rs->fieldCount() : 0, totalledFields());
+    QList<QVariantList> rows = m_rs ? m_rs->rows() : QList<QVariantList>();
+    if (m_sortField >= 0)
+        GridPreviewModel::sortRows(rows, m_sortField);
+    m_model->fill(rows, m_rs ? m_rs->fieldCount() : 0, totalledFields());
     if (keep.isValid())
         setCurrentCell(qMin(keep.row(), m_model->rowCount() - 1) + 1, keep.column() + 1);
 }
@@ -164,14 +167,16 @@ void GridPreview::sortByCurrentColumn()
     if (!m_rs)
         return;
     // Sorts by the field of the current cell's column, whichever header was
-    // clicked.
-    const QString name = currentFieldName();
-    if (name.isEmpty() || !m_rs->setSort(name)) {
+    // clicked. The order replaces the one the rows came in; the grid sorts
+    // its own rows (the result set keeps its query order and filter).
+    const int field = qMax(currentColumn(), 1) - 1;
+    if (field >= m_rs->fieldCount() || (!m_rs->sort().isEmpty() && !m_rs->setSort(QString()))) {
         const DbError e = m_rs->lastError();
         ShowErrorBox(e.number ? e.number : DbError::ItemNotFound, QString(),
                      e.description.isEmpty() ? QStringLiteral("Item cannot be found.") : e.description);
         return;
     }
+    m_sortField = field;
     FillGrid();
 }
 

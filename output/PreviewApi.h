@@ -96,6 +96,7 @@ private:
     QString currentFieldName() const;
 
     std::unique_ptr<RecordSet> m_rs;
+    int m_sortField = -1;  // the field the grid is sorted by (-1: as the rows came)
     bool m_fillOnce = true;
 };
 

@@ -7,6 +7,7 @@
 #include "EntryForm.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "TypingLimit.h"
 #include "frmCustomer.h"
 #include "frmRoomG.h"
 
@@ -652,7 +653,7 @@ private slots:
         QFETCH(int, box);
         QFETCH(int, length);
         auto w = open(window);
-        QCOMPARE(w->txtFields(box)->maxLength(), length);
+        QCOMPARE(typingLimit(w->txtFields(box)), length);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "TypingLimit.h"
 #include "frmAcHead.h"
 
 #include <QAbstractItemModel>
@@ -86,7 +87,7 @@ private slots:
         QTest::mouseClick(w->button("cmdFirst"), Qt::LeftButton);
         QCOMPARE(w->txtFields(0)->text(), QString("-3"));
         QCOMPARE(w->txtFields(1)->text(), QString("HIGHER EDUCATION CESS"));
-        QCOMPARE(w->txtFields(1)->maxLength(), 25);
+        QCOMPARE(typingLimit(w->txtFields(1)), 25);
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 

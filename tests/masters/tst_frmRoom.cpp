@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "TypingLimit.h"
 #include "frmRoom.h"
 
 #include <QAbstractItemModel>
@@ -194,9 +195,9 @@ private slots:
         seedRooms();
         auto w = open();
         QCOMPARE(w->txtFields(4)->text(), QString("11"));
-        QCOMPARE(w->txtFields(1)->maxLength(), 25);
-        QCOMPARE(w->txtFields(9)->maxLength(), 20);
-        QCOMPARE(w->txtFields(2)->maxLength(), 8);
+        QCOMPARE(typingLimit(w->txtFields(1)), 25);
+        QCOMPARE(typingLimit(w->txtFields(9)), 20);
+        QCOMPARE(typingLimit(w->txtFields(2)), 8);
         QTest::mouseClick(w->button("cmdPrevious"), Qt::LeftButton);
         QCOMPARE(w->txtFields(1)->text(), QString("101"));
         QCOMPARE(w->txtFields(4)->text(), QString("99"));

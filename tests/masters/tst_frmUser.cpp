@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "Schema.h"
 #include "TestEnv.h"
+#include "TypingLimit.h"
 #include "WindowRegistry.h"
 #include "frmUser.h"
 
@@ -144,10 +145,10 @@ private slots:
         QCOMPARE(w->txtFields(2)->displayText(), QString("######"));
         QCOMPARE(w->txtFields(3)->text(), QString(" SU"));
         QCOMPARE(w->txtFields(0)->text(), QString(" SU"));
-        QCOMPARE(w->txtFields(1)->maxLength(), 50);
-        QCOMPARE(w->txtFields(2)->maxLength(), 50);
-        QCOMPARE(w->txtFields(3)->maxLength(), 50);
-        QCOMPARE(w->txtFields(0)->maxLength(), 150);
+        QCOMPARE(typingLimit(w->txtFields(1)), 50);
+        QCOMPARE(typingLimit(w->txtFields(2)), 50);
+        QCOMPARE(typingLimit(w->txtFields(3)), 50);
+        QCOMPARE(typingLimit(w->txtFields(0)), 150);
         for (const char *n : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"})
             QVERIFY2(w->button(n)->isEnabled(), n);
         QVERIFY(env->dialogs.shown.isEmpty());

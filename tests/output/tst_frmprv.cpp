@@ -97,6 +97,8 @@ private slots:
     void fillsOnceOnly();
     void sortByCurrentCellColumn_data();
     void sortByCurrentCellColumn();
+    void sortAsResultSet_data();
+    void sortAsResultSet();
     void filterAndClear_data();
     void filterAndClear();
     void badFilterKeepsGrid_data();
@@ -275,6 +277,46 @@ void tst_frmprv::sortByCurrentCellColumn()
     QCOMPARE(w->currentRow(), currentColumn ? 2 : 1);
     QCOMPARE(w->currentColumn(), currentColumn ? currentColumn : 1);
     QVERIFY(env.dialogs.messages().isEmpty());
+    delete w;
+}
+
+// The grid sorts its rows in the result set's order of values, ties kept in
+// the order the rows came.
+void tst_frmprv::sortAsResultSet_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const QDate d(2026, 12, 12);
+    QTest::newRow("texts: case, trailing blanks, empty, Null")
+        << QVariantList{"b", "B  ", "a", QVariant(), "", "A", "ab", "b"};
+    QTest::newRow("numbers of several types")
+        << QVariantList{10, 9.5, qint64(-3), QVariant(), 0.0, true, 10.0, 2};
+    QTest::newRow("dates and dates with a time")
+        << QVariantList{QDateTime(d, QTime(10, 30)), QVariant(d), QVariant(d.addDays(-1)),
+                        QDateTime(d, QTime(0, 0)), QVariant(), QDateTime(d.addDays(1), QTime(1, 0))};
+    QTest::newRow("times") << QVariantList{QTime(23, 0), QTime(1, 5), QVariant(), QTime(1, 5, 1)};
+    QTest::newRow("numbers, texts and dates mixed")
+        << QVariantList{"10", 9, "abc", QVariant(), QVariant(d), "2026-12-11", 100.5, "Abc "};
+}
+
+void tst_frmprv::sortAsResultSet()
+{
+    QFETCH(QVariantList, values);
+    TestEnv env;
+    QList<QVariantList> rows;
+    for (int i = 0; i < values.size(); ++i)
+        rows << QVariantList{i + 1, values[i]};
+    RecordSet expected({"Key", "V"}, rows);
+    QVERIFY(expected.setSort("V"));
+    QStringList keys;
+    for (const QVariantList &r : expected.rows())
+        keys << QString::number(r[0].toInt());
+    keys << "" << "";
+
+    QPointer<frmprv> w = ShowPreview(RecordSet({"Key", "V"}, rows), "Guest Register", "",
+                                     {{"Key", true, 10, true, {}}, {"V", false, 80, true, {}}});
+    w->setCurrentCell(1, 2);
+    emit grid(w)->horizontalHeader()->sectionClicked(0);
+    QCOMPARE(column(w, 1), keys);
     delete w;
 }
 
