@@ -30,18 +30,8 @@ QString formatted(const QString &text, const QString &format)
 // significant digits) rather than written out and read back.
 double totalValueOf(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return v.toDouble();
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    const int type = v.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
         const double x = v.toDouble();
         if (!std::isfinite(x))
             return Val(NumText(x));
@@ -56,9 +46,9 @@ double totalValueOf(const QVariant &v)
         std::from_chars(text, written.ptr, rounded);
         return rounded;
     }
-    default:
-        return v.isNull() ? 0.0 : Val(GridPreviewModel::cellTextOf(v));
-    }
+    if (IsNumberValue(v))
+        return v.toDouble();
+    return v.isNull() ? 0.0 : Val(GridPreviewModel::cellTextOf(v));
 }
 
 } // namespace
