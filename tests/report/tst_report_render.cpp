@@ -201,6 +201,8 @@ private slots:
     void hookChangesOneRowOnly();
     void groupsAcrossPages_data();
     void groupsAcrossPages();
+    void nestedHeadersRepeat_data();
+    void nestedHeadersRepeat();
 
 private:
     QTemporaryDir m_dir;
@@ -880,6 +882,59 @@ void TestReportRender::groupsAcrossPages()
         const QString text = pdfText(pdf, page);
         QVERIFY2(!text.contains(a.section(u'|', 1)), qPrintable(QStringLiteral("page %1 has %2: %3").arg(page).arg(a, text)));
     }
+}
+
+// Two group levels, each repeating its header or not, split inside the inner
+// group: the new page starts with the repeated headers, outer first.
+void TestReportRender::nestedHeadersRepeat_data()
+{
+    QTest::addColumn<bool>("outer");
+    QTest::addColumn<bool>("inner");
+    QTest::addColumn<QString>("page2");
+    // Body 720..16118; headers "Outer A" and "Inner X" to 1720, 28 rows of 500
+    // to 15720: X-29 starts page 2.
+    QTest::newRow("both") << true << true << "Outer A Inner X X-29";
+    QTest::newRow("outer only") << true << false << "Outer A X-29";
+    QTest::newRow("inner only") << false << true << "Inner X X-29";
+    QTest::newRow("neither") << false << false << "X-29";
+}
+
+void TestReportRender::nestedHeadersRepeat()
+{
+    QFETCH(bool, outer);
+    QFETCH(bool, inner);
+    QFETCH(QString, page2);
+    ReportLayout l;
+    ReportGroup g1{QStringLiteral("Grp"), 0, ReportGroup::Order::Ascending};
+    g1.repeatHeader = outer;
+    ReportGroup g2{QStringLiteral("Sub"), 0, ReportGroup::Order::Ascending};
+    g2.repeatHeader = inner;
+    l.groups << g1 << g2;
+    l.sorts << ReportSort{QStringLiteral("Item"), 0, false};
+    l.sections.push_back(sectionOf(ReportSectionType::GroupHeader, QStringLiteral("GH1"), 500,
+                                   {textObj(QStringLiteral("lblOuter"), 0, QStringLiteral("Outer"), 1500),
+                                    fieldObj(QStringLiteral("fldOuter"), 1500, QStringLiteral("Grp"))},
+                                   1));
+    l.sections.push_back(sectionOf(ReportSectionType::GroupHeader, QStringLiteral("GH2"), 500,
+                                   {textObj(QStringLiteral("lblInner"), 0, QStringLiteral("Inner"), 1500),
+                                    fieldObj(QStringLiteral("fldInner"), 1500, QStringLiteral("Sub"))},
+                                   2));
+    l.sections.push_back(sectionOf(ReportSectionType::Details, QStringLiteral("D"), 500,
+                                   {fieldObj(QStringLiteral("fldItem"), 0, QStringLiteral("Item"))}));
+    ReportTable t(QStringLiteral("t"), {QStringLiteral("Grp"), QStringLiteral("Sub"), QStringLiteral("Item")});
+    for (int i = 1; i <= 40; ++i)
+        t.addRow({QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("X-%1").arg(i, 2, 10, QLatin1Char('0'))});
+    Report r(l);
+    r.setTable(1, t);
+    const QString pdf = m_dir.filePath(QStringLiteral("nested-%1%2.pdf").arg(int(outer)).arg(int(inner)));
+    QString error;
+    QVERIFY2(r.exportPdf(pdf, &error), qPrintable(error));
+    QCOMPARE(pdfPageCount(pdf), 2);
+    QVERIFY(pdfText(pdf, 1).startsWith(QLatin1String("Outer A Inner X X-01")));
+    QVERIFY(pdfText(pdf, 1).endsWith(QLatin1String("X-27 X-28")));
+    const QString text = pdfText(pdf, 2);
+    QVERIFY2(text.startsWith(page2), qPrintable(text));
+    QVERIFY(text.endsWith(QLatin1String("X-39 X-40")));
 }
 
 QTEST_MAIN(TestReportRender)
