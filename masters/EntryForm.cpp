@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Twips.h"
+#include "TypingLimit.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -97,7 +98,8 @@ QString textOf(const QVariant &v, FieldType type)
     }
 }
 
-// Characters a box bound to the field takes: the declared width of a text
+// Characters the user may type into a box bound to the field (text the
+// window shows is never cut): the declared width of a text
 // column, that size + 2 for a date. Whole numbers take as many characters as
 // their widest value needs, so no code the window can give is cut short.
 int maxLengthFor(const RecordSet::Field &f)
@@ -415,7 +417,7 @@ bool EntryForm::load()
                 f = &ef;
         const int fi = (ok && f) ? m_rs->fieldIndex(f->column) : -1;
         if (fi >= 0)
-            box->setMaxLength(maxLengthFor(m_rs->field(fi)));
+            setTypingLimit(box, maxLengthFor(m_rs->field(fi)));
     }
 
     if (ok && m_rs->recordCount() > 0)
@@ -601,7 +603,12 @@ bool EntryForm::writeBoxesToRow()
         if (box->text() == m_shownTexts.value(f.index) && !isCode)
             continue;
         if (!m_rs->setValue(f.column, box->text())) {
-            ShowErrorBox(m_rs->lastError().description);
+            // The user knows the box by its label, not by the column behind it.
+            const DbError e = m_rs->lastError();
+            if (e.number == DbError::TypeMismatch && !f.label.isEmpty())
+                ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(box->text(), f.label));
+            else
+                ShowErrorBox(e.description);
             return false;
         }
     }
@@ -866,6 +873,9 @@ void EntryForm::unload()
         m_rs.reset();
     }
     m_adding = m_editing = false;
+    // The default mouse pointer again, whatever a handler left behind.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 void EntryForm::closeEvent(QCloseEvent *event)

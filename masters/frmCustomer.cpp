@@ -25,19 +25,24 @@ EntryFormParams frmCustomer::parameters()
     p.gridWidth = 3255;
     p.gridHeight = 3495;
 
-    auto field = [](int index, const char *column, const char *label, int top, int left = 1560,
-                    int width = 4000) {
-        return EntryField::box(index, column, label, left, top, width);
+    // Labels at 120 and boxes at 2040 leave room for the longest label
+    // ("Disc % on Rooms") at 96 and at 120 dpi; "Disc % on Food" heads a
+    // second column at 3000 with its box at 4800.
+    auto field = [](int index, const char *column, const char *label, int top, int left = 2040,
+                    int width = 3600) {
+        EntryField f = EntryField::box(index, column, label, left, top, width);
+        f.labelWidth = 1900;
+        return f;
     };
-    EntryField code = field(0, "Cucode", "", 840, 1560, 1000);
+    EntryField code = field(0, "Cucode", "", 840, 2040, 1000);
     code.hidden = true;
-    EntryField disc = field(8, "Disc", "Disc % on Rooms", 3240, 1560, 900);
+    EntryField disc = field(8, "Disc", "Disc % on Rooms", 3240, 2040, 900);
     disc.rightAligned = true;
-    EntryField fdisc = field(9, "FDisc", "Disc % on Food", 3240, 4560, 900);
+    EntryField fdisc = field(9, "FDisc", "Disc % on Food", 3240, 4800, 900);
     fdisc.labelLeft = 3000;
-    fdisc.labelWidth = 1500;
+    fdisc.labelWidth = 1750;
     fdisc.rightAligned = true;
-    EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 1560, 900);
+    EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 2040, 900);
     pellan.rightAligned = true;
     // Screen order (which is the tab order).
     p.fields = {code,

@@ -6,7 +6,7 @@
 
 #include "EntryForm.h"
 
-class BoundCombo;
+#include "BoundCombo.h"
 
 class frmGuest : public EntryForm {
     Q_OBJECT

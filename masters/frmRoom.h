@@ -7,7 +7,7 @@
 #include "EntryForm.h"
 
 
-class BoundCombo;
+#include "BoundCombo.h"
 class RecordSet;
 
 class frmRoom : public EntryForm {

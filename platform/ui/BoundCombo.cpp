@@ -14,6 +14,11 @@ BoundCombo::BoundCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     view()->installEventFilter(this);
+    // The choice made while unlocked is the one a locked box keeps.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!isLocked())
+            m_shownIndex = index;
+    });
     // A pick in the list of a locked box goes back to the shown choice.
     connect(this, &QComboBox::activated, this, [this] {
         if (isLocked() && currentIndex() != m_shownIndex)
@@ -88,8 +93,6 @@ void BoundCombo::setBoundValue(const QVariant &value)
 void BoundCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    if (!isLocked())
-        m_shownIndex = currentIndex();
     // Coming into the box opens its list at once, in every state; a click
     // opens it by itself, and the return from the list or from the hold does
     // not open it again.

@@ -272,8 +272,9 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
-    // The empty firm box keeps the focus against Enter and Tab while adding
-    // or editing; at rest it does not hold anyone (the firm is optional), and
+    // The firm box opens its list when tabbed into, in every state. The
+    // empty box keeps the focus against Enter and Tab while adding or
+    // editing; at rest it does not hold anyone (the firm is optional), and
     // its value cannot be changed by keys.
     void emptyFirmBox()
     {
@@ -282,8 +283,9 @@ private slots:
         w->txtFields(1)->setFocus();
         QTest::keyClick(focus(), Qt::Key_Tab);
         QCOMPARE(focus(), static_cast<QWidget *>(w->cmbRG()));
-        QTest::qWait(20);
-        QVERIFY(!w->cmbRG()->view()->isVisible());
+        QTRY_VERIFY(w->cmbRG()->view()->isVisible());
+        w->cmbRG()->hidePopup();
+        QTRY_VERIFY(!w->cmbRG()->view()->isVisible());
         QTest::keyClick(w->cmbRG(), Qt::Key_Space);
         QTest::keyClick(w->cmbRG(), Qt::Key_A);
         QVERIFY(w->cmbRG()->currentIndex() < 0);
@@ -294,7 +296,7 @@ private slots:
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(focus(), static_cast<QWidget *>(w->cmbRG()));
         QVERIFY(QTest::qWaitFor([&] { return w->cmbRG()->view()->isVisible(); }, 2000));
-        QTest::keyClick(w->cmbRG()->view(), Qt::Key_Escape);
+        w->cmbRG()->hidePopup();
         QVERIFY(QTest::qWaitFor([&] { return !w->cmbRG()->view()->isVisible(); }, 2000));
         QTest::keyClick(w->cmbRG(), Qt::Key_Return);
         QTest::keyClick(w->cmbRG(), Qt::Key_Tab);

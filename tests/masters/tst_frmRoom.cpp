@@ -244,7 +244,7 @@ private slots:
         seedGroups();
         seedRooms();
         auto w = open();
-        RoomGroupCombo *cmb = w->cmbRG();
+        BoundCombo *cmb = w->cmbRG();
         QStringList names;
         for (int i = 0; i < cmb->count(); ++i)
             names << cmb->itemText(i);
@@ -278,7 +278,7 @@ private slots:
         seedRooms();
         auto w = open();
         add(w.get());
-        RoomGroupCombo *cmb = w->cmbRG();
+        BoundCombo *cmb = w->cmbRG();
         QCOMPARE(cmb->currentIndex(), -1);
         QTest::keyClicks(w->txtFields(1), "201");
         QTest::keyClick(w->txtFields(1), Qt::Key_Tab);
@@ -316,21 +316,30 @@ private slots:
     void groupBoxKeysStillAct_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("Ctrl+S saves without a group") << true;
-        QTest::newRow("Esc cancels") << false;
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("Ctrl+S saves without a group") << true << false;
+        QTest::newRow("Esc cancels") << false << false;
+        QTest::newRow("Ctrl+S in the open list saves") << true << true;
+        QTest::newRow("Esc in the open list cancels") << false << true;
     }
-    // The trapped box does not hold the window's own keys back.
+    // The trapped box does not hold the window's own keys back, nor does
+    // its open list: the window sees its keys first.
     void groupBoxKeysStillAct()
     {
         QFETCH(bool, save);
+        QFETCH(bool, listOpen);
         seedGroups();
         seedRooms();
         auto w = open();
         add(w.get());
         QTest::keyClicks(w->txtFields(1), "301");
         QTest::keyClick(w->txtFields(1), Qt::Key_Tab);
-        closePopup(w.get());
-        QTest::keyClick(w->cmbRG(), save ? Qt::Key_S : Qt::Key_Escape, save ? Qt::ControlModifier : Qt::NoModifier);
+        QTRY_VERIFY(w->cmbRG()->view()->isVisible());
+        if (!listOpen)
+            closePopup(w.get());
+        QWidget *target = listOpen ? static_cast<QWidget *>(w->cmbRG()->view()) : w->cmbRG();
+        QTest::keyClick(target, save ? Qt::Key_S : Qt::Key_Escape, save ? Qt::ControlModifier : Qt::NoModifier);
+        QTRY_VERIFY(!w->cmbRG()->view()->isVisible());
         QVERIFY(w->atRest());
         QCOMPARE(scalar("select count(*) from roommast").toInt(), save ? 3 : 2);
         if (save)
@@ -369,7 +378,7 @@ private slots:
         seedGroups();
         seedRooms();
         auto w = open();
-        RoomGroupCombo *cmb = w->cmbRG();
+        BoundCombo *cmb = w->cmbRG();
         QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
         cmb->setCurrentIndex(0);
         QCOMPARE(cmb->currentText(), QString("Deluxe"));
