@@ -111,7 +111,8 @@ void BoundCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
     const Qt::FocusReason r = event->reason();
-    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
+    // The box's own list taking the focus is no leaving.
+    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason || view()->isVisible())
         return;
     // A click elsewhere while a required choice is missing brings the focus
     // back (Tab and Enter never let it go: focusNextPrevChild).

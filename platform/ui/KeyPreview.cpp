@@ -93,6 +93,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
+    if (type == QEvent::KeyPress)
+        m_lastRelease = nullptr;  // a new key: its release is a new one
     if (type == QEvent::KeyRelease && m_anyRelease) {
         // Once per release, however far it travels up the parents.
         auto *release = static_cast<QKeyEvent *>(event);

@@ -1,8 +1,11 @@
 // Twips placement, colour values and the window's key preview.
 
+#include "BoundCombo.h"
 #include "KeyPreview.h"
+#include "TypingLimit.h"
 #include "Twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -303,6 +306,140 @@ private slots:
         otherEdit->setFocus();
         QTest::keyClick(otherEdit, Qt::Key_Return);
         QCOMPARE(returned.count(), 1);
+    }
+
+    // A release handler sees the key releases of every window, once each,
+    // and leaves them to their windows.
+    void releasesOfEveryWindowSeenOnce()
+    {
+        QWidget main;
+        auto *mainKeys = new KeyPreview(&main);
+        QList<int> released;
+        mainKeys->onAnyRelease([&](QKeyEvent *e) { released << e->key(); });
+        QWidget child;
+        auto *edit = new QLineEdit(&child);
+        new KeyPreview(&child);
+        child.show();
+        QVERIFY(QTest::qWaitForWindowActive(&child));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_X);
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        QCOMPARE(released, (QList<int>{Qt::Key_X, Qt::Key_CapsLock}));
+        QCOMPARE(edit->text(), QStringLiteral("x"));
+    }
+
+    // The limit holds what is typed; text set by the program stays whole.
+    void typingLimitHoldsTypingOnly()
+    {
+        QLineEdit box;
+        QCOMPARE(typingLimit(&box), 32767);
+        setTypingLimit(&box, 8);
+        QCOMPARE(typingLimit(&box), 8);
+        box.setText(QStringLiteral("154320.88"));
+        QCOMPARE(box.text(), QStringLiteral("154320.88"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.clear();
+        QTest::keyClicks(&box, "1234567890");
+        QCOMPARE(box.text(), QStringLiteral("12345678"));
+        box.setText(QStringLiteral("12345.675"));
+        QCOMPARE(box.text(), QStringLiteral("12345.675"));
+    }
+
+    // Bound values by number or text; a value no row has empties the box.
+    void boundComboValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("index");
+        QTest::newRow("whole number") << QVariant(2) << 1;
+        QTest::newRow("same number as double") << QVariant(2.0) << 1;
+        QTest::newRow("same number as text") << QVariant(QStringLiteral("3")) << 2;
+        QTest::newRow("not listed") << QVariant(9) << -1;
+        QTest::newRow("null") << QVariant() << -1;
+    }
+    void boundComboValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, index);
+        BoundCombo box;
+        box.addItem(QStringLiteral("Deluxe"), 1);
+        box.addItem(QStringLiteral("Single"), 2);
+        box.addItem(QStringLiteral("Suite"), 3);
+        box.setBoundValue(value);
+        QCOMPARE(box.currentIndex(), index);
+        QCOMPARE(box.boundValue().isValid(), index >= 0);
+    }
+
+    // Locked: keys and picks leave the choice; required and empty: Tab and
+    // Enter keep the focus; keys of the window reach it from the open list.
+    void boundComboLockHoldAndWindowKeys()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *box = new BoundCombo(&window);
+        auto *after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        box->addItem(QStringLiteral("Deluxe"), 1);
+        box->addItem(QStringLiteral("Suite"), 2);
+        bool locked = true;
+        bool required = false;
+        box->locked = [&] { return locked; };
+        box->required = [&] { return required; };
+        QSignalSpy left(box, &BoundCombo::left);
+        QStringList windowKeys;
+        auto *keys = new KeyPreview(&window);
+        keys->onKey(Qt::Key_Escape, [&] {
+            windowKeys << QStringLiteral("Esc");
+            return true;
+        });
+        keys->onKey(Qt::CTRL | Qt::Key_S, [&] {
+            windowKeys << QStringLiteral("Ctrl+S");
+            return true;
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setBoundValue(2);
+
+        // Locked: the list opens on the focus, but nothing changes the choice.
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(box->view()->isVisible());
+        box->view()->setCurrentIndex(box->view()->model()->index(0, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentIndex(), 1);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->currentIndex(), 1);
+
+        // Unlocked, required and empty: Tab and Enter stay; a choice lets go.
+        locked = false;
+        required = true;
+        box->setCurrentIndex(-1);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->boundValue(), QVariant(1));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(left.count(), 1);
+
+        // With the list open, Esc and Ctrl+S go to the window.
+        box->setFocus();
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!box->view()->isVisible());
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(windowKeys, (QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Esc")}));
+        QCOMPARE(box->boundValue(), QVariant(1));
     }
 };
 
