@@ -10,7 +10,8 @@
 //   focused control sees the key; a handler that returns true swallows it.
 //
 // Keys of a window nested inside this one that has its own KeyPreview go to
-// that one only. Popups (an open combo list) and other windows are not seen.
+// that one only. Popups and other windows are not seen (a BoundCombo hands
+// the window's keys on from its open list).
 
 #include <QKeyCombination>
 #include <QObject>

@@ -9,6 +9,7 @@
 #include "EntryForm.h"
 #include "MasterWindows.h"
 #include "RecordSet.h"
+#include "Schema.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -152,6 +153,10 @@ private slots:
                                << "insert into guest (CuName, firm, addr, GuestPref) values ('Mira Sen', 77, "
                                   "'Lake View', 'Quiet room, high floor')"
                                << "guest" << "CuName" << QVariant("Mira Sen");
+        QTest::newRow("user") << "frmUser"
+                              << "insert into loguser (uid, pwd, urights, mrights) values ('ZZ CLERK', 'pw', "
+                                 "' 1 2 3', ' 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20')"
+                              << "loguser" << "uid" << QVariant("ZZ CLERK");
     }
     void untouchedEditWritesNothing()
     {
@@ -160,6 +165,10 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QVariant, keyValue);
+        if (table == QLatin1String("loguser")) {
+            QString why;
+            QVERIFY2(createLogUserTable(*app().gConn, &why), qPrintable(why));
+        }
         exec(insert);
         const QVariantList before = storedRow(table, key, keyValue);
         QVERIFY(!before.isEmpty());
