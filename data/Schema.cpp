@@ -395,6 +395,40 @@ QString createTableSql(const Table &t, SqlEngine e, bool temporary, bool numeric
            + QLatin1Char(')');
 }
 
+// PostgreSQL: an auto-number's sequence follows a key given by hand (a row
+// copied in, restored or made by another program), as SQLite's AUTOINCREMENT
+// does; otherwise the next row numbered by the database would be refused as
+// a duplicate. The sequence only ever moves forward.
+const char *const FollowKeyFunction =
+    "CREATE OR REPLACE FUNCTION velmar_follow_key() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+    "DECLARE\n"
+    "  seq text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);\n"
+    "  v bigint;\n"
+    "BEGIN\n"
+    "  EXECUTE format('SELECT ($1).%I', TG_ARGV[0]) INTO v USING NEW;\n"
+    "  IF v IS NOT NULL AND v > coalesce(pg_sequence_last_value(seq::regclass), 0) THEN\n"
+    "    PERFORM setval(seq, v);\n"
+    "  END IF;\n"
+    "  RETURN NULL;\n"
+    "END $$";
+
+// The statements that keep a table's auto-number in step on PostgreSQL.
+QStringList autoKeyFollowers(const Table &t, SqlEngine e)
+{
+    QStringList out;
+    if (e == SqlEngine::SQLite)
+        return out;
+    for (const Column &c : t.columns) {
+        if (c.kind == Kind::AutoKey)
+            out << QStringLiteral("CREATE TRIGGER %1_%2_follow AFTER INSERT ON %1 FOR EACH ROW "
+                                  "EXECUTE FUNCTION velmar_follow_key('%3')")
+                       .arg(t.name.toLower(), c.name.toLower(), c.name.toLower());
+    }
+    if (!out.isEmpty())
+        out.prepend(QLatin1String(FollowKeyFunction));
+    return out;
+}
+
 QString createIndexSql(const Index &ix)
 {
     QString name = QStringLiteral("ix_") + ix.table.toLower();
@@ -508,7 +542,7 @@ QStringList tableAndIndexStatements(SqlEngine e)
 {
     QStringList out;
     for (const Table &t : companyTableDefs())
-        out << createTableSql(t, e, false, false);
+        out << createTableSql(t, e, false, false) << autoKeyFollowers(t, e);
     for (const Index &ix : companyIndexes())
         out << createIndexSql(ix);
     for (const View &v : companyViewDefs())
@@ -590,7 +624,10 @@ bool createLogUserTable(Connection &conn, QString *error)
         e == SqlEngine::SQLite
             ? QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (rtrim(uid) COLLATE NOCASE)")
             : QStringLiteral("CREATE UNIQUE INDEX ux_loguser_uid ON loguser (lower(rtrim(uid)))");
-    return runInTransaction(conn, {createTableSql(logUserTable(), e, false, false), unique}, {}, error);
+    return runInTransaction(conn,
+                            QStringList{createTableSql(logUserTable(), e, false, false), unique}
+                                + autoKeyFollowers(logUserTable(), e),
+                            {}, error);
 }
 
 bool createScratchTables(Connection &conn, QString *error)

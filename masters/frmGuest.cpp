@@ -101,7 +101,7 @@ frmGuest::frmGuest(QWidget *parent) : EntryForm(parameters(), parent)
     guarded([this] {
         QString error;
         if (Connection *conn = connection())
-            if (!m_cmbRG->fill(*conn, QStringLiteral("Select * from customer Order by cuname"),
+            if (!m_cmbRG->fill(*conn, QStringLiteral("Select * from customer Order by lower(cuname), cucode"),
                                QStringLiteral("cuname"), QStringLiteral("cucode"), &error))
                 ShowErrorBox(error);
     });

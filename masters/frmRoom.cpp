@@ -92,7 +92,7 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
     guarded([this] {
         QString error;
         if (AppContext::hasCurrent() && app().gConn
-            && !m_cmbRG->fill(*app().gConn, QStringLiteral("Select * from rgroup Order by rgname"),
+            && !m_cmbRG->fill(*app().gConn, QStringLiteral("Select * from rgroup Order by lower(rgname), rgcode"),
                               QStringLiteral("rgname"), QStringLiteral("Rgcode"), &error))
             ShowErrorBox(error);
     });

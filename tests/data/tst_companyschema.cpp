@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(lowerSorted(tables), lowerSorted(kTables));
         QCOMPARE(lowerSorted(db.tables(QSql::Views)), lowerSorted(kViews));
         // The login creates loguser; the scratch tables belong to a connection.
-        for (const QString &absent : {"loguser", "tempfile", "tempfile1", "tempfile2", "tmppellan"})
+        for (const char *absent : {"loguser", "tempfile", "tempfile1", "tempfile2", "tmppellan"})
             QVERIFY2(!tables.contains(absent, Qt::CaseInsensitive), qPrintable(absent));
     }
 
@@ -317,7 +317,7 @@ private slots:
     {
         QSqlDatabase db = company();
         QSqlQuery q(db);
-        for (const QString &t : {"trans", "Laundry", "tariffchange", "guest", "InvoicePrintRep", "checkout", "rcpt1"}) {
+        for (const char *t : {"trans", "Laundry", "tariffchange", "guest", "InvoicePrintRep", "checkout", "rcpt1"}) {
             QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)));
             const QVariant second = q.lastInsertId();

@@ -81,6 +81,14 @@ private slots:
         QVERIFY(q.exec("DELETE FROM trans"));
         QVERIFY(q.exec("INSERT INTO trans (Amount) VALUES (2)"));
         QCOMPARE(scalar(db, "SELECT Tcode FROM trans"), 2);
+        // A number given by hand moves the auto number past it (as on
+        // SQLite); one below it does not move it back.
+        QVERIFY(q.exec("INSERT INTO guest (cucode, CuName) VALUES (7, 'by hand')"));
+        QVERIFY(q.exec("INSERT INTO guest (CuName) VALUES ('numbered')"));
+        QCOMPARE(scalar(db, "SELECT cucode FROM guest WHERE CuName = 'numbered'"), 8);
+        QVERIFY(q.exec("INSERT INTO guest (cucode, CuName) VALUES (3, 'lower')"));
+        QVERIFY(q.exec("INSERT INTO guest (CuName) VALUES ('next')"));
+        QCOMPARE(scalar(db, "SELECT cucode FROM guest WHERE CuName = 'next'"), 9);
         // Again: refused, and the first database is intact.
         QVERIFY(!createCompanySchema(db, &error));
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM achead"), 9);

@@ -84,7 +84,7 @@ private slots:
         const QStringList income = {"cincode", "cdate",   "regno",   "roname",    "tariff", "lt",     "eb",
                                     "tele",    "rest",    "laundry", "sundry",    "other",  "disc",   "taxtariff",
                                     "stax",    "edcess",  "hedcess", "totamt",    "restcash"};
-        for (const QString &t : {"tempfile", "tempfile1", "tempfile2"})
+        for (const char *t : {"tempfile", "tempfile1", "tempfile2"})
             QCOMPARE(columnNames(db, t), income);
         QSqlQuery q(db);
         QVERIFY2(q.exec("SELECT tdate, cbaccount, account, amount, dr_cr, bnarrat, recno, vouch_no FROM tmppellan"),

@@ -61,7 +61,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
 
-        for (const QByteArray nl : {QByteArray("\n"), QByteArray("\r\n")}) {
+        for (const QByteArray &nl : {QByteArray("\n"), QByteArray("\r\n")}) {
             const char *tag = nl == "\n" ? "LF" : "CRLF";
             auto row = [&](const char *name, const char *sec, const char *key, const char *exp) {
                 QTest::addRow("%s %s", tag, name) << nl << QString(sec) << QString(key) << QString::fromUtf8(exp);
