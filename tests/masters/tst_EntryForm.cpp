@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "Connection.h"
 #include "EntryForm.h"
+#include "Numbering.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
 #include "TypingLimit.h"
@@ -540,6 +541,66 @@ private slots:
         QCOMPARE(scalar("select Rgname from rgroup where Rgcode = 6").toString(), QString("Other terminal"));
         QCOMPARE(w->txtFields(0)->text(), QString("7"));
         QCOMPARE(w->txtFields(1)->text(), QString("Mine"));
+    }
+
+    // What another terminal does between reading and saving: a code the
+    // user typed and the other terminal saved is refused (no other number is
+    // taken silently); an edit of a row the other terminal changed is
+    // refused; a save on a lost connection is refused. Each time the box
+    // says why, and the window keeps its state and the typing.
+    void otherTerminals()
+    {
+        seed("frmRoomG");
+        auto w = open("frmRoomG");
+        Connection other(db, env->dir());
+        QVERIFY(other.open());
+
+        w->Add();
+        w->txtFields(0)->setText("9");
+        w->txtFields(1)->setText("Mine");
+        QCOMPARE(other.exec("insert into rgroup (Rgcode, Rgname) values (9, 'Other terminal')"), 1);
+        press(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(env->dialogs.messages(), QStringList{Numbering::takenText(9)});
+        QCOMPARE(state(w.get()), QString("adding"));
+        QCOMPARE(w->txtFields(0)->text(), QString("9"));
+        QCOMPARE(w->txtFields(1)->text(), QString("Mine"));
+        QCOMPARE(scalar("select count(*) from rgroup where Rgname = 'Mine'").toInt(), 0);
+        w->txtFields(0)->setText("10");
+        press(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(state(w.get()), QString("rest"));
+        QCOMPARE(scalar("select Rgcode from rgroup where Rgname = 'Mine'").toInt(), 10);
+
+        env->dialogs.clear();
+        w->First();
+        QCOMPARE(w->txtFields(1)->text(), QString("Suite"));
+        w->Edit();
+        QCOMPARE(other.exec("update rgroup set Rgname = 'Changed elsewhere' where Rgcode = 1"), 1);
+        w->txtFields(1)->setText("Suite Two");
+        press(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().contains("another user"), qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(state(w.get()), QString("editing"));
+        QCOMPARE(w->txtFields(1)->text(), QString("Suite Two"));
+        QCOMPARE(scalar("select Rgname from rgroup where Rgcode = 1").toString(), QString("Changed elsewhere"));
+        // Cancel and refresh show the other terminal's change; an edit now saves.
+        w->Cancel();
+        QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+        QCOMPARE(w->txtFields(1)->text(), QString("Changed elsewhere"));
+        w->Edit();
+        w->txtFields(1)->setText("Suite Two");
+        press(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(state(w.get()), QString("rest"));
+        QCOMPARE(scalar("select Rgname from rgroup where Rgcode = 1").toString(), QString("Suite Two"));
+
+        env->dialogs.clear();
+        w->Edit();
+        w->txtFields(1)->setText("Suite Three");
+        app().gConn->close();
+        press(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(state(w.get()), QString("editing"));
+        QCOMPARE(w->txtFields(1)->text(), QString("Suite Three"));
+        QCOMPARE(other.scalar("select Rgname from rgroup where Rgcode = 1").toString(), QString("Suite Two"));
     }
 
     // Refresh reads the rows again; the first row becomes current.
