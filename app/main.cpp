@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Clock.h"
+#include "FrontdeskWindows.h"
 #include "Launcher.h"
 #include "MasterWindows.h"
 #include "QtDialogs.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
 
     registerShellWindows();
     registerMasterWindows();
+    registerFrontdeskWindows();
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;
