@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <utility>
 
 namespace criteria {
 
@@ -582,7 +583,15 @@ int compareForSort(const QVariant &a, const QVariant &b)
     if (isNumberVariant(a) && isNumberVariant(b))
         return cmp3(a.toDouble(), b.toDouble());
     if (isDateVariant(a) && isDateVariant(b)) {
-        const QDateTime x = Dialect::toDateTime(a), y = Dialect::toDateTime(b);
+        // By day and time of day as written: no time-zone conversion per
+        // comparison (a sort makes millions of them).
+        const auto key = [](const QVariant &v) {
+            if (v.metaType().id() == QMetaType::QDate)
+                return std::pair<qint64, int>(v.toDate().toJulianDay(), 0);
+            const QDateTime dt = Dialect::toDateTime(v);
+            return std::pair<qint64, int>(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
+        };
+        const auto x = key(a), y = key(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (a.metaType().id() == QMetaType::QTime && b.metaType().id() == QMetaType::QTime)
