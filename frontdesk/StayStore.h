@@ -1,0 +1,113 @@
+#pragma once
+// Writes stays (`checkin`) and advance bookings (`abook`), each write one
+// transaction: the number, the row, the room's state, the booking taken up
+// or released, and the exchange's line request where one belongs.
+//
+// Questions to the user are the window's: the store takes their answers
+// (manual numbering, moving the charges), so no box waits while the
+// database is locked for writing.
+
+#include "ExchangeGateway.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+class Connection;
+
+// The values of one stay as the windows enter them. Dates and times that
+// are not valid are stored as Null.
+struct StayValues {
+    qint64 cinCode = 0;       // the key (edit); ignored by a new stay
+    QString regNo;            // a new stay under manual numbering: the typed number
+    QDate cdate;
+    QTime ctime;
+    QDate coutdate;
+    QTime couttime;
+    qint64 roomno = 0;        // roommast.Rocode; 0 or below: no room chosen
+    QString roomName;         // roommast.Roname, for the exchange's line request
+    std::optional<qint64> customer;  // "Credit To"; empty when nothing is chosen
+    QString cname, cadd, ccity;
+    qint64 persons = 0;
+    double rate = 0, lt = 0, eb = 0, disc = 0;
+    // Columns the walk-in window writes and the booking check-in leaves Null.
+    double fdisc = 0;
+    QString ref, remark, photoPath;
+};
+
+// The values of one advance booking.
+struct BookingValues {
+    qint64 cinCode = 0;       // the key (edit); ignored by a new booking
+    QDate cdate;
+    QTime ctime;
+    QDate coutdate;
+    QTime couttime;
+    qint64 rgroup = 0;
+    std::optional<qint64> customer;
+    qint64 persons = 0;
+    double rate = 0, disc = 0, lt = 0, eb = 0;
+    QString cname, cadd, ccity, remark;
+};
+
+// What a write did: on success the row's key (and a warning to show, when a
+// step that must not stop the write failed); otherwise the message to show.
+struct StoreResult {
+    bool ok = false;
+    qint64 cinCode = 0;
+    QString message;   // the refusal or error (ok false)
+    QString warning;   // shown after a write that went through (ok true)
+};
+
+class StayStore {
+public:
+    // Works on the connection given; line requests through the gateway.
+    explicit StayStore(Connection &connection, ExchangeGateway exchange = ExchangeGateway());
+
+    // Whether the per-user value "MenualREGNo" turns manual numbering on:
+    // exactly "Yes".
+    static bool ManualNumbering(const QString &userValue);
+    // A typed registration number: a whole number above 0 of at most 10
+    // digits (blanks around it ignored).
+    static bool ParseTypedNumber(const QString &text, qint64 *number);
+
+    // Proposals to show (nothing taken): a new stay (highest key of all
+    // stays + 1), a carried stay (highest key of the open stays + 1), a new
+    // booking (highest key of the pending bookings + 1).
+    bool proposeStayNumber(qint64 *number, QString *error = nullptr);
+    bool proposeCarryNumber(qint64 *number, QString *error = nullptr);
+    bool proposeBookingNumber(qint64 *number, QString *error = nullptr);
+
+    // A new walk-in stay. manualNumber: the typed `regNo` becomes the key
+    // and the registration number (refused unless a free whole number above
+    // 0); otherwise the highest key + 1. With line locking on, the UNLOCK row
+    // is written inside the save: its failure leaves no stay, and a commit
+    // failing after it is followed by a LOCK row.
+    StoreResult addStay(const StayValues &stay, bool manualNumber);
+    // A new stay from the pending booking `bookingCode` (abook.CInCode),
+    // numbered highest + 1; the booking is marked taken up in the same
+    // transaction, and nothing is saved when it is no longer pending.
+    StoreResult addStayFromBooking(const StayValues &stay, qint64 bookingCode);
+
+    // Whether the stay has charges on the room it leaves (asked before an
+    // edit that changes the room).
+    bool hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QString *error = nullptr);
+    // Saves an open stay's changes (the key and registration number stay);
+    // moveCharges gives every charge of the stay the new room. The new room
+    // is marked occupied; no line request.
+    StoreResult editStay(const StayValues &stay, bool moveCharges);
+    // Deletes an open stay; refused while it has charges, receipts or tariff
+    // changes. A booking it took up is pending again. With line locking on,
+    // a LOCK row follows; its failure is the result's warning.
+    StoreResult deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName);
+
+    // Bookings: a new one numbered highest + 1 over all bookings (RegNo the
+    // same number); an edit or delete only of a booking still pending.
+    StoreResult addBooking(const BookingValues &booking);
+    StoreResult editBooking(const BookingValues &booking);
+    StoreResult deleteBooking(qint64 cinCode);
+
+private:
+    Connection &m_conn;
+    ExchangeGateway m_exchange;
+};
