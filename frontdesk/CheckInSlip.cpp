@@ -1,13 +1,55 @@
 #include "CheckInSlip.h"
 
+#include "Convert.h"
+#include "ErrorBox.h"
+#include "PrintReportFile.h"
 #include "ReportData.h"
 
-bool ReadCheckInSlipData(qint64, ReportData *)
+namespace {
+
+// The slip's 19 columns, named as the layout's fields are. Read by the stay
+// key: the registration number is text and need not match the key's
+// spelling ("00045").
+const QString kSlipSql = QStringLiteral(
+    "SELECT checkin.CInCode, customer.cuname, checkin.RegNo, checkin.Cdate AS ArrivalDate, "
+    "checkin.CTime AS ArrivalTime, checkin.Coutdate AS DepDate, checkin.CoutTime AS DepTime, "
+    "checkin.persons, roommast.RoName, checkin.rate AS Tariff, checkin.disc, checkin.fdisc, "
+    "checkin.lt AS LTax, checkin.eb AS ExtraBed, checkin.cname AS GuestName, checkin.cadd, "
+    "checkin.ccity, checkin.Remark, checkin.PhotoPath "
+    "FROM checkin, customer, roommast "
+    "WHERE checkin.customer = customer.cucode AND checkin.roomno = roommast.rocode "
+    "AND checkin.CInCode = ? ORDER BY checkin.CInCode, checkin.Cdate");
+
+} // namespace
+
+bool ReadCheckInSlipData(qint64 cinCode, ReportData *data)
 {
-    return false;
+    if (!ReadDocumentData(kSlipSql, {cinCode}, QStringLiteral("checkin"), data))
+        return false;
+    if (!data->hasTable(1) || data->table(1).rowCount() == 0) {
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("The stay %1 cannot be printed: it is not stored, or its debtor or room "
+                                    "is missing.")
+                         .arg(cinCode));
+        return false;
+    }
+    return true;
 }
 
-bool PrintCheckInSlip(qint64)
+bool PrintCheckInSlip(qint64 cinCode)
 {
-    return false;
+    ReportData data;
+    if (!ReadCheckInSlipData(cinCode, &data))
+        return false;
+    const ReportTable &table = data.table(1);
+    DocumentPrintOptions options;
+    // The tag carries the registration number as a number ("00045" gives 45).
+    const int regNoColumn = table.fieldIndex(QStringLiteral("RegNo"));
+    const QString regNo = regNoColumn >= 0 ? table.value(0, regNoColumn).toString() : QString();
+    options.tag = QStringLiteral("Check-In -") + NumText(Val(regNo));
+    options.photoSection = QStringLiteral("PHb");
+    options.printImage = true;
+    const DocumentPrintOutcome outcome =
+        PrintReportFile(QStringLiteral("chkin.rpt"), QStringLiteral("BillPrinter"), data, QString(), options);
+    return outcome == DocumentPrintOutcome::Printed || outcome == DocumentPrintOutcome::Shown;
 }
