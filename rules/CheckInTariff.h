@@ -90,7 +90,8 @@ struct CheckInTariffInput {
 struct CheckInTariffResult {
     TariffBoxes boxes;         // the new texts (unchanged boxes keep theirs)
     bool referenceEnabled = false; // walk-in: "Reference" is open while "Disc. %" holds text
-    bool roomRefused = false;  // empty the room box and give it the focus
+    bool roomRefused = false;  // empty the room box (walk-in: and give it the focus);
+                               // the other boxes keep their texts
     QString message;           // a refusal or "Persons cannot be 0.." ("" = none)
     QString error;             // a failed slab lookup's description; the
                                // boxes then hold what was written before it
