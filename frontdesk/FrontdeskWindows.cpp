@@ -2,8 +2,10 @@
 
 #include "AppContext.h"
 #include "WindowRegistry.h"
+#include "frmABook.h"
 
 void registerFrontdeskWindows()
 {
     [[maybe_unused]] WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmABook"), [] { return new frmABook; });
 }

@@ -152,6 +152,10 @@ protected:
     // Shows the current row in the boxes.
     void showRow();
 
+    // The code Add proposes (the save still takes highest stored + 1 when
+    // the proposal is left as it is). Default: the highest code stored + 1.
+    virtual bool proposeCode(qint64 *code, QString *error) const;
+
     // The window's key map, run before the focused control sees the key;
     // true swallows the key. A master may take keys out of the map.
     virtual bool handleKey(QKeyEvent *event);
@@ -167,7 +171,6 @@ private:
     void syncGrid();
     void reloadGrid();
     void restoreOrder();
-    bool proposeCode(qint64 *code, QString *error) const;
     bool takeCodeForSave(QString *error);
     void unload();
 
