@@ -1,27 +1,388 @@
 #include "StayStore.h"
 
 #include "Connection.h"
+#include "Numbering.h"
+
+#include <QRegularExpression>
+#include "RecordSet.h"
+
+#include <cmath>
 
 namespace {
-StoreResult notYet()
+
+StoreResult refused(const QString &message)
 {
     StoreResult r;
-    r.message = QStringLiteral("Not available yet.");
+    r.message = message;
     return r;
 }
+
+StoreResult failed(const DbError &e, const QString &fallback)
+{
+    return refused(e.description.isEmpty() ? fallback : e.description);
+}
+
+StoreResult done(qint64 cinCode, const QString &warning = QString())
+{
+    StoreResult r;
+    r.ok = true;
+    r.cinCode = cinCode;
+    r.warning = warning;
+    return r;
+}
+
+const QString OpenStay = QStringLiteral("(status is null or status = '')");
+
+// What the entry windows' focus rules insist on, refused again at the save
+// (a save by key skips the focus rules).
+QString stayRefusal(const StayValues &s)
+{
+    if (s.roomno <= 0)
+        return QStringLiteral("Choose the room in \"Room No.\" to save the stay.");
+    if (!s.customer)
+        return QStringLiteral("Choose the party in \"Credit To\" to save the stay.");
+    if (s.persons <= 0)
+        return QStringLiteral("\"Persons\" cannot be 0: enter the number of persons to save the stay.");
+    if (s.cname.trimmed().isEmpty())
+        return QStringLiteral("Enter the \"Guest Name\" to save the stay.");
+    return QString();
+}
+
+QString bookingRefusal(const BookingValues &b)
+{
+    if (b.rgroup <= 0)
+        return QStringLiteral("Choose the \"Room Group\" to save the booking.");
+    if (!b.customer)
+        return QStringLiteral("Choose the party in \"Credit To\" to save the booking.");
+    return QString();
+}
+
 }  // namespace
 
-StayStore::StayStore(Connection &connection, ExchangeGateway exchange) : m_conn(connection), m_exchange(exchange) {}
-bool StayStore::ManualNumbering(const QString &userValue) { return userValue == QLatin1String("Yes"); }
-bool StayStore::ParseTypedNumber(const QString &, qint64 *) { return false; }
-bool StayStore::proposeStayNumber(qint64 *, QString *) { return false; }
-bool StayStore::proposeCarryNumber(qint64 *, QString *) { return false; }
-bool StayStore::proposeBookingNumber(qint64 *, QString *) { return false; }
-StoreResult StayStore::addStay(const StayValues &, bool) { return notYet(); }
-StoreResult StayStore::addStayFromBooking(const StayValues &, qint64) { return notYet(); }
-bool StayStore::hasChargesOnRoom(qint64, qint64, bool *, QString *) { return false; }
-StoreResult StayStore::editStay(const StayValues &, bool) { return notYet(); }
-StoreResult StayStore::deleteStay(qint64, const QString &, const QString &) { return notYet(); }
-StoreResult StayStore::addBooking(const BookingValues &) { return notYet(); }
-StoreResult StayStore::editBooking(const BookingValues &) { return notYet(); }
-StoreResult StayStore::deleteBooking(qint64) { return notYet(); }
+StayStore::StayStore(Connection &connection, ExchangeGateway exchange)
+    : m_conn(connection), m_exchange(exchange)
+{
+}
+
+bool StayStore::ManualNumbering(const QString &userValue)
+{
+    return userValue == QLatin1String("Yes");
+}
+
+bool StayStore::ParseTypedNumber(const QString &text, qint64 *number)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return false;
+    const qint64 n = t.toLongLong();
+    if (n <= 0)
+        return false;
+    *number = n;
+    return true;
+}
+
+namespace {
+
+bool highestPlusOne(Connection &conn, const QString &sql, qint64 *number, QString *error)
+{
+    DbError e;
+    const QVariant v = conn.scalar(sql, {}, &e);
+    if (e.isError()) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+    *number = (v.isNull() ? 0 : qint64(std::llround(v.toDouble()))) + 1;
+    return true;
+}
+
+}  // namespace
+
+bool StayStore::proposeStayNumber(qint64 *number, QString *error)
+{
+    return highestPlusOne(m_conn, QStringLiteral("select max(CInCode) from checkin"), number, error);
+}
+
+bool StayStore::proposeCarryNumber(qint64 *number, QString *error)
+{
+    return highestPlusOne(m_conn, QStringLiteral("select max(CInCode) from checkin where ") + OpenStay, number,
+                          error);
+}
+
+bool StayStore::proposeBookingNumber(qint64 *number, QString *error)
+{
+    return highestPlusOne(m_conn, QStringLiteral("select max(CInCode) from abook where ") + OpenStay, number,
+                          error);
+}
+
+QVariantList StayStore::stayParams(const StayValues &s, bool walkInColumns) const
+{
+    const auto date = [this](const QDate &d) { return d.isValid() ? m_conn.bindDate(d) : QVariant(); };
+    const auto time = [this](const QTime &t) { return t.isValid() ? m_conn.bindTime(t) : QVariant(); };
+    QVariantList p{date(s.cdate), time(s.ctime),  date(s.coutdate), time(s.couttime), s.roomno,
+                   *s.customer,   s.cname,        s.cadd,           s.ccity,          s.persons,
+                   s.rate,        s.lt,           s.eb,             s.disc,           s.remark};
+    if (walkInColumns)
+        p << s.fdisc << s.ref << s.photoPath;
+    return p;
+}
+
+StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode)
+{
+    const QString refusal = stayRefusal(stay);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    qint64 typed = 0;
+    if (manualNumber && !ParseTypedNumber(stay.regNo, &typed))
+        return refused(QStringLiteral("The Reg. No. \"%1\" is not a whole number above 0. Enter another number.")
+                           .arg(stay.regNo.trimmed()));
+    // The booking check-in writes the booking's columns only.
+    const bool walkIn = bookingCode == 0;
+    QString columns = QStringLiteral("CInCode, RegNo, Cdate, CTime, Coutdate, CoutTime, roomno, customer, cname, "
+                                     "cadd, ccity, persons, rate, lt, eb, disc, Remark");
+    if (walkIn)
+        columns += QStringLiteral(", fdisc, ref, PhotoPath");
+    const QVariantList values = stayParams(stay, walkIn);
+    const QString insert = QStringLiteral("insert into checkin (%1) values (?, ?%2)")
+                               .arg(columns, QStringLiteral(", ?").repeated(values.size()));
+
+    // A key refused at the insert (taken by a writer outside the numbering)
+    // is numbered again, a few times.
+    for (int attempt = 0;; ++attempt) {
+        Transaction tx(m_conn);
+        if (!tx.isActive())
+            return failed(tx.error(), QStringLiteral("The stay could not be saved."));
+        Numbering numbering(m_conn, QStringLiteral("checkin"), QStringLiteral("CInCode"));
+        DbError e;
+        qint64 n = typed;
+        if (manualNumber ? !numbering.claim(n, &e) : !numbering.next(&n, 1, &e))
+            return failed(e, QStringLiteral("The stay could not be numbered."));
+        const QString regNo = QString::number(n);
+        if (m_conn.exec(insert, QVariantList{n, regNo} + values, &e) != 1) {
+            tx.rollback();
+            DbError ignored;
+            if (!manualNumber && attempt < 2
+                && m_conn.scalar(QStringLiteral("select count(*) from checkin where CInCode = ?"), {n}, &ignored)
+                           .toLongLong()
+                       > 0)
+                continue;
+            return failed(e, QStringLiteral("The stay could not be saved."));
+        }
+        if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0)
+            return failed(e, QStringLiteral("The room could not be marked occupied."));
+        if (bookingCode != 0) {
+            const int marked = m_conn.exec(
+                QStringLiteral("update abook set status = ? where CInCode = ? and ") + OpenStay,
+                {regNo, bookingCode}, &e);
+            if (marked < 0)
+                return failed(e, QStringLiteral("The booking could not be marked taken up."));
+            if (marked == 0)
+                return refused(QStringLiteral("The booking %1 is no longer pending (taken up or deleted at "
+                                              "another terminal): the stay was not saved.")
+                                   .arg(bookingCode));
+        }
+        // The line is opened only for a stay that is about to exist: a
+        // failed request leaves no stay, and a failed commit bars it again.
+        const bool unlock = m_exchange.LineLockingOn();
+        QString lineError;
+        if (unlock && !m_exchange.WriteLineRequest(stay.roomName, stay.cname,
+                                                   QString::fromLatin1(ExchangeGateway::Unlock), &lineError))
+            return refused(lineError);
+        if (!tx.commit(&e)) {
+            QString message = e.description.isEmpty() ? QStringLiteral("The stay could not be saved.")
+                                                      : e.description;
+            if (unlock && !m_exchange.WriteLineRequest(stay.roomName, stay.cname,
+                                                       QString::fromLatin1(ExchangeGateway::Lock), &lineError))
+                message += QStringLiteral("\nThe line of room %1 was opened and could not be barred again: %2")
+                               .arg(stay.roomName, lineError);
+            return refused(message);
+        }
+        return done(n);
+    }
+}
+
+StoreResult StayStore::addStay(const StayValues &stay, bool manualNumber)
+{
+    return saveNewStay(stay, manualNumber, 0);
+}
+
+StoreResult StayStore::addStayFromBooking(const StayValues &stay, qint64 bookingCode)
+{
+    if (bookingCode <= 0)
+        return refused(QStringLiteral("Find a pending booking by its number to save the stay."));
+    return saveNewStay(stay, false, bookingCode);
+}
+
+bool StayStore::hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QString *error)
+{
+    DbError e;
+    const QVariant n = m_conn.scalar(QStringLiteral("select count(*) from trans where roomno = ? and RegNo = ?"),
+                                     {oldRoom, cinCode}, &e);
+    if (e.isError()) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+    *found = n.toLongLong() > 0;
+    return true;
+}
+
+StoreResult StayStore::editStay(const StayValues &stay, bool moveCharges)
+{
+    const QString refusal = stayRefusal(stay);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return failed(tx.error(), QStringLiteral("The stay could not be saved."));
+    DbError e;
+    const int rows = m_conn.exec(
+        QStringLiteral("update checkin set Cdate = ?, CTime = ?, Coutdate = ?, CoutTime = ?, roomno = ?, "
+                       "customer = ?, cname = ?, cadd = ?, ccity = ?, persons = ?, rate = ?, lt = ?, eb = ?, "
+                       "disc = ?, Remark = ?, fdisc = ?, ref = ?, PhotoPath = ? where CInCode = ? and ")
+            + OpenStay,
+        stayParams(stay, true) << stay.cinCode, &e);
+    if (rows < 0)
+        return failed(e, QStringLiteral("The stay could not be saved."));
+    if (rows == 0)
+        return refused(QStringLiteral("The stay %1 is no longer open (checked out or deleted at another "
+                                      "terminal): the changes were not saved.")
+                           .arg(stay.cinCode));
+    if (moveCharges
+        && m_conn.exec(QStringLiteral("update trans set roomno = ? where RegNo = ?"), {stay.roomno, stay.cinCode}, &e)
+               < 0)
+        return failed(e, QStringLiteral("The charges could not be moved to the new room."));
+    if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0)
+        return failed(e, QStringLiteral("The room could not be marked occupied."));
+    if (!tx.commit(&e))
+        return failed(e, QStringLiteral("The stay could not be saved."));
+    return done(stay.cinCode);
+}
+
+StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName)
+{
+    {
+        Transaction tx(m_conn);
+        if (!tx.isActive())
+            return failed(tx.error(), QStringLiteral("The stay could not be deleted."));
+        DbError e;
+        auto row = m_conn.query(QStringLiteral("select RegNo, status from checkin where CInCode = ?"), {cinCode}, &e);
+        if (!row)
+            return failed(e, QStringLiteral("The stay could not be read."));
+        if (row->recordCount() == 0)
+            return refused(QStringLiteral("The stay %1 no longer exists (deleted at another terminal).").arg(cinCode));
+        const QString regNo = row->value(QStringLiteral("RegNo")).toString().trimmed();
+        if (!row->value(QStringLiteral("status")).toString().trimmed().isEmpty())
+            return refused(QStringLiteral("The stay %1 has been checked out: it cannot be deleted.").arg(cinCode));
+        // Every later step of a stay refers to its number; deleting a stay
+        // that has any would let the next stay inherit them.
+        const std::pair<const char *, const char *> kept[] = {
+            {"trans", "charges"}, {"rcpt", "receipts"}, {"tariffchange", "tariff changes"}};
+        QStringList found;
+        for (const auto &[table, what] : kept) {
+            const QVariant n = m_conn.scalar(
+                QStringLiteral("select count(*) from %1 where RegNo = ?").arg(QLatin1String(table)), {cinCode}, &e);
+            if (e.isError())
+                return failed(e, QStringLiteral("The stay could not be deleted."));
+            if (n.toLongLong() > 0)
+                found << QString::fromLatin1(what);
+        }
+        if (!found.isEmpty())
+            return refused(QStringLiteral("The stay %1 has %2: it cannot be deleted.")
+                               .arg(cinCode)
+                               .arg(found.size() == 1 ? found.first()
+                                                      : found.mid(0, found.size() - 1).join(QStringLiteral(", "))
+                                                            + QStringLiteral(" and ") + found.last()));
+        if (m_conn.exec(QStringLiteral("delete from checkin where CInCode = ?"), {cinCode}, &e) != 1)
+            return failed(e, QStringLiteral("The stay could not be deleted."));
+        // The booking this stay took up is pending again.
+        if (!regNo.isEmpty()
+            && m_conn.exec(QStringLiteral("update abook set status = null where status = ?"), {regNo}, &e) < 0)
+            return failed(e, QStringLiteral("The booking of the stay could not be released."));
+        if (!tx.commit(&e))
+            return failed(e, QStringLiteral("The stay could not be deleted."));
+    }
+    // The line is barred once the stay is gone; a failed request does not
+    // bring the stay back.
+    QString warning;
+    if (m_exchange.LineLockingOn())
+        m_exchange.WriteLineRequest(roomName, guestName, QString::fromLatin1(ExchangeGateway::Lock), &warning);
+    return done(cinCode, warning);
+}
+
+QVariantList StayStore::bookingParams(const BookingValues &b) const
+{
+    const auto date = [this](const QDate &d) { return d.isValid() ? m_conn.bindDate(d) : QVariant(); };
+    const auto time = [this](const QTime &t) { return t.isValid() ? m_conn.bindTime(t) : QVariant(); };
+    return {date(b.cdate), time(b.ctime), date(b.coutdate), time(b.couttime), b.rgroup, *b.customer, b.persons,
+            b.rate,        b.disc,        b.lt,             b.eb,             b.cname,  b.cadd,      b.ccity,
+            b.remark};
+}
+
+StoreResult StayStore::addBooking(const BookingValues &booking)
+{
+    const QString refusal = bookingRefusal(booking);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return failed(tx.error(), QStringLiteral("The booking could not be saved."));
+    DbError e;
+    qint64 n = 0;
+    if (!Numbering(m_conn, QStringLiteral("abook"), QStringLiteral("CInCode")).next(&n, 1, &e))
+        return failed(e, QStringLiteral("The booking could not be numbered."));
+    if (m_conn.exec(QStringLiteral("insert into abook (CInCode, RegNo, Cdate, CTime, Coutdate, CoutTime, Rgroup, "
+                                   "customer, persons, rate, disc, lt, eb, cname, cadd, ccity, Remark) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    QVariantList{n, QString::number(n)} + bookingParams(booking), &e)
+        != 1)
+        return failed(e, QStringLiteral("The booking could not be saved."));
+    if (!tx.commit(&e))
+        return failed(e, QStringLiteral("The booking could not be saved."));
+    return done(n);
+}
+
+StoreResult StayStore::editBooking(const BookingValues &booking)
+{
+    const QString refusal = bookingRefusal(booking);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return writeOpenRow(
+        booking.cinCode,
+        QStringLiteral("update abook set Cdate = ?, CTime = ?, Coutdate = ?, CoutTime = ?, Rgroup = ?, customer = ?, "
+                       "persons = ?, rate = ?, disc = ?, lt = ?, eb = ?, cname = ?, cadd = ?, ccity = ?, Remark = ? "
+                       "where CInCode = ? and "),
+        bookingParams(booking) << booking.cinCode, QStringLiteral("The booking could not be saved."),
+        QStringLiteral("The booking %1 is no longer pending (taken up or deleted at another terminal): the changes "
+                       "were not saved.")
+            .arg(booking.cinCode));
+}
+
+StoreResult StayStore::deleteBooking(qint64 cinCode)
+{
+    return writeOpenRow(cinCode, QStringLiteral("delete from abook where CInCode = ? and "), {cinCode},
+                        QStringLiteral("The booking could not be deleted."),
+                        QStringLiteral("The booking %1 is no longer pending (taken up by a stay or deleted at "
+                                       "another terminal): it cannot be deleted.")
+                            .arg(cinCode));
+}
+
+// One statement on a row that must still be open (pending), as one
+// transaction: no row matched means another terminal closed or removed it.
+StoreResult StayStore::writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,
+                                    const QString &failure, const QString &gone)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return failed(tx.error(), failure);
+    DbError e;
+    const int rows = m_conn.exec(sql + OpenStay, params, &e);
+    if (rows < 0)
+        return failed(e, failure);
+    if (rows == 0)
+        return refused(gone);
+    if (!tx.commit(&e))
+        return failed(e, failure);
+    return done(cinCode);
+}

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 #include <optional>
 
 class Connection;
@@ -108,6 +109,12 @@ public:
     StoreResult deleteBooking(qint64 cinCode);
 
 private:
+    StoreResult saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode);
+    QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
+    QVariantList bookingParams(const BookingValues &booking) const;
+    StoreResult writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,
+                             const QString &failure, const QString &gone);
+
     Connection &m_conn;
     ExchangeGateway m_exchange;
 };

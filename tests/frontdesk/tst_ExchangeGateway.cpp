@@ -1,0 +1,147 @@
+// Line requests to the telephone exchange: the switch read at each request,
+// one row per event with the names whole, and what a request that cannot be
+// written does to the save (no stay) and to the delete (goes on).
+
+#include "StayFixture.h"
+
+#include <QFile>
+
+class tst_ExchangeGateway : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void switchDecidesEveryEvent_data()
+    {
+        QTest::addColumn<QString>("value");  // "<missing>": no key at all
+        QTest::addColumn<bool>("on");
+        QTest::newRow("missing") << "<missing>" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("text") << "yes" << false;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("leading number") << "2 lines" << true;
+    }
+    void switchDecidesEveryEvent()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, on);
+        StayFixture f;
+        const QString file = f.makeExchange();
+        if (value == "<missing>")
+            f.env.writeIni("Options", "EPABXFile", file);
+        else
+            f.lineLocking(value, file);
+        QCOMPARE(ExchangeGateway().LineLockingOn(), on);
+
+        // New stay, edit with a room change, delete: UNLOCK, nothing, LOCK.
+        StayStore store(f.conn());
+        const StoreResult saved = store.addStay(StayFixture::stay(1, "Test Guest"), false);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(f.lineRequests(file), on ? QStringList{"101|Test Guest|UNLOCK"} : QStringList{});
+        StayValues moved = StayFixture::stay(2, "Test Guest");
+        moved.cinCode = saved.cinCode;
+        QVERIFY(store.editStay(moved, true).ok);
+        QCOMPARE(f.lineRequests(file).size(), on ? 1 : 0);
+        const StoreResult deleted = store.deleteStay(saved.cinCode, "102", "Test Guest");
+        QVERIFY2(deleted.ok && deleted.warning.isEmpty(), qPrintable(deleted.message + deleted.warning));
+        QCOMPARE(f.lineRequests(file),
+                 on ? QStringList({"101|Test Guest|UNLOCK", "102|Test Guest|LOCK"}) : QStringList{});
+    }
+
+    void switchReadAtEachRequest()
+    {
+        StayFixture f;
+        const QString file = f.makeExchange();
+        f.lineLocking("0", file);
+        StayStore store(f.conn());
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        f.lineLocking("1", file);
+        QVERIFY(store.addStay(StayFixture::stay(2), false).ok);
+        QCOMPARE(f.lineRequests(file), QStringList{"102|Test Guest|UNLOCK"});
+    }
+
+    void namesWrittenWhole()
+    {
+        StayFixture f;
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        QString error;
+        QVERIFY2(ExchangeGateway().WriteLineRequest("10'1", "O'Brien; drop table action --", "LOCK", &error),
+                 qPrintable(error));
+        StayStore store(f.conn());
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 0).message.contains("booking"));
+        f.putBooking(4);
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 4).ok);
+        QCOMPARE(f.lineRequests(file),
+                 QStringList({"10'1|O'Brien; drop table action --|LOCK", "101|D'Souza|UNLOCK"}));
+    }
+
+    void unreachableExchangeAtSave_data()
+    {
+        QTest::addColumn<QString>("fileSetting");  // "<table missing>": a file without `action`
+        QTest::newRow("no file set") << "";
+        QTest::newRow("no such file") << "missing/epabx.mdb";
+        QTest::newRow("not a database") << "<not a database>";
+        QTest::newRow("no action table") << "<table missing>";
+    }
+    void unreachableExchangeAtSave()
+    {
+        // The stay is not saved (no stay with its line left barred), the
+        // error is said, and saving again once the file is there works.
+        QFETCH(QString, fileSetting);
+        StayFixture f;
+        QString file = fileSetting;
+        if (fileSetting == "<table missing>") {
+            file = f.makeExchange(false);
+        } else if (fileSetting == "<not a database>") {
+            file = f.env.path("epabx.mdb");
+            QFile junk(file);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        } else if (!file.isEmpty()) {
+            file = f.env.path(file);
+        }
+        f.lineLocking("1", file);
+        StayStore store(f.conn());
+        QString error;
+        QVERIFY(!ExchangeGateway().WriteLineRequest("101", "Test Guest", "UNLOCK", &error));
+        QVERIFY(!error.isEmpty());
+
+        StoreResult r = store.addStay(StayFixture::stay(1), false);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        f.putBooking(2);
+        r = store.addStayFromBooking(StayFixture::stay(1), 2);
+        QVERIFY(!r.ok);
+        QCOMPARE(f.count("checkin"), 0);
+        QCOMPARE(f.flag(1), QString(""));
+        QVERIFY(f.scalar("select status from abook where CInCode = 2").isNull());
+
+        QFile::remove(file);
+        const QString good = f.makeExchange();
+        f.lineLocking("1", good);
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        QCOMPARE(f.lineRequests(good), QStringList{"101|Test Guest|UNLOCK"});
+    }
+
+    void unreachableExchangeAtDelete()
+    {
+        // The delete goes on; the failed request is the warning to show.
+        StayFixture f;
+        f.putBooking(1);
+        StayStore store(f.conn());
+        const StoreResult saved = store.addStayFromBooking(StayFixture::stay(1), 1);
+        QVERIFY(saved.ok);
+        f.lineLocking("1", f.env.path("missing/epabx.mdb"));
+        const StoreResult r = store.deleteStay(saved.cinCode, "101", "Test Guest");
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(!r.warning.isEmpty());
+        QCOMPARE(f.count("checkin"), 0);
+        QVERIFY(f.scalar("select status from abook where CInCode = 1").isNull());
+    }
+};
+
+QTEST_MAIN(tst_ExchangeGateway)
+#include "tst_ExchangeGateway.moc"

@@ -1,0 +1,420 @@
+// Writing stays and bookings: numbering (by the table, by a typed number),
+// the refusals that leave nothing written, the room change of an edit, the
+// deletes that would orphan a stay's records, the booking taken up and
+// released, and two terminals saving at once.
+
+#include "StayFixture.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void runTogether(const std::vector<std::function<void()>> &jobs)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (const auto &job : jobs)
+        threads.emplace_back(QThread::create(job));
+    for (auto &t : threads)
+        t->start();
+    for (auto &t : threads)
+        t->wait();
+}
+
+}  // namespace
+
+class tst_StayStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void manualNumberingSwitch_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("Yes") << "Yes" << true;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("YES") << "YES" << false;
+        QTest::newRow("blank around") << " Yes" << false;
+        QTest::newRow("missing") << "" << false;
+    }
+    void manualNumberingSwitch()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, manual);
+        QCOMPARE(StayStore::ManualNumbering(value), manual);
+    }
+
+    void newStayNumbers_data()
+    {
+        QTest::addColumn<QList<qint64>>("existing");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("saved");
+        QTest::newRow("empty table") << QList<qint64>{} << false << "" << qint64(1);
+        QTest::newRow("after 40000") << QList<qint64>{3, 40000} << false << "" << qint64(40001);
+        QTest::newRow("typed number ignored without manual numbering")
+            << QList<qint64>{3} << false << "1500" << qint64(4);
+        QTest::newRow("typed 1500") << QList<qint64>{3, 40000} << true << "1500" << qint64(1500);
+        QTest::newRow("typed with blanks") << QList<qint64>{} << true << " 77 " << qint64(77);
+    }
+    void newStayNumbers()
+    {
+        QFETCH(QList<qint64>, existing);
+        QFETCH(bool, manual);
+        QFETCH(QString, typed);
+        QFETCH(qint64, saved);
+        StayFixture f;
+        for (qint64 code : existing)
+            f.putStay(code, QString::number(code));  // closed stays count too
+        StayStore store(f.conn());
+        qint64 proposal = 0;
+        QVERIFY(store.proposeStayNumber(&proposal));
+        QCOMPARE(proposal, existing.isEmpty() ? qint64(1) : existing.last() + 1);
+        StayValues s = StayFixture::stay();
+        s.regNo = typed;
+        const StoreResult r = store.addStay(s, manual);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, saved);
+        QCOMPARE(f.scalar("select RegNo from checkin where CInCode = ?", {saved}).toString(), QString::number(saved));
+        QCOMPARE(f.count("checkin"), existing.size() + 1);
+    }
+
+    void newStayRow()
+    {
+        // Every column the walk-in save writes, texts whole (quotes, %).
+        StayFixture f;
+        StayStore store(f.conn());
+        StayValues s = StayFixture::stay(2, "O'Brien 100% \"VIP\"");
+        s.customer = 5;
+        const StoreResult r = store.addStay(s, false);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        auto rs = f.conn().query("select * from checkin where CInCode = 1");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("cname").toString(), QString("O'Brien 100% \"VIP\""));
+        QCOMPARE(rs->value("roomno").toInt(), 2);
+        QCOMPARE(rs->value("customer").toInt(), 5);
+        QCOMPARE(Connection::toDate(rs->value("Cdate")), QDate(2024, 3, 1));
+        QCOMPARE(Connection::toTime(rs->value("CTime")), QTime(10, 30));
+        QCOMPARE(Connection::toDate(rs->value("Coutdate")), QDate(2024, 3, 4));
+        QCOMPARE(rs->value("persons").toInt(), 2);
+        QCOMPARE(rs->value("rate").toDouble(), 1500.0);
+        QCOMPARE(rs->value("lt").toDouble(), 150.0);
+        QCOMPARE(rs->value("fdisc").toDouble(), 5.0);
+        QCOMPARE(rs->value("ref").toString(), QString("Manager"));
+        QCOMPARE(rs->value("Remark").toString(), QString("late arrival"));
+        QVERIFY(rs->value("status").isNull());
+        QVERIFY(rs->value("Company").isNull());
+        QCOMPARE(f.flag(2), QString("O"));
+        QCOMPARE(f.flag(1), QString(""));
+    }
+
+    void carryProposesHighestOpenStay()
+    {
+        StayFixture f;
+        StayStore store(f.conn());
+        qint64 n = 0;
+        QVERIFY(store.proposeCarryNumber(&n));
+        QCOMPARE(n, qint64(1));
+        f.putStay(50);
+        f.putStay(57);
+        f.putStay(60, "60");  // checked out
+        QVERIFY(store.proposeCarryNumber(&n));
+        QCOMPARE(n, qint64(58));
+        QVERIFY(store.proposeStayNumber(&n));
+        QCOMPARE(n, qint64(61));
+        // Carrying under manual numbering keeps the proposal typed.
+        StayValues s = StayFixture::stay();
+        s.regNo = "58";
+        QVERIFY(store.addStay(s, true).ok);
+        QCOMPARE(f.scalar("select count(*) from checkin where CInCode = 58").toInt(), 1);
+    }
+
+    void refusedSaveWritesNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no room") << "room" << "" << "Choose the room";
+        QTest::newRow("no party") << "party" << "" << "Credit To";
+        QTest::newRow("persons 0") << "persons" << "" << "\"Persons\" cannot be 0";
+        QTest::newRow("no guest name") << "name" << "" << "Guest Name";
+        QTest::newRow("typed letters") << "" << "12a" << "not a whole number above 0";
+        QTest::newRow("typed 0") << "" << "0" << "not a whole number above 0";
+        QTest::newRow("typed negative") << "" << "-4" << "not a whole number above 0";
+        QTest::newRow("typed fraction") << "" << "1.5" << "not a whole number above 0";
+        QTest::newRow("typed empty") << "" << " " << "not a whole number above 0";
+        QTest::newRow("typed too long") << "" << "12345678901" << "not a whole number above 0";
+        QTest::newRow("typed number used") << "" << "7" << Numbering::takenText(7);
+        QTest::newRow("typed number of a closed stay") << "" << "8" << Numbering::takenText(8);
+    }
+    void refusedSaveWritesNothing()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        StayFixture f;
+        f.putStay(7, QString(), 2);
+        f.putStay(8, "8", 2);
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        StayValues s = StayFixture::stay(1);
+        if (what == "room")
+            s.roomno = 0;
+        if (what == "party")
+            s.customer.reset();
+        if (what == "persons")
+            s.persons = 0;
+        if (what == "name")
+            s.cname = "   ";
+        s.regNo = typed;
+        StayStore store(f.conn());
+        const StoreResult r = store.addStay(s, !typed.isEmpty());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QCOMPARE(f.count("checkin"), 2);
+        QCOMPARE(f.flag(1), QString(""));
+        QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    void bookingCheckIn()
+    {
+        StayFixture f;
+        f.putBooking(3);
+        f.putBooking(4);
+        f.putBooking(5, "9");  // taken up by stay 9
+        f.putStay(9, QString(), 2);
+        StayStore store(f.conn());
+        // Taken up: the stay numbered after every stay, the booking marked
+        // with its number, no other booking touched.
+        StoreResult r = store.addStayFromBooking(StayFixture::stay(1), 4);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, qint64(10));
+        QCOMPARE(f.scalar("select status from abook where CInCode = 4").toString(), QString("10"));
+        QVERIFY(f.scalar("select status from abook where CInCode = 3").isNull());
+        QCOMPARE(f.flag(1), QString("O"));
+        // The booking check-in leaves the walk-in's own columns Null.
+        QVERIFY(f.scalar("select fdisc from checkin where CInCode = 10").isNull());
+        QVERIFY(f.scalar("select ref from checkin where CInCode = 10").isNull());
+        QVERIFY(f.scalar("select PhotoPath from checkin where CInCode = 10").isNull());
+
+        // No longer pending (taken up here, or at another terminal since it
+        // was found): nothing saved, nothing marked.
+        for (qint64 booking : {qint64(4), qint64(5), qint64(99), qint64(0)}) {
+            r = store.addStayFromBooking(StayFixture::stay(2), booking);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains("booking", Qt::CaseInsensitive), qPrintable(r.message));
+        }
+        QCOMPARE(f.count("checkin"), 2);
+        QCOMPARE(f.scalar("select status from abook where CInCode = 4").toString(), QString("10"));
+        QCOMPARE(f.scalar("select status from abook where CInCode = 5").toString(), QString("9"));
+        QCOMPARE(f.flag(2), QString(""));
+    }
+
+    void roomChangeMovesChargesOnlyWhenAsked()
+    {
+        for (bool move : {true, false}) {
+            StayFixture f;
+            StayStore store(f.conn());
+            QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+            QVERIFY(store.addStay(StayFixture::stay(1, "Other"), false).ok);
+            // Stay 1's charges: two on room 1, one already on room 2; stay
+            // 2's charge stays where it is.
+            for (const auto &[regNo, room] : {std::pair{1, 1}, {1, 1}, {1, 2}, {2, 1}})
+                QCOMPARE(f.conn().exec("insert into trans (RegNo, roomno, Amount) values (?, ?, 10)", {regNo, room}),
+                         1);
+            bool found = false;
+            QVERIFY(store.hasChargesOnRoom(1, 1, &found));
+            QVERIFY(found);
+            QVERIFY(store.hasChargesOnRoom(2, 2, &found));
+            QVERIFY(!found);
+
+            StayValues s = StayFixture::stay(2, "Moved Guest");
+            s.cinCode = 1;
+            s.regNo = "999";  // the number is the key's
+            const StoreResult r = store.editStay(s, move);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(f.scalar("select roomno from checkin where CInCode = 1").toInt(), 2);
+            QCOMPARE(f.scalar("select cname from checkin where CInCode = 1").toString(), QString("Moved Guest"));
+            QCOMPARE(f.scalar("select RegNo from checkin where CInCode = 1").toString(), QString("1"));
+            QCOMPARE(f.scalar("select count(*) from trans where RegNo = 1 and roomno = 2").toInt(), move ? 3 : 1);
+            QCOMPARE(f.scalar("select count(*) from trans where RegNo = 2 and roomno = 1").toInt(), 1);
+            QCOMPARE(f.flag(2), QString("O"));
+            QCOMPARE(f.flag(1), QString("O"));  // the room left keeps its state
+        }
+    }
+
+    void editOfAStayNoLongerOpenIsRefused()
+    {
+        StayFixture f;
+        f.putStay(4, "4");
+        StayStore store(f.conn());
+        StayValues s = StayFixture::stay(2);
+        s.cinCode = 4;
+        const StoreResult r = store.editStay(s, true);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("no longer open"), qPrintable(r.message));
+        QCOMPARE(f.scalar("select roomno from checkin where CInCode = 4").toInt(), 1);
+        QCOMPARE(f.flag(2), QString(""));
+    }
+
+    void deleteRefusedWhileRecordsReferToTheStay_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("charge") << QStringList{"insert into trans (RegNo, roomno, Amount) values (3, 1, 5)"}
+                                << "has charges:";
+        QTest::newRow("receipt") << QStringList{"insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (1, '1', 3, 5)"}
+                                 << "has receipts:";
+        QTest::newRow("tariff change")
+            << QStringList{"insert into tariffchange (RegNo, persons, newtariff) values (3, 1, 900)"}
+            << "has tariff changes:";
+        QTest::newRow("all three")
+            << QStringList{"insert into trans (RegNo, roomno, Amount) values (3, 1, 5)",
+                           "insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (1, '1', 3, 5)",
+                           "insert into tariffchange (RegNo, persons, newtariff) values (3, 1, 900)"}
+            << "has charges, receipts and tariff changes:";
+        QTest::newRow("checked out") << QStringList{"update checkin set status = '3' where CInCode = 3"}
+                                     << "checked out";
+    }
+    void deleteRefusedWhileRecordsReferToTheStay()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        StayFixture f;
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        f.putStay(3);
+        f.putBooking(1, "3");
+        for (const QString &sql : rows)
+            QCOMPARE(f.conn().exec(sql), 1);
+        const StoreResult r = StayStore(f.conn()).deleteStay(3, "101", "x");
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QCOMPARE(f.count("checkin"), 1);
+        QCOMPARE(f.scalar("select status from abook where CInCode = 1").toString(), QString("3"));
+        QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    void deleteReleasesTheBooking()
+    {
+        StayFixture f;
+        f.putBooking(1);
+        f.putBooking(2);
+        StayStore store(f.conn());
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1), 2).ok);
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(2), 1).ok);
+        // Stay 1 took booking 2 up; a charge elsewhere does not hinder.
+        QCOMPARE(f.conn().exec("insert into trans (RegNo, roomno, Amount) values (2, 2, 5)"), 1);
+        const StoreResult r = store.deleteStay(1, "101", "Test Guest");
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.warning.isEmpty());
+        QCOMPARE(f.count("checkin"), 1);
+        QVERIFY(f.scalar("select status from abook where CInCode = 2").isNull());
+        QCOMPARE(f.scalar("select status from abook where CInCode = 1").toString(), QString("2"));
+        // Deleted already (another terminal): said so.
+        const StoreResult again = store.deleteStay(1, "101", "Test Guest");
+        QVERIFY(!again.ok);
+        QVERIFY2(again.message.contains("no longer exists"), qPrintable(again.message));
+    }
+
+    void bookings()
+    {
+        StayFixture f;
+        StayStore store(f.conn());
+        qint64 n = 0;
+        QVERIFY(store.proposeBookingNumber(&n));
+        QCOMPARE(n, qint64(1));
+        f.putBooking(7);
+        f.putBooking(9);
+        f.putBooking(12, "40");
+        QVERIFY(store.proposeBookingNumber(&n));
+        QCOMPARE(n, qint64(10));
+        // Saved after every booking, pending or taken up.
+        StoreResult r = store.addBooking(StayFixture::booking("D'Souza"));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, qint64(13));
+        auto rs = f.conn().query("select * from abook where CInCode = 13");
+        QCOMPARE(rs->value("RegNo").toString(), QString("13"));
+        QCOMPARE(rs->value("cname").toString(), QString("D'Souza"));
+        QCOMPARE(rs->value("Rgroup").toInt(), 1);
+        QCOMPARE(rs->value("customer").toInt(), 5);
+        QCOMPARE(Connection::toDate(rs->value("Cdate")), QDate(2024, 3, 10));
+        QVERIFY(rs->value("status").isNull());
+
+        BookingValues b = StayFixture::booking("Changed");
+        b.cinCode = 13;
+        QVERIFY(store.editBooking(b).ok);
+        QCOMPARE(f.scalar("select cname from abook where CInCode = 13").toString(), QString("Changed"));
+        QCOMPARE(f.scalar("select RegNo from abook where CInCode = 13").toString(), QString("13"));
+
+        // Refusals: a combo left empty; a booking taken up.
+        BookingValues noGroup = StayFixture::booking();
+        noGroup.rgroup = 0;
+        BookingValues noParty = StayFixture::booking();
+        noParty.customer.reset();
+        QVERIFY(store.addBooking(noGroup).message.contains("Room Group"));
+        QVERIFY(store.addBooking(noParty).message.contains("Credit To"));
+        b.cinCode = 12;
+        QVERIFY(store.editBooking(b).message.contains("no longer pending"));
+        QVERIFY(store.deleteBooking(12).message.contains("no longer pending"));
+        QCOMPARE(f.scalar("select cname from abook where CInCode = 12").toString(), QString("b"));
+        QCOMPARE(f.count("abook"), 4);
+        QVERIFY(store.deleteBooking(13).ok);
+        QCOMPARE(f.count("abook"), 3);
+    }
+
+    void terminalsSavingAtOnceGetDistinctNumbers()
+    {
+        StayFixture f;
+        f.putStay(5);
+        f.putBooking(5);
+        const int terminals = 4, each = 8;
+        QMutex mutex;
+        QList<qint64> stays, books;
+        QStringList failures;
+        std::vector<std::function<void()>> jobs;
+        for (int t = 0; t < terminals; ++t) {
+            jobs.emplace_back([&, t] {
+                Connection conn(f.db, f.env.dir());
+                DbError e;
+                if (!conn.open(&e)) {
+                    QMutexLocker lock(&mutex);
+                    failures << e.description;
+                    return;
+                }
+                StayStore store(conn);
+                for (int i = 0; i < each; ++i) {
+                    const StoreResult s = store.addStay(StayFixture::stay(1 + (t % 2), QString("T%1").arg(t)), false);
+                    const StoreResult b = store.addBooking(StayFixture::booking(QString("T%1").arg(t)));
+                    QMutexLocker lock(&mutex);
+                    for (const StoreResult &r : {s, b})
+                        if (!r.ok)
+                            failures << r.message;
+                    if (s.ok)
+                        stays << s.cinCode;
+                    if (b.ok)
+                        books << b.cinCode;
+                }
+            });
+        }
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        for (QList<qint64> *numbers : {&stays, &books}) {
+            std::sort(numbers->begin(), numbers->end());
+            QCOMPARE(numbers->size(), terminals * each);
+            for (int i = 0; i < numbers->size(); ++i)
+                QCOMPARE(numbers->at(i), qint64(6 + i));
+        }
+        QCOMPARE(f.scalar("select count(distinct RegNo) from checkin").toInt(), terminals * each + 1);
+        QCOMPARE(f.scalar("select count(distinct RegNo) from abook").toInt(), terminals * each + 1);
+    }
+};
+
+QTEST_MAIN(tst_StayStore)
+#include "tst_StayStore.moc"
