@@ -5,6 +5,7 @@
 #include "StayFixture.h"
 
 #include <QFile>
+#include <QSqlError>
 
 class tst_ExchangeGateway : public QObject {
     Q_OBJECT
@@ -124,6 +125,31 @@ private slots:
         f.lineLocking("1", good);
         QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
         QCOMPARE(f.lineRequests(good), QStringList{"101|Test Guest|UNLOCK"});
+    }
+
+    void commitFailingAfterUnlockBarsTheLineAgain()
+    {
+        // A check the database makes only at commit refuses the stay after
+        // the line was opened: a LOCK row follows, and no stay is left.
+        StayFixture f;
+        if (!f.env.onPostgres())
+            QSKIP("needs a check deferred to the commit (PostgreSQL)");
+        for (const QString &sql :
+             {QStringLiteral("create function refuse_stay() returns trigger as "
+                             "'begin raise exception ''refused at commit''; end' language plpgsql"),
+              QStringLiteral("create constraint trigger refuse_at_commit after insert on checkin deferrable "
+                             "initially deferred for each row execute function refuse_stay()")}) {
+            QSqlQuery q(f.conn().database());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        const StoreResult r = StayStore(f.conn()).addStay(StayFixture::stay(1), false);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("refused at commit"), qPrintable(r.message));
+        QCOMPARE(f.lineRequests(file), QStringList({"101|Test Guest|UNLOCK", "101|Test Guest|LOCK"}));
+        QCOMPARE(f.count("checkin"), 0);
+        QCOMPARE(f.flag(1), QString(""));
     }
 
     void unreachableExchangeAtDelete()
