@@ -3,9 +3,11 @@
 #include "AppContext.h"
 #include "WindowRegistry.h"
 #include "frmABook.h"
+#include "frmCheckInAdv.h"
 
 void registerFrontdeskWindows()
 {
     [[maybe_unused]] WindowRegistry &registry = app().windows();
     registry.registerWindow(QStringLiteral("frmABook"), [] { return new frmABook; });
+    registry.registerWindow(QStringLiteral("frmCheckInAdv"), [] { return new frmCheckInAdv; });
 }

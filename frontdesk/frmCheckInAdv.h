@@ -1,0 +1,93 @@
+#pragma once
+// Check-in from an advance booking: the receptionist types (or the booking
+// preview hands over) a booking number, the window copies the booking into a
+// new stay, the receptionist picks the room, the window works out tariff,
+// extra bed and luxury tax, and the save writes the stay, occupies the room
+// and takes the booking up. A reduced entry window: Add, Update and Close
+// only, no rights, no browsing; every activation at rest starts a new stay.
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class BoundCombo;
+class KeyPreview;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class RecordSet;
+
+class frmCheckInAdv : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCheckInAdv(QWidget *parent = nullptr);
+    ~frmCheckInAdv() override;
+
+    QLineEdit *txtFields(int index) const { return m_boxes.value(index); }
+    bool isAdding() const { return m_adding; }
+
+    // The window's commands, as its buttons and keys run them.
+    void Add();
+    // True when the stay was saved.
+    bool Update();
+    void Close();
+
+    // The activation steps: at rest, Add and then the hand-over in "Tag".
+    // Runs when the window becomes the workspace's active window; the
+    // workspace's own re-activation (after a box closed) does not count.
+    void Form_Activate();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    bool load();
+    void unload();
+    void watchWorkspace();
+    void SwitchEntryState(bool atRest);
+    void showLastStay();
+    void showStatusPosition();
+    bool handleKey(QKeyEvent *event);
+    bool isNumericBox(const QWidget *w) const;
+
+    void bookingLookup();
+    void debtorLookup();
+    // The booking tariff rules for one change (a TariffTrigger).
+    void runTariff(int trigger);
+    bool checkEntry();
+
+    QHash<int, QLineEdit *> m_boxes;        // txtFields(index)
+    QHash<int, QString> m_columns;           // index -> checkin column
+    QHash<int, QString> m_labels;            // index -> label text
+    QLineEdit *m_txtBookNo = nullptr;
+    QLineEdit *m_txtTariff = nullptr;
+    BoundCombo *m_cmbCust = nullptr;
+    BoundCombo *m_cmbRoom = nullptr;
+    QPushButton *m_cmdAdd = nullptr;
+    QPushButton *m_cmdUpdate = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    QPushButton *m_cmdExit = nullptr;
+    QLabel *m_lblStatus = nullptr;
+    KeyPreview *m_keys = nullptr;
+    std::unique_ptr<RecordSet> m_stays;      // the open stays (adoPrimaryRS)
+
+    bool m_adding = false;
+    // The pending booking the lookup found while adding (its CInCode and
+    // RegNo); a save needs one.
+    bool m_bookingFound = false;
+    qint64 m_bookingCode = 0;
+    QString m_bookingRegNo;
+
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_lastActive;    // the workspace's last active window
+    bool m_standaloneShown = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,370 @@
+// The booking check-in window as the menu and the booking preview open it
+// inside a real main window: the booking typed or handed over, refused
+// bookings, the save's rows, activations, the key filter and closing.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Connection.h"
+#include "FrontdeskWindows.h"
+#include "PreviewApi.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmCheckInAdv.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmprv.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    DbError e;
+    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
+}
+
+QVariant scalar(const QString &sql, const QVariantList &params = {})
+{
+    DbError e;
+    const QVariant v = app().gConn->scalar(sql, params, &e);
+    return v;
+}
+
+const QString kNotFound = QStringLiteral("Booking Register Number Not Found .. ");
+
+} // namespace
+
+class tst_frmCheckInAdv : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    QLineEdit *box(QWidget *w, const QString &name) { return w->findChild<QLineEdit *>(name); }
+    QLineEdit *field(QWidget *w, int i) { return box(w, QStringLiteral("txtFields(%1)").arg(i)); }
+    QPushButton *button(QWidget *w, const QString &name) { return w->findChild<QPushButton *>(name); }
+    BoundCombo *combo(QWidget *w, const QString &name) { return w->findChild<BoundCombo *>(name); }
+
+    frmCheckInAdv *open()
+    {
+        return qobject_cast<frmCheckInAdv *>(app().windows().open(QStringLiteral("frmCheckInAdv")));
+    }
+
+    // Types the booking number and leaves the box.
+    void typeBooking(frmCheckInAdv *w, const QString &number)
+    {
+        QLineEdit *b = box(w, "txtBookNo");
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, number);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+
+    // Picks a room from the list and leaves it.
+    void chooseRoom(frmCheckInAdv *w, const QString &room)
+    {
+        BoundCombo *c = combo(w, "cmbRoom");
+        c->setCurrentIndex(c->findText(room));
+        emit c->left();
+    }
+
+    qint64 count(const QString &table) { return scalar(QStringLiteral("select count(*) from ") + table).toLongLong(); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db);
+        menu = std::make_unique<frmMenu>();
+        menu->showAfterLogin();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        registerFrontdeskWindows();
+        env->dialogs.clear();
+        // Room 101 for two (capacity 2, extra bed 300), 102 occupied, 103
+        // reserved; one slab of 10 % up to 5000.
+        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
+             "values(1,'101',1000,1500,1800,0,0,0,300,2,''),(2,'102',900,1200,1400,0,0,0,0,2,'O'),"
+             "(3,'103',800,1100,1300,0,0,0,0,3,'R')");
+        exec("insert into ltrate(frate,srate,ltperc) values(0,5000,10)");
+        exec("insert into customer(Cucode,Cuname,addr,addr1,Disc,FDisc) values(5,'ACME','1 Road','Pune',20,0),"
+             "(6,'ACME','2 Lane','Goa',10,0)");
+        // Booking 7 pending, 8 taken up by stay 3 already.
+        exec("insert into abook(CInCode,RegNo,Cdate,Coutdate,CoutTime,customer,persons,cname,cadd,ccity,Remark,status) "
+             "values(7,'7',?,?,?,0,2,'Asha Rao','Hill St','Ooty','late',NULL),"
+             "(8,'8',?,?,?,0,1,'Ben','','','','3')",
+             {app().gConn->bindDate(QDate(2026, 3, 10)), app().gConn->bindDate(QDate(2026, 3, 16)),
+              app().gConn->bindTime(QTime(11, 0)), app().gConn->bindDate(QDate(2026, 3, 10)),
+              app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(12, 0))});
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    void menuItemEnabled()
+    {
+        QVERIFY(app().windows().isRegistered("frmCheckInAdv"));
+    }
+
+    // Opened from the menu: adding at once; the booking typed, the room
+    // chosen, the tariff worked out, and the save's rows.
+    void bookingTypedAndSaved()
+    {
+        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,status) values(40,'40',2,0,'Old','40')");
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w);
+        QVERIFY(w->isAdding());
+        QVERIFY(button(w, "cmdUpdate")->isVisible());
+        QVERIFY(!button(w, "cmdAdd")->isVisible());
+        QVERIFY(!button(w, "cmdExit")->isEnabled());
+        QCOMPARE(w->findChild<QLabel *>("lblStatus")->text(), QString("Add record"));
+        // No open stay: the provisional number is 1; closed stay 40 counts at save.
+        QCOMPARE(field(w, 1)->text(), QString("1"));
+        QCOMPARE(field(w, 2)->text(), QString("14/03/2026"));
+        QCOMPARE(field(w, 3)->text(), QString("09:05"));
+
+        typeBooking(w, "7");
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QCOMPARE(field(w, 4)->text(), QString("Asha Rao"));
+        QCOMPARE(field(w, 5)->text(), QString("Hill St"));
+        QCOMPARE(field(w, 6)->text(), QString("Ooty"));
+        QCOMPARE(field(w, 8)->text(), QString("late"));
+        QCOMPARE(field(w, 9)->text(), QString("2"));
+        QCOMPARE(field(w, 13)->text(), QString("16/03/2026"));
+        QCOMPARE(field(w, 14)->text(), QString("11:00"));
+        QCOMPARE(combo(w, "cmbCust")->boundValue().toLongLong(), 0);
+
+        // The second of two debtors named alike: its own discount and address.
+        BoundCombo *cust = combo(w, "cmbCust");
+        int second = -1;
+        for (int i = 0; i < cust->count(); ++i)
+            if (cust->itemData(i).toLongLong() == 6)
+                second = i;
+        QVERIFY(second >= 0);
+        cust->setCurrentIndex(second);
+        emit cust->left();
+        QCOMPARE(field(w, 11)->text(), QString("10"));
+        QCOMPARE(field(w, 5)->text(), QString("2 Lane"));
+        QCOMPARE(field(w, 6)->text(), QString("Goa"));
+
+        // Two persons in 101 less 10 %: 1350, tax 135; published 1500.
+        chooseRoom(w, "101");
+        QCOMPARE(field(w, 7)->text(), QString("1350"));
+        QCOMPARE(field(w, 10)->text(), QString("135"));
+        QCOMPARE(field(w, 12)->text(), QString("0"));
+        QCOMPARE(box(w, "txtTariff")->text(), QString("1500"));
+
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QVERIFY(!w->isAdding());
+        QVERIFY(button(w, "cmdAdd")->isVisible());
+        auto rs = app().gConn->query("select * from checkin where CInCode = 41");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("RegNo").toString(), QString("41"));
+        QCOMPARE(rs->value("roomno").toLongLong(), 1);
+        QCOMPARE(rs->value("customer").toLongLong(), 6);
+        QCOMPARE(rs->value("cname").toString(), QString("Asha Rao"));
+        QCOMPARE(rs->value("rate").toDouble(), 1350.0);
+        QCOMPARE(rs->value("lt").toDouble(), 135.0);
+        QCOMPARE(rs->value("disc").toDouble(), 10.0);
+        QCOMPARE(rs->value("persons").toLongLong(), 2);
+        QVERIFY(rs->value("status").isNull());
+        QCOMPARE(scalar("select status from abook where CInCode = 7").toString(), QString("41"));
+        QCOMPARE(scalar("select status from abook where CInCode = 8").toString(), QString("3"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("O"));
+        // The window shows the stay it saved.
+        QCOMPARE(field(w, 1)->text(), QString("41"));
+        QCOMPARE(field(w, 7)->text(), QString("1350"));
+    }
+
+    // Handed over by the booking preview's drill-down through "Tag".
+    void bookingHandedOverByTag()
+    {
+        RecordSet rows(QStringList{"RegNo", "Guest"}, QList<QVariantList>{{"7", "Asha Rao"}});
+        QPointer<frmprv> preview = ShowPreview(rows, "Advance Booking Report", "",
+                                               {{"Reg No", false, 50, true, {}}, {"Guest", false, 90, true, {}}});
+        QVERIFY(preview);
+        menu->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(preview->parentWidget()));
+        preview->setCurrentCell(1, 1);
+        auto *grid = preview->findChild<QTableView *>("Viewer");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        auto *w = qobject_cast<frmCheckInAdv *>(app().windows().instanceOf("frmCheckInAdv"));
+        QVERIFY(w);
+        QVERIFY(w->isAdding());
+        QCOMPARE(box(w, "txtBookNo")->text(), QString("7"));
+        QCOMPARE(field(w, 4)->text(), QString("Asha Rao"));
+        QCOMPARE(w->property("Tag").toString(), QString());
+        QVERIFY(button(w, "cmdUpdate")->isVisible());
+        QVERIFY(env->dialogs.messages().isEmpty());
+    }
+
+    void bookingRefused_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("no such booking") << "99";
+        QTest::newRow("taken up already") << "8";
+        QTest::newRow("empty") << "";
+    }
+
+    // Not found or not pending: the message, Update hidden, and a save by
+    // Ctrl+S writes nothing.
+    void bookingRefused()
+    {
+        QFETCH(QString, number);
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w && w->isAdding());
+        typeBooking(w, number.isEmpty() ? QString(" ") : number);
+        QCOMPARE(env->dialogs.messages(), QStringList{kNotFound});
+        QVERIFY(!button(w, "cmdUpdate")->isVisible());
+        chooseRoom(w, "101");
+        field(w, 4)->setText("Walk In");
+        field(w, 9)->setText("1");
+        QTest::keyClick(field(w, 4), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString(""));
+        QCOMPARE(scalar("select status from abook where CInCode = 8").toString(), QString("3"));
+    }
+
+    // Missing choices and impossible values are refused before anything is
+    // written, each naming what is wrong.
+    void saveRefusesIncompleteEntry_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no room") << "" << 4 << "Asha Rao" << "Select the room.";
+        QTest::newRow("persons 0") << "101" << 9 << "0" << "Persons cannot be 0..";
+        QTest::newRow("no guest") << "101" << 4 << "  " << "Enter the guest's name.";
+        QTest::newRow("pasted letters") << "101" << 7 << "12a" << "\"Tariff\" must be a number.";
+        QTest::newRow("impossible date") << "101" << 13 << "31/02/2026" << "\"Dep.Date\" is not a valid date (dd/mm/yyyy).";
+    }
+
+    void saveRefusesIncompleteEntry()
+    {
+        QFETCH(QString, room);
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QPointer<frmCheckInAdv> w = open();
+        typeBooking(w, "7");
+        if (!room.isEmpty())
+            chooseRoom(w, room);
+        field(w, box)->setText(text);
+        env->dialogs.clear();
+        QVERIFY(!w->Update());
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+        QVERIFY(scalar("select status from abook where CInCode = 7").isNull());
+    }
+
+    // A booking another terminal took up after the lookup: nothing saved.
+    void bookingTakenMeanwhile()
+    {
+        QPointer<frmCheckInAdv> w = open();
+        typeBooking(w, "7");
+        chooseRoom(w, "101");
+        exec("update abook set status = '12' where CInCode = 7");
+        QVERIFY(!w->Update());
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+        QCOMPARE(scalar("select status from abook where CInCode = 7").toString(), QString("12"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString(""));
+    }
+
+    // The main window getting the focus back (a box closing) is no
+    // activation: the saved stay stays shown. Coming back from another
+    // window of the workspace is one: a new stay begins.
+    void activationAfterBoxDoesNotAdd()
+    {
+        QPointer<frmCheckInAdv> w = open();
+        typeBooking(w, "7");
+        chooseRoom(w, "103");
+        QVERIFY(w->Update());
+        QVERIFY(!w->isAdding());
+        QCOMPARE(field(w, 1)->text(), QString("1"));
+
+        QWidget box;
+        box.setWindowTitle("box");
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.close();
+        QApplication::setActiveWindow(menu.get());
+        QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+        QTest::qWait(20);
+        QVERIFY(!w->isAdding());
+        QCOMPARE(field(w, 1)->text(), QString("1"));
+
+        // Another window of the workspace, then back.
+        RecordSet rows(QStringList{"RegNo"}, QList<QVariantList>{{"1"}});
+        QPointer<frmprv> preview = ShowPreview(rows, "Daily Report", "", {{"Reg No", false, 50, true, {}}});
+        QVERIFY(preview);
+        QVERIFY(!w->isAdding());
+        menu->workspace()->setActiveSubWindow(app().windows().subWindowOf("frmCheckInAdv"));
+        QVERIFY(w->isAdding());
+        QCOMPARE(field(w, 1)->text(), QString("2"));
+        // An activation while adding leaves the entry and the Tag alone.
+        field(w, 4)->setText("typed");
+        w->setProperty("Tag", "7");
+        menu->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(preview->parentWidget()));
+        menu->workspace()->setActiveSubWindow(app().windows().subWindowOf("frmCheckInAdv"));
+        QCOMPARE(field(w, 4)->text(), QString("typed"));
+        QCOMPARE(w->property("Tag").toString(), QString("7"));
+    }
+
+    // Number boxes drop letters and the minus sign; text boxes take them.
+    void keyFilter()
+    {
+        QPointer<frmCheckInAdv> w = open();
+        for (int i : {9, 11, 7, 10, 12}) {
+            field(w, i)->clear();
+            field(w, i)->setFocus();
+            QTest::keyClicks(field(w, i), "-1a2.5x");
+            QCOMPARE(field(w, i)->text(), QString("12.5"));
+        }
+        field(w, 4)->setFocus();
+        QTest::keyClicks(field(w, 4), "O'Neil -2");
+        QCOMPARE(field(w, 4)->text(), QString("O'Neil -2"));
+    }
+
+    // Close, Exit at rest and Esc at rest close the window and reset gFindNo;
+    // Esc while adding does nothing.
+    void closeResetsFindNo()
+    {
+        QPointer<frmCheckInAdv> w = open();
+        QTest::keyClick(box(w, "txtBookNo"), Qt::Key_Escape);
+        QVERIFY(w && w->isAdding());
+        app().gFindNo = 12;
+        QTest::mouseClick(button(w, "cmdClose"), Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(app().gFindNo, 0.0);
+        QVERIFY(!app().windows().instanceOf("frmCheckInAdv"));
+        QCOMPARE(count("checkin"), 0);
+    }
+};
+
+QTEST_MAIN(tst_frmCheckInAdv)
+#include "tst_frmCheckInAdv.moc"
