@@ -1,0 +1,1091 @@
+#include "frmCheckIn.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "CheckInSlip.h"
+#include "CheckInTariff.h"
+#include "ChildWindow.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "KeyPreview.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+#include "StayEntry.h"
+#include "StayStore.h"
+#include "Twips.h"
+#include "TypingLimit.h"
+#include "WindowRegistry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+// Boxes by their txtFields number.
+constexpr int kKey = 0, kRegNo = 1, kArrDate = 2, kArrTime = 3, kGuest = 4, kAddress = 5, kCity = 6,
+              kTariff = 7, kRemark = 8, kPersons = 9, kTax = 10, kDisc = 11, kExtraBed = 12, kDepDate = 13,
+              kDepTime = 14, kFood = 15, kImage = 16, kReference = 17;
+
+const QString kFont = QStringLiteral("Verdana");
+const int kWidth = 9555, kHeight = 6690;   // twips
+const int kBarTop = 5700;
+
+// One bound box: column, label, place (twips), typing limit and whether it
+// holds a number (digits and the point only).
+struct BoxDef {
+    int index;
+    const char *column;
+    const char *label;   // "" = none
+    int left, top, width;
+    int limit;
+    bool number;
+};
+
+// In tab order; the room list comes after "Dep.Time", the debtor list first.
+const BoxDef kBoxes[] = {
+    {kRegNo, "RegNo", "Reg. No.", 5760, 720, 1335, 10, false},
+    {kArrDate, "Cdate", "Arrival Date", 1320, 1080, 1400, 10, false},
+    {kArrTime, "CTime", "Arrival Time", 5760, 1080, 1335, 10, false},
+    {kDepDate, "Coutdate", "", 2880, 1440, 1200, 10, false},
+    {kDepTime, "CoutTime", "Dep.Time", 5760, 1440, 1335, 10, false},
+    {kPersons, "persons", "Persons", 1320, 1800, 1400, 4, true},
+    {kTariff, "rate", "Tariff", 5760, 1800, 1335, 8, true},
+    {kTax, "lt", "L. Tax", 5760, 2160, 1335, 8, true},
+    {kDisc, "disc", "Disc. %", 1320, 2520, 900, 8, true},
+    {kFood, "fdisc", "Food %", 3240, 2520, 840, 8, true},
+    {kExtraBed, "eb", "Extra Bed", 5760, 2520, 1335, 8, true},
+    {kReference, "ref", "Reference", 1320, 2880, 4215, 50, false},
+    {kGuest, "cname", "Guest Name", 1320, 3240, 4215, 50, false},
+    {kAddress, "cadd", "Address", 1320, 3600, 4215, 50, false},
+    {kCity, "ccity", "City", 1320, 3960, 4215, 20, false},
+    {kRemark, "Remark", "Remark", 1320, 4320, 4215, 50, false},
+    {kImage, "PhotoPath", "Image Path", 1320, 4800, 4215, 255, false},
+    {kKey, "CInCode", "", 4560, 120, 900, 8, true},
+};
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int left, int top, int width = 1150)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(makeFont(kFont, 8.25));
+    placeTwips(l, left, top + 30, width, 285);
+    return l;
+}
+
+bool isPlainNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)?\\s*$"));
+    return plain.match(text).hasMatch();
+}
+
+double optionNumber(const char *key)
+{
+    return Val(ReadIni(QStringLiteral("Options"), QString::fromLatin1(key)));
+}
+
+Connection *company()
+{
+    Connection *conn = app().gConn.get();
+    if (!conn)
+        ShowErrorBox(QStringLiteral("No database is open."));
+    return conn;
+}
+
+int msg(const QString &text, int style = Msg::OkOnly)
+{
+    return app().dialogs ? app().dialogs->msgBox(text, style) : Msg::Ok;
+}
+
+} // namespace
+
+frmCheckIn::frmCheckIn(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCheckIn"));
+    setWindowTitle(QStringLiteral("Check-In Entries"));
+    useWorkingWindowFrame(this, FirstPlace::TopLeft);
+    buildUi();
+    load();
+}
+
+frmCheckIn::~frmCheckIn()
+{
+    unload();
+}
+
+void frmCheckIn::buildUi()
+{
+    const QFont small = makeFont(kFont, 8.25);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+
+    auto *title = new QLabel(QStringLiteral("Check-In Entries"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setFont(makeFont(kFont, 14.25, true));
+    placeTwips(title, 120, 120, 4200, 420);
+
+    auto *exit = new QPushButton(this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    exit->setToolTip(QStringLiteral("Exit"));
+    placeTwips(exit, 7000, 0, 735, 615);
+    m_buttons.insert(exit->objectName(), exit);
+
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("Line1"));
+    strip->setFrameShape(QFrame::HLine);
+    placeTwips(strip, 0, 600, 7740, 95);
+    auto *rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("Line2"));
+    rule->setFrameShape(QFrame::VLine);
+    placeTwips(rule, 7700, 0, 60, kBarTop);
+
+    // Creation order is the tab order.
+    m_cmbCust = new BoundCombo(this);
+    m_cmbCust->setObjectName(QStringLiteral("cmbCust"));
+    m_cmbCust->setFont(small);
+    placeTwips(m_cmbCust, 1320, 720, 3000, 315);
+    addLabel(this, QStringLiteral("lblCust"), QStringLiteral("Credit To"), 120, 720);
+
+    for (const BoxDef &d : kBoxes) {
+        if (d.index == kDepDate) {
+            m_dtpDate = new QDateEdit(this);
+            m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
+            m_dtpDate->setFont(small);
+            m_dtpDate->setCalendarPopup(true);
+            m_dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            placeTwips(m_dtpDate, 1320, 1440, 1500, 315);
+            addLabel(this, QStringLiteral("lblLabels(13)"), QStringLiteral("Dep.Date"), 120, 1440);
+        }
+        if (d.index == kTariff) {
+            m_cmbRoom = new BoundCombo(this);
+            m_cmbRoom->setObjectName(QStringLiteral("cmbRoom"));
+            m_cmbRoom->setFont(small);
+            placeTwips(m_cmbRoom, 1320, 2160, 1400, 315);
+            addLabel(this, QStringLiteral("lblRoom"), QStringLiteral("Room No."), 120, 2160);
+        }
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtFields(%1)").arg(d.index));
+        box->setFont(small);
+        box->setReadOnly(true);
+        if (d.number && d.index != kKey)
+            box->setAlignment(Qt::AlignRight);
+        placeTwips(box, d.left, d.top, d.width, d.index == kImage ? 330 : 285);
+        setTypingLimit(box, d.limit);
+        const QString label = QString::fromLatin1(d.label);
+        if (!label.isEmpty()) {
+            const int labelLeft = d.left == 1320 ? 120 : d.left - 1200;
+            addLabel(this, QStringLiteral("lblLabels(%1)").arg(d.index), label, labelLeft, d.top,
+                     d.index == kFood ? 800 : 1150);
+        }
+        m_boxes.insert(d.index, box);
+        m_columns.insert(d.index, QString::fromLatin1(d.column));
+        m_labels.insert(d.index, label.isEmpty() && d.index == kDepDate ? QStringLiteral("Dep.Date") : label);
+        box->installEventFilter(this);
+    }
+    m_boxes.value(kKey)->hide();
+    m_boxes.value(kKey)->setFocusPolicy(Qt::NoFocus);
+
+    m_txtTariff = new QLineEdit(this);
+    m_txtTariff->setObjectName(QStringLiteral("txtTariff"));
+    m_txtTariff->setFont(small);
+    m_txtTariff->setReadOnly(true);
+    m_txtTariff->setAlignment(Qt::AlignRight);
+    m_txtTariff->setFocusPolicy(Qt::NoFocus);
+    placeTwips(m_txtTariff, 2880, 2160, 1200, 285);
+
+    // Photo box, scan buttons and thumbnails: the scan buttons stand in
+    // place, disabled until scanning is wired to them.
+    m_picScan = new QLabel(this);
+    m_picScan->setObjectName(QStringLiteral("picScan"));
+    m_picScan->setFrameShape(QFrame::Box);
+    m_picScan->setScaledContents(true);
+    placeTwips(m_picScan, 6000, 3240, 1575, 1455);
+    for (int i = 1; i <= 4; ++i) {
+        auto *thumb = new QLabel(this);
+        thumb->setObjectName(QStringLiteral("picBox%1").arg(i));
+        thumb->setFrameShape(QFrame::Box);
+        placeTwips(thumb, 7800, 240 + (i - 1) * 1560, 1575, 1455);
+        thumb->hide();
+    }
+    const struct {
+        const char *name, *caption, *tip;
+        int left, top, width;
+    } scans[] = {
+        {"cmdBrowse", "...", "", 5520, 4800, 375},
+        {"cmdScan", "Capture", "", 6000, 4800, 975},
+        {"cmdOP", "OP", "Setting /Option", 7200, 4800, 375},
+        {"btnCancelScan", "Cancel", "", 5760, 5160, 855},
+        {"cmdCB", "Select All", "Select All Images/ Scan Documents", 6600, 5160, 975},
+    };
+    for (const auto &s : scans) {
+        auto *b = new QPushButton(QString::fromLatin1(s.caption), this);
+        b->setObjectName(QString::fromLatin1(s.name));
+        b->setFont(small);
+        b->setToolTip(QString::fromLatin1(s.tip));
+        b->setEnabled(false);
+        placeTwips(b, s.left, s.top, s.width, 375);
+        m_scanControls << b;
+    }
+
+    // The button bar: two rows.
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("picButtons"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    placeTwips(bar, 0, kBarTop, kWidth, kHeight - kBarTop);
+    const struct {
+        const char *name, *caption;
+        int place;
+    } bottom[] = {
+        {"cmdAdd", "&Add", 0},        {"cmdUpdate", "&Update", 0},   {"cmdCarry", "&Carry", 1},
+        {"cmdCancel", "&Cancel", 1},  {"cmdEdit", "&Edit", 2},       {"cmdDelete", "&Delete", 3},
+        {"cmdRefresh", "&Refresh", 4}, {"cmdSearch", "&Search", 5}, {"cmdPrint", "&Print", 6},
+        {"cmdClose", "C&lose", 7},
+    };
+    for (const auto &b : bottom) {
+        auto *button = new QPushButton(QString::fromLatin1(b.caption), bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFont(small);
+        placeTwips(button, 60 + b.place * 1170, 60, 1095, 375);
+        m_buttons.insert(button->objectName(), button);
+    }
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        int left;
+    } moves[] = {
+        {"cmdFirst", QStyle::SP_MediaSkipBackward, 60},
+        {"cmdPrevious", QStyle::SP_MediaSeekBackward, 420},
+        {"cmdNext", QStyle::SP_MediaSeekForward, kWidth - 780},
+        {"cmdLast", QStyle::SP_MediaSkipForward, kWidth - 420},
+    };
+    for (const auto &m : moves) {
+        auto *button = new QPushButton(bar);
+        button->setObjectName(QString::fromLatin1(m.name));
+        button->setIcon(style()->standardIcon(m.icon));
+        placeTwips(button, m.left, 480, 345, 345);
+        m_buttons.insert(button->objectName(), button);
+    }
+    m_lblStatus = new QLabel(bar);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setFont(small);
+    m_lblStatus->setAlignment(Qt::AlignCenter);
+    placeTwips(m_lblStatus, 840, 480, kWidth - 1680, 345);
+
+    const QHash<QString, void (frmCheckIn::*)()> actions = {
+        {QStringLiteral("cmdAdd"), &frmCheckIn::Add},        {QStringLiteral("cmdCarry"), &frmCheckIn::Carry},
+        {QStringLiteral("cmdEdit"), &frmCheckIn::Edit},      {QStringLiteral("cmdCancel"), &frmCheckIn::Cancel},
+        {QStringLiteral("cmdDelete"), &frmCheckIn::Delete},  {QStringLiteral("cmdRefresh"), &frmCheckIn::Refresh},
+        {QStringLiteral("cmdSearch"), &frmCheckIn::Search},  {QStringLiteral("cmdClose"), &frmCheckIn::Close},
+        {QStringLiteral("cmdExit"), &frmCheckIn::Close},     {QStringLiteral("cmdFirst"), &frmCheckIn::First},
+        {QStringLiteral("cmdPrevious"), &frmCheckIn::Previous}, {QStringLiteral("cmdNext"), &frmCheckIn::Next},
+        {QStringLiteral("cmdLast"), &frmCheckIn::Last},      {QStringLiteral("cmdPrint"), &frmCheckIn::printSlip},
+    };
+    for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
+        const auto action = it.value();
+        connect(m_buttons.value(it.key()), &QPushButton::clicked, this,
+                [this, action] { guarded([this, action] { (this->*action)(); }); });
+    }
+    connect(m_buttons.value(QStringLiteral("cmdUpdate")), &QPushButton::clicked, this,
+            [this] { guarded([this] { Update(); }); });
+
+    // Lists: locked at rest; the room list holds the focus while empty in
+    // every state, "Credit To" only while adding or editing.
+    m_cmbRoom->locked = [this] { return atRest(); };
+    m_cmbRoom->required = [] { return true; };
+    m_cmbCust->locked = [this] { return atRest(); };
+    m_cmbCust->required = [this] { return !atRest(); };
+    connect(m_cmbCust, &BoundCombo::left, this, [this] { guarded([this] { debtorLookup(); }); });
+    connect(m_cmbRoom, &BoundCombo::left, this,
+            [this] { guarded([this] { runTariff(int(TariffTrigger::RoomChosen)); }); });
+
+    // The tariff rules run for the user's own changes, in the rules' order;
+    // what the window writes itself never runs them again.
+    const struct {
+        int box;
+        TariffTrigger trigger;
+    } triggers[] = {{kPersons, TariffTrigger::Persons}, {kDisc, TariffTrigger::Discount}, {kTariff, TariffTrigger::Tariff}};
+    for (const auto &t : triggers) {
+        const int trigger = int(t.trigger);
+        connect(m_boxes.value(t.box), &QLineEdit::textEdited, this,
+                [this, trigger] { guarded([this, trigger] { runTariff(trigger); }); });
+    }
+    connect(m_boxes.value(kDisc), &QLineEdit::textChanged, this, [this] { updateReference(); });
+    connect(m_boxes.value(kImage), &QLineEdit::textChanged, this, [this] { paintPhoto(); });
+
+    // The picker and the departure date's text show the same column.
+    connect(m_dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (m_syncingDate || atRest())
+            return;
+        m_syncingDate = true;
+        m_boxes.value(kDepDate)->setText(FormatDate(d));
+        m_syncingDate = false;
+    });
+    connect(m_boxes.value(kDepDate), &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_syncingDate)
+            return;
+        const QDate d = DateFromText(text);
+        if (!d.isValid())
+            return;
+        m_syncingDate = true;
+        m_dtpDate->setDate(d);
+        m_syncingDate = false;
+    });
+
+    m_keys = new KeyPreview(this);
+    m_keys->onAnyKey([this](QKeyEvent *event) {
+        bool swallow = false;
+        QPointer<frmCheckIn> self(this);
+        guarded([&] { swallow = handleKey(event); });
+        return swallow || !self;
+    });
+}
+
+bool frmCheckIn::load()
+{
+    ApplyButtonRights(this);
+    adoPrimaryRS = std::make_unique<RecordSet>();
+    connect(adoPrimaryRS.get(), &RecordSet::moveComplete, this, [this] { showStatusPosition(); });
+    SetButtons(true);
+    Connection *conn = company();
+    if (!conn)
+        return false;
+    if (!OpenStayRows(*conn, *adoPrimaryRS, m_cmbRoom, m_cmbCust))
+        return false;
+    if (adoPrimaryRS->recordCount() > 0)
+        adoPrimaryRS->moveLast();
+    showCurrent();
+    StyleForm(this);
+    return true;
+}
+
+void frmCheckIn::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    mlScanCount = 0;
+    if (AppContext::hasCurrent())
+        app().gFindNo = 0;
+    if (adoPrimaryRS)
+        adoPrimaryRS->close();
+    mbAddNewFlag = false;
+    mbEditFlag = false;
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- states ----
+
+void frmCheckIn::SetButtons(bool browse)
+{
+    for (const char *name : {"cmdAdd", "cmdCarry", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch", "cmdPrint",
+                             "cmdClose"})
+        m_buttons.value(QString::fromLatin1(name))->setVisible(browse);
+    m_buttons.value(QStringLiteral("cmdUpdate"))->setVisible(!browse);
+    m_buttons.value(QStringLiteral("cmdCancel"))->setVisible(!browse);
+    for (QWidget *scan : std::as_const(m_scanControls))
+        scan->setVisible(!browse);
+    for (const char *name : {"cmdExit", "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+        m_buttons.value(QString::fromLatin1(name))->setEnabled(browse);
+    m_dtpDate->setEnabled(!browse);
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->setReadOnly(browse);
+    // "Reg. No." is the key's number once a stay is stored: fixed while
+    // editing, so other windows keep finding the stay by it.
+    if (mbEditFlag)
+        m_boxes.value(kRegNo)->setReadOnly(true);
+    // Only a super user types the amounts the rules compute.
+    if (!IsSuperUser()) {
+        for (int index : {kTariff, kTax, kExtraBed})
+            m_boxes.value(index)->setReadOnly(true);
+    }
+    m_buttons.value(QStringLiteral("cmdCancel"))->setEnabled(!mbEditFlag);
+    updateReference();
+}
+
+bool frmCheckIn::hasCurrent() const
+{
+    return adoPrimaryRS && adoPrimaryRS->isOpen() && adoPrimaryRS->recordCount() > 0 && !adoPrimaryRS->bof()
+           && !adoPrimaryRS->eof();
+}
+
+qint64 frmCheckIn::shownKey() const
+{
+    return hasCurrent() ? adoPrimaryRS->value(QStringLiteral("CInCode")).toLongLong() : 0;
+}
+
+void frmCheckIn::showCurrent()
+{
+    const bool has = hasCurrent();
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        it.value()->setText(has ? StayColumnText(*adoPrimaryRS, m_columns.value(it.key())) : QString());
+    m_cmbRoom->setBoundValue(has ? adoPrimaryRS->value(QStringLiteral("roomno")) : QVariant());
+    m_cmbCust->setBoundValue(has ? adoPrimaryRS->value(QStringLiteral("customer")) : QVariant());
+    m_txtTariff->clear();
+    showStatusPosition();
+}
+
+void frmCheckIn::showStatusPosition()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    const int pos = adoPrimaryRS->absolutePosition();
+    m_lblStatus->setText(QStringLiteral("Record: %1").arg(pos > 0 ? pos : 0));
+}
+
+void frmCheckIn::returnTo(int bookmark)
+{
+    if (!adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    if (bookmark <= 0 || !adoPrimaryRS->setBookmark(bookmark))
+        adoPrimaryRS->moveFirst();
+    showCurrent();
+}
+
+void frmCheckIn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    QPushButton *update = m_buttons.value(QStringLiteral("cmdUpdate"));
+    QPushButton *add = m_buttons.value(QStringLiteral("cmdAdd"));
+    if (!update->isHidden())
+        m_boxes.value(kGuest)->setFocus();
+    if (!add->isHidden() && add->isEnabled())
+        add->setFocus();
+}
+
+// ---- keys and focus ----
+
+bool frmCheckIn::isNumericBox(const QWidget *w) const
+{
+    for (const BoxDef &d : kBoxes)
+        if (d.number && m_boxes.value(d.index) == w)
+            return true;
+    return false;
+}
+
+bool frmCheckIn::isHeld(const QWidget *box) const
+{
+    if (atRest())
+        return false;
+    if (box == m_boxes.value(kPersons))
+        return Val(m_boxes.value(kPersons)->text()) == 0;
+    if (box == m_boxes.value(kGuest))
+        return m_boxes.value(kGuest)->text().isEmpty();
+    return false;
+}
+
+bool frmCheckIn::handleKey(QKeyEvent *e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    QWidget *focus = QApplication::focusWidget();
+
+    if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
+        if (app().launcher && app().dialogs)
+            app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    }
+    const bool moving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+    // "Persons" at 0 and an empty "Guest Name" keep the focus.
+    if (moving && isHeld(focus))
+        return true;
+
+    if (!atRest()) {
+        if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+            if (m_buttons.value(QStringLiteral("cmdCancel"))->isEnabled())
+                Cancel();
+            return true;
+        }
+        if (ctrl && key == Qt::Key_S) {
+            Update();
+            return true;
+        }
+        // Number boxes take digits, the point and Backspace only.
+        return isNumericBox(focus) && DropFromNumberBox(e);
+    }
+
+    // At rest.
+    if (ctrl && key == Qt::Key_A) {
+        QPushButton *add = m_buttons.value(QStringLiteral("cmdAdd"));
+        if (add->isEnabled())
+            Add();
+        return true;
+    }
+    const bool ctrlOrPlain = ctrl || mods == Qt::NoModifier;
+    switch (key) {
+    case Qt::Key_Escape:
+        if (mods != Qt::NoModifier)
+            return false;
+        Close();
+        return true;
+    case Qt::Key_Home:
+        if (!ctrlOrPlain)
+            return false;
+        First();
+        return true;
+    case Qt::Key_End:
+        if (!ctrlOrPlain)
+            return false;
+        Last();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (!ctrlOrPlain)
+            return false;
+        ctrl ? First() : Previous();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        if (!ctrlOrPlain)
+            return false;
+        ctrl ? Last() : Next();
+        return true;
+    default:
+        break;
+    }
+    return isNumericBox(focus) && DropFromNumberBox(e);
+}
+
+bool frmCheckIn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Only the user's own move to another control counts as leaving: a
+        // box, another window, or the window's own focus moves do not.
+        const bool leaving = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                             || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (box && leaving && !atRest() && !m_unloaded) {
+            if (isHeld(box)) {
+                QPointer<QLineEdit> held(box);
+                QTimer::singleShot(0, this, [held] {
+                    if (held)
+                        held->setFocus();
+                });
+            } else if (box == m_boxes.value(kGuest)) {
+                guarded([this] { guestLookup(); });
+            } else if (box == m_boxes.value(kCity)) {
+                guarded([this] { quietGuestAddition(); });
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- commands ----
+
+void frmCheckIn::startNewStay(qint64 proposal)
+{
+    mvBookMark = hasCurrent() ? adoPrimaryRS->bookmark() : 0;
+    mbAddNewFlag = true;
+    mbEditFlag = false;
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->clear();
+    m_cmbRoom->setBoundValue(QVariant());
+    m_cmbCust->setBoundValue(QVariant());
+    m_txtTariff->clear();
+    m_picScan->clear();
+    m_lblStatus->setText(QStringLiteral("Add record"));
+    SetButtons(false);
+    const QString number = QString::number(proposal);
+    m_boxes.value(kKey)->setText(number);
+    m_boxes.value(kRegNo)->setText(number);
+    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    m_boxes.value(kArrDate)->setText(FormatDate(now.date()));
+    m_boxes.value(kArrTime)->setText(FormatTime(now.time()));
+}
+
+void frmCheckIn::Add()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    Connection *conn = company();
+    if (!conn)
+        return;
+    qint64 proposal = 0;
+    QString error;
+    if (!StayStore(*conn).proposeStayNumber(&proposal, &error)) {
+        ShowErrorBox(error);
+        return;
+    }
+    startNewStay(proposal);
+    m_cmbCust->setFocus();
+}
+
+void frmCheckIn::Carry()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    // What the next room of the same party and guest takes over.
+    const QVariant party = m_cmbCust->boundValue();
+    QHash<int, QString> carried;
+    for (int index : {kDepDate, kDepTime, kGuest, kAddress, kCity, kRemark, kFood})
+        carried.insert(index, m_boxes.value(index)->text());
+    const int shown = hasCurrent() ? adoPrimaryRS->bookmark() : 0;
+    qint64 base = 0;
+    if (adoPrimaryRS->recordCount() > 0) {
+        if (!adoPrimaryRS->moveLast()) {
+            ShowErrorBox(adoPrimaryRS->lastError().description);
+            return;
+        }
+        base = adoPrimaryRS->value(QStringLiteral("CInCode")).toLongLong();
+        adoPrimaryRS->setBookmark(shown);
+    }
+    startNewStay(base + 1);
+    mvBookMark = shown;
+    m_cmbCust->setBoundValue(party);
+    for (auto it = carried.cbegin(); it != carried.cend(); ++it)
+        m_boxes.value(it.key())->setText(it.value());
+    m_cmbCust->setFocus();
+}
+
+void frmCheckIn::Edit()
+{
+    if (!atRest())
+        return;
+    if (!hasCurrent()) {
+        ShowErrorBox(QStringLiteral("No stay is shown to edit."));
+        return;
+    }
+    miOldRoom = m_cmbRoom->boundValue().toLongLong();
+    mbEditFlag = true;
+    m_lblStatus->setText(QStringLiteral("Edit record"));
+    SetButtons(false);
+    m_cmbCust->setFocus();
+}
+
+void frmCheckIn::Cancel()
+{
+    if (!mbAddNewFlag)
+        return;
+    mbEditFlag = false;
+    mbAddNewFlag = false;
+    SetButtons(true);
+    returnTo(mvBookMark);
+    mlScanCount = 0;
+}
+
+void frmCheckIn::Delete()
+{
+    if (!atRest() || !hasCurrent())
+        return;
+    if (ConfirmDelete() != Msg::Yes)
+        return;
+    Connection *conn = company();
+    if (!conn)
+        return;
+    const int position = adoPrimaryRS->absolutePosition();
+    const StoreResult result =
+        StayStore(*conn).deleteStay(shownKey(), m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
+    if (!result.ok) {
+        ShowErrorBox(result.message);
+        return;
+    }
+    if (!adoPrimaryRS->requery())
+        ShowErrorBox(adoPrimaryRS->lastError().description);
+    // The next stay, or the last when the deleted one was the last.
+    if (adoPrimaryRS->recordCount() > 0 && !adoPrimaryRS->setAbsolutePosition(position))
+        adoPrimaryRS->moveLast();
+    showCurrent();
+    if (!result.warning.isEmpty())
+        ShowErrorBox(result.warning);
+}
+
+void frmCheckIn::Refresh()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    if (!adoPrimaryRS->requery())
+        ShowErrorBox(adoPrimaryRS->lastError().description);
+    showCurrent();
+}
+
+void frmCheckIn::Search()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen() || !app().dialogs)
+        return;
+    const int shown = hasCurrent() ? adoPrimaryRS->bookmark() : 0;
+    const QString answer = app().dialogs->inputBox(QStringLiteral("Register No. to Search ?"));
+    if (answer.isEmpty())
+        return;
+    QString quoted = answer;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    bool found = false;
+    if (adoPrimaryRS->recordCount() > 0) {
+        adoPrimaryRS->moveFirst();
+        found = adoPrimaryRS->find(QStringLiteral("regno='") + quoted + QLatin1Char('\''));
+        if (!found && adoPrimaryRS->lastError().isError())
+            ShowErrorBox(adoPrimaryRS->lastError().description);
+    }
+    if (found) {
+        showCurrent();
+        return;
+    }
+    if (shown > 0)
+        adoPrimaryRS->setBookmark(shown);
+    showCurrent();
+    msg(QStringLiteral("Could not find slip"));
+}
+
+void frmCheckIn::First()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    adoPrimaryRS->moveFirst();
+    showCurrent();
+}
+
+void frmCheckIn::Last()
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    adoPrimaryRS->moveLast();
+    showCurrent();
+}
+
+void frmCheckIn::Next()
+{
+    step(true);
+}
+
+void frmCheckIn::Previous()
+{
+    step(false);
+}
+
+void frmCheckIn::step(bool forward)
+{
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
+        return;
+    // Past either end: a beep, and the stay at that end.
+    const bool pastEnd = forward ? adoPrimaryRS->eof() : adoPrimaryRS->bof();
+    if (!pastEnd)
+        forward ? adoPrimaryRS->moveNext() : adoPrimaryRS->movePrevious();
+    if ((forward ? adoPrimaryRS->eof() : adoPrimaryRS->bof()) && adoPrimaryRS->recordCount() > 0) {
+        QApplication::beep();
+        forward ? adoPrimaryRS->moveLast() : adoPrimaryRS->moveFirst();
+    }
+    showCurrent();
+}
+
+void frmCheckIn::Close()
+{
+    closeChildWindow(this);
+}
+
+void frmCheckIn::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QWidget::closeEvent(event);
+}
+
+void frmCheckIn::printSlip()
+{
+    if (!atRest() || !hasCurrent())
+        return;
+    PrintCheckInSlip(shownKey());
+}
+
+// ---- the save ----
+
+bool frmCheckIn::checkEntry(bool personsReported)
+{
+    auto refuse = [](const QString &text, QWidget *focus, int style = Msg::OkOnly) {
+        if (!text.isEmpty())
+            msg(text, style);
+        if (focus)
+            focus->setFocus();
+        return false;
+    };
+    const QVariant room = m_cmbRoom->boundValue();
+    if (!room.isValid() || room.isNull() || m_cmbRoom->currentIndex() < 0)
+        return refuse(QString(), m_cmbRoom);
+    // What the focus rules hold the user to, and values their columns take.
+    for (const BoxDef &d : kBoxes) {
+        QLineEdit *box = m_boxes.value(d.index);
+        if (d.number && !isPlainNumber(box->text()))
+            return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(d.index)), box);
+    }
+    if (Val(m_boxes.value(kPersons)->text()) <= 0)
+        return refuse(personsReported ? QString() : CheckInTariff::personsZeroMessage(), m_boxes.value(kPersons));
+    if (m_boxes.value(kGuest)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Guest Name cannot be empty.."), m_boxes.value(kGuest));
+    const QVariant party = m_cmbCust->boundValue();
+    if (!party.isValid() || party.isNull() || m_cmbCust->currentIndex() < 0)
+        return refuse(QStringLiteral("Credit To cannot be empty.."), m_cmbCust);
+    const struct {
+        int box;
+        bool date, required;
+    } moments[] = {{kArrDate, true, true}, {kArrTime, false, false}, {kDepDate, true, false}, {kDepTime, false, false}};
+    for (const auto &m : moments) {
+        QLineEdit *box = m_boxes.value(m.box);
+        const QString text = box->text().trimmed();
+        if (!m.required && text.isEmpty())
+            continue;
+        const bool valid = m.date ? DateFromText(text).isValid() : TimeFromText(text).isValid();
+        if (!valid)
+            return refuse(QStringLiteral("\"%1\" is not a valid %2.")
+                              .arg(m_labels.value(m.box), m.date ? QStringLiteral("date (dd/mm/yyyy)")
+                                                                 : QStringLiteral("time (hh:mm)")),
+                          box);
+    }
+    const QString disc = m_boxes.value(kDisc)->text();
+    if (optionNumber("RefError") != 0 && m_boxes.value(kReference)->text().isEmpty() && !disc.isEmpty()
+        && Val(disc) > 0)
+        return refuse(QStringLiteral("Please Entry Reference Name To Continue..."), m_boxes.value(kReference),
+                      Msg::Critical);
+    if (mlScanCount > 0)
+        return refuse(QStringLiteral("Please Select all Scan Images/Document to Update!"), nullptr, Msg::Information);
+    if (Val(m_boxes.value(kTariff)->text()) < 1)
+        return refuse(QStringLiteral("Tariff not accept 0 value please enter correct value to continue..."),
+                      m_boxes.value(kTariff), Msg::Critical);
+    return true;
+}
+
+void frmCheckIn::collect(StayValues *stay) const
+{
+    auto text = [this](int index) { return m_boxes.value(index)->text(); };
+    stay->cinCode = qint64(Val(text(kKey)));
+    stay->regNo = text(kRegNo).trimmed();
+    stay->cdate = DateFromText(text(kArrDate));
+    stay->ctime = TimeFromText(text(kArrTime));
+    stay->coutdate = DateFromText(text(kDepDate));
+    stay->couttime = TimeFromText(text(kDepTime));
+    stay->roomno = m_cmbRoom->boundValue().toLongLong();
+    stay->roomName = m_cmbRoom->currentText();
+    stay->customer = m_cmbCust->boundValue().toLongLong();
+    stay->cname = text(kGuest);
+    stay->cadd = text(kAddress);
+    stay->ccity = text(kCity);
+    stay->persons = qint64(Val(text(kPersons)));
+    stay->rate = Val(text(kTariff));
+    stay->lt = Val(text(kTax));
+    stay->eb = Val(text(kExtraBed));
+    stay->disc = Val(text(kDisc));
+    stay->fdisc = Val(text(kFood));
+    stay->ref = text(kReference);
+    stay->remark = text(kRemark);
+    stay->photoPath = text(kImage);
+}
+
+bool frmCheckIn::Update()
+{
+    if (atRest())
+        return false;
+    Connection *conn = company();
+    if (!conn)
+        return false;
+    // The amounts afresh from the room, the persons and the discount.
+    bool personsReported = false;
+    runTariff(int(TariffTrigger::Save), &personsReported);
+    if (!checkEntry(personsReported))
+        return false;
+    StayValues stay;
+    collect(&stay);
+    StayStore store(*conn);
+    StoreResult result;
+    if (mbAddNewFlag) {
+        const bool manual = StayStore::ManualNumbering(GetUserValue(QStringLiteral("Security"),
+                                                                    QStringLiteral("MenualREGNo")));
+        result = store.addStay(stay, manual);
+    } else {
+        // Asked before the write begins, so no box waits under a lock.
+        bool moveCharges = false;
+        if (stay.roomno != miOldRoom) {
+            bool found = false;
+            QString error;
+            if (!store.hasChargesOnRoom(stay.cinCode, miOldRoom, &found, &error)) {
+                ShowErrorBox(error);
+                return false;
+            }
+            if (found)
+                moveCharges = msg(QStringLiteral("Old Transaction found? Would you like to update Transaction Entry ?"),
+                                  Msg::YesNo)
+                              == Msg::Yes;
+        }
+        result = store.editStay(stay, moveCharges);
+    }
+    if (!result.ok) {
+        // Nothing was written; the entry stays as typed.
+        ShowErrorBox(result.message);
+        return false;
+    }
+    mbAddNewFlag = false;
+    mbEditFlag = false;
+    mlScanCount = 0;
+    if (!adoPrimaryRS->requery())
+        ShowErrorBox(adoPrimaryRS->lastError().description);
+    // Show the stay just saved.
+    if (adoPrimaryRS->recordCount() > 0) {
+        adoPrimaryRS->moveLast();
+        if (!adoPrimaryRS->find(QStringLiteral("CInCode = %1").arg(result.cinCode)))
+            adoPrimaryRS->moveLast();
+    }
+    SetButtons(true);
+    showCurrent();
+    QPushButton *add = m_buttons.value(QStringLiteral("cmdAdd"));
+    if (add->isEnabled())
+        add->setFocus();
+    if (!result.warning.isEmpty())
+        ShowErrorBox(result.warning);
+    return true;
+}
+
+// ---- tariff, reference, photo ----
+
+bool frmCheckIn::runTariff(int trigger, bool *personsReported)
+{
+    if (atRest()) {
+        if (trigger != int(TariffTrigger::Tariff))
+            m_txtTariff->clear();
+        return true;
+    }
+    Connection *conn = company();
+    if (!conn)
+        return true;
+    CheckInTariffInput in;
+    in.rules = CheckInRules::WalkIn;
+    in.state = mbAddNewFlag ? TariffEntryState::Adding : TariffEntryState::Editing;
+    in.settings.fixLuxTax = optionNumber("FixLuxTax");
+    in.settings.taxOnPublish = optionNumber("TaxOnPublish");
+    in.settings.taxOnRoomTariff = optionNumber("TaxOnRoomTariff");
+    const TariffBoxWidgets boxes{m_boxes.value(kPersons), m_boxes.value(kDisc),     m_boxes.value(kTariff),
+                                 m_boxes.value(kTax),     m_boxes.value(kExtraBed), m_txtTariff};
+    const CheckInTariffResult out =
+        RunTariffOnBoxes(*conn, in, m_cmbRoom->currentText(), boxes, TariffTrigger(trigger));
+    updateReference();
+    if (!out.message.isEmpty()) {
+        msg(out.message);
+        if (personsReported && out.message == CheckInTariff::personsZeroMessage())
+            *personsReported = true;
+    }
+    if (out.roomRefused) {
+        m_cmbRoom->setBoundValue(QVariant());
+        m_cmbRoom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmCheckIn::updateReference()
+{
+    m_boxes.value(kReference)->setEnabled(!m_boxes.value(kDisc)->text().isEmpty());
+}
+
+void frmCheckIn::paintPhoto()
+{
+    const QString path = m_boxes.value(kImage)->text();
+    int end = path.size();
+    while (end > 0 && path.at(end - 1) == QLatin1Char(' '))
+        --end;
+    const QString file = path.left(end);
+    if (file.isEmpty()) {
+        m_picScan->clear();
+        return;
+    }
+    // A file that is missing or unreadable leaves the box as it was.
+    if (!QFileInfo::exists(file))
+        return;
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    m_picScan->setPixmap(QPixmap::fromImage(image));
+}
+
+// ---- lookups ----
+
+void frmCheckIn::debtorLookup()
+{
+    if (!mbAddNewFlag || m_cmbCust->currentText().isEmpty())
+        return;
+    // The row the user chose, also where two parties share a name.
+    if (m_cmbCust->currentIndex() < 0)
+        return;
+    auto value = [this](const char *column) { return ChosenRowValue(m_cmbCust, column); };
+    const double disc = value("Disc").toDouble();
+    const double food = value("FDisc").toDouble();
+    m_boxes.value(kDisc)->setText(disc != 0 ? NumText(disc) : QStringLiteral("0"));
+    m_boxes.value(kFood)->setText(food != 0 ? NumText(food) : QString());
+    m_boxes.value(kAddress)->setText(value("addr").toString());
+    m_boxes.value(kCity)->setText(value("addr1").toString());
+    runTariff(int(TariffTrigger::Discount));
+}
+
+void frmCheckIn::guestLookup()
+{
+    if (!mbAddNewFlag)
+        return;
+    Connection *conn = company();
+    if (!conn)
+        return;
+    DbError error;
+    const auto guests = conn->query(QStringLiteral("select * from guest where lower(cuname)=lower(?)"),
+                                    {m_boxes.value(kGuest)->text()}, &error);
+    if (!guests) {
+        ShowErrorBox(error.description);
+        return;
+    }
+    if (guests->recordCount() > 0) {
+        guests->moveFirst();
+        m_boxes.value(kAddress)->setText(guests->value(QStringLiteral("addr")).toString());
+        m_boxes.value(kCity)->setText(guests->value(QStringLiteral("addr1")).toString());
+        m_boxes.value(kImage)->setText(guests->value(QStringLiteral("PhotoPath")).toString());
+        const QString pref = guests->value(QStringLiteral("GuestPref")).toString();
+        if (!pref.isEmpty())
+            msg(QStringLiteral("Special Pref. : ") + pref);
+        return;
+    }
+    if (optionNumber("SaveGuestName") == 1)
+        return;   // added quietly on leaving "City"
+    if (msg(QStringLiteral("New Guest ? Would you like to Add Details ?"), Msg::YesNo) != Msg::Yes)
+        return;
+    // The guest window opens beside this one, which stays as typed.
+    if (QWidget *guest = app().windows().open(QStringLiteral("frmGuest")))
+        guest->setFocus();
+}
+
+void frmCheckIn::quietGuestAddition()
+{
+    if (!mbAddNewFlag || optionNumber("SaveGuestName") != 1)
+        return;
+    const QString name = m_boxes.value(kGuest)->text();
+    if (name.trimmed().isEmpty())
+        return;
+    Connection *conn = company();
+    if (!conn)
+        return;
+    DbError error;
+    const QVariant known =
+        conn->scalar(QStringLiteral("select count(*) from guest where lower(cuname)=lower(?)"), {name}, &error);
+    if (error.isError()) {
+        ShowErrorBox(error.description);
+        return;
+    }
+    if (known.toLongLong() > 0)
+        return;
+    if (conn->exec(QStringLiteral("insert into guest(Cuname,Addr,Addr1) values(?,?,?)"),
+                   {name, m_boxes.value(kAddress)->text(), m_boxes.value(kCity)->text()}, &error)
+        < 0)
+        ShowErrorBox(error.description);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The walk-in check-in window: the open stays, one at a time, with Add,
+// Carry, Edit, Delete, Search and the moves. While a stay is added or edited
+// the window fills the tariff, extra bed and luxury tax from the room
+// (CheckInTariff), the discounts and address from the chosen debtor, and the
+// address and photo from the guest directory; the save hands the stay to
+// StayStore, which writes it in one transaction.
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class BoundCombo;
+class KeyPreview;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RecordSet;
+struct StayValues;
+
+class frmCheckIn : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCheckIn(QWidget *parent = nullptr);
+    ~frmCheckIn() override;
+
+    QLineEdit *txtFields(int index) const { return m_boxes.value(index); }
+    bool isAdding() const { return mbAddNewFlag; }
+    bool isEditing() const { return mbEditFlag; }
+    bool atRest() const { return !mbAddNewFlag && !mbEditFlag; }
+
+    // Scans taken and not yet joined into the composite photo; the save
+    // refuses while it is above 0. Kept by the scan buttons.
+    int mlScanCount = 0;
+
+    // The window's commands, as its buttons and keys run them.
+    void Add();
+    void Carry();
+    void Edit();
+    void Cancel();
+    void Delete();
+    // True when the stay was saved.
+    bool Update();
+    void Refresh();
+    void Search();
+    void First();
+    void Last();
+    void Next();
+    void Previous();
+    void Close();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    bool load();
+    void unload();
+    void SetButtons(bool browse);
+    void showCurrent();
+    void showStatusPosition();
+    bool hasCurrent() const;
+    qint64 shownKey() const;
+    void returnTo(int bookmark);
+    void step(bool forward);
+    void startNewStay(qint64 proposal);
+    bool handleKey(QKeyEvent *event);
+    bool isNumericBox(const QWidget *w) const;
+    bool isHeld(const QWidget *box) const;
+
+    // Recomputes the tariff boxes for one change (a TariffTrigger); false
+    // when the room was refused.
+    bool runTariff(int trigger, bool *personsReported = nullptr);
+    void updateReference();
+    void paintPhoto();
+    void debtorLookup();
+    void guestLookup();
+    void quietGuestAddition();
+    bool checkEntry(bool personsReported);
+    void collect(StayValues *stay) const;
+    void printSlip();
+
+    QHash<int, QLineEdit *> m_boxes;   // txtFields(index)
+    QHash<int, QString> m_columns;     // index -> checkin column
+    QHash<int, QString> m_labels;      // index -> label text
+    QLineEdit *m_txtTariff = nullptr;
+    QDateEdit *m_dtpDate = nullptr;
+    BoundCombo *m_cmbCust = nullptr;
+    BoundCombo *m_cmbRoom = nullptr;
+    QLabel *m_picScan = nullptr;
+    QLabel *m_lblStatus = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+    QList<QWidget *> m_scanControls;   // the scan buttons
+    KeyPreview *m_keys = nullptr;
+    std::unique_ptr<RecordSet> adoPrimaryRS;
+
+    bool mbAddNewFlag = false;
+    bool mbEditFlag = false;
+    int mvBookMark = 0;          // the stay shown when Add or Carry started
+    qint64 miOldRoom = 0;        // the room when Edit started
+    bool m_syncingDate = false;
+    bool m_activated = false;
+    bool m_unloaded = false;
+};
