@@ -385,13 +385,33 @@ bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
         return fail(DbError::other(DbError::NotAllowed,
                                    QStringLiteral("The connection to the database is not open.")),
                     error);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return fail(statementError(q.lastError()), error);
-    for (const QVariant &p : params)
-        q.addBindValue(d->dialect.bindValue(p));
-    if (!q.exec())
-        return fail(statementError(q.lastError()), error);
+    // PostgreSQL ends a whole transaction at its first failing statement:
+    // every later statement is refused and COMMIT quietly rolls back all of
+    // it. SQLite (like the system) undoes only the failing statement. Inside
+    // a transaction each statement therefore runs under a save point of its
+    // own on PostgreSQL, so that a failed one leaves the transaction as it
+    // was on both engines. Its rows are then read at once (a forward-only
+    // query would leave them pending on the server, and the next statement
+    // on the connection would discard them).
+    const bool guarded = d->txDepth > 0 && d->dialect.engine() == Dialect::PostgreSQL;
+    if (guarded && !control(QStringLiteral("SAVEPOINT velmar_stmt"), error))
+        return false;
+    q.setForwardOnly(!guarded);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &p : params)
+            q.addBindValue(d->dialect.bindValue(p));
+        ok = q.exec();
+    }
+    const DbError failure = ok ? DbError() : statementError(q.lastError());
+    if (guarded) {
+        DbError e;
+        const bool restored = ok || control(QStringLiteral("ROLLBACK TO SAVEPOINT velmar_stmt"), &e);
+        if (!restored || !control(QStringLiteral("RELEASE SAVEPOINT velmar_stmt"), &e))
+            return fail(ok ? e : failure, error);
+    }
+    if (!ok)
+        return fail(failure, error);
     d->lastError = DbError();
     return true;
 }
@@ -470,6 +490,17 @@ bool Connection::commit(DbError *error)
     if (d->txDepth <= 0)
         return fail(DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active.")),
                     error);
+    if (d->txDepth == 1 && d->dialect.engine() == Dialect::PostgreSQL) {
+        // PostgreSQL answers COMMIT of a transaction a failed statement
+        // ended with a rollback, not an error; the driver's commit tells
+        // them apart. Either way the transaction is over.
+        QSqlDatabase db = database();
+        d->txDepth = 0;
+        if (!db.commit())
+            return fail(statementError(db.lastError()), error);
+        d->lastError = DbError();
+        return true;
+    }
     const QString sql = d->txDepth == 1
                             ? QStringLiteral("COMMIT")
                             : QStringLiteral("RELEASE SAVEPOINT velmar_sp%1").arg(d->txDepth - 1);

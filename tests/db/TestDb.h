@@ -1,6 +1,9 @@
 #pragma once
 // Small SQLite files for the database-layer tests, made with plain Qt SQL so
-// that the layer under test is not used to build its own fixtures.
+// that the layer under test is not used to build its own fixtures; helpers
+// for the tests that run on both engines.
+
+#include "Connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -48,4 +51,34 @@ inline int countRows(const QString &path, const QString &sql)
     }
     QSqlDatabase::removeDatabase(name);
     return n;
+}
+
+// Counts rows (or reads a whole number) through a second connection, as
+// another terminal would see the database.
+inline int countRows(Connection &reader, const QString &sql, const QVariantList &params = {})
+{
+    DbError e;
+    const QVariant v = reader.scalar(sql, params, &e);
+    if (e.isError()) {
+        qWarning() << "count failed:" << sql << e.description;
+        return -1;
+    }
+    return v.toInt();
+}
+
+// PostgreSQL: makes the identity column `column` of `table` follow a key
+// given by hand, as SQLite's AUTOINCREMENT does and as the company schema
+// arranges for its auto-number keys; otherwise the next numbered row would
+// take a lower number (or a duplicate).
+inline QStringList followKeyOnPostgres(const QString &table, const QString &column)
+{
+    const QString fn = table + QStringLiteral("_follow_") + column;
+    return {
+        QStringLiteral("create function %1() returns trigger language plpgsql as $$ begin"
+                       " if new.%3 > coalesce(pg_sequence_last_value(pg_get_serial_sequence('%2', '%3')::regclass), 0)"
+                       " then perform setval(pg_get_serial_sequence('%2', '%3'), new.%3); end if;"
+                       " return null; end $$")
+            .arg(fn, table, column),
+        QStringLiteral("create trigger %1 after insert on %2 for each row execute function %1()").arg(fn, table),
+    };
 }

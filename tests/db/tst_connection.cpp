@@ -1,9 +1,11 @@
-// Connection strings, the data-source list, statements, transactions, the
-// table lookup.
+// Connection strings, the data-source list, the table lookup in a file.
+// SQLite only: these cases are about files and the strings that name them
+// (a bare path, Dbq=, a data source, a file that is missing or not a
+// database). Statements and transactions on an open connection are in
+// tst_statements, which runs on both engines.
 
 #include "Connection.h"
 #include "DataSourceList.h"
-#include "RecordSet.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -106,20 +108,6 @@ private slots:
         QCOMPARE(QFileInfo(path("empty.mdb")).size(), 0);
     }
 
-    void statementErrorsAreNotOpenErrors()
-    {
-        Connection c(m_db);
-        QVERIFY(c.open());
-        DbError e;
-        QCOMPARE(c.exec("select * from loguser", {}, &e), -1);
-        QCOMPARE(e.kind, DbError::Other);
-        QVERIFY(e.number != DbError::UnspecifiedError);
-        // The login recognises the missing users table by its name.
-        QVERIFY2(e.description.contains("loguser"), qPrintable(e.description));
-        QVERIFY(!c.query("select nothing from nowhere", {}, &e));
-        QCOMPARE(e.kind, DbError::Other);
-    }
-
     void dataSourceList()
     {
         QTemporaryDir dir;
@@ -185,118 +173,6 @@ private slots:
         QVERIFY(!reason.isEmpty());
     }
 
-    void parametersAreBoundNotSpliced()
-    {
-        const QString file = path("quotes.db");
-        QVERIFY(makeSqliteFile(file, {"create table guest (cuname varchar(45) collate nocase, addr varchar(50))"}));
-        Connection c(file);
-        QVERIFY(c.open());
-        const QString name = "D'Souza\"; drop table guest; --";
-        QCOMPARE(c.exec("insert into guest (cuname, addr) values (?, ?)", {name, "Goa"}), 1);
-        QCOMPARE(c.scalar("select count(*) from guest where " + c.dialect().equalsNoCase("cuname"),
-                          {name.toUpper()}).toInt(), 1);
-        QCOMPARE(c.scalar("select addr from guest where " + c.dialect().likeNoCase("cuname"),
-                          {Dialect::likePrefixPattern("d'sou")}).toString(), QString("Goa"));
-        // % and _ typed by a user are not wildcards.
-        QCOMPARE(c.scalar("select count(*) from guest where " + c.dialect().likeNoCase("cuname"),
-                          {Dialect::likePrefixPattern("D%")}).toInt(), 0);
-        QVERIFY(c.hasTable("GUEST"));
-    }
-
-    void datesAndTimes()
-    {
-        const QString file = path("dates.db");
-        QVERIFY(makeSqliteFile(file, {"create table stay (id integer primary key, cdate date, ctime time)"}));
-        Connection c(file);
-        QVERIFY(c.open());
-        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)", {QDate(2024, 2, 29), QTime(23, 5, 7)}), 1);
-        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)",
-                        {c.bindDate(QDate(2024, 3, 1)), c.bindTime(QTime(8, 0))}), 1);
-        QCOMPARE(c.exec("insert into stay (cdate, ctime) values (?, ?)", {QDate(), QTime()}), 1);
-        // Stored as ISO text, so that text comparison orders them.
-        QCOMPARE(c.scalar("select cdate || ' ' || ctime from stay where id = 1").toString(),
-                 QString("2024-02-29 23:05:07"));
-        QCOMPARE(c.scalar("select count(*) from stay where cdate between ? and ?",
-                          {QDate(2024, 2, 1), QDate(2024, 2, 29)}).toInt(), 1);
-        QCOMPARE(Connection::toDate(c.scalar("select cdate from stay where id = 2")), QDate(2024, 3, 1));
-        QCOMPARE(Connection::toTime(c.scalar("select ctime from stay where id = 2")), QTime(8, 0));
-        QVERIFY(c.scalar("select cdate from stay where id = 3").isNull());
-        QVERIFY(!Connection::toDate(QVariant()).isValid());
-        QCOMPARE(Connection::toDate(QString("2024-02-29 10:00:00")), QDate(2024, 2, 29));
-        QCOMPARE(Connection::toTime(QString("2024-02-29T10:30:00")), QTime(10, 30));
-        QCOMPARE(Connection::toTime(QString("10:30")), QTime(10, 30));
-
-        // A result set gives them back as QDate and QTime.
-        auto rs = c.query("select * from stay order by id");
-        QVERIFY(rs);
-        QCOMPARE(rs->value("cdate"), QVariant(QDate(2024, 2, 29)));
-        QCOMPARE(rs->value("ctime"), QVariant(QTime(23, 5, 7)));
-    }
-
-    void transactions()
-    {
-        const QString file = path("tx.db");
-        QVERIFY(makeSqliteFile(file, {"create table trans (tcode integer primary key, amount double)"}));
-        Connection c(file);
-        QVERIFY(c.open());
-
-        {   // A guard that is not committed rolls back.
-            Transaction t(c);
-            QVERIFY(t.isActive());
-            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
-            QCOMPARE(c.exec("insert into trans values (2, 20)"), 1);
-        }
-        QCOMPARE(countRows(file, "select count(*) from trans"), 0);
-        QCOMPARE(c.transactionDepth(), 0);
-
-        {   // A failing statement in the middle: the rows before it go too.
-            Transaction t(c);
-            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
-            DbError e;
-            QCOMPARE(c.exec("insert into trans values (1, 11)", {}, &e), -1);  // duplicate key
-            QVERIFY(e.isError());
-        }
-        QCOMPARE(countRows(file, "select count(*) from trans"), 0);
-
-        {   // Nested: the inner part rolls back alone.
-            Transaction outer(c);
-            QCOMPARE(c.exec("insert into trans values (1, 10)"), 1);
-            {
-                Transaction inner(c);
-                QCOMPARE(c.exec("insert into trans values (2, 20)"), 1);
-            }
-            QCOMPARE(c.scalar("select count(*) from trans").toInt(), 1);
-            QVERIFY(outer.commit());
-        }
-        QCOMPARE(countRows(file, "select count(*) from trans"), 1);
-
-        QVERIFY(c.begin());
-        QCOMPARE(c.exec("update trans set amount = 99"), 1);
-        QVERIFY(c.rollback());
-        QCOMPARE(countRows(file, "select amount from trans"), 10);
-        QVERIFY(!c.commit());  // nothing to commit
-    }
-
-    void lastInsertId()
-    {
-        const QString file = path("ids.db");
-        QVERIFY(makeSqliteFile(file, {"create table rcpt (rcode integer primary key autoincrement, amount double)",
-                                      "insert into rcpt (rcode, amount) values (41, 1)"}));
-        Connection c(file);
-        QVERIFY(c.open());
-        QCOMPARE(c.exec("insert into rcpt (amount) values (?)", {5.5}), 1);
-        QCOMPARE(c.lastInsertId().toInt(), 42);
-    }
-
-    void scalarWithoutRow()
-    {
-        Connection c(m_db);
-        QVERIFY(c.open());
-        DbError e;
-        QVERIFY(c.scalar("select rgname from rgroup where rgcode = ?", {99}, &e).isNull());
-        QVERIFY(!e.isError());
-    }
-
     void tableExists_data()
     {
         QTest::addColumn<QString>("file");
@@ -333,27 +209,6 @@ private slots:
         if (fails)
             QVERIFY(!e.description.isEmpty());
         QVERIFY(!QFile::exists(path("nothing.mdb")));
-    }
-
-    void connectionIsRemovedWithLastHandle()
-    {
-        const QStringList before = QSqlDatabase::connectionNames();
-        {
-            Connection c(m_db);
-            QVERIFY(c.open());
-            std::unique_ptr<RecordSet> rs;
-            {
-                Connection copy = c;
-                rs = copy.query("select * from rgroup");
-            }
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
-            // The result set keeps the database while it lives, even after
-            // the connection handles are gone.
-            Connection other(m_db);
-            QVERIFY(other.open());
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 2);
-        }
-        QCOMPARE(QSqlDatabase::connectionNames(), before);
     }
 };
 
