@@ -115,6 +115,13 @@ QString Dialect::equalsNoCase(const QString &expr) const
     return QStringLiteral("lower(%1) = lower(?)").arg(expr);
 }
 
+QString Dialect::equalsExactly(const QString &expr) const
+{
+    if (m_engine == SQLite)
+        return expr + QStringLiteral(" = ? COLLATE BINARY");
+    return expr + QStringLiteral(" = ?");
+}
+
 QString Dialect::likeNoCase(const QString &expr) const
 {
     // SQLite's LIKE ignores case (for ASCII letters) by itself.

@@ -56,6 +56,10 @@ public:
     // escape character of the pattern.
     QString equalsNoCase(const QString &expr) const;
     QString likeNoCase(const QString &expr) const;
+    // "expr = ?" comparing text exactly, case included (the columns of a
+    // SQLite company database ignore case by their collation): for telling
+    // whether a row is still as it was read.
+    QString equalsExactly(const QString &expr) const;
     // A LIKE pattern that matches text beginning with prefix (its %, _ and
     // \ taken literally).
     static QString likePrefixPattern(const QString &prefix);

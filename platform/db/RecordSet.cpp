@@ -897,7 +897,8 @@ bool RecordSet::whereForRow(const Row &row, const QList<int> &changed, QString *
 {
     // By key, plus the values as read of the columns being changed: a row
     // another user changed (or deleted) since it was read matches nothing.
-    // Without a complete key, by all the values as read.
+    // Without a complete key, by all the values as read. Text compares
+    // exactly: a change of case by another user is a change on both engines.
     QStringList parts;
     QStringList seen;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -914,7 +915,7 @@ bool RecordSet::whereForRow(const Row &row, const QList<int> &changed, QString *
         if (v.isNull() || !v.isValid()) {
             parts << col + QStringLiteral(" IS NULL");
         } else {
-            parts << col + QStringLiteral(" = ?");
+            parts << m_conn.dialect().equalsExactly(col);
             params->append(v);
         }
     }
