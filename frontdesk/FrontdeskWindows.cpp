@@ -3,11 +3,13 @@
 #include "AppContext.h"
 #include "WindowRegistry.h"
 #include "frmABook.h"
+#include "frmCheckIn.h"
 #include "frmCheckInAdv.h"
 
 void registerFrontdeskWindows()
 {
     [[maybe_unused]] WindowRegistry &registry = app().windows();
     registry.registerWindow(QStringLiteral("frmABook"), [] { return new frmABook; });
+    registry.registerWindow(QStringLiteral("frmCheckIn"), [] { return new frmCheckIn; });
     registry.registerWindow(QStringLiteral("frmCheckInAdv"), [] { return new frmCheckInAdv; });
 }

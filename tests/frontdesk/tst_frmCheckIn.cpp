@@ -13,6 +13,7 @@
 #include "TestEnv.h"
 #include "Twips.h"
 #include "TypingLimit.h"
+#include "UserValues.h"
 #include "WindowRegistry.h"
 #include "frmCheckIn.h"
 #include "frmLogon.h"
@@ -161,8 +162,16 @@ private slots:
         insertStay(3, 1, "Old");
         insertStay(9, 2, "Last");
         insertStay(12, 2, "Gone", "12");
-        QVERIFY(app().windows().isRegistered("frmCheckIn"));
-        QPointer<frmCheckIn> w = open();
+        // "Check-In Entry" of the File menu is enabled and opens the window.
+        menu->applyActivation();
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove('&') == QLatin1String("Check-In Entry"))
+                item = a;
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QPointer<frmCheckIn> w = qobject_cast<frmCheckIn *>(app().windows().instanceOf("frmCheckIn"));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Check-In Entries"));
         QVERIFY(app().windows().subWindowOf("frmCheckIn"));
@@ -410,6 +419,48 @@ private slots:
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(field(w, 4)->text(), kind == 2 ? QString() : QString("Asha Rao"));
+    }
+
+    // The number a new stay takes: the typed one only when "MenualREGNo"
+    // is exactly "Yes", and then only a free whole number.
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("manual");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored");   // 0: refused
+        QTest::newRow("manual") << "Yes" << "1500" << qint64(1500);
+        QTest::newRow("lower case is automatic") << "yes" << "1500" << qint64(41);
+        QTest::newRow("not set") << "" << "1500" << qint64(41);
+        QTest::newRow("manual, used number") << "Yes" << "40" << qint64(0);
+        QTest::newRow("manual, not a number") << "Yes" << "A-12" << qint64(0);
+        QTest::newRow("manual, zero") << "Yes" << "0" << qint64(0);
+    }
+
+    void numbering()
+    {
+        QFETCH(QString, manual);
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        login(QStringLiteral(" SU"));
+        insertStay(40, 2, "Earlier", "40");
+        env->userValues->set("Security", "MenualREGNo", manual);
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        QCOMPARE(field(w, 1)->text(), QString("41"));
+        type(field(w, 1), typed);
+        env->dialogs.clear();
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        if (stored == 0) {
+            QCOMPARE(env->dialogs.messages().size(), 1);
+            QVERIFY(w->isAdding());
+            QCOMPARE(count("checkin"), 1);
+            return;
+        }
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(scalar("select RegNo from checkin where cname = 'Asha Rao'").toString(), QString::number(stored));
+        QCOMPARE(scalar("select CInCode from checkin where cname = 'Asha Rao'").toLongLong(), stored);
+        QCOMPARE(field(w, 1)->text(), QString::number(stored));
     }
 
     // With line locking on a new stay asks the exchange to open its line;
