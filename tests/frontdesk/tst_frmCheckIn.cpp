@@ -10,6 +10,7 @@
 #include "FrontdeskWindows.h"
 #include "MasterWindows.h"
 #include "RecordSet.h"
+#include "ReportLayout.h"
 #include "TestEnv.h"
 #include "Twips.h"
 #include "TypingLimit.h"
@@ -351,6 +352,16 @@ private slots:
         QCOMPARE(status(w), QString("Record: 1"));
         QVERIFY(button(w, "cmdAdd")->isVisible());
         QVERIFY(field(w, 4)->isReadOnly());
+
+        // "&Print" prints the shown stay's slip on the bill printer.
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "chkin.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "BillPrinter", "Bill Printer");
+        env->writeIni("Database", "Output", "1");
+        QTest::mouseClick(button(w, "cmdPrint"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs.at(0).printer, QString("Bill Printer"));
 
         // The next Add into the now occupied room is refused there.
         QTest::mouseClick(button(w, "cmdAdd"), Qt::LeftButton);
