@@ -397,11 +397,19 @@ bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
     if (guarded && !control(QStringLiteral("SAVEPOINT velmar_stmt"), error))
         return false;
     q.setForwardOnly(!guarded);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &p : params)
-            q.addBindValue(d->dialect.bindValue(p));
-        ok = q.exec();
+    bool ok;
+    if (params.isEmpty() && d->dialect.engine() == Dialect::PostgreSQL) {
+        // Nothing to bind: sent as it is. The PostgreSQL driver would prepare
+        // it as PREPARE ... AS <statement>, which the server refuses for
+        // statements that define tables, views or functions.
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &p : params)
+                q.addBindValue(d->dialect.bindValue(p));
+            ok = q.exec();
+        }
     }
     const DbError failure = ok ? DbError() : statementError(q.lastError());
     if (guarded) {

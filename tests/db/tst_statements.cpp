@@ -64,6 +64,35 @@ private slots:
         QCOMPARE(e.kind, DbError::Other);
     }
 
+    // Statements that define tables, views and (on PostgreSQL) functions
+    // run through the connection like any other, in and out of a
+    // transaction; a rolled-back definition leaves nothing.
+    void definitionsRunLikeOtherStatements()
+    {
+        TestEnv env;
+        Connection c = openTrans(env);
+        DbError e;
+        QVERIFY2(c.exec("create table extra (code integer primary key, name varchar(20))", {}, &e) >= 0,
+                 qPrintable(e.description));
+        QVERIFY2(c.exec("create view bigtrans as select * from trans where amount > 100", {}, &e) >= 0,
+                 qPrintable(e.description));
+        if (env.onPostgres()) {
+            QVERIFY2(c.exec("create function twice(x integer) returns integer language plpgsql"
+                            " as $$ begin return x * 2; end $$",
+                            {}, &e) >= 0,
+                     qPrintable(e.description));
+            QCOMPARE(c.scalar("select twice(?)", {21}).toInt(), 42);
+        }
+        {
+            Transaction tx(c);
+            QVERIFY(c.exec("create table dropped_with_rollback (code integer)", {}, &e) >= 0);
+            QVERIFY(c.exec("drop table extra", {}, &e) >= 0);
+        }
+        QVERIFY(c.hasTable("extra"));
+        QVERIFY(!c.hasTable("dropped_with_rollback"));
+        QVERIFY(c.hasTable("bigtrans"));
+    }
+
     void parametersAreBoundNotSpliced()
     {
         TestEnv env;
