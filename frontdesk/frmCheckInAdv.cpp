@@ -14,6 +14,7 @@
 #include "CheckInTariff.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
+#include "StayEntry.h"
 #include "StayStore.h"
 #include "Twips.h"
 #include "TypingLimit.h"
@@ -61,25 +62,6 @@ const BoxDef kBoxes[] = {
     {8, "Remark", "Remark", 1320, 4560, false},
     {0, "CInCode", "", 4560, 60, false},
 };
-
-QString shownText(const QVariant &v, FieldType type)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (type) {
-    case FieldType::Integer:
-        return QString::number(v.toLongLong());
-    case FieldType::Double:
-        return NumText(v.toDouble());
-    case FieldType::Date:
-    case FieldType::DateTime:
-        return FormatDate(Connection::toDate(v));
-    case FieldType::Time:
-        return FormatTime(Connection::toTime(v));
-    default:
-        return v.toString();
-    }
-}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
@@ -306,13 +288,7 @@ void frmCheckInAdv::showLastStay()
     const bool has = m_stays && m_stays->isOpen() && m_stays->recordCount() > 0 && !m_stays->eof()
                      && !m_stays->bof();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        QString text;
-        if (has) {
-            const int fi = m_stays->fieldIndex(m_columns.value(it.key()));
-            if (fi >= 0)
-                text = shownText(m_stays->value(fi), m_stays->field(fi).type);
-        }
-        it.value()->setText(text);
+        it.value()->setText(has ? StayColumnText(*m_stays, m_columns.value(it.key())) : QString());
     }
     m_cmbRoom->setBoundValue(has ? m_stays->value(QStringLiteral("roomno")) : QVariant());
     m_cmbCust->setBoundValue(has ? m_stays->value(QStringLiteral("customer")) : QVariant());
