@@ -11,6 +11,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FocusGuard.h"
 #include "KeyPreview.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTimer>
 
 namespace {
 
@@ -354,6 +354,13 @@ void frmCheckIn::buildUi()
         guarded([&] { swallow = handleKey(event); });
         return swallow || !self;
     });
+
+    // "Persons" at 0 and an empty "Guest Name" keep the focus (made after the
+    // key preview, so that Enter is held before it moves the focus).
+    for (int index : {kPersons, kGuest}) {
+        QLineEdit *box = m_boxes.value(index);
+        FocusGuard::hold(box, [this, box] { return m_unloaded || !isHeld(box); });
+    }
 }
 
 bool frmCheckIn::load()
@@ -505,11 +512,6 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
             app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
-    const bool moving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
-    // "Persons" at 0 and an empty "Guest Name" keep the focus.
-    if (moving && isHeld(focus))
-        return true;
-
     if (!atRest()) {
         if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
             if (m_buttons.value(QStringLiteral("cmdCancel"))->isEnabled())
@@ -570,19 +572,10 @@ bool frmCheckIn::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         auto *box = qobject_cast<QLineEdit *>(watched);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only the user's own move to another control counts as leaving: a
-        // box, another window, or the window's own focus moves do not.
-        const bool leaving = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                             || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-        if (box && leaving && !atRest() && !m_unloaded) {
-            if (isHeld(box)) {
-                QPointer<QLineEdit> held(box);
-                QTimer::singleShot(0, this, [held] {
-                    if (held)
-                        held->setFocus();
-                });
-            } else if (box == m_boxes.value(kGuest)) {
+        const bool leaving = FocusGuard::isLeaving(static_cast<QFocusEvent *>(event));
+        // A held box gets the focus back through its FocusGuard.
+        if (box && leaving && !atRest() && !m_unloaded && !isHeld(box)) {
+            if (box == m_boxes.value(kGuest)) {
                 guarded([this] { guestLookup(); });
             } else if (box == m_boxes.value(kCity)) {
                 guarded([this] { quietGuestAddition(); });

@@ -1,6 +1,7 @@
-// Twips placement, colour values and the window's key preview.
+// Twips placement, colour values, the window's key preview and the focus guard.
 
 #include "BoundCombo.h"
+#include "FocusGuard.h"
 #include "KeyPreview.h"
 #include "TypingLimit.h"
 #include "Twips.h"
@@ -440,6 +441,113 @@ private slots:
         QTRY_VERIFY(!box->view()->isVisible());
         QCOMPARE(windowKeys, (QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Esc")}));
         QCOMPARE(box->boundValue(), QVariant(1));
+    }
+
+    // The guard is made after the window's key preview (as windows do) or
+    // before it: either way the box keeps the focus while its rule refuses.
+    void focusGuardHoldsTheBox_data()
+    {
+        QTest::addColumn<bool>("guardFirst");
+        QTest::newRow("guard after the preview") << false;
+        QTest::newRow("guard before the preview") << true;
+    }
+
+    void focusGuardHoldsTheBox()
+    {
+        QFETCH(bool, guardFirst);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *box = new QLineEdit(&window);
+        auto *after = new QLineEdit(&window);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(box),
+                           static_cast<QWidget *>(after), static_cast<QWidget *>(cancel)})
+            layout->addWidget(w);
+        cancel->setFocusPolicy(Qt::StrongFocus);
+        bool allow = false;
+        int asked = 0;
+        auto rule = [&] {
+            ++asked;
+            return allow;
+        };
+        FocusGuard *guard = nullptr;
+        if (guardFirst)
+            guard = FocusGuard::hold(box, rule);
+        auto *keys = new KeyPreview(&window);
+        if (!guardFirst)
+            guard = FocusGuard::hold(box, rule);
+        QSignalSpy refused(guard, &FocusGuard::refused);
+        // The click on Cancel ends the entry: the rule then lets go.
+        QObject::connect(cancel, &QPushButton::clicked, [&] { allow = true; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *const held = box;
+
+        // Refusing: every move out of the box comes back to it.
+        box->setFocus();
+        box->setText(QStringLiteral("0"));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        } moves[] = {{Qt::Key_Tab, Qt::NoModifier},
+                     {Qt::Key_Tab, Qt::ShiftModifier},
+                     {Qt::Key_Backtab, Qt::ShiftModifier},
+                     {Qt::Key_Return, Qt::NoModifier},
+                     {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (const auto &m : moves) {
+            // Swallowed: the focus never moves (only a guard made before the
+            // preview lets Enter move it, and brings it straight back).
+            QSignalSpy moved(qApp, &QApplication::focusChanged);
+            QTest::keyClick(box, m.key, m.mods);
+            QTRY_COMPARE(QApplication::focusWidget(), held);
+            QCOMPARE(box->text(), QStringLiteral("0"));
+            const bool enter = m.key == Qt::Key_Return || m.key == Qt::Key_Enter;
+            if (!(guardFirst && enter))
+                QCOMPARE(moved.count(), 0);
+        }
+        QTest::mouseClick(after, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), held);
+        QTest::mouseClick(before, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), held);
+        QVERIFY(refused.count() >= int(std::size(moves)) + 2);
+        // Typing in the box is no move.
+        QTest::keyClick(box, Qt::Key_5);
+        QCOMPARE(box->text(), QStringLiteral("05"));
+        QCOMPARE(QApplication::focusWidget(), held);
+
+        // A click that changes what the rule sees lets the focus go there.
+        asked = 0;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
+        QVERIFY(asked > 0);
+
+        // Allowing: Tab, Enter and a click leave the box.
+        refused.clear();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), after);
+        box->setFocus();
+        QTest::mouseClick(before, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(refused.count(), 0);
+        Q_UNUSED(keys);
+
+        // The guard goes with its box.
+        QPointer<FocusGuard> gone(guard);
+        delete box;
+        QVERIFY(gone.isNull());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 };
 
