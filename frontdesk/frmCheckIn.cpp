@@ -169,6 +169,9 @@ void frmCheckIn::buildUi()
             m_dtpDate->setFont(small);
             m_dtpDate->setCalendarPopup(true);
             m_dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            // No departure date shows a blank picker, not a date nobody chose.
+            m_dtpDate->setSpecialValueText(QStringLiteral(" "));
+            m_dtpDate->setDate(m_dtpDate->minimumDate());
             placeTwips(m_dtpDate, 1320, 1440, 1500, 315);
             addLabel(this, QStringLiteral("lblLabels(13)"), QStringLiteral("Dep.Date"), 120, 1440);
         }
@@ -333,17 +336,17 @@ void frmCheckIn::buildUi()
         if (m_syncingDate || atRest())
             return;
         m_syncingDate = true;
-        m_boxes.value(kDepDate)->setText(FormatDate(d));
+        m_boxes.value(kDepDate)->setText(d == m_dtpDate->minimumDate() ? QString() : FormatDate(d));
         m_syncingDate = false;
     });
     connect(m_boxes.value(kDepDate), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_syncingDate)
             return;
         const QDate d = DateFromText(text);
-        if (!d.isValid())
+        if (!d.isValid() && !text.trimmed().isEmpty())
             return;
         m_syncingDate = true;
-        m_dtpDate->setDate(d);
+        m_dtpDate->setDate(d.isValid() ? d : m_dtpDate->minimumDate());
         m_syncingDate = false;
     });
 

@@ -287,6 +287,8 @@ private slots:
         QVERIFY(button(w, "cmdCancel")->isEnabled());
         QVERIFY(!button(w, "cmdExit")->isEnabled());
         QVERIFY(w->findChild<QDateEdit *>("dtpDate")->isEnabled());
+        // No departure date yet: the picker shows none rather than a date.
+        QCOMPARE(w->findChild<QDateEdit *>("dtpDate")->text().trimmed(), QString());
         for (const char *scan : {"cmdScan", "cmdCB", "cmdOP", "btnCancelScan", "cmdBrowse"}) {
             QVERIFY2(button(w, scan)->isVisible(), scan);
             QVERIFY2(!button(w, scan)->isEnabled(), scan);
