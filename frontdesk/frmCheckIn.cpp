@@ -192,7 +192,8 @@ void frmCheckIn::buildUi()
         setTypingLimit(box, d.limit);
         const QString label = QString::fromLatin1(d.label);
         if (!label.isEmpty()) {
-            const int labelLeft = d.left == 1320 ? 120 : d.left - 1200;
+            // "Food %" stands between the "Disc. %" box and its own box.
+            const int labelLeft = d.left == 1320 ? 120 : d.index == kFood ? d.left - 860 : d.left - 1200;
             addLabel(this, QStringLiteral("lblLabels(%1)").arg(d.index), label, labelLeft, d.top,
                      d.index == kFood ? 800 : 1150);
         }

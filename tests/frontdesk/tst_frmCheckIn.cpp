@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -199,6 +200,11 @@ private slots:
                 QVERIFY(label->geometry().right() < box->geometry().left());
             }
         }
+        // No label covers a box ("Food %" stands between two boxes).
+        for (const QLabel *label : w->findChildren<QLabel *>(QRegularExpression("^lblLabels")))
+            for (const auto &b : boxes)
+                QVERIFY2(!label->geometry().intersects(field(w, b.index)->geometry()) || !field(w, b.index)->isVisible(),
+                         qPrintable(label->text()));
         QVERIFY(!field(w, 0)->isVisible());
         QCOMPARE(w->findChild<QLabel *>("lblLabels(13)")->text(), QString("Dep.Date"));
         QCOMPARE(w->findChild<QLabel *>("lblCust")->text(), QString("Credit To"));
