@@ -4,6 +4,7 @@
 // an edit never overwrites another terminal's change, a failed transaction
 // leaves nothing.
 
+#include "CompanyRows.h"
 #include "Connection.h"
 #include "Numbering.h"
 #include "RecordSet.h"
@@ -25,18 +26,6 @@ const QStringList GuestTable = {
     "create table guest (gcode bigint primary key, gname varchar(40), rate double precision,"
     " tax double precision, remark varchar(20), adate date)",
 };
-
-// Runs each job in a thread of its own, all started together.
-void runTogether(const std::vector<std::function<void()>> &jobs)
-{
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (const auto &job : jobs)
-        threads.emplace_back(QThread::create(job));
-    for (auto &t : threads)
-        t->start();
-    for (auto &t : threads)
-        t->wait();
-}
 
 int count(Connection &c, const QString &sql, const QVariantList &params = {})
 {

@@ -2,6 +2,7 @@
 // tag, each stay's own photo on its slip, nothing counted or logged, and
 // clear messages for a missing layout, printer or stay.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "CheckInSlip.h"
 #include "Connection.h"
@@ -20,17 +21,6 @@
 #include <memory>
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-QVariant scalar(const QString &sql)
-{
-    return app().gConn->scalar(sql);
-}
 
 // The colour at the photo's middle on the slip's first page: the picture
 // sits at 8966 twips right of the left margin (720), 1680 twips down (the

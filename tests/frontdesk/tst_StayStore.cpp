@@ -3,6 +3,7 @@
 // deletes that would orphan a stay's records, the booking taken up and
 // released, and two terminals saving at once.
 
+#include "CompanyRows.h"
 #include "StayFixture.h"
 
 #include <QMutex>
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace {
-
-void runTogether(const std::vector<std::function<void()>> &jobs)
-{
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (const auto &job : jobs)
-        threads.emplace_back(QThread::create(job));
-    for (auto &t : threads)
-        t->start();
-    for (auto &t : threads)
-        t->wait();
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // quotes kept whole, two debtors of one name, the calculator key, the
 // focus on activation, and a booking checked in at another terminal.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "BoundCombo.h"
 #include "Calculator.h"
@@ -33,17 +34,6 @@
 #include <memory>
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    return app().gConn->scalar(sql, params);
-}
 
 // A booking row as the window's query would read it: pending when status
 // is empty.

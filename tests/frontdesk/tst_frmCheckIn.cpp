@@ -4,6 +4,7 @@
 // guest and debtor lookups, Carry, an edit that moves the room, deletes,
 // search, the moves and the keys.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "BoundCombo.h"
 #include "Connection.h"
@@ -35,17 +36,6 @@
 #include <memory>
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    return app().gConn->scalar(sql, params);
-}
 
 qint64 count(const QString &table)
 {

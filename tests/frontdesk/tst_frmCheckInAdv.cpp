@@ -2,6 +2,7 @@
 // inside a real main window: the booking typed or handed over, refused
 // bookings, the save's rows, activations, the key filter and closing.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "BoundCombo.h"
 #include "Connection.h"
@@ -26,19 +27,6 @@
 #include <memory>
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    const QVariant v = app().gConn->scalar(sql, params, &e);
-    return v;
-}
 
 const QString kNotFound = QStringLiteral("Booking Register Number Not Found .. ");
 

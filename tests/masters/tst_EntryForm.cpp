@@ -2,6 +2,7 @@
 // and debtors): the state table of SwitchEntryState, the key map, numbering,
 // save, cancel, delete, refresh, the pick list, rights and unload.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "EntryForm.h"
@@ -42,11 +43,6 @@ EntryForm *make(const QString &window)
     if (window == QLatin1String("frmRoomG"))
         return new frmRoomG;
     return new frmCustomer;
-}
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    return app().gConn->scalar(sql, params);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // list, messages that name the box by its label, and the debtor window's
 // labels clear of their boxes at 96 and 120 dpi.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "EntryForm.h"
@@ -27,12 +28,6 @@
 #include <memory>
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
 
 // Every column of the row, as the database gives it.
 QVariantList storedRow(const QString &table, const QString &key, const QVariant &value)

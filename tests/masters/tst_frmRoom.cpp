@@ -2,6 +2,7 @@
 // (list, lock, focus trap, saving), the pick list by room number and the
 // delete.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "Dialogs.h"
@@ -20,26 +21,6 @@
 #include <memory>
 
 namespace {
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    return app().gConn->scalar(sql, params);
-}
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-// The slabs of the worked examples: 0-100 at 0 %, 101-200 at 5 %,
-// 201-500 at 10 %.
-void seedSlabs()
-{
-    exec("insert into ltrate (frate, srate, ltperc) values (0, 100, 0)");
-    exec("insert into ltrate (frate, srate, ltperc) values (101, 200, 5)");
-    exec("insert into ltrate (frate, srate, ltperc) values (201, 500, 10)");
-}
 
 // Groups 1 Suite, 2 Deluxe, 3 Single (by name: Deluxe, Single, Suite).
 void seedGroups()
@@ -129,7 +110,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, taxBox);
         QFETCH(QString, tax);
-        seedSlabs();
+        seedWorkedSlabs();
         exec("insert into ltrate (frate, srate, ltperc) values (600, 700, NULL)");
         seedGroups();
         auto w = open();
@@ -158,7 +139,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, tax);
-        seedSlabs();
+        seedWorkedSlabs();
         auto w = open();
         add(w.get());
         QTest::keyClicks(w->txtFields(2), typed);
@@ -172,7 +153,7 @@ private slots:
     // slab, "250" in the 10 % one; the box ends with the tax of 250.
     void taxFillKeyByKey()
     {
-        seedSlabs();
+        seedWorkedSlabs();
         auto w = open();
         add(w.get());
         QStringList seen;
@@ -190,7 +171,7 @@ private slots:
     // has no lookup; clearing a tariff keeps its tax.
     void taxNotFilled()
     {
-        seedSlabs();
+        seedWorkedSlabs();
         seedGroups();
         seedRooms();
         auto w = open();

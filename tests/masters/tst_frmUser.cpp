@@ -3,6 +3,7 @@
 // rules that keep the login usable, search by the beginning of an id, the
 // keys the window does not take, and saving on close.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "RecordSet.h"
@@ -22,11 +23,6 @@
 #include <memory>
 
 namespace {
-
-QVariant scalar(const QString &sql, const QVariantList &params = {})
-{
-    return app().gConn->scalar(sql, params);
-}
 
 QString pwdOf(const QString &uid)
 {

@@ -1,6 +1,7 @@
 // The luxury-tax slab rule as the check-ins, the tariff change and the room
 // master use it: the slab lookup on a company database and the tax amount.
 
+#include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "LuxuryTax.h"
@@ -9,24 +10,6 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    QVERIFY2(app().gConn->exec(sql, params, &e) >= 0, qPrintable(e.description));
-}
-
-// The slabs of the worked examples: 0-100 at 0 %, 101-200 at 5 %,
-// 201-500 at 10 %.
-void seedSlabs()
-{
-    exec("insert into ltrate (frate, srate, ltperc) values (0, 100, 0)");
-    exec("insert into ltrate (frate, srate, ltperc) values (101, 200, 5)");
-    exec("insert into ltrate (frate, srate, ltperc) values (201, 500, 10)");
-}
-
-} // namespace
 
 class tst_LuxuryTax : public QObject {
     Q_OBJECT
@@ -68,7 +51,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(bool, found);
         QFETCH(double, percent);
-        seedSlabs();
+        seedWorkedSlabs();
         exec("insert into ltrate (frate, srate, ltperc) values (600, 700, NULL)");
         exec("insert into ltrate (frate, srate, ltperc) values (750, 900, 7)");
         exec("insert into ltrate (frate, srate, ltperc) values (700.5, 1000, 3)");
