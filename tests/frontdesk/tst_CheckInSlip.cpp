@@ -65,9 +65,8 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         env->dialogs.clear();
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "chkin.rpt", &error), qPrintable(error));

@@ -76,9 +76,8 @@ class tst_frmABook : public QObject {
         env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
         registerMasterWindows();
         registerFrontdeskWindows();
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         env->dialogs.clear();
         exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single'), (4, 'Deluxe'), (5, 'Suite')");
         // Two debtors of one name, each its own party.

@@ -69,9 +69,8 @@ class tst_frmCheckIn : public QObject {
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db, QStringLiteral("VELMAR"), rights);
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         registerMasterWindows();
         registerFrontdeskWindows();
         env->dialogs.clear();

@@ -78,9 +78,8 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         registerFrontdeskWindows();
         env->dialogs.clear();
         // Room 101 for two (capacity 2, extra bed 300), 102 occupied, 103

@@ -68,9 +68,8 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         registerMasterWindows();
         // The main window's own load notes (no skin chosen) are not ours.
         env->dialogs.clear();

@@ -126,9 +126,8 @@ private slots:
         const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        menu = std::make_unique<frmMenu>();
-        menu->showAfterLogin();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
         QVERIFY(app().windows().workspace() == menu->workspace());
     }
 
