@@ -1,10 +1,12 @@
 // Velmar: starts at the login window; a successful login opens the main window.
 
 #include "AppContext.h"
+#include "CheckoutWindows.h"
 #include "Clock.h"
 #include "FrontdeskWindows.h"
 #include "Launcher.h"
 #include "MasterWindows.h"
+#include "PostingWindows.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
 #include "ShellWindows.h"
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
     registerShellWindows();
     registerMasterWindows();
     registerFrontdeskWindows();
+    registerPostingWindows();
+    registerCheckoutWindows();
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;

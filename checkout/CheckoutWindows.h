@@ -1,0 +1,3 @@
+#pragma once
+// Registers the check-out window in the application's window registry.
+void registerCheckoutWindows();
