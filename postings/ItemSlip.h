@@ -1,0 +1,94 @@
+#pragma once
+// Item-wise slips: a `trans` row (the slip) with its `Laundry` item lines.
+// Every write of a slip is one transaction: the slip row, its lines and its
+// amount are saved together, or nothing is.
+
+#include "DbError.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+class Connection;
+
+// One item of `LItem`.
+struct LaundryItem {
+    qint64 lcode = 0;
+    QString lname;
+    double rate = 0;
+};
+
+// One row of the item grid as the save reads it.
+struct ItemSlipLine {
+    qint64 autoId = 0;   // the saved line (Laundry.autoid); 0 for a new line
+    QString itemText;    // the Item Name cell
+    double qty = 0;
+    double rate = 0;
+    double amount = 0;   // rows reading 0 are not saved
+};
+
+// The slip row's own values.
+struct ItemSlipHeader {
+    qint64 tcode = 0;    // 0: a new slip, numbered by the save
+    QString vouchNo;
+    QDate tdate;
+    QTime ttime;
+    qint64 roomNo = 0;   // 0: no room chosen (stored as Null)
+    qint64 regNo = 0;    // stay key; 0 when the room had no open stay
+    double taxPercent = 0;  // "Tax (%)"; stored whole in TaxRate
+    qint64 account = 0;
+    bool hasAccount = false;  // false: account stored as Null
+};
+
+// What a save gives back.
+struct ItemSlipSaved {
+    qint64 tcode = 0;
+    double amount = 0;        // total + total x tax / 100, unrounded
+    QList<qint64> lineKeys;   // per input line: its autoid, 0 for a skipped row
+};
+
+class ItemSlip {
+public:
+    enum class Outcome {
+        Done,
+        UnknownItem,  // a row with an amount names no item: nothing written
+        NotOpen,      // the slip was closed or removed meanwhile: nothing written
+        Failed        // a database error: rolled back, nothing written
+    };
+
+    explicit ItemSlip(Connection &connection);
+
+    // The slip's amount: total + total x tax / 100, not rounded.
+    static double SlipAmount(double total, double taxPercent);
+
+    // The first item, in name order (ignoring case), whose name begins with
+    // the text, ignoring case; trailing blanks of the text are ignored. An
+    // empty text names no item. Null when none.
+    static const LaundryItem *MatchItem(const QList<LaundryItem> &itemsByName, const QString &text);
+
+    // The items by name (ignoring case), as the match reads them.
+    bool Items(QList<LaundryItem> *items, DbError *error = nullptr);
+
+    // Saves the slip and its lines in one transaction. A new slip (tcode 0)
+    // takes the next Tcode; an existing one must still be open. Lines with an
+    // autoid are rewritten, lines without one are added; `removedLines`
+    // (autoids of the slip) are deleted in the same transaction. Rows whose
+    // amount is 0 are skipped. The slip's Amount is the sum of the saved
+    // line amounts plus tax.
+    Outcome Save(const ItemSlipHeader &header, const QList<ItemSlipLine> &lines, ItemSlipSaved *saved,
+                 const QList<qint64> &removedLines = {}, DbError *error = nullptr);
+
+    // Deletes the slip and every Laundry row with its ref in one
+    // transaction; nothing goes to DelTrans. The slip must still be open.
+    Outcome Remove(qint64 tcode, DbError *error = nullptr);
+
+    // The number of item lines of a charge (0 for single-amount charges).
+    bool LineCount(qint64 tcode, int *count, DbError *error = nullptr);
+
+    // The message of an unknown item.
+    static QString unknownItemText();  // "Could not find Laundry account name"
+
+private:
+    Connection &m_conn;
+};
