@@ -1,17 +1,55 @@
 #include "Charges.h"
 
 #include "Connection.h"
+#include "RecordSet.h"
 
 namespace Charges {
+
+namespace {
+
+// The columns of trans, which DelTrans repeats, in their stored order.
+const QStringList &transColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("Tcode"),    QStringLiteral("VouchNo"),  QStringLiteral("Tdate"),
+        QStringLiteral("TTime"),    QStringLiteral("RegNo"),    QStringLiteral("roomno"),
+        QStringLiteral("account"),  QStringLiteral("Amount"),   QStringLiteral("Remark"),
+        QStringLiteral("TaxRate"),  QStringLiteral("status"),   QStringLiteral("UserName"),
+        QStringLiteral("DDate"),    QStringLiteral("DTime"),    QStringLiteral("duration"),
+        QStringLiteral("calledno"), QStringLiteral("OC_Code"),  QStringLiteral("RC_Code"),
+        QStringLiteral("fname")};
+    return columns;
+}
+
+void setError(DbError *error, const DbError &e)
+{
+    if (error)
+        *error = e;
+}
+
+} // namespace
 
 QString closedMessage()
 {
     return QStringLiteral("Room Already CheckOut, you can not modify this record...");
 }
 
-bool ChargeState(Connection &, qint64, State *state, DbError *)
+bool ChargeState(Connection &connection, qint64 tcode, State *state, DbError *error)
 {
-    *state = State::Missing;
+    DbError e;
+    const std::unique_ptr<RecordSet> rs =
+        connection.query(QStringLiteral("select status from trans where Tcode = ?"), {tcode}, &e);
+    if (!rs) {
+        setError(error, e);
+        return false;
+    }
+    if (rs->recordCount() == 0) {
+        *state = State::Missing;
+        return true;
+    }
+    rs->moveFirst();
+    const QVariant status = rs->value(0);
+    *state = (status.isNull() || status.toString().isEmpty()) ? State::Open : State::Closed;
     return true;
 }
 
@@ -24,9 +62,88 @@ bool IsChargeOpen(Connection &connection, qint64 tcode, bool *open, DbError *err
     return true;
 }
 
-Outcome DeleteCharge(Connection &, qint64, const Stamp &, DbError *)
+bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *error)
 {
-    return Outcome::Failed;
+    // A write that changes nothing but takes the row: it matches only an
+    // open charge, and the engine holds the row (or the database) for the
+    // rest of the transaction.
+    DbError e;
+    const int n = connection.exec(QStringLiteral("update trans set status = status "
+                                                 "where Tcode = ? and (status is null or status = '')"),
+                                  {tcode}, &e);
+    if (n < 0) {
+        setError(error, e);
+        return false;
+    }
+    *open = n > 0;
+    return true;
+}
+
+Outcome DeleteCharge(Connection &connection, qint64 tcode, const Stamp &stamp, DbError *error)
+{
+    Transaction tx(connection);
+    if (!tx.isActive()) {
+        setError(error, tx.error());
+        return Outcome::Failed;
+    }
+    bool open = false;
+    if (!ClaimOpenCharge(connection, tcode, &open, error))
+        return Outcome::Failed;
+    if (!open)
+        return Outcome::NotOpen;
+
+    const QStringList &cols = transColumns();
+    DbError e;
+    const std::unique_ptr<RecordSet> rs = connection.query(
+        QStringLiteral("select %1 from trans where Tcode = ?").arg(cols.join(QStringLiteral(", "))), {tcode}, &e);
+    if (!rs) {
+        setError(error, e);
+        return Outcome::Failed;
+    }
+    if (rs->recordCount() != 1)
+        return Outcome::NotOpen;
+    rs->moveFirst();
+
+    // Every column as stored, the deleter's stamp in place of the last
+    // editor's.
+    QVariantList values;
+    for (int i = 0; i < cols.size(); ++i) {
+        const QString &c = cols.at(i);
+        if (c == QLatin1String("UserName"))
+            values << stamp.userId;
+        else if (c == QLatin1String("DDate"))
+            values << connection.bindDate(stamp.date);
+        else if (c == QLatin1String("DTime"))
+            values << connection.bindTime(stamp.time);
+        else if (c == QLatin1String("Tdate"))
+            values << connection.bindDate(Connection::toDate(rs->value(i)));
+        else if (c == QLatin1String("TTime"))
+            values << connection.bindTime(Connection::toTime(rs->value(i)));
+        else
+            values << rs->value(i);
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    if (connection.exec(QStringLiteral("insert into DelTrans (%1) values (%2)")
+                            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                        values, &e)
+        < 0) {
+        setError(error, e);
+        return Outcome::Failed;
+    }
+    const int n = connection.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e);
+    if (n < 0) {
+        setError(error, e);
+        return Outcome::Failed;
+    }
+    if (n == 0)
+        return Outcome::NotOpen;
+    if (!tx.commit(&e)) {
+        setError(error, e);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
 }
 
 }  // namespace Charges

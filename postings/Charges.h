@@ -30,6 +30,12 @@ bool ChargeState(Connection &connection, qint64 tcode, State *state, DbError *er
 // Convenience: true and *open set when the charge exists and is open.
 bool IsChargeOpen(Connection &connection, qint64 tcode, bool *open, DbError *error = nullptr);
 
+// Inside the caller's transaction: takes the charge for a write when it is
+// still open (on PostgreSQL the row stays locked until the transaction
+// ends, so a check-out cannot close it in between). *open false: closed or
+// gone, and nothing may be written. False only on a database error.
+bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *error = nullptr);
+
 // Who deletes a charge and when: stored in DelTrans' UserName, DDate, DTime.
 struct Stamp {
     QString userId;
