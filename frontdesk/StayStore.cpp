@@ -3,7 +3,11 @@
 #include "Connection.h"
 #include "Numbering.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 #include "RecordSet.h"
 
 #include <cmath>
@@ -57,7 +61,80 @@ QString bookingRefusal(const BookingValues &b)
     return QString();
 }
 
+// Moves a file into place inside a save, so that the save's rollback can
+// put everything back: a file already at the target is first set aside
+// beside it, and undo() restores both.
+class FileMove {
+public:
+    bool move(const QString &from, const QString &to, QString *error)
+    {
+        m_from = from;
+        m_to = to;
+        if (!QFileInfo::exists(from)) {
+            *error = QStringLiteral("the file \"%1\" does not exist").arg(QDir::toNativeSeparators(from));
+            return false;
+        }
+        if (QFileInfo::exists(to)) {
+            const QString aside = to + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                  + QStringLiteral(".old");
+            QFile existing(to);
+            if (!existing.rename(aside)) {
+                *error = existing.errorString();
+                return false;
+            }
+            m_aside = aside;
+        }
+        QFile file(from);
+        if (!file.rename(to)) {
+            *error = file.errorString();
+            undo();
+            return false;
+        }
+        m_moved = true;
+        return true;
+    }
+    void undo()
+    {
+        if (m_moved)
+            QFile::rename(m_to, m_from);
+        if (!m_aside.isEmpty())
+            QFile::rename(m_aside, m_to);
+        m_moved = false;
+        m_aside.clear();
+    }
+    // The move stands: the file set aside goes.
+    void finish()
+    {
+        if (!m_aside.isEmpty())
+            QFile::remove(m_aside);
+        m_aside.clear();
+    }
+
+private:
+    QString m_from, m_to, m_aside;
+    bool m_moved = false;
+};
+
 }  // namespace
+
+QString StayStore::PhotoStem(const QString &setting, const QString &programDir)
+{
+    if (!setting.isEmpty() && !QDir::isRelativePath(setting))
+        return setting;
+    return QDir(programDir).path() + QLatin1Char('/') + setting;
+}
+
+QString StayStore::CompositePath(const QString &stem, const QString &regNo)
+{
+    return stem + regNo + QStringLiteral(".jpg");
+}
+
+QString StayStore::TemporaryCompositePath(const QString &stem)
+{
+    // Not a number, so no stay's composite takes this name.
+    return stem + QStringLiteral("new-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+           + QStringLiteral(".jpg");
+}
 
 StayStore::StayStore(Connection &connection, ExchangeGateway exchange)
     : m_conn(connection), m_exchange(exchange)
@@ -143,6 +220,7 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
                                      "cadd, ccity, persons, rate, lt, eb, disc, Remark");
     if (walkIn)
         columns += QStringLiteral(", fdisc, ref, PhotoPath");
+    const bool composite = walkIn && !stay.newComposite.isEmpty();
     const QVariantList values = stayParams(stay, walkIn);
     const QString insert = QStringLiteral("insert into checkin (%1) values (?, ?%2)")
                                .arg(columns, QStringLiteral(", ?").repeated(values.size()));
@@ -159,7 +237,13 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         if (manualNumber ? !numbering.claim(n, &e) : !numbering.next(&n, 1, &e))
             return failed(e, QStringLiteral("The stay could not be numbered."));
         const QString regNo = QString::number(n);
-        if (m_conn.exec(insert, QVariantList{n, regNo} + values, &e) != 1) {
+        // The composite made under a temporary name is stored under the
+        // stay's final number.
+        QVariantList row = values;
+        const QString photo = composite ? CompositePath(stay.photoStem, regNo) : QString();
+        if (composite)
+            row.last() = photo;
+        if (m_conn.exec(insert, QVariantList{n, regNo} + row, &e) != 1) {
             tx.rollback();
             DbError ignored;
             if (!manualNumber && attempt < 2
@@ -182,14 +266,23 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
                                               "another terminal): the stay was not saved.")
                                    .arg(bookingCode));
         }
+        FileMove photoMove;
+        QString moveError;
+        if (composite && !photoMove.move(stay.newComposite, photo, &moveError))
+            return refused(QStringLiteral("The composite photo could not be moved to \"%1\" (%2): the stay was "
+                                          "not saved.")
+                               .arg(QDir::toNativeSeparators(photo), moveError));
         // The line is opened only for a stay that is about to exist: a
         // failed request leaves no stay, and a failed commit bars it again.
         const bool unlock = m_exchange.LineLockingOn();
         QString lineError;
         if (unlock && !m_exchange.WriteLineRequest(stay.roomName, stay.cname,
-                                                   QString::fromLatin1(ExchangeGateway::Unlock), &lineError))
+                                                   QString::fromLatin1(ExchangeGateway::Unlock), &lineError)) {
+            photoMove.undo();
             return refused(lineError);
+        }
         if (!tx.commit(&e)) {
+            photoMove.undo();
             QString message = e.description.isEmpty() ? QStringLiteral("The stay could not be saved.")
                                                       : e.description;
             if (unlock && !m_exchange.WriteLineRequest(stay.roomName, stay.cname,
@@ -198,6 +291,7 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
                                .arg(stay.roomName, lineError);
             return refused(message);
         }
+        photoMove.finish();
         return done(n);
     }
 }

@@ -35,6 +35,13 @@ struct StayValues {
     // Columns the walk-in window writes and the booking check-in leaves Null.
     double fdisc = 0;
     QString ref, remark, photoPath;
+    // A composite photo made while adding a stay, under a temporary name in
+    // the photo folder (StayStore::TemporaryCompositePath). The save moves it
+    // to `photoStem` + the stay's final number + ".jpg" inside its
+    // transaction and stores that path in place of `photoPath`. Empty: the
+    // save stores `photoPath` as it is.
+    QString newComposite;
+    QString photoStem;
 };
 
 // The values of one advance booking.
@@ -72,6 +79,15 @@ public:
     // digits (blanks around it ignored).
     static bool ParseTypedNumber(const QString &text, qint64 *number);
 
+    // Photo file names. The stem is the "PhotoPath" setting as written (no
+    // separator added), an empty or relative one taken in the program
+    // folder. A stay's composite is the stem + its registration number +
+    // ".jpg"; a composite made before the stay has its final number takes a
+    // fresh temporary name beside it, which no stay's number can give.
+    static QString PhotoStem(const QString &setting, const QString &programDir);
+    static QString CompositePath(const QString &stem, const QString &regNo);
+    static QString TemporaryCompositePath(const QString &stem);
+
     // Proposals to show (nothing taken): a new stay (highest key of all
     // stays + 1), a carried stay (highest key of the open stays + 1), a new
     // booking (highest key of the pending bookings + 1).
@@ -83,7 +99,10 @@ public:
     // and the registration number (refused unless a free whole number above
     // 0); otherwise the highest key + 1. With line locking on, the UNLOCK row
     // is written inside the save: its failure leaves no stay, and a commit
-    // failing after it is followed by a LOCK row.
+    // failing after it is followed by a LOCK row. A `newComposite` is moved
+    // to its final name inside the save: a move that fails leaves no stay
+    // (and the composite where it was); a commit that fails after it moves
+    // it back.
     StoreResult addStay(const StayValues &stay, bool manualNumber);
     // A new stay from the pending booking `bookingCode` (abook.CInCode),
     // numbered highest + 1; the booking is marked taken up in the same

@@ -6,6 +6,9 @@
 #include "CompanyRows.h"
 #include "StayFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 
@@ -14,6 +17,24 @@
 #include <vector>
 
 namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The files of a folder, sorted.
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
 
 }  // namespace
 
@@ -357,6 +378,133 @@ private slots:
         QCOMPARE(f.count("abook"), 4);
         QVERIFY(store.deleteBooking(13).ok);
         QCOMPARE(f.count("abook"), 3);
+    }
+
+    void photoNames_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("stem");   // "<prog>" stands for the program folder
+        QTest::newRow("absolute, as written") << "/srv/photos/" << "/srv/photos/";
+        QTest::newRow("no separator: glued") << "/srv/photos" << "/srv/photos";
+        QTest::newRow("empty: program folder") << "" << "<prog>/";
+        QTest::newRow("relative: in the program folder") << "photos/" << "<prog>/photos/";
+        QTest::newRow("relative without separator") << "pics" << "<prog>/pics";
+    }
+    void photoNames()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, stem);
+        const QString prog = QStringLiteral("/opt/velmar");
+        stem.replace("<prog>", prog);
+        QCOMPARE(StayStore::PhotoStem(setting, prog), stem);
+        QCOMPARE(StayStore::CompositePath(stem, "42"), stem + "42.jpg");
+        // Temporary names: beside the final ones, each new, never a number.
+        const QString a = StayStore::TemporaryCompositePath(stem);
+        const QString b = StayStore::TemporaryCompositePath(stem);
+        QVERIFY(a != b);
+        QVERIFY(a.startsWith(stem));
+        QVERIFY(a.endsWith(".jpg"));
+        const QString middle = a.mid(stem.size(), a.size() - stem.size() - 4);
+        QVERIFY(!middle.contains('/'));
+        bool numeric = false;
+        middle.toLongLong(&numeric);
+        QVERIFY(!numeric);
+    }
+
+    // A composite made while adding is stored under the number the save
+    // gives the stay, whatever number was shown when it was made.
+    void newStayCompositeTakesTheFinalNumber_data()
+    {
+        QTest::addColumn<QList<qint64>>("existing");   // stays with their composites
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leftover");            // a file of no stay at the final name
+        QTest::addColumn<qint64>("saved");
+        QTest::newRow("numbered as shown") << QList<qint64>{} << false << "1" << false << qint64(1);
+        QTest::newRow("another terminal took the number shown")
+            << QList<qint64>{4, 5} << false << "5" << false << qint64(6);
+        QTest::newRow("typed number") << QList<qint64>{4} << true << "1500" << false << qint64(1500);
+        QTest::newRow("file of a deleted stay replaced") << QList<qint64>{4} << false << "5" << true << qint64(5);
+    }
+    void newStayCompositeTakesTheFinalNumber()
+    {
+        QFETCH(QList<qint64>, existing);
+        QFETCH(bool, manual);
+        QFETCH(QString, typed);
+        QFETCH(bool, leftover);
+        QFETCH(qint64, saved);
+        StayFixture f;
+        QVERIFY(QDir(f.env.dir()).mkpath("photos"));
+        const QString stem = StayStore::PhotoStem("photos/", f.env.dir());
+        for (qint64 code : existing) {
+            f.putStay(code);
+            QVERIFY(writeFile(StayStore::CompositePath(stem, QString::number(code)), "stay " + QByteArray::number(code)));
+        }
+        const QString final = StayStore::CompositePath(stem, QString::number(saved));
+        if (leftover)
+            QVERIFY(writeFile(final, "left over"));
+        StayValues s = StayFixture::stay();
+        s.regNo = typed;
+        s.newComposite = StayStore::TemporaryCompositePath(stem);
+        s.photoStem = stem;
+        s.photoPath = s.newComposite;
+        QVERIFY(writeFile(s.newComposite, "new composite"));
+
+        const StoreResult r = StayStore(f.conn()).addStay(s, manual);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, saved);
+        QCOMPARE(f.scalar("select PhotoPath from checkin where CInCode = ?", {saved}).toString(), final);
+        QCOMPARE(readAll(final), QByteArray("new composite"));
+        QVERIFY(!QFileInfo::exists(s.newComposite));
+        // The other stays' composites are untouched; nothing else is left.
+        QStringList expected;
+        for (qint64 code : existing) {
+            QCOMPARE(readAll(StayStore::CompositePath(stem, QString::number(code))), "stay " + QByteArray::number(code));
+            expected << QString::number(code) + ".jpg";
+        }
+        expected << QString::number(saved) + ".jpg";
+        expected.sort();
+        QCOMPARE(filesIn(f.env.path("photos")), expected);
+    }
+
+    // A composite that cannot be moved saves nothing and says so; a save
+    // that fails after the move puts the files back as they were.
+    void compositeMoveFailureSavesNothing()
+    {
+        StayFixture f;
+        QVERIFY(QDir(f.env.dir()).mkpath("photos"));
+        const QString stem = StayStore::PhotoStem("photos/", f.env.dir());
+        StayValues s = StayFixture::stay();
+        s.photoStem = stem;
+
+        // The composite is gone from the photo folder.
+        s.newComposite = StayStore::TemporaryCompositePath(stem);
+        s.photoPath = s.newComposite;
+        StoreResult r = StayStore(f.conn()).addStay(s, false);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("composite photo") && r.message.contains("not saved"), qPrintable(r.message));
+        QCOMPARE(f.count("checkin"), 0);
+        QCOMPARE(f.flag(1), QString(""));
+
+        // The line request after the move fails: the stay is not saved, the
+        // composite is back under its temporary name and the file that was
+        // at the final name is there again.
+        QVERIFY(writeFile(s.newComposite, "new composite"));
+        QVERIFY(writeFile(StayStore::CompositePath(stem, "1"), "left over"));
+        f.lineLocking("1", f.makeExchange(false));
+        r = StayStore(f.conn()).addStay(s, false);
+        QVERIFY(!r.ok);
+        QCOMPARE(f.count("checkin"), 0);
+        QCOMPARE(readAll(s.newComposite), QByteArray("new composite"));
+        QCOMPARE(readAll(StayStore::CompositePath(stem, "1")), QByteArray("left over"));
+        QCOMPARE(filesIn(f.env.path("photos")).size(), 2);
+
+        // Once the line can be opened the same composite is saved.
+        f.lineLocking("0", QString());
+        r = StayStore(f.conn()).addStay(s, false);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(readAll(StayStore::CompositePath(stem, "1")), QByteArray("new composite"));
+        QCOMPARE(filesIn(f.env.path("photos")), QStringList{"1.jpg"});
     }
 
     void terminalsSavingAtOnceGetDistinctNumbers()
