@@ -1,0 +1,260 @@
+#include "ItemSlip.h"
+
+#include "Charges.h"
+#include "Connection.h"
+#include "Numbering.h"
+#include "RecordSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool fail(const DbError &e, DbError *error)
+{
+    if (error)
+        *error = e;
+    return false;
+}
+
+// The highest value of a column, 0 for an empty table.
+bool highest(Connection &conn, const QString &sql, qint64 *value, DbError *error)
+{
+    DbError e;
+    const QVariant v = conn.scalar(sql, {}, &e);
+    if (e.isError())
+        return fail(e, error);
+    *value = v.isNull() ? 0 : v.toLongLong();
+    return true;
+}
+
+ItemSlip::Outcome failed(const DbError &e, DbError *error)
+{
+    fail(e, error);
+    return ItemSlip::Outcome::Failed;
+}
+
+// Whether the slip is still open, read inside the writing transaction: a
+// check-out at another terminal (or a delete) since the window read it
+// leaves it unchanged.
+ItemSlip::Outcome stillOpen(Connection &conn, qint64 tcode, DbError *error)
+{
+    Charges::State state = Charges::State::Missing;
+    if (!Charges::ChargeState(conn, tcode, &state, error))
+        return ItemSlip::Outcome::Failed;
+    if (state != Charges::State::Open) {
+        if (error)
+            *error = DbError::other(DbError::CommandError, Charges::closedMessage());
+        return ItemSlip::Outcome::NotOpen;
+    }
+    return ItemSlip::Outcome::Done;
+}
+
+}  // namespace
+
+ItemSlip::ItemSlip(Connection &connection) : m_conn(connection) {}
+
+QString ItemSlip::unknownItemText()
+{
+    return QStringLiteral("Could not find Laundry account name");
+}
+
+double ItemSlip::SlipAmount(double total, double taxPercent)
+{
+    return total + total * taxPercent / 100;
+}
+
+const LaundryItem *ItemSlip::MatchItem(const QList<LaundryItem> &itemsByName, const QString &text)
+{
+    QString prefix = text;
+    while (!prefix.isEmpty() && prefix.back().isSpace())
+        prefix.chop(1);
+    if (prefix.isEmpty())
+        return nullptr;
+    for (const LaundryItem &item : itemsByName) {
+        if (item.lname.startsWith(prefix, Qt::CaseInsensitive))
+            return &item;
+    }
+    return nullptr;
+}
+
+bool ItemSlip::Items(QList<LaundryItem> *items, DbError *error)
+{
+    items->clear();
+    DbError e;
+    auto rs = m_conn.query(QStringLiteral("select lcode, lname, rate from LItem"), {}, &e);
+    if (!rs)
+        return fail(e, error);
+    for (const QVariantList &row : rs->rows()) {
+        LaundryItem item;
+        item.lcode = row.value(0).toLongLong();
+        item.lname = row.value(1).toString();
+        item.rate = row.value(2).toDouble();
+        items->append(item);
+    }
+    // Name order ignoring case (as the company database sorts names); the
+    // code breaks ties so the order never depends on the engine.
+    std::stable_sort(items->begin(), items->end(), [](const LaundryItem &a, const LaundryItem &b) {
+        const int c = a.lname.compare(b.lname, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.lcode < b.lcode;
+    });
+    return true;
+}
+
+bool ItemSlip::LineCount(qint64 tcode, int *count, DbError *error)
+{
+    DbError e;
+    const QVariant v =
+        m_conn.scalar(QStringLiteral("select count(*) from Laundry where ref = ?"), {tcode}, &e);
+    if (e.isError())
+        return fail(e, error);
+    *count = v.toInt();
+    return true;
+}
+
+ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemSlipLine> &lines,
+                                 ItemSlipSaved *saved, const QList<qint64> &removedLines,
+                                 DbError *error)
+{
+    // Every row with an amount must name an item before anything is written.
+    QList<LaundryItem> items;
+    if (!Items(&items, error))
+        return Outcome::Failed;
+    QList<qint64> itemOf;
+    double total = 0;
+    for (const ItemSlipLine &line : lines) {
+        if (line.amount == 0) {
+            itemOf.append(0);
+            continue;
+        }
+        const LaundryItem *item = MatchItem(items, line.itemText);
+        if (!item) {
+            if (error)
+                *error = DbError::other(DbError::CommandError, unknownItemText());
+            return Outcome::UnknownItem;
+        }
+        itemOf.append(item->lcode);
+        total += line.amount;
+    }
+    const double amount = SlipAmount(total, header.taxPercent);
+
+    Transaction tx(m_conn);
+    if (!tx.isActive()) {
+        fail(tx.error(), error);
+        return Outcome::Failed;
+    }
+    DbError e;
+    const QVariant room = header.roomNo != 0 ? QVariant(header.roomNo) : QVariant();
+    const QVariant account = header.hasAccount ? QVariant(header.account) : QVariant();
+    const qint64 taxRate = qint64(std::llround(header.taxPercent));
+    const QVariantList values{header.vouchNo,
+                              m_conn.bindDate(header.tdate),
+                              m_conn.bindTime(header.ttime),
+                              header.regNo,
+                              room,
+                              account,
+                              amount,
+                              taxRate};
+    qint64 tcode = header.tcode;
+    if (tcode == 0) {
+        // The next key, never one that lines or deleted charges still name.
+        qint64 lineRef = 0, deleted = 0;
+        if (!highest(m_conn, QStringLiteral("select max(ref) from Laundry"), &lineRef, error)
+            || !highest(m_conn, QStringLiteral("select max(Tcode) from DelTrans"), &deleted, error))
+            return Outcome::Failed;
+        if (!Numbering(m_conn, QStringLiteral("trans"), QStringLiteral("Tcode"))
+                 .next(&tcode, qMax(lineRef, deleted) + 1, error))
+            return Outcome::Failed;
+        QVariantList params{tcode};
+        params += values;
+        if (m_conn.exec(QStringLiteral("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, "
+                                       "account, Amount, TaxRate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        params, &e)
+            != 1)
+            return failed(e, error);
+    } else {
+        const Outcome open = stillOpen(m_conn, tcode, error);
+        if (open != Outcome::Done)
+            return open;
+        QVariantList params = values;
+        params << tcode;
+        if (m_conn.exec(QStringLiteral("update trans set VouchNo = ?, Tdate = ?, TTime = ?, RegNo = ?, "
+                                       "roomno = ?, account = ?, Amount = ?, TaxRate = ? where Tcode = ?"),
+                        params, &e)
+            != 1)
+            return failed(e, error);
+        for (qint64 autoId : removedLines) {
+            if (m_conn.exec(QStringLiteral("delete from Laundry where autoid = ? and ref = ?"), {autoId, tcode},
+                            &e)
+                < 0)
+                return failed(e, error);
+        }
+    }
+
+    QList<qint64> keys;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ItemSlipLine &line = lines.at(i);
+        if (line.amount == 0) {
+            keys.append(0);
+            continue;
+        }
+        const QVariantList params{tcode, itemOf.at(i), line.rate, line.qty, line.amount};
+        qint64 key = 0;
+        if (line.autoId != 0 && header.tcode != 0) {
+            QVariantList p = params;
+            p << line.autoId << tcode;
+            const int n = m_conn.exec(QStringLiteral("update Laundry set ref = ?, Item = ?, rate = ?, qty = ?, "
+                                                     "amount = ? where autoid = ? and ref = ?"),
+                                      p, &e);
+            if (n < 0)
+                return failed(e, error);
+            if (n == 1)
+                key = line.autoId;
+        }
+        if (key == 0) {
+            // A new line, or one another terminal deleted meanwhile: what
+            // the user typed is kept as a new line.
+            if (m_conn.exec(QStringLiteral("insert into Laundry (ref, Item, rate, qty, amount) "
+                                           "values (?, ?, ?, ?, ?)"),
+                            params, &e)
+                != 1)
+                return failed(e, error);
+            const QVariant id = m_conn.lastInsertId(&e);
+            if (e.isError())
+                return failed(e, error);
+            key = id.toLongLong();
+        }
+        keys.append(key);
+    }
+    if (!tx.commit(error))
+        return Outcome::Failed;
+    if (saved) {
+        saved->tcode = tcode;
+        saved->amount = amount;
+        saved->lineKeys = keys;
+    }
+    return Outcome::Done;
+}
+
+ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, DbError *error)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive()) {
+        fail(tx.error(), error);
+        return Outcome::Failed;
+    }
+    const Outcome open = stillOpen(m_conn, tcode, error);
+    if (open != Outcome::Done)
+        return open;
+    DbError e;
+    if (m_conn.exec(QStringLiteral("delete from Laundry where ref = ?"), {tcode}, &e) < 0
+        || m_conn.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e) != 1) {
+        if (!e.isError())
+            e = DbError::other(DbError::CommandError, Charges::closedMessage());
+        fail(e, error);
+        return Outcome::Failed;
+    }
+    if (!tx.commit(error))
+        return Outcome::Failed;
+    return Outcome::Done;
+}

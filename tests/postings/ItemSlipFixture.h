@@ -1,0 +1,87 @@
+#pragma once
+// A logged-in company for item-wise slips: rooms 101 and 102, an open stay in
+// room 101 (stay key 7, "Asha Rao", in since 1 March 2024), and the items
+// Shirt 12.50, Shirt Silk 20.00, Trouser 10.00 and Blazer 30.00.
+
+#include "AppContext.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "ItemSlip.h"
+#include "TestEnv.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+struct ItemSlipFixture {
+    TestEnv env;
+    QString db;
+
+    ItemSlipFixture()
+    {
+        db = env.makeReadyCompany();
+        env.loginAs(db);
+        env.clock.set(QDate(2024, 3, 5), QTime(9, 41));
+        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O')");
+        exec("insert into roommast (Rocode, Roname, flag) values (2, '102', '')");
+        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, cname) values (7, '7', ?, 1, 'Asha Rao')",
+             {conn().bindDate(QDate(2024, 3, 1))});
+        // Stored out of name order, so the order comes from the reading.
+        exec("insert into LItem (lcode, lname, rate) values (4, 'Trouser', 10)");
+        exec("insert into LItem (lcode, lname, rate) values (2, 'Shirt Silk', 20)");
+        exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
+        exec("insert into LItem (lcode, lname, rate) values (3, 'blazer', 30)");
+    }
+
+    Connection &conn() { return *app().gConn; }
+    int count(const QString &sql, const QVariantList &params = {}) { return scalar(sql, params).toInt(); }
+
+    static ItemSlipHeader header(qint64 tcode = 0)
+    {
+        ItemSlipHeader h;
+        h.tcode = tcode;
+        h.vouchNo = QStringLiteral("L-1");
+        h.tdate = QDate(2024, 3, 5);
+        h.ttime = QTime(9, 41);
+        h.roomNo = 1;
+        h.regNo = 7;
+        h.taxPercent = 5;
+        h.account = 3;
+        h.hasAccount = true;
+        return h;
+    }
+    static ItemSlipLine line(const QString &item, double qty, double rate, double amount, qint64 autoId = 0)
+    {
+        ItemSlipLine l;
+        l.autoId = autoId;
+        l.itemText = item;
+        l.qty = qty;
+        l.rate = rate;
+        l.amount = amount;
+        return l;
+    }
+
+    // A statement run on the engine directly (triggers, functions).
+    void raw(const QString &sql)
+    {
+        QSqlQuery q(conn().database());
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+
+    // Makes the database refuse a write part-way: inserting a line whose
+    // amount is 13, or deleting a charge.
+    void refuseLinesOf13AndChargeDeletes()
+    {
+        if (env.onPostgres()) {
+            raw("create function refuse_write() returns trigger as "
+                "'begin raise exception ''write refused''; end' language plpgsql");
+            raw("create trigger refuse_line before insert on laundry for each row "
+                "when (new.amount = 13) execute function refuse_write()");
+            raw("create trigger refuse_charge before delete on trans for each row execute function refuse_write()");
+        } else {
+            raw("create trigger refuse_line before insert on Laundry when new.amount = 13 "
+                "begin select raise(abort, 'write refused'); end");
+            raw("create trigger refuse_charge before delete on trans "
+                "begin select raise(abort, 'write refused'); end");
+        }
+    }
+};

@@ -1,0 +1,360 @@
+// Item-wise slips written and deleted as one transaction each: the amount
+// with tax, the lines and their keys, the item match, the refusals that leave
+// nothing written, and two terminals saving at once.
+
+#include "ItemSlipFixture.h"
+
+#include "Charges.h"
+#include "RecordSet.h"
+
+#include <QMutex>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Every line of a slip as "item|qty|rate|amount", by line key.
+QStringList linesOf(qint64 tcode)
+{
+    QStringList out;
+    auto rs = app().gConn->query(
+        "select Item, qty, rate, amount from Laundry where ref = ? order by autoid", {tcode});
+    if (!rs)
+        return {"query failed"};
+    for (const QVariantList &r : rs->rows())
+        out << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+    return out;
+}
+
+}  // namespace
+
+class tst_ItemSlip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void itemMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("item");
+        QTest::newRow("Shirt beats Shirt Silk") << "Shirt" << qint64(1);
+        QTest::newRow("any case") << "sHIRT" << qint64(1);
+        QTest::newRow("start of a name") << "Sh" << qint64(1);
+        QTest::newRow("longer start") << "shirt s" << qint64(2);
+        QTest::newRow("trailing blanks") << "Trouser  " << qint64(4);
+        QTest::newRow("small letters stored") << "BLAZ" << qint64(3);
+        QTest::newRow("inside a name") << "Silk" << qint64(0);
+        QTest::newRow("longer than the name") << "Shirts" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("blank") << "  " << qint64(0);
+        QTest::newRow("pattern characters") << "%" << qint64(0);
+        QTest::newRow("pattern star") << "S*" << qint64(0);
+        QTest::newRow("one-character pattern") << "_hirt" << qint64(0);
+        QTest::newRow("quote") << "Shirt'" << qint64(0);
+    }
+    void itemMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, item);
+        ItemSlipFixture f;
+        QList<LaundryItem> items;
+        QVERIFY(ItemSlip(f.conn()).Items(&items));
+        QStringList names;
+        for (const LaundryItem &i : items)
+            names << i.lname;
+        QCOMPARE(names, QStringList({"blazer", "Shirt", "Shirt Silk", "Trouser"}));
+        const LaundryItem *found = ItemSlip::MatchItem(items, text);
+        QCOMPARE(found ? found->lcode : qint64(0), item);
+    }
+
+    void newSlip()
+    {
+        // 2 x 12.50 + 3 x 10.00 at 5 %: 57.75, two lines; a row without an
+        // amount is passed over even with an item and a quantity.
+        ItemSlipFixture f;
+        exec("insert into trans (Tcode, Amount) values (40, 100)");
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        DbError e;
+        const QList<ItemSlipLine> lines{ItemSlipFixture::line("Shirt", 2, 12.5, 25),
+                                        ItemSlipFixture::line("Trouser", 4, 10, 0),
+                                        ItemSlipFixture::line("trou", 3, 10, 30),
+                                        ItemSlipFixture::line("", 0, 0, 0)};
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), lines, &saved, {}, &e), ItemSlip::Outcome::Done);
+        QCOMPARE(saved.tcode, qint64(41));
+        QCOMPARE(saved.amount, 57.75);
+        QCOMPARE(saved.lineKeys.size(), 4);
+        QVERIFY(saved.lineKeys[0] > 0 && saved.lineKeys[2] > saved.lineKeys[0]);
+        QCOMPARE(saved.lineKeys[1], qint64(0));
+        QCOMPARE(saved.lineKeys[3], qint64(0));
+        QCOMPARE(linesOf(41), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+        QCOMPARE(f.count("select count(*) from Laundry where autoid in (?, ?) and ref = 41",
+                         {saved.lineKeys[0], saved.lineKeys[2]}),
+                 2);
+        auto rs = f.conn().query("select * from trans where Tcode = 41");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("Amount").toDouble(), 57.75);
+        QCOMPARE(rs->value("VouchNo").toString(), QString("L-1"));
+        QCOMPARE(Connection::toDate(rs->value("Tdate")), QDate(2024, 3, 5));
+        QCOMPARE(Connection::toTime(rs->value("TTime")), QTime(9, 41));
+        QCOMPARE(rs->value("RegNo").toInt(), 7);
+        QCOMPARE(rs->value("roomno").toInt(), 1);
+        QCOMPARE(rs->value("account").toInt(), 3);
+        QCOMPARE(rs->value("TaxRate").toInt(), 5);
+        QVERIFY(rs->value("status").isNull());
+        QVERIFY(rs->value("UserName").isNull());
+    }
+
+    void amountIsNotRounded()
+    {
+        // 3 x 3.33 = 9.99 at 12 %: 11.1888, stored as computed.
+        ItemSlipFixture f;
+        ItemSlipHeader h = ItemSlipFixture::header();
+        h.taxPercent = 12;
+        h.regNo = 0;  // a slip without a stay may be saved
+        h.roomNo = 0;
+        h.hasAccount = false;
+        ItemSlipSaved saved;
+        QCOMPARE(ItemSlip(f.conn()).Save(h, {ItemSlipFixture::line("Shirt", 3, 3.33, 9.99)}, &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(saved.tcode, qint64(1));
+        QVERIFY(qAbs(scalar("select Amount from trans where Tcode = 1").toDouble() - 11.1888) < 1e-9);
+        QVERIFY(scalar("select roomno from trans where Tcode = 1").isNull());
+        QVERIFY(scalar("select account from trans where Tcode = 1").isNull());
+        QCOMPARE(scalar("select RegNo from trans where Tcode = 1").toInt(), 0);
+    }
+
+    void keysNeverReused()
+    {
+        // Lines left by a charge deleted elsewhere, and a deleted charge's
+        // copy, keep their keys from a new slip.
+        ItemSlipFixture f;
+        exec("insert into trans (Tcode, Amount) values (3, 10)");
+        exec("insert into Laundry (ref, Item, qty, rate, amount) values (8, 1, 1, 1, 1)");
+        exec("insert into DelTrans (Tcode, Amount) values (11, 5)");
+        ItemSlipSaved saved;
+        QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(saved.tcode, qint64(12));
+        // The database's own numbering goes on after it.
+        exec("insert into trans (Amount) values (1)");
+        QCOMPARE(scalar("select max(Tcode) from trans").toInt(), 13);
+    }
+
+    void unknownItemRefused_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("no such item") << "Coat";
+        QTest::newRow("empty item with an amount") << "";
+        QTest::newRow("pattern") << "S%";
+    }
+    void unknownItemRefused()
+    {
+        QFETCH(QString, item);
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 12.5, 12.5)}, &saved),
+                 ItemSlip::Outcome::Done);
+        const qint64 line = saved.lineKeys[0];
+        // A new slip: nothing written.
+        DbError e;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(),
+                            {ItemSlipFixture::line("Shirt", 1, 5, 5), ItemSlipFixture::line(item, 1, 7, 7)},
+                            &saved, {}, &e),
+                 ItemSlip::Outcome::UnknownItem);
+        QCOMPARE(e.description, QString("Could not find Laundry account name"));
+        QCOMPARE(f.count("select count(*) from trans"), 1);
+        QCOMPARE(f.count("select count(*) from Laundry"), 1);
+        // An edit: neither the slip nor its lines change, no line goes.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(1),
+                            {ItemSlipFixture::line("Shirt", 4, 12.5, 50, line), ItemSlipFixture::line(item, 1, 7, 7)},
+                            &saved, {line}),
+                 ItemSlip::Outcome::UnknownItem);
+        QCOMPARE(linesOf(1), QStringList{"1|1|12.5|12.5"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = 1").toDouble(), 13.125);
+    }
+
+    void editSaveEditSave()
+    {
+        // Rows saved once keep their keys: saving again with the keys given
+        // back rewrites them; a removed line goes, and the amount follows.
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved first;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(),
+                            {ItemSlipFixture::line("Shirt", 2, 12.5, 25), ItemSlipFixture::line("Trouser", 3, 10, 30)},
+                            &first),
+                 ItemSlip::Outcome::Done);
+        // Another slip's lines are never touched.
+        ItemSlipSaved other;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("blazer", 1, 30, 30)}, &other),
+                 ItemSlip::Outcome::Done);
+
+        // The edit: first line changed, a new line added.
+        QList<ItemSlipLine> lines{ItemSlipFixture::line("Shirt", 4, 12.5, 50, first.lineKeys[0]),
+                                  ItemSlipFixture::line("Trouser", 3, 10, 30, first.lineKeys[1]),
+                                  ItemSlipFixture::line("Shirt S", 1, 20, 20)};
+        ItemSlipSaved again;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), lines, &again), ItemSlip::Outcome::Done);
+        QCOMPARE(again.tcode, first.tcode);
+        QCOMPARE(again.lineKeys.mid(0, 2), first.lineKeys);
+        QVERIFY(again.lineKeys[2] > 0);
+        // Saved once more with the keys now known: no duplicate.
+        lines[2].autoId = again.lineKeys[2];
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), lines, &again), ItemSlip::Outcome::Done);
+        QCOMPARE(linesOf(first.tcode), QStringList({"1|4|12.5|50", "4|3|10|30", "2|1|20|20"}));
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {first.tcode}).toDouble(), 105.0);
+
+        // A line deleted in the edit: gone with the saving of the rest.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {lines[0], lines[2]}, &again, {lines[1].autoId}),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(linesOf(first.tcode), QStringList({"1|4|12.5|50", "2|1|20|20"}));
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {first.tcode}).toDouble(), 73.5);
+        // Keys of another slip's lines are not this slip's to delete.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {lines[0], lines[2]}, &again,
+                            {other.lineKeys[0]}),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(linesOf(other.tcode), QStringList{"3|1|30|30"});
+    }
+
+    void removeTakesEveryLine()
+    {
+        // More lines than the grid's first page, one without an item: all go
+        // with the slip, nothing is copied to DelTrans, other slips stay.
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        QList<ItemSlipLine> lines;
+        for (int i = 0; i < 120; ++i)
+            lines << ItemSlipFixture::line("Shirt", 1, 1, 1);
+        ItemSlipSaved slip, other;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), lines, &slip), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 1, 1)}, &other),
+                 ItemSlip::Outcome::Done);
+        exec("insert into Laundry (ref, amount) values (?, 4)", {slip.tcode});
+        int n = 0;
+        QVERIFY(slips.LineCount(slip.tcode, &n));
+        QCOMPARE(n, 121);
+        QCOMPARE(slips.Remove(slip.tcode), ItemSlip::Outcome::Done);
+        QCOMPARE(f.count("select count(*) from Laundry where ref = ?", {slip.tcode}), 0);
+        QCOMPARE(f.count("select count(*) from trans where Tcode = ?", {slip.tcode}), 0);
+        QCOMPARE(f.count("select count(*) from Laundry where ref = ?", {other.tcode}), 1);
+        QCOMPARE(f.count("select count(*) from DelTrans"), 0);
+        QVERIFY(slips.LineCount(other.tcode, &n));
+        QCOMPARE(n, 1);
+    }
+
+    void closedSlipIsNotChanged_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("checked out") << "C";
+        QTest::newRow("deleted meanwhile") << "";
+    }
+    void closedSlipIsNotChanged()
+    {
+        QFETCH(QString, status);
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
+                 ItemSlip::Outcome::Done);
+        if (status.isEmpty())
+            exec("delete from trans where Tcode = ?", {saved.tcode});
+        else
+            exec("update trans set status = ? where Tcode = ?", {status, saved.tcode});
+        DbError e;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+                            {ItemSlipFixture::line("Shirt", 9, 12.5, 112.5, saved.lineKeys[0])}, &saved, {}, &e),
+                 ItemSlip::Outcome::NotOpen);
+        QCOMPARE(e.description, Charges::closedMessage());
+        QCOMPARE(slips.Remove(saved.tcode, &e), ItemSlip::Outcome::NotOpen);
+        QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
+        if (!status.isEmpty())
+            QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 26.25);
+    }
+
+    void refusedPartWayLeavesNothing()
+    {
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
+                 ItemSlip::Outcome::Done);
+        f.refuseLinesOf13AndChargeDeletes();
+        DbError e;
+        // A new slip whose second line is refused: no slip, no first line.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(),
+                            {ItemSlipFixture::line("Shirt", 1, 5, 5), ItemSlipFixture::line("Shirt", 1, 13, 13)},
+                            nullptr, {}, &e),
+                 ItemSlip::Outcome::Failed);
+        QVERIFY2(e.description.contains("write refused"), qPrintable(e.description));
+        QCOMPARE(f.count("select count(*) from trans"), 1);
+        QCOMPARE(f.count("select count(*) from Laundry"), 1);
+        // An edit refused after the slip row and a line were rewritten and a
+        // line deleted: all as before.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+                            {ItemSlipFixture::line("Trouser", 1, 10, 10), ItemSlipFixture::line("Shirt", 1, 13, 13)},
+                            nullptr, {saved.lineKeys[0]}),
+                 ItemSlip::Outcome::Failed);
+        QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 26.25);
+        // A delete refused at the slip row keeps its lines.
+        QCOMPARE(slips.Remove(saved.tcode), ItemSlip::Outcome::Failed);
+        QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
+        // The connection is usable afterwards.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(saved.tcode, qint64(2));
+    }
+
+    void twoTerminalsAtOnce()
+    {
+        // Each terminal saves slips whose lines carry its own quantity: every
+        // slip gets its own key and only its own lines.
+        ItemSlipFixture f;
+        const int terminals = 2, each = 12;
+        QMutex mutex;
+        QStringList failures;
+        QList<QPair<int, qint64>> slips;  // terminal, Tcode
+        std::vector<std::function<void()>> jobs;
+        for (int t = 0; t < terminals; ++t) {
+            jobs.emplace_back([&, t] {
+                Connection conn(f.db, f.env.dir());
+                DbError e;
+                if (!conn.open(&e)) {
+                    QMutexLocker lock(&mutex);
+                    failures << e.description;
+                    return;
+                }
+                ItemSlip store(conn);
+                for (int i = 0; i < each; ++i) {
+                    const double qty = t + 1;
+                    ItemSlipSaved saved;
+                    const ItemSlip::Outcome o = store.Save(
+                        ItemSlipFixture::header(),
+                        {ItemSlipFixture::line("Shirt", qty, 10, qty * 10), ItemSlipFixture::line("Trouser", qty, 1, qty)},
+                        &saved, {}, &e);
+                    QMutexLocker lock(&mutex);
+                    if (o != ItemSlip::Outcome::Done)
+                        failures << e.description;
+                    else
+                        slips << qMakePair(t, saved.tcode);
+                }
+            });
+        }
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(slips.size(), terminals * each);
+        QCOMPARE(f.count("select count(distinct Tcode) from trans"), terminals * each);
+        for (const auto &[t, tcode] : slips) {
+            const QString q = QString::number(t + 1);
+            QCOMPARE(linesOf(tcode), QStringList({"1|" + q + "|10|" + QString::number((t + 1) * 10), "4|" + q + "|1|" + q}));
+        }
+        QCOMPARE(f.count("select count(*) from Laundry"), 2 * terminals * each);
+    }
+};
+
+QTEST_MAIN(tst_ItemSlip)
+#include "tst_ItemSlip.moc"
