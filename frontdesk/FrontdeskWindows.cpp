@@ -5,6 +5,7 @@
 #include "frmABook.h"
 #include "frmCheckIn.h"
 #include "frmCheckInAdv.h"
+#include "frmInfo.h"
 
 void registerFrontdeskWindows()
 {
@@ -12,4 +13,5 @@ void registerFrontdeskWindows()
     registry.registerWindow(QStringLiteral("frmABook"), [] { return new frmABook; });
     registry.registerWindow(QStringLiteral("frmCheckIn"), [] { return new frmCheckIn; });
     registry.registerWindow(QStringLiteral("frmCheckInAdv"), [] { return new frmCheckInAdv; });
+    registry.registerWindow(QStringLiteral("frmInfo"), [] { return new frmInfo; });
 }
