@@ -1,0 +1,88 @@
+#include "BillQuery.h"
+
+#include "ErrorBox.h"
+#include "PrintReportFile.h"
+#include "ReportData.h"
+
+namespace {
+
+// Columns 1 to 37; %1 stands for the amount of column 10.
+const char *const kSelect =
+    "SELECT checkout.regno AS RegNo, checkout.billno AS BillNo, checkout.coutdate AS COutDate, "
+    "checkout.couttime AS COutTime, checkout.disc AS Disc, checkout.days AS Days, "
+    "checkout.vouchno AS Vouchno, checkout.cdate AS Cdate, achead.Acname AS AcName, %1 AS Amount, "
+    "checkout.lt AS Lt, checkin.Cdate AS cindate, checkin.CTime AS cintime, roommast.Roname AS RoName, "
+    "customer.Cuname AS Cuname, customer.addr AS cuaddr, customer.addr1 AS cuaddr1, "
+    "customer.Phone AS cuphone, customer.Fax AS cufax, customer.Email AS cuemail, "
+    "checkin.cname AS CName, checkin.cadd AS CAdd, checkin.ccity AS CCity, checkin.persons AS Persons, "
+    "checkin.Remark AS cinremark, customer1.Cuname AS companyname, customer1.addr AS coaddr, "
+    "customer1.addr1 AS coaddr1, customer1.Phone AS cophone, customer1.Fax AS cofax, "
+    "customer1.Email AS coemail, checkin.rate AS Tariff, checkin.disc AS DiscPerc, "
+    "checkout.account AS Accode, checkin.PhotoPath AS PhotoPath, rgroup.Rgname AS RType, "
+    "checkin.ref AS ref "
+    "FROM checkout "
+    "INNER JOIN checkin ON checkout.regno = checkin.CInCode "
+    "LEFT JOIN customer ON checkin.customer = customer.Cucode "
+    "LEFT JOIN customer customer1 ON checkin.Company = customer1.Cucode "
+    "LEFT JOIN roommast ON checkin.roomno = roommast.Rocode "
+    "LEFT JOIN rgroup ON roommast.Rgroup = rgroup.Rgcode "
+    "LEFT JOIN achead ON checkout.account = achead.Accode "
+    "WHERE checkout.regno = ?";
+
+// The room line's tariff before the discount; the posted amount where the
+// discount leaves nothing to divide by.
+const char *const kUndiscounted =
+    "CASE WHEN checkout.account = 0 AND COALESCE(checkin.disc, 0) < 100 "
+    "THEN checkout.amount * 100 / (100 - COALESCE(checkin.disc, 0)) ELSE checkout.amount END";
+
+const char *const kTariffLines = " AND checkout.account IN (0, 5, -1, -2, -3)";
+const char *const kOtherLines = " AND checkout.account NOT IN (0, 5, -1, -2, -3)";
+
+} // namespace
+
+BillQuery BillQuery::forStay(qint64 regNo, BillLines lines, bool withoutDisc)
+{
+    BillQuery q;
+    q.sql = QString::fromLatin1(kSelect)
+                .arg(withoutDisc ? QString::fromLatin1(kUndiscounted) : QStringLiteral("checkout.amount"));
+    if (lines == BillLines::Tariff)
+        q.sql += QLatin1String(kTariffLines);
+    else if (lines == BillLines::Others)
+        q.sql += QLatin1String(kOtherLines);
+    // The order the lines were posted in; the layout groups and sorts.
+    q.sql += QLatin1String(" ORDER BY checkout.coutcode");
+    q.params = {regNo};
+    return q;
+}
+
+QStringList BillQuery::columns()
+{
+    return {QStringLiteral("RegNo"),       QStringLiteral("BillNo"),   QStringLiteral("COutDate"),
+            QStringLiteral("COutTime"),    QStringLiteral("Disc"),     QStringLiteral("Days"),
+            QStringLiteral("Vouchno"),     QStringLiteral("Cdate"),    QStringLiteral("AcName"),
+            QStringLiteral("Amount"),      QStringLiteral("Lt"),       QStringLiteral("cindate"),
+            QStringLiteral("cintime"),     QStringLiteral("RoName"),   QStringLiteral("Cuname"),
+            QStringLiteral("cuaddr"),      QStringLiteral("cuaddr1"),  QStringLiteral("cuphone"),
+            QStringLiteral("cufax"),       QStringLiteral("cuemail"),  QStringLiteral("CName"),
+            QStringLiteral("CAdd"),        QStringLiteral("CCity"),    QStringLiteral("Persons"),
+            QStringLiteral("cinremark"),   QStringLiteral("companyname"), QStringLiteral("coaddr"),
+            QStringLiteral("coaddr1"),     QStringLiteral("cophone"),  QStringLiteral("cofax"),
+            QStringLiteral("coemail"),     QStringLiteral("Tariff"),   QStringLiteral("DiscPerc"),
+            QStringLiteral("Accode"),      QStringLiteral("PhotoPath"), QStringLiteral("RType"),
+            QStringLiteral("ref")};
+}
+
+bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data)
+{
+    const BillQuery q = BillQuery::forStay(regNo, lines, withoutDisc);
+    if (!ReadDocumentData(q.sql, q.params, QStringLiteral("Bill"), data))
+        return false;
+    if (!data->hasTable(1) || data->table(1).rowCount() == 0) {
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("The stay %1 has no bill lines to print: it is not checked out, or no "
+                                    "line matches the choice.")
+                         .arg(regNo));
+        return false;
+    }
+    return true;
+}

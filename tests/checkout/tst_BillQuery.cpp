@@ -1,0 +1,228 @@
+// The bill's rows as the layouts read them: the 37 columns in their order,
+// the line choice, the tariff before the discount, the key bound, and every
+// line kept where the stay's party, company, room group or a line's account
+// head is missing.
+
+#include "AppContext.h"
+#include "BillQuery.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "TestEnv.h"
+
+#include <QSet>
+#include <QTest>
+#include <memory>
+
+class tst_BillQuery : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+    static void line(qint64 stay, qint64 account, double amount, const char *vouch, double lt = 0)
+    {
+        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
+             "values(?,?,?,?,500,2,0,?,?,?,?,?)",
+             {stay, stay + 100, app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(11, 0)),
+              QString::fromLatin1(vouch), app().gConn->bindDate(QDate(2026, 3, 10)), account, amount, lt});
+    }
+
+    static std::unique_ptr<RecordSet> run(qint64 stay, BillLines lines = BillLines::All, bool withoutDisc = false)
+    {
+        const BillQuery q = BillQuery::forStay(stay, lines, withoutDisc);
+        DbError e;
+        std::unique_ptr<RecordSet> rs = app().gConn->query(q.sql, q.params, &e);
+        if (!rs)
+            qWarning("%s", qPrintable(e.description));
+        return rs;
+    }
+
+    // Amount (column 10) by account over the rows.
+    static QMap<qint64, double> amounts(RecordSet &rs)
+    {
+        QMap<qint64, double> out;
+        for (const QVariantList &row : rs.rows())
+            out[row.at(33).toLongLong()] += row.at(9).toDouble();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db);
+        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values(1,'101',1,2,'N'),(2,'102',7,2,'N')");
+        exec("insert into customer(Cucode,Cuname,addr,addr1,Phone,Fax,Email) values"
+             "(5,'ACME','1 Road','Pune','111','222','a@x'),(6,'GLOBEX','2 Lane','Goa','333','444','g@x')");
+        // 45: party 5, company 6, 10 % discount. 46: a party and a company
+        // without rows, a room without its group, a full discount.
+        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,cadd,ccity,persons,rate,"
+             "disc,Remark,PhotoPath,ref,status) values"
+             "(45,'45',?,?,1,5,6,'Asha','3 Hill','Pune',2,900,10,'quiet','/p/a.jpg','CORP','45'),"
+             "(46,'46',?,?,2,9,8,'Ben','','',1,0,100,'','','FREE','46')",
+             {app().gConn->bindDate(QDate(2026, 3, 10)), app().gConn->bindTime(QTime(14, 0)),
+              app().gConn->bindDate(QDate(2026, 3, 10)), app().gConn->bindTime(QTime(15, 30))});
+        line(45, 0, 900, "Tariff", 90);
+        line(45, 5, 300, "Extra Bed");
+        line(45, -1, 40, "0");
+        line(45, -2, 1, "0");
+        line(45, -3, 1, "0");
+        line(45, 1, 120, "T7");
+        line(45, 2, 250, "R9");
+        line(45, 77, 60, "X1");   // an account without a head
+        line(46, 0, 800, "Tariff");
+        line(46, 3, 70, "L1");
+    }
+
+    void cleanup() { env.reset(); }
+
+    // The 37 columns in the order the layout binds them, with the stay's,
+    // its party's, its company's and the room group's values.
+    void columnsInOrder()
+    {
+        auto rs = run(45);
+        QVERIFY(rs);
+        const QStringList names = rs->fieldNames();
+        const QStringList expected = BillQuery::columns();
+        QCOMPARE(expected.size(), 37);
+        QCOMPARE(names.size(), 37);
+        for (int i = 0; i < 37; ++i)
+            QCOMPARE(names.at(i).toLower(), expected.at(i).toLower());
+        QCOMPARE(rs->recordCount(), 8);
+        rs->moveFirst();
+        const QVariantList row = rs->rows().first();
+        QCOMPARE(row.at(0).toLongLong(), 45);           // RegNo
+        QCOMPARE(row.at(1).toLongLong(), 145);          // BillNo
+        QCOMPARE(Connection::toDate(row.at(2)), QDate(2026, 3, 12));
+        QCOMPARE(Connection::toTime(row.at(3)), QTime(11, 0));
+        QCOMPARE(row.at(4).toDouble(), 500.0);          // Disc: the advance
+        QCOMPARE(row.at(5).toLongLong(), 2);            // Days
+        QCOMPARE(row.at(6).toString(), QString("Tariff"));
+        QCOMPARE(row.at(8).toString(), QString(" TARIFF"));   // AcName
+        QCOMPARE(row.at(9).toDouble(), 900.0);          // Amount
+        QCOMPARE(row.at(10).toDouble(), 90.0);          // Lt
+        QCOMPARE(Connection::toDate(row.at(11)), QDate(2026, 3, 10));
+        QCOMPARE(Connection::toTime(row.at(12)), QTime(14, 0));
+        QCOMPARE(row.at(13).toString(), QString("101"));
+        QCOMPARE(row.at(14).toString(), QString("ACME"));
+        QCOMPARE(row.at(15).toString(), QString("1 Road"));
+        QCOMPARE(row.at(16).toString(), QString("Pune"));
+        QCOMPARE(row.at(17).toString(), QString("111"));
+        QCOMPARE(row.at(18).toString(), QString("222"));
+        QCOMPARE(row.at(19).toString(), QString("a@x"));
+        QCOMPARE(row.at(20).toString(), QString("Asha"));
+        QCOMPARE(row.at(21).toString(), QString("3 Hill"));
+        QCOMPARE(row.at(22).toString(), QString("Pune"));
+        QCOMPARE(row.at(23).toLongLong(), 2);
+        QCOMPARE(row.at(24).toString(), QString("quiet"));
+        QCOMPARE(row.at(25).toString(), QString("GLOBEX"));
+        QCOMPARE(row.at(26).toString(), QString("2 Lane"));
+        QCOMPARE(row.at(27).toString(), QString("Goa"));
+        QCOMPARE(row.at(28).toString(), QString("333"));
+        QCOMPARE(row.at(29).toString(), QString("444"));
+        QCOMPARE(row.at(30).toString(), QString("g@x"));
+        QCOMPARE(row.at(31).toDouble(), 900.0);         // Tariff
+        QCOMPARE(row.at(32).toDouble(), 10.0);          // DiscPerc
+        QCOMPARE(row.at(33).toLongLong(), 0);           // Accode
+        QCOMPARE(row.at(34).toString(), QString("/p/a.jpg"));
+        QCOMPARE(row.at(35).toString(), QString("DELUXE"));
+        QCOMPARE(row.at(36).toString(), QString("CORP"));
+    }
+
+    void lineChoice_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<qint64>>("accounts");
+        QTest::newRow("all") << int(BillLines::All) << QList<qint64>{-3, -2, -1, 0, 1, 2, 5, 77};
+        QTest::newRow("tariff") << int(BillLines::Tariff) << QList<qint64>{-3, -2, -1, 0, 5};
+        QTest::newRow("others") << int(BillLines::Others) << QList<qint64>{1, 2, 77};
+    }
+
+    // "&All", "&Tariff" (room, extra bed, the three tax rows), "&Others".
+    void lineChoice()
+    {
+        QFETCH(int, lines);
+        QFETCH(QList<qint64>, accounts);
+        auto rs = run(45, BillLines(lines));
+        QVERIFY(rs);
+        QCOMPARE(amounts(*rs).keys(), accounts);
+    }
+
+    void withoutDiscount_data()
+    {
+        QTest::addColumn<qint64>("stay");
+        QTest::addColumn<bool>("withoutDisc");
+        QTest::addColumn<double>("tariff");
+        QTest::addColumn<double>("others");
+        // 900 after 10 % is 1000 before it; the other lines stay as posted.
+        QTest::newRow("posted") << qint64(45) << false << 900.0 << 300.0 + 40 + 1 + 1 + 120 + 250 + 60;
+        QTest::newRow("w/o disc") << qint64(45) << true << 1000.0 << 300.0 + 40 + 1 + 1 + 120 + 250 + 60;
+        // A 100 % discount has no tariff before it: the posted amount.
+        QTest::newRow("full discount") << qint64(46) << true << 800.0 << 70.0;
+    }
+
+    void withoutDiscount()
+    {
+        QFETCH(qint64, stay);
+        QFETCH(bool, withoutDisc);
+        QFETCH(double, tariff);
+        QFETCH(double, others);
+        auto rs = run(stay, BillLines::All, withoutDisc);
+        QVERIFY(rs);
+        QMap<qint64, double> a = amounts(*rs);
+        QCOMPARE(a.take(0), tariff);
+        double rest = 0;
+        for (double v : a)
+            rest += v;
+        QCOMPARE(rest, others);
+    }
+
+    // A stay whose party, company and room group have no rows still prints
+    // all its lines, with those columns empty; another stay's lines never
+    // come in.
+    void missingRowsKeepTheLines()
+    {
+        auto rs = run(46);
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 2);
+        for (const QVariantList &row : rs->rows()) {
+            QCOMPARE(row.at(0).toLongLong(), 46);
+            QVERIFY(row.at(14).toString().isEmpty());   // Cuname
+            QVERIFY(row.at(25).toString().isEmpty());   // companyname
+            QVERIFY(row.at(35).toString().isEmpty());   // RType
+            QCOMPARE(row.at(13).toString(), QString("102"));
+        }
+        // The line of an account without a head keeps its amount and code.
+        auto all = run(45);
+        bool found = false;
+        for (const QVariantList &row : all->rows())
+            if (row.at(33).toLongLong() == 77) {
+                found = true;
+                QCOMPARE(row.at(9).toDouble(), 60.0);
+                QVERIFY(row.at(8).toString().isEmpty());
+            }
+        QVERIFY(found);
+    }
+
+    // The data the print reads; a stay without bill lines is refused with a
+    // box before anything is printed.
+    void readBillData()
+    {
+        ReportData data;
+        QVERIFY(ReadBillData(45, BillLines::Tariff, false, &data));
+        QCOMPARE(data.table(1).rowCount(), 5);
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QVERIFY(!ReadBillData(47, BillLines::All, false, &data));
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().contains("no bill lines"));
+    }
+};
+
+QTEST_MAIN(tst_BillQuery)
+#include "tst_BillQuery.moc"
