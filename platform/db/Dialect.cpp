@@ -130,6 +130,15 @@ QString Dialect::likeNoCase(const QString &expr) const
     return expr + QStringLiteral(" ILIKE ? ESCAPE '\\'");
 }
 
+QString Dialect::containsNoCase(const QString &expr) const
+{
+    // SQLite's instr and PostgreSQL's strpos give 1 for an empty text, also
+    // in an empty column: the empty column is ruled out first.
+    const QString position = m_engine == SQLite ? QStringLiteral("instr(lower(%1), lower(?))")
+                                                : QStringLiteral("strpos(lower(%1), lower(?))");
+    return QStringLiteral("(%1 <> '' AND %2 > 0)").arg(expr, position.arg(expr));
+}
+
 QString Dialect::likePrefixPattern(const QString &prefix)
 {
     QString out;

@@ -60,6 +60,10 @@ public:
     // SQLite company database ignore case by their collation): for telling
     // whether a row is still as it was read.
     QString equalsExactly(const QString &expr) const;
+    // "expr holds ? anywhere, ignoring case": true only for a column that is
+    // neither Null nor empty (an empty text then matches every such column).
+    // Binds one parameter: the text, taken literally (quotes, % and _ too).
+    QString containsNoCase(const QString &expr) const;
     // A LIKE pattern that matches text beginning with prefix (its %, _ and
     // \ taken literally).
     static QString likePrefixPattern(const QString &prefix);
