@@ -1,11 +1,433 @@
 #include "BillEngine.h"
 
-bool BillEngine::ReadWindow(const BillWindowInputs &, BillWindowValues *, QString *) { return false; }
-BillPreview BillEngine::RunPreview(const BillSnapshot &) { return {}; }
-BillPostingLines BillEngine::RunPosting(const BillSnapshot &) { return {}; }
-int BillEngine::OutOfPeriodCount(const BillSnapshot &, const BillWindowValues &) { return 0; }
+#include "Convert.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+double r2(double x) { return RoundHalfAway(x, 2); }
+double r0(double x) { return RoundHalfAway(x, 0); }
+
+// A box that must hold a number: empty reads 0; anything but a plain
+// decimal number is refused.
+bool readAmount(const QString &text, double *value)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (text.trimmed().isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    if (!plain.match(text).hasMatch())
+        return false;
+    *value = Val(text);
+    return true;
+}
+
+// The values both modes work out before the first bill day.
+struct Frame {
+    BillWindowValues v;
+    QTime hour;        // the hour a hotel day ends
+    bool afterHour = false;  // the check-out time is later than the hour
+    QDate end;         // E: the day after the last room day
+    double p = 0;      // the last-day percentage
+};
+
+bool frame(const BillSnapshot &s, Frame *fr, QString *message)
+{
+    if (!s.stay.found) {
+        *message = QStringLiteral("No open stay is loaded.");
+        return false;
+    }
+    if (!BillEngine::ReadWindow(s.window, &fr->v, message))
+        return false;
+    const bool ownHour = s.settings.checkOutTime.trimmed().isEmpty();
+    fr->hour = ownHour ? fr->v.checkInTime : TimeFromText(s.settings.checkOutTime);
+    if (!fr->hour.isValid()) {
+        *message = ownHour ? QStringLiteral("Check-In Time is empty: the check-out hour cannot be taken from it.")
+                           : QStringLiteral("The check-out hour \"%1\" of the settings (CheckOutTime) is not a time (hh:mm).")
+                                 .arg(s.settings.checkOutTime);
+        return false;
+    }
+    if (!s.tax.complete()) {
+        *message = QStringLiteral("The account heads -1, -2 and -3 (service tax and its cesses) must exist.");
+        return false;
+    }
+    fr->afterHour = fr->v.checkOutTime > fr->hour;
+    fr->end = fr->v.checkOutDate.addDays(fr->afterHour ? 1 : 0);
+    // Same-day rule: a count of 0 bills one day, whatever the times.
+    if (fr->v.days == 0)
+        fr->end = fr->v.checkOutDate.addDays(1);
+    fr->p = fr->v.lastDayPercent;
+    return true;
+}
+
+// The tariff change in force on a day: the latest Fdate on or before it;
+// of two on one date, the higher ID.
+const BillTariffChange *changeInForce(const QList<BillTariffChange> &changes, const QDate &day)
+{
+    const BillTariffChange *best = nullptr;
+    for (const BillTariffChange &c : changes) {
+        if (!c.fdate.isValid() || c.fdate > day)
+            continue;
+        if (!best || c.fdate > best->fdate || (c.fdate == best->fdate && c.id > best->id))
+            best = &c;
+    }
+    return best;
+}
+
+// One bill day's room values, shared by both modes.
+struct Day {
+    QDate date;
+    const BillTariffChange *change = nullptr;
+    bool lastDay = false;   // D + 1 == E
+    bool factor = false;    // last day with P >= 0
+    double f = 1;
+    double amount = 0;      // room line amount
+    double ltax = 0;        // room line luxury tax
+};
+
+Day roomDay(const BillSnapshot &s, const Frame &fr, const QDate &d)
+{
+    Day day;
+    day.date = d;
+    day.change = changeInForce(s.changes, d);
+    day.lastDay = d.addDays(1) == fr.end;
+    day.factor = day.lastDay && fr.p >= 0;
+    day.f = fr.p / 100;
+    const double rate = day.change ? day.change->newTariff : s.stay.rate;
+    const double lt = day.change ? day.change->newLtax : s.stay.lt;
+    if (!day.factor) {
+        day.amount = rate;
+        day.ltax = lt;
+    } else if (s.settings.taxOnPublish == 0) {
+        day.amount = rate * day.f;
+        day.ltax = lt * day.f;
+    } else {
+        // Under TaxOnPublish a partly billed day keeps its luxury tax whole;
+        // a percentage of 0 clears it.
+        day.amount = rate * day.f;
+        day.ltax = fr.p == 0 ? 0 : lt;
+    }
+    return day;
+}
+
+QList<const BillCharge *> chargesOn(const BillSnapshot &s, const QDate &d, bool withHeadOnly)
+{
+    QList<const BillCharge *> list;
+    for (const BillCharge &c : s.charges) {
+        if (c.tdate.isValid() && c.tdate == d && (c.hasHead || !withHeadOnly))
+            list.append(&c);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const BillCharge *a, const BillCharge *b) { return a->tcode < b->tcode; });
+    return list;
+}
+
+BillLine chargeLine(const BillCharge &c)
+{
+    BillLine l;
+    l.kind = BillLine::Charge;
+    l.tcode = c.tcode;
+    l.vouchNo = c.vouchNo;
+    l.date = c.tdate;
+    l.account = c.account;
+    l.acname = c.headName;
+    l.amount = c.amount;
+    l.total = c.amount;
+    return l;
+}
+
+// The published tariff behind a discounted amount; a discount of 100 (or a
+// percentage that leads to it) has none, and the day bears no tax.
+double grossUp(double amount, double discount)
+{
+    const double rest = 100 - discount;
+    return rest == 0 ? 0 : amount * 100 / rest;
+}
+
+} // namespace
+
+bool BillEngine::ReadWindow(const BillWindowInputs &in, BillWindowValues *out, QString *message)
+{
+    const auto refuse = [message](const QString &text) {
+        *message = text;
+        return false;
+    };
+    BillWindowValues v;
+    v.checkInDate = DateFromText(in.checkInDate);
+    if (!v.checkInDate.isValid())
+        return refuse(QStringLiteral("Check-In Date \"%1\" is not a date (dd/mm/yyyy).").arg(in.checkInDate));
+    if (!in.checkInTime.trimmed().isEmpty()) {
+        v.checkInTime = TimeFromText(in.checkInTime);
+        if (!v.checkInTime.isValid())
+            return refuse(QStringLiteral("Check-In Time \"%1\" is not a time (hh:mm).").arg(in.checkInTime));
+    }
+    v.checkOutDate = DateFromText(in.checkOutDate);
+    if (!v.checkOutDate.isValid())
+        return refuse(QStringLiteral("Check-Out Date \"%1\" is not a date (dd/mm/yyyy).").arg(in.checkOutDate));
+    v.checkOutTime = TimeFromText(in.checkOutTime);
+    if (!v.checkOutTime.isValid())
+        return refuse(QStringLiteral("Check-Out Time \"%1\" is not a time (hh:mm).").arg(in.checkOutTime));
+    if (v.checkOutDate < v.checkInDate)
+        return refuse(QStringLiteral("The check-out date %1 is before the check-in date %2.")
+                          .arg(FormatDate(v.checkOutDate), FormatDate(v.checkInDate)));
+    v.days = Val(in.daysText);
+    if (!readAmount(in.lastDayText, &v.lastDayPercent))
+        return refuse(QStringLiteral("Last Day Tr. % \"%1\" is not a number.").arg(in.lastDayText));
+    if (!readAmount(in.advanceText, &v.advance))
+        return refuse(QStringLiteral("Advance Amount \"%1\" is not a number.").arg(in.advanceText));
+    *out = v;
+    return true;
+}
+
+BillPreview BillEngine::RunPreview(const BillSnapshot &s)
+{
+    BillPreview out;
+    Frame fr;
+    if (!frame(s, &fr, &out.message))
+        return out;
+
+    const BillSettings &set = s.settings;
+    const BillTaxRates &tax = s.tax;
+    const bool withExtraBed = set.staxOnExtBed != 0;
+    double R = 0, X = 0, B = 0;  // carried from day to day, set again by each room line
+
+    const auto account = [&](const BillLine &row) {
+        out.rows.append(row);
+        if (row.acname.startsWith(QStringLiteral("REST")))
+            out.restaurantTotal += r2(row.amount);
+        out.grandTotal += row.total;
+    };
+
+    QDate d = fr.v.checkInDate;
+    for (; d < fr.end; d = d.addDays(1)) {
+        const Day day = roomDay(s, fr, d);
+        // (a) The Preview carries the extra bed in the room line. (b) On a
+        // scaled last day under TaxOnPublish the change's extra bed is scaled.
+        double ebed;
+        if (day.change) {
+            ebed = day.factor && set.taxOnPublish != 0 && fr.p > 0 ? day.change->newEbed * day.f
+                                                                  : day.change->newEbed;
+        } else {
+            ebed = day.factor ? s.stay.eb * day.f : s.stay.eb;
+        }
+        BillLine room;
+        room.kind = BillLine::Room;
+        room.vouchNo = QStringLiteral("Tariff");
+        room.acname = QStringLiteral("Tariff");
+        room.date = d;
+        room.amount = day.amount;
+        room.ltax = day.ltax;
+        room.ebed = ebed;
+        room.total = room.amount + room.ltax + room.ebed;
+
+        QList<BillLine> rows{room};
+        // (h) Only the Preview drops charges whose account has no head.
+        for (const BillCharge *c : chargesOn(s, d, true))
+            rows.append(chargeLine(*c));
+
+        for (const BillLine &row : rows) {
+            account(row);
+            // (c) The Preview finds the amounts by the head's name.
+            if (row.acname == QLatin1String("Tariff")) {
+                // (g) The Preview rounds the room and extra bed before the tax.
+                R = r2(row.amount);
+                if (withExtraBed)
+                    X = r2(row.ebed);
+                if (set.taxOnPublish == 0) {
+                    B = withExtraBed ? X + R : R;
+                } else {
+                    // (e) Q leads back to the published tariff.
+                    double q = std::max(s.stay.disc, 0.0);
+                    if (day.lastDay || fr.p > 100)
+                        q = 100 - fr.p + q;
+                    B = day.lastDay && fr.p == 0 ? 0 : grossUp(R, q);
+                }
+            }
+            // (d) Extra-bed charges join the taxed amount, never B.
+            if (withExtraBed && row.acname == QLatin1String("EXTRA BED"))
+                X += r2(row.amount);
+            if (row.acname == QLatin1String(" TARIFF"))
+                R += r2(row.amount);
+        }
+
+        if (B >= tax.minAmount) {
+            const double base = (X + R) * tax.taxableShare / 100 * tax.serviceRate / 100;
+            out.taxed = true;
+            if (set.roundSTax == 0) {
+                // (f) Every value to 2 decimals.
+                const double S = r2(base);
+                const double a1 = r2(tax.educationRate * S / 100);
+                const double a2 = r2(tax.higherRate * S / 100);
+                out.serviceTaxTotal += r2(a1 + S + a2);
+            } else {
+                // (f) S unrounded, the cesses rounded up from it, the day's sum
+                // to a whole number.
+                const double S = base;
+                const double a1 = RoundUp(tax.educationRate * S / 100);
+                const double a2 = RoundUp(tax.higherRate * S / 100);
+                out.serviceTaxTotal += r0(a1 + S + a2);
+            }
+        }
+    }
+
+    // The check-out day's charges when the guest leaves by the hour; they
+    // bear no tax.
+    if (!fr.afterHour) {
+        for (const BillCharge *c : chargesOn(s, d, true))
+            account(chargeLine(*c));
+    }
+
+    if (out.taxed)
+        out.sTaxText = set.roundSTax == 0 ? FormatNumber(out.serviceTaxTotal, QStringLiteral("000.00"))
+                                          : NumText(out.serviceTaxTotal);
+    out.totAmtText = FormatNumber(out.grandTotal - fr.v.advance, QStringLiteral("0.00"));
+    out.nTotText = NumText(Val(out.totAmtText) + Val(out.sTaxText));
+    out.restAmtText = FormatNumber(out.restaurantTotal, QStringLiteral("0.00"));
+    out.ok = true;
+    return out;
+}
+
+BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
+{
+    BillPostingLines out;
+    Frame fr;
+    if (!frame(s, &fr, &out.message))
+        return out;
+    out.values = fr.v;
+    out.days = fr.v.days == 0 ? 1 : static_cast<int>(r0(fr.v.days));
+
+    const BillSettings &set = s.settings;
+    const BillTaxRates &tax = s.tax;
+    const bool withExtraBed = set.staxOnExtBed != 0;
+    const double d0 = std::max(s.stay.disc, 0.0);
+
+    QDate d = fr.v.checkInDate;
+    for (; d < fr.end; d = d.addDays(1)) {
+        const Day day = roomDay(s, fr, d);
+
+        BillLine room;
+        room.kind = BillLine::Room;
+        room.vouchNo = QStringLiteral("Tariff");
+        room.acname = QStringLiteral("Tariff");
+        room.date = d;
+        room.amount = day.amount;
+        room.ltax = day.ltax;
+        room.total = room.amount + room.ltax;
+        out.lines.append(room);
+
+        // (a) An extra-bed line of its own: under a tariff change always,
+        // (b) with the change's extra bed in full; otherwise when the stay
+        // has one.
+        double eb;
+        if (day.change)
+            eb = day.change->newEbed;
+        else
+            eb = day.factor ? s.stay.eb * day.f : s.stay.eb;
+        if (day.change || s.stay.eb > 0) {
+            BillLine bed;
+            bed.kind = BillLine::ExtraBed;
+            bed.vouchNo = QStringLiteral("Extra Bed");
+            bed.date = d;
+            bed.account = 5;
+            bed.amount = eb;
+            bed.total = eb;
+            out.lines.append(bed);
+        }
+
+        // The day's tax. (g) Room and extra bed are taxed unrounded.
+        double A = day.amount + (withExtraBed ? eb : 0);
+        double B;
+        if (set.taxOnPublish == 0) {
+            B = A;
+        } else {
+            // (e) Only a scaled last day without a change grosses up to the
+            // stay's full published tariff.
+            const double disc = !day.change && day.factor && fr.p > 0 ? 100 - fr.p / 100 * (100 - d0) : d0;
+            B = grossUp(day.amount, disc);
+        }
+        // (c) The Posting finds the charges by account code.
+        double Xc = 0, tariffCharges = 0;
+        for (const BillCharge *c : chargesOn(s, d, false)) {
+            if (c->account == 5)
+                Xc += c->amount;
+            else if (c->account == 0)
+                tariffCharges += c->amount;
+        }
+        if (!withExtraBed)
+            Xc = 0;
+        // (d) Only the Posting adds the day's extra-bed charges to B.
+        if (set.taxOnPublish == 0)
+            B += Xc;
+        A += tariffCharges;
+
+        if (B >= tax.minAmount) {
+            const double base = (Xc + A) * tax.taxableShare / 100 * tax.serviceRate / 100;
+            double S, c2, c3;
+            if (set.roundSTax == 0) {
+                S = r2(base);
+                c2 = r2(tax.educationRate * S / 100);
+                c3 = r2(tax.higherRate * S / 100);
+            } else {
+                // (f) S is rounded first, the cesses rounded up from it.
+                S = r0(base);
+                c2 = RoundUp(tax.educationRate * S / 100);
+                c3 = RoundUp(tax.higherRate * S / 100);
+            }
+            const double values[3] = {S, c2, c3};
+            for (int i = 0; i < 3; ++i) {
+                BillLine t;
+                t.kind = BillLine::Tax;
+                t.tcode = -(i + 1);
+                t.account = -(i + 1);
+                t.vouchNo = QStringLiteral("0");
+                t.date = d;
+                t.amount = values[i];
+                t.total = values[i];
+                out.lines.append(t);
+            }
+        }
+
+        // (h) Every charge of the day, with a head or without.
+        for (const BillCharge *c : chargesOn(s, d, false))
+            out.lines.append(chargeLine(*c));
+    }
+
+    // The check-out day's charges when the guest leaves by the hour; no tax.
+    if (!fr.afterHour) {
+        for (const BillCharge *c : chargesOn(s, d, false))
+            out.lines.append(chargeLine(*c));
+    }
+    out.ok = true;
+    return out;
+}
+
+int BillEngine::OutOfPeriodCount(const BillSnapshot &snapshot, const BillWindowValues &values)
+{
+    int n = 0;
+    for (const BillCharge &c : snapshot.charges) {
+        if (c.tdate.isValid() && (c.tdate < values.checkInDate || c.tdate > values.checkOutDate))
+            ++n;
+    }
+    return n;
+}
+
 QString BillEngine::OutOfPeriodMessage(int count)
 {
     return QString::number(count) + QStringLiteral(" Transactions out of Check-In and Check-Out period");
 }
-QStringList BillEngine::GridTexts(const BillLine &) { return {}; }
+
+QStringList BillEngine::GridTexts(const BillLine &row)
+{
+    const QString money = QStringLiteral("0.00");
+    return {QString::number(row.tcode),
+            row.vouchNo,
+            FormatDate(row.date),
+            row.acname,
+            FormatNumber(row.amount, money),
+            FormatNumber(row.ltax, money),
+            FormatNumber(row.ebed, money),
+            FormatNumber(row.total, money)};
+}

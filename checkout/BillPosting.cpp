@@ -1,7 +1,210 @@
 #include "BillPosting.h"
 
+#include "BillSnapshot.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Numbering.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+BillPostingResult outcome(BillPostingResult::Outcome kind, const QString &message)
+{
+    BillPostingResult r;
+    r.outcome = kind;
+    r.message = message;
+    return r;
+}
+
+BillPostingResult failed(const DbError &e, const QString &what)
+{
+    return outcome(BillPostingResult::Failed,
+                   e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+}
+
+// The largest bill number of a table; 0 for none.
+bool largestBillNo(Connection &conn, const QString &table, qint64 *n, DbError *e)
+{
+    const QVariant v = conn.scalar(QStringLiteral("select max(billno) from %1").arg(table), {}, e);
+    if (e->isError())
+        return false;
+    *n = v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
+    return true;
+}
+
+// Whether another stay's bill, posted or undone, holds the number.
+bool heldByAnotherStay(Connection &conn, qint64 billNo, qint64 stayKey, bool *held, DbError *e)
+{
+    for (const char *table : {"checkout", "DelCheckOut"}) {
+        const QVariant n = conn.scalar(
+            QStringLiteral("select count(*) from %1 where billno = ? and regno <> ?").arg(QLatin1String(table)), {billNo, stayKey}, e);
+        if (e->isError())
+            return false;
+        if (n.toLongLong() > 0) {
+            *held = true;
+            return true;
+        }
+    }
+    *held = false;
+    return true;
+}
+
+} // namespace
+
 BillPosting::BillPosting(Connection &connection) : m_conn(connection) {}
-bool BillPosting::ProposeBillNumber(Connection &, qint64 *, QString *) { return false; }
-bool BillPosting::ParseBillNumber(const QString &, qint64 *) { return false; }
-BillPostingResult BillPosting::post(const BillPostingRequest &r) { return post(r, {}, 0, 0); }
-BillPostingResult BillPosting::post(const BillPostingRequest &, const BillSettings &, double, double) { return {}; }
+
+bool BillPosting::ProposeBillNumber(Connection &connection, qint64 *number, QString *error)
+{
+    DbError e;
+    qint64 posted = 0, undone = 0;
+    if (!largestBillNo(connection, QStringLiteral("checkout"), &posted, &e)
+        || !largestBillNo(connection, QStringLiteral("DelCheckOut"), &undone, &e)) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+    *number = std::max(posted, undone) + 1;
+    return true;
+}
+
+bool BillPosting::ParseBillNumber(const QString &text, qint64 *number)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\+?(\\d{1,15})\\s*$"));
+    const QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch())
+        return false;
+    const qint64 n = m.captured(1).toLongLong();
+    if (n <= 0)
+        return false;
+    *number = n;
+    return true;
+}
+
+BillPostingResult BillPosting::post(const BillPostingRequest &request)
+{
+    const QString options = QStringLiteral("Options");
+    return post(request, BillSnapshotLoader::ReadSettings(),
+                Val(ReadIni(options, QStringLiteral("CapKorvoBeforeCheckOut"))),
+                Val(ReadIni(options, QStringLiteral("RoomStatusAv"))));
+}
+
+BillPostingResult BillPosting::post(const BillPostingRequest &request, const BillSettings &settings,
+                                    double capKorvoBeforeCheckOut, double roomStatusAv)
+{
+    using R = BillPostingResult;
+    if (request.stayKey <= 0)
+        return outcome(R::NoStay, QStringLiteral("No open stay is loaded: find the stay by its Reg No. or room first."));
+    if (capKorvoBeforeCheckOut != 0 && !request.restaurantCaptured)
+        return outcome(R::NotCaptured, QString::fromLatin1(NotCapturedText));
+
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return failed(tx.error(), QStringLiteral("The bill could not be posted."));
+    DbError e;
+
+    // The numbering lock comes first: it serialises every posting, so the
+    // checks below see the bills another terminal has committed.
+    Numbering numbering(m_conn, QStringLiteral("checkout"), QStringLiteral("billno"));
+    qint64 undoneMax = 0, nextFree = 0;
+    if (!numbering.next(&nextFree, 1, &e)
+        || !largestBillNo(m_conn, QStringLiteral("DelCheckOut"), &undoneMax, &e))
+        return failed(e, QStringLiteral("The bill could not be numbered."));
+    nextFree = std::max(nextFree, undoneMax + 1);
+
+    BillSnapshot snapshot;
+    QString error;
+    if (!BillSnapshotLoader::Load(m_conn, request.stayKey, request.window, settings, &snapshot, &error))
+        return outcome(R::Failed, error);
+    if (!snapshot.stay.found)
+        return outcome(R::NoStay, QStringLiteral("The stay %1 no longer exists.").arg(request.stayKey));
+    const QVariant lines =
+        m_conn.scalar(QStringLiteral("select count(*) from checkout where regno = ?"), {request.stayKey}, &e);
+    if (e.isError())
+        return failed(e, QStringLiteral("The stay's bill could not be read."));
+    if (lines.toLongLong() > 0 || !snapshot.stay.status.trimmed().isEmpty())
+        return outcome(R::AlreadyCheckedOut, QString::fromLatin1(CheckedOutText));
+
+    const BillPostingLines bill = BillEngine::RunPosting(snapshot);
+    if (!bill.ok)
+        return outcome(R::BadInput, bill.message);
+    // Charges outside the stay would be closed without a bill line.
+    const int outside = BillEngine::OutOfPeriodCount(snapshot, bill.values);
+    if (outside > 0)
+        return outcome(R::OutOfPeriod, BillEngine::OutOfPeriodMessage(outside));
+
+    qint64 billNo = 0;
+    if (!ParseBillNumber(request.billNoText, &billNo))
+        return outcome(R::BadInput,
+                       QStringLiteral("Bill No. \"%1\" must be a whole number above 0.").arg(request.billNoText));
+    R result;
+    bool held = false;
+    if (!heldByAnotherStay(m_conn, billNo, request.stayKey, &held, &e))
+        return failed(e, QStringLiteral("The bill number could not be checked."));
+    if (held) {
+        if (billNo != request.proposedBillNo)
+            return outcome(R::BillNoTaken, QStringLiteral("Bill No. %1 already belongs to another stay's bill. "
+                                                          "Enter another number.")
+                                               .arg(billNo));
+        result.billNoMoved = true;
+        result.billNoNote = QStringLiteral("Bill No. %1 was taken by another bill meanwhile: this bill is "
+                                           "Bill No. %2.")
+                                .arg(billNo)
+                                .arg(nextFree);
+        billNo = nextFree;
+    }
+
+    const BillWindowValues &v = bill.values;
+    const QString insert = QStringLiteral(
+        "insert into checkout (regno, billno, coutdate, couttime, disc, days, tcode, vouchno, cdate, account, "
+        "amount, lt) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QTime outTime(v.checkOutTime.hour(), v.checkOutTime.minute());
+    for (const BillLine &l : bill.lines) {
+        if (m_conn.exec(insert,
+                        {request.stayKey, billNo, m_conn.bindDate(v.checkOutDate), m_conn.bindTime(outTime),
+                         v.advance, bill.days, l.tcode, l.vouchNo, m_conn.bindDate(l.date), l.account, l.amount,
+                         l.ltax},
+                        &e)
+            != 1)
+            return failed(e, QStringLiteral("The bill line could not be written."));
+    }
+
+    // Closing: the stay under its own registration number, its charges, its room.
+    const BillStay &stay = snapshot.stay;
+    const int closed = m_conn.exec(
+        QStringLiteral("update checkin set status = ?, customer = ?, Company = ?, card = ?, holder = ?, "
+                       "holdaddr = ? where CInCode = ? and (status is null or status = '')"),
+        {stay.regNo, request.customer.value_or(0), request.company.value_or(0), request.card, request.holder,
+         request.holdAddr, request.stayKey},
+        &e);
+    if (closed < 0)
+        return failed(e, QStringLiteral("The stay could not be closed."));
+    if (closed == 0)
+        return outcome(R::AlreadyCheckedOut, QString::fromLatin1(CheckedOutText));
+    const int marked =
+        m_conn.exec(QStringLiteral("update trans set status = 'C' where RegNo = ?"), {request.stayKey}, &e);
+    if (marked < 0)
+        return failed(e, QStringLiteral("The stay's charges could not be closed."));
+    if (marked != snapshot.charges.size())
+        return outcome(R::Failed, QStringLiteral("A charge was added to the stay while the bill was posted: "
+                                                 "nothing was posted. Preview the bill again."));
+    const QString flag = roomStatusAv == 1 ? QString() : QStringLiteral("N");
+    if (m_conn.exec(QStringLiteral("update roommast set flag = ? where Roname = ?"), {flag, stay.roomName}, &e) < 0)
+        return failed(e, QStringLiteral("The room could not be released."));
+
+    if (!tx.commit(&e))
+        return failed(e, QStringLiteral("The bill could not be posted."));
+
+    result.outcome = R::Posted;
+    result.billNo = billNo;
+    result.wasUndone = !stay.unBillNo.trimmed().isEmpty();
+    result.roomName = stay.roomName;
+    result.guestName = stay.guestName;
+    result.regNo = stay.regNo;
+    result.days = bill.days;
+    result.lineCount = bill.lines.size();
+    return result;
+}

@@ -1,0 +1,656 @@
+// The bill worked out day by day in both modes: the Preview (grid rows and
+// totals) and the Posting (the lines written into `checkout`). Every
+// expected amount is worked out by hand in the comment beside it.
+//
+// Unless a case says otherwise: check-in 10/03/2024 14:00, the hotel day
+// ends at 12:00, rate 1000, luxury tax 100, no extra bed, no discount; the
+// tax threshold is out of reach (no tax rows), rates 60 % taxable, 10 %
+// service tax, cesses 2 % and 1 %.
+
+#include "BillEngine.h"
+
+#include "Convert.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+BillCharge charge(qint64 tcode, int day, qint64 account, double amount, const QString &head = QString(),
+                  bool hasHead = true)
+{
+    BillCharge c;
+    c.tcode = tcode;
+    c.vouchNo = QString::number(100 + tcode);
+    c.tdate = QDate(2024, 3, day);
+    c.account = account;
+    c.amount = amount;
+    c.hasHead = hasHead;
+    c.headName = head;
+    return c;
+}
+
+BillSnapshot base()
+{
+    BillSnapshot s;
+    s.stay.found = true;
+    s.stay.cinCode = 1;
+    s.stay.regNo = "1";
+    s.stay.cdate = QDate(2024, 3, 10);
+    s.stay.rate = 1000;
+    s.stay.lt = 100;
+    s.tax.hasServiceTax = s.tax.hasEducationCess = s.tax.hasHigherCess = true;
+    s.tax.minAmount = 1e9;
+    s.tax.taxableShare = 60;
+    s.tax.serviceRate = 10;
+    s.tax.educationRate = 2;
+    s.tax.higherRate = 1;
+    s.settings.checkOutTime = "12:00";
+    s.window.checkInDate = "10/03/2024";
+    s.window.checkInTime = "14:00";
+    s.window.checkOutDate = "12/03/2024";
+    s.window.checkOutTime = "11:00";
+    s.window.daysText = "2";
+    s.window.lastDayText = "100";
+    s.window.advanceText = "0";
+    return s;
+}
+
+// A charge on each of the three days: telephone 50 on the 10th, restaurant
+// 300 on the 11th, laundry 70 on the 12th.
+void threeCharges(BillSnapshot &s)
+{
+    s.charges = {charge(1, 10, 1, 50, "TELEPHONE"), charge(2, 11, 2, 300, "RESTAURANT"),
+                 charge(3, 12, 3, 70, "LAUNDRY")};
+}
+
+// Posting lines as "account|day|amount|lt".
+QString posted(const BillPostingLines &b)
+{
+    QStringList out;
+    for (const BillLine &l : b.lines)
+        out << QStringLiteral("%1|%2|%3|%4").arg(l.account).arg(l.date.day()).arg(NumText(l.amount), NumText(l.ltax));
+    return out.join(QStringLiteral(", "));
+}
+
+// Preview rows as "acname|day|amount|ltax|ebed|total".
+QString shown(const BillPreview &p)
+{
+    QStringList out;
+    for (const BillLine &l : p.rows)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(l.acname)
+                   .arg(l.date.day())
+                   .arg(NumText(l.amount), NumText(l.ltax), NumText(l.ebed), NumText(l.total));
+    return out.join(QStringLiteral(", "));
+}
+
+// The tax rows of a posting as "day:S/C2/C3".
+QString taxRows(const BillPostingLines &b)
+{
+    QStringList out;
+    for (int i = 0; i < b.lines.size(); ++i) {
+        const BillLine &l = b.lines[i];
+        if (l.kind != BillLine::Tax || l.account != -1)
+            continue;
+        out << QStringLiteral("%1:%2/%3/%4")
+                   .arg(l.date.day())
+                   .arg(NumText(l.amount), NumText(b.lines[i + 1].amount), NumText(b.lines[i + 2].amount));
+    }
+    return out.join(QStringLiteral(" "));
+}
+
+struct Scenario {
+    const char *name;
+    std::function<void(BillSnapshot &)> setUp;
+    QString posting;  // lines, or "" to skip
+    QString preview;  // rows, or "" to skip
+};
+
+struct TaxCase {
+    const char *name;
+    std::function<void(BillSnapshot &)> setUp;
+    QString rows;  // the posting's tax rows
+    QString sTax;  // the preview's txtSTax
+    QString nTot;  // the preview's txtNtot
+};
+
+} // namespace
+
+class tst_BillEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void billDaysAndRoomLines()
+    {
+        const Scenario cases[] = {
+            // Leaving the 12th at 11:00, before the hour: days 2, E = 12th,
+            // bill days 10 and 11; the 12th's laundry after the loop.
+            {"before the hour",
+             [](BillSnapshot &s) { threeCharges(s); },
+             "0|10|1000|100, 1|10|50|0, 0|11|1000|100, 2|11|300|0, 3|12|70|0",
+             "Tariff|10|1000|100|0|1100, TELEPHONE|10|50|0|0|50, Tariff|11|1000|100|0|1100, "
+             "RESTAURANT|11|300|0|0|300, LAUNDRY|12|70|0|0|70"},
+            // Leaving at 13:00: days 3, E = 13th; the 12th is a bill day and
+            // the last one (factor 100 %); nothing after the loop.
+            {"after the hour",
+             [](BillSnapshot &s) {
+                 threeCharges(s);
+                 s.window.checkOutTime = "13:00";
+                 s.window.daysText = "3";
+             },
+             "0|10|1000|100, 1|10|50|0, 0|11|1000|100, 2|11|300|0, 0|12|1000|100, 3|12|70|0",
+             "Tariff|10|1000|100|0|1100, TELEPHONE|10|50|0|0|50, Tariff|11|1000|100|0|1100, "
+             "RESTAURANT|11|300|0|0|300, Tariff|12|1000|100|0|1100, LAUNDRY|12|70|0|0|70"},
+            // Exactly at the hour is not after it: as "before the hour".
+            {"exactly at the hour",
+             [](BillSnapshot &s) {
+                 threeCharges(s);
+                 s.window.checkOutTime = "12:00";
+             },
+             "0|10|1000|100, 1|10|50|0, 0|11|1000|100, 2|11|300|0, 3|12|70|0", ""},
+            // Same-day stay: out 10th 11:00, days box 0. E = 11th; one room
+            // line (the last day, 50 %: 500 and 50), then the 11th's charge.
+            {"same-day stay",
+             [](BillSnapshot &s) {
+                 threeCharges(s);
+                 s.window.checkOutDate = "10/03/2024";
+                 s.window.daysText = "0";
+                 s.window.lastDayText = "50";
+             },
+             "0|10|500|50, 1|10|50|0, 2|11|300|0",
+             "Tariff|10|500|50|0|550, TELEPHONE|10|50|0|0|50, RESTAURANT|11|300|0|0|300"},
+            // CheckOutTime empty: the check-in time 14:00 is the hour, so 13:00
+            // on the 12th adds no day and the 12th's charge comes after.
+            {"hour from the check-in time",
+             [](BillSnapshot &s) {
+                 threeCharges(s);
+                 s.settings.checkOutTime.clear();
+                 s.window.checkOutTime = "13:00";
+             },
+             "0|10|1000|100, 1|10|50|0, 0|11|1000|100, 2|11|300|0, 3|12|70|0", ""},
+        };
+        run(cases);
+    }
+
+    void lastDayPercentage()
+    {
+        // Two bill days; the 11th is the last. Extra bed 200 a day.
+        const auto stay = [](const char *p, double taxOnPublish) {
+            return [p, taxOnPublish](BillSnapshot &s) {
+                s.stay.eb = 200;
+                s.window.lastDayText = p;
+                s.settings.taxOnPublish = taxOnPublish;
+            };
+        };
+        const Scenario cases[] = {
+            {"100 %", stay("100", 0), "0|10|1000|100, 5|10|200|0, 0|11|1000|100, 5|11|200|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|1000|100|200|1300"},
+            // 50 %: 1000 × 0.5, 100 × 0.5, 200 × 0.5.
+            {"50 %", stay("50", 0), "0|10|1000|100, 5|10|200|0, 0|11|500|50, 5|11|100|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|500|50|100|650"},
+            // 0 %: a room line of 0 and an extra-bed line of 0.
+            {"0 %", stay("0", 0), "0|10|1000|100, 5|10|200|0, 0|11|0|0, 5|11|0|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|0|0|0|0"},
+            {"empty box reads 0", stay("", 0), "0|10|1000|100, 5|10|200|0, 0|11|0|0, 5|11|0|0", ""},
+            // Negative: no factor, the last day in full.
+            {"-20 %", stay("-20", 0), "0|10|1000|100, 5|10|200|0, 0|11|1000|100, 5|11|200|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|1000|100|200|1300"},
+            // 150 %: one and a half days: 1500, 150, 300.
+            {"150 %", stay("150", 0), "0|10|1000|100, 5|10|200|0, 0|11|1500|150, 5|11|300|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|1500|150|300|1950"},
+            // TaxOnPublish: the luxury tax stays whole at 50 % (100).
+            {"50 %, TaxOnPublish", stay("50", 1), "0|10|1000|100, 5|10|200|0, 0|11|500|100, 5|11|100|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|500|100|100|700"},
+            // TaxOnPublish and 0 %: tariff, luxury tax and extra bed all 0.
+            {"0 %, TaxOnPublish", stay("0", 1), "0|10|1000|100, 5|10|200|0, 0|11|0|0, 5|11|0|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|0|0|0|0"},
+        };
+        run(cases);
+    }
+
+    void tariffChanges()
+    {
+        // Three bill days: out 13th 11:00, days 3 (10, 11, 12; 12 last).
+        const auto longer = [](BillSnapshot &s) {
+            s.window.checkOutDate = "13/03/2024";
+            s.window.daysText = "3";
+        };
+        const Scenario cases[] = {
+            // A change from the 12th: 1200/120, extra bed 0 still written.
+            {"one change",
+             [&](BillSnapshot &s) {
+                 longer(s);
+                 s.changes = {{1, QDate(2024, 3, 12), 1200, 120, 0}};
+             },
+             "0|10|1000|100, 0|11|1000|100, 0|12|1200|120, 5|12|0|0",
+             "Tariff|10|1000|100|0|1100, Tariff|11|1000|100|0|1100, Tariff|12|1200|120|0|1320"},
+            // From the 11th 1100/110/50; on the 12th two changes, the higher ID
+            // (3: 1300/130/90) wins although listed first; one dated the 14th
+            // is not yet in force.
+            {"two changes, a tie on one date",
+             [&](BillSnapshot &s) {
+                 longer(s);
+                 s.changes = {{3, QDate(2024, 3, 12), 1300, 130, 90},
+                              {1, QDate(2024, 3, 11), 1100, 110, 50},
+                              {2, QDate(2024, 3, 12), 1200, 120, 80},
+                              {4, QDate(2024, 3, 14), 9000, 900, 900}};
+             },
+             "0|10|1000|100, 0|11|1100|110, 5|11|50|0, 0|12|1300|130, 5|12|90|0",
+             "Tariff|10|1000|100|0|1100, Tariff|11|1100|110|50|1260, Tariff|12|1300|130|90|1520"},
+            // 50 % under a change, TaxOnPublish 0: 1300 × 0.5 = 650, 130 × 0.5
+            // = 65; the extra bed 90 in full in both modes.
+            {"change, 50 %",
+             [&](BillSnapshot &s) {
+                 longer(s);
+                 s.window.lastDayText = "50";
+                 s.changes = {{3, QDate(2024, 3, 12), 1300, 130, 90}};
+             },
+             "0|10|1000|100, 0|11|1000|100, 0|12|650|65, 5|12|90|0",
+             "Tariff|10|1000|100|0|1100, Tariff|11|1000|100|0|1100, Tariff|12|650|65|90|805"},
+            // (b) TaxOnPublish and 50 %: the luxury tax 130 whole; the Preview
+            // scales the extra bed (45), the Posting bills 90.
+            {"change, 50 %, TaxOnPublish",
+             [&](BillSnapshot &s) {
+                 longer(s);
+                 s.window.lastDayText = "50";
+                 s.settings.taxOnPublish = 1;
+                 s.changes = {{3, QDate(2024, 3, 12), 1300, 130, 90}};
+             },
+             "0|10|1000|100, 0|11|1000|100, 0|12|650|130, 5|12|90|0",
+             "Tariff|10|1000|100|0|1100, Tariff|11|1000|100|0|1100, Tariff|12|650|130|45|825"},
+            // The stay's own extra bed 200 before the change; from the change
+            // its newebed 0 (the line still written).
+            {"extra bed, then a change without",
+             [&](BillSnapshot &s) {
+                 longer(s);
+                 s.stay.eb = 200;
+                 s.changes = {{1, QDate(2024, 3, 11), 1100, 110, 0}};
+             },
+             "0|10|1000|100, 5|10|200|0, 0|11|1100|110, 5|11|0|0, 0|12|1100|110, 5|12|0|0",
+             "Tariff|10|1000|100|200|1300, Tariff|11|1100|110|0|1210, Tariff|12|1100|110|0|1210"},
+        };
+        run(cases);
+    }
+
+    void serviceTaxWorkedExample()
+    {
+        // Rate 1350 (1500 less 10 %), threshold 1000, 60 % taxable at 10 %,
+        // cesses 2 % and 1 %. Out 11th 13:00: days 2, bill days 10 and 11,
+        // the 11th the last.
+        const auto stay = [](double taxOnPublish, double round, const char *p) {
+            return [=](BillSnapshot &s) {
+                s.stay.rate = 1350;
+                s.stay.lt = 0;
+                s.stay.disc = 10;
+                s.tax.minAmount = 1000;
+                s.settings.taxOnPublish = taxOnPublish;
+                s.settings.roundSTax = round;
+                s.window.checkOutDate = "11/03/2024";
+                s.window.checkOutTime = "13:00";
+                s.window.lastDayText = p;
+            };
+        };
+        const TaxCase cases[] = {
+            // Full days, TaxOnPublish: B = 1350 × 100 / 90 = 1500 ≥ 1000;
+            // S = 1350 × 0.6 × 0.1 = 81.00, C2 = 1.62, C3 = 0.81 each day.
+            // Preview the same per day (Q = 10, and on the last day 100 − 100
+            // + 10 = 10): 83.43 × 2 = 166.86; total 2700 + 166.86.
+            {"full days", stay(1, 0, "100"), "10:81/1.62/0.81 11:81/1.62/0.81", "166.86", "2866.86"},
+            // Round_STax: S 81, C2 RoundUp(1.62) = 2, C3 RoundUp(0.81) = 1.
+            // Preview: RoundUp(1.62) + 81 + RoundUp(0.81) = 84 a day.
+            {"full days, rounded", stay(1, 1, "100"), "10:81/2/1 11:81/2/1", "168", "2868"},
+            // Last day at 40 %: R = 540; Posting d = 100 − 0.4 × 90 = 64,
+            // B = 540 × 100 / 36 = 1500: S = 540 × 0.06 = 32.40, C2 = 0.648 →
+            // 0.65, C3 = 0.324 → 0.32. Preview Q = 100 − 40 + 10 = 70, B =
+            // 540 × 100 / 30 = 1800, S 32.40 + 0.65 + 0.32 = 33.37; with the
+            // 10th's 83.43: 116.80. Total 1350 + 540 = 1890.
+            {"40 % last day", stay(1, 0, "40"), "10:81/1.62/0.81 11:32.4/0.65/0.32", "116.80", "2006.8"},
+            // Rounded: Posting S = 32, C2 = RoundUp(0.64) = 1, C3 =
+            // RoundUp(0.32) = 1. Preview keeps S = 32.4: 1 + 32.4 + 1 = 34.4
+            // → 34; with the 10th's 84: 118.
+            {"40 % last day, rounded", stay(1, 1, "40"), "10:81/2/1 11:32/1/1", "118", "2008"},
+            // TaxOnPublish 0: B = 540 on the last day, below 1000: no tax that
+            // day; the 10th B = 1350: taxed. Preview 83.43.
+            {"40 %, TaxOnPublish 0", stay(0, 0, "40"), "10:81/1.62/0.81", "083.43", "1973.43"},
+        };
+        runTax(cases);
+    }
+
+    void taxRoundingAndThreshold()
+    {
+        // One bill day: out 11th 11:00, days 1, the 10th the last day at 100 %.
+        const auto day = [](double rate, double minAmount, double round) {
+            return [=](BillSnapshot &s) {
+                s.stay.rate = rate;
+                s.stay.lt = 0;
+                s.tax.minAmount = minAmount;
+                s.settings.roundSTax = round;
+                s.window.checkOutDate = "11/03/2024";
+                s.window.daysText = "1";
+            };
+        };
+        const TaxCase cases[] = {
+            // S = 756 × 0.6 × 0.1 = 45.36. Preview, Round_STax: RoundUp(0.9072)
+            // = 1, RoundUp(0.4536) = 1, 45.36 + 2 = 47.36 → 47. Posting: S 45,
+            // C2 RoundUp(0.9) = 1, C3 RoundUp(0.45) = 1.
+            {"45.36 rounded", day(756, 0, 1), "10:45/1/1", "47", "803"},
+            // Round_STax 0: C2 0.9072 → 0.91, C3 0.4536 → 0.45; the Preview's
+            // day 45.36 + 0.91 + 0.45 = 46.72.
+            {"45.36 to cents", day(756, 0, 0), "10:45.36/0.91/0.45", "046.72", "802.72"},
+            // 760 × 0.06 = 45.6 with cesses of 0 (below): "045.60".
+            {"045.60",
+             [&](BillSnapshot &s) {
+                 day(760, 0, 0)(s);
+                 s.tax.educationRate = s.tax.higherRate = 0;
+             },
+             "10:45.6/0/0", "045.60", "805.6"},
+            // B = 1000 = minamt: taxed, 60/1.2/0.6.
+            {"B equal to minamt", day(1000, 1000, 0), "10:60/1.2/0.6", "061.80", "1061.8"},
+            // 999.99 is below: no rows, txtSTax empty, txtNtot = txtTotamt.
+            {"B just below minamt", day(999.99, 1000, 0), "", "", "999.99"},
+            // taxper 0 over the threshold: three rows of 0.
+            {"taxper 0",
+             [&](BillSnapshot &s) {
+                 day(1000, 0, 0)(s);
+                 s.tax.serviceRate = 0;
+             },
+             "10:0/0/0", "000.00", "1000"},
+        };
+        runTax(cases);
+    }
+
+    void discountQOfThePreview()
+    {
+        // (e) Rate 1400, discount 10, last-day percentage 150, TaxOnPublish,
+        // threshold 1001. Out 11th 13:00: days 2, the 11th the last.
+        BillSnapshot s = base();
+        s.stay.rate = 1400;
+        s.stay.lt = 0;
+        s.stay.disc = 10;
+        s.tax.minAmount = 1001;
+        s.settings.taxOnPublish = 1;
+        s.window.checkOutDate = "11/03/2024";
+        s.window.checkOutTime = "13:00";
+        s.window.lastDayText = "150";
+        // Preview: P above 100, so Q = 100 − 150 + 10 = −40 on both days.
+        // 10th: B = 1400 × 100 / 140 = 1000 < 1001, no tax. 11th: R = 2100,
+        // B = 2100 × 100 / 140 = 1500: S = 2100 × 0.06 = 126.00, 2.52, 1.26:
+        // 129.78. Total 1400 + 2100 = 3500.
+        const BillPreview p = BillEngine::RunPreview(s);
+        QVERIFY2(p.ok, qPrintable(p.message));
+        QCOMPARE(p.sTaxText, QString("129.78"));
+        QCOMPARE(p.totAmtText, QString("3500.00"));
+        QCOMPARE(p.nTotText, QString("3629.78"));
+        // Posting: the 10th d = 10: B = 1400 × 100 / 90 = 1555.6, taxed: S =
+        // 84, 1.68, 0.84. The 11th (a factor day without change, P > 0): d =
+        // 100 − 1.5 × 90 = −35, B = 2100 × 100 / 135 = 1555.6: 126/2.52/1.26.
+        const BillPostingLines b = BillEngine::RunPosting(s);
+        QVERIFY2(b.ok, qPrintable(b.message));
+        QCOMPARE(taxRows(b), QString("10:84/1.68/0.84 11:126/2.52/1.26"));
+
+        // A discount of exactly 100 has no published tariff: B = 0, no tax
+        // under a threshold above 0, and no division by zero.
+        s.stay.rate = 0;
+        s.stay.disc = 100;
+        s.window.lastDayText = "100";
+        const BillPreview p2 = BillEngine::RunPreview(s);
+        QVERIFY2(p2.ok, qPrintable(p2.message));
+        QCOMPARE(p2.sTaxText, QString());
+        QCOMPARE(taxRows(BillEngine::RunPosting(s)), QString());
+        // The Preview's Q reaches 100 on a last day where P equals the
+        // discount: 100 − 10 + 10 = 100. B = 0 again.
+        s.stay.rate = 1400;
+        s.stay.disc = 10;
+        s.window.lastDayText = "10";
+        s.tax.minAmount = 0;
+        const BillPreview p3 = BillEngine::RunPreview(s);
+        QVERIFY2(p3.ok, qPrintable(p3.message));
+        // 10th: Q 10, B = 1555.6 ≥ 0: 84 + 1.68 + 0.84 = 86.52. 11th: R = 140,
+        // B = 0 ≥ 0 still taxed at the threshold 0: 8.40 + 0.17 + 0.08 = 8.65.
+        QCOMPARE(p3.sTaxText, QString("095.17"));
+    }
+
+    void previewAndPostingDiffer()
+    {
+        // One bill day (out 11th 11:00, days 1), threshold 1000, STax_on_ExtBed.
+        BillSnapshot s = base();
+        s.stay.rate = 900;
+        s.stay.lt = 0;
+        s.tax.minAmount = 1000;
+        s.settings.staxOnExtBed = 1;
+        s.window.checkOutDate = "11/03/2024";
+        s.window.daysText = "1";
+        // (d) An extra-bed charge of 150: the Posting's B = 900 + 150 = 1050
+        // ≥ 1000, taxed on (150 + 900) × 0.06 = 63, 1.26, 0.63. The Preview's
+        // B stays 900: no tax.
+        s.charges = {charge(1, 10, 5, 150, "EXTRA BED")};
+        QCOMPARE(taxRows(BillEngine::RunPosting(s)), QString("10:63/1.26/0.63"));
+        QCOMPARE(BillEngine::RunPreview(s).sTaxText, QString());
+
+        // (c) By name or by code: account 0 renamed "ROOM" 200, account 7
+        // named " TARIFF" 300; 100 % taxable at 10 %, threshold 0, rate 1000.
+        // Posting: A = 1000 + 200 → S 120, 2.4, 1.2. Preview: R = 1000 + 300
+        // → 130 + 2.6 + 1.3 = 133.90.
+        s = base();
+        s.stay.lt = 0;
+        s.tax.minAmount = 0;
+        s.tax.taxableShare = 100;
+        s.window.checkOutDate = "11/03/2024";
+        s.window.daysText = "1";
+        s.charges = {charge(1, 10, 0, 200, "ROOM"), charge(2, 10, 7, 300, " TARIFF")};
+        QCOMPARE(taxRows(BillEngine::RunPosting(s)), QString("10:120/2.4/1.2"));
+        QCOMPARE(BillEngine::RunPreview(s).sTaxText, QString("133.90"));
+
+        // (g) Rate 330.165 at 100 % taxable, 50 % tax. Posting: the room line
+        // 330.165 unrounded, S = 165.0825 → 165.08, C2 3.3016 → 3.30, C3
+        // 1.6508 → 1.65. Preview: R = 330.17, S = 165.085 → 165.09, 3.30,
+        // 1.65: 170.04; the grid shows 330.17.
+        s.charges.clear();
+        s.stay.rate = 330.165;
+        s.tax.serviceRate = 50;
+        const BillPostingLines b = BillEngine::RunPosting(s);
+        QCOMPARE(b.lines.first().amount, 330.165);
+        QCOMPARE(taxRows(b), QString("10:165.08/3.3/1.65"));
+        const BillPreview p = BillEngine::RunPreview(s);
+        QCOMPARE(p.sTaxText, QString("170.04"));
+        QCOMPARE(BillEngine::GridTexts(p.rows.first()),
+                 QStringList({"0", "Tariff", "10/03/2024", "Tariff", "330.17", "0.00", "0.00", "330.17"}));
+    }
+
+    void chargesOfEveryAccount()
+    {
+        // One bill day (out 11th 11:00, days 1), rate 1000, no luxury tax,
+        // threshold 0, 100 % taxable at 10 %, no cesses, STax_on_ExtBed on.
+        // On the 10th a charge on each account 0..10 (tcode = account + 1);
+        // account 8 has no head. On the 11th (the check-out day, before the
+        // hour) " TARIFF" 500 and RESTAURANT 200: listed, never taxed.
+        BillSnapshot s = base();
+        s.stay.lt = 0;
+        s.tax.minAmount = 0;
+        s.tax.taxableShare = 100;
+        s.tax.educationRate = s.tax.higherRate = 0;
+        s.settings.staxOnExtBed = 1;
+        s.window.checkOutDate = "11/03/2024";
+        s.window.daysText = "1";
+        s.window.advanceText = "17";
+        const char *heads[] = {" TARIFF", "TELEPHONE", "RESTAURANT", "LAUNDRY", "SUNDRY", "EXTRA BED",
+                               "REST BAR", "Restaurant", "", "Tariff", "MISC"};
+        const double amounts[] = {100, 11, 22, 33, 44, 55, 66, 77, 88, 99, 110};
+        for (int a = 0; a <= 10; ++a)
+            s.charges << charge(a + 1, 10, a, amounts[a], heads[a], a != 8);
+        s.charges << charge(20, 11, 0, 500, " TARIFF") << charge(21, 11, 2, 200, "RESTAURANT");
+
+        // Posting, by code: A = 1000 + 100 (account 0); Xc = 55 (account 5);
+        // S = (55 + 1100) × 0.1 = 115.5. Every charge follows the tax rows,
+        // account 8 too; the 11th's two after the loop.
+        const BillPostingLines b = BillEngine::RunPosting(s);
+        QVERIFY2(b.ok, qPrintable(b.message));
+        QCOMPARE(posted(b), QString("0|10|1000|0, -1|10|115.5|0, -2|10|0|0, -3|10|0|0, "
+                                    "0|10|100|0, 1|10|11|0, 2|10|22|0, 3|10|33|0, 4|10|44|0, 5|10|55|0, "
+                                    "6|10|66|0, 7|10|77|0, 8|10|88|0, 9|10|99|0, 10|10|110|0, "
+                                    "0|11|500|0, 2|11|200|0"));
+        QCOMPARE(b.days, 1);
+
+        // Preview, by name: " TARIFF" adds 100 to R (1100), "EXTRA BED" 55
+        // to X, "REST…" heads count as restaurant (22 + 66; "Restaurant" not),
+        // then "Tariff" (account 9) sets R = 99, X = 0 and B = 99 as a room
+        // line does: S = 99 × 0.1 = 9.90. Account 8 is dropped. The 11th:
+        // restaurant + 200 = 288, no tax.
+        // Grand total: 1000 + (100+11+22+33+44+55+66+77+99+110 = 617) + 700
+        // = 2317; less the advance 17: 2300.00; + 9.9 = 2309.9.
+        const BillPreview p = BillEngine::RunPreview(s);
+        QVERIFY2(p.ok, qPrintable(p.message));
+        QCOMPARE(p.rows.size(), 1 + 10 + 2);
+        for (const BillLine &row : p.rows)
+            QVERIFY(row.account != 8 || row.kind != BillLine::Charge);
+        QCOMPARE(p.restAmtText, QString("288.00"));
+        QCOMPARE(p.sTaxText, QString("009.90"));
+        QCOMPARE(p.totAmtText, QString("2300.00"));
+        QCOMPARE(p.nTotText, QString("2309.9"));
+        QCOMPARE(p.grandTotal, 2317.0);
+
+        // The check-out day's charges when leaving after the hour: the 11th is
+        // a bill day (days 2) and its charges come inside the loop, after its
+        // room line and its tax rows (11th: R 1000 + 500 at 10 % = 150).
+        s.window.checkOutTime = "13:00";
+        s.window.daysText = "2";
+        const BillPostingLines late = BillEngine::RunPosting(s);
+        QVERIFY(posted(late).endsWith("0|11|1000|0, -1|11|150|0, -2|11|0|0, -3|11|0|0, 0|11|500|0, 2|11|200|0"));
+    }
+
+    void windowInput_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // "" when read
+        QTest::newRow("out date before in date") << "outDate" << "09/03/2024"
+                                                 << "The check-out date 09/03/2024 is before the check-in date 10/03/2024.";
+        QTest::newRow("unreadable out date") << "outDate" << "12/13/2024"
+                                             << "Check-Out Date \"12/13/2024\" is not a date (dd/mm/yyyy).";
+        QTest::newRow("empty out date") << "outDate" << "" << "Check-Out Date \"\" is not a date (dd/mm/yyyy).";
+        QTest::newRow("unreadable out time") << "outTime" << "25:00"
+                                             << "Check-Out Time \"25:00\" is not a time (hh:mm).";
+        QTest::newRow("unreadable in date") << "inDate" << "x" << "Check-In Date \"x\" is not a date (dd/mm/yyyy).";
+        QTest::newRow("letters in the advance") << "advance" << "12abc"
+                                                << "Advance Amount \"12abc\" is not a number.";
+        QTest::newRow("letters in the percentage") << "lastDay" << "fifty"
+                                                   << "Last Day Tr. % \"fifty\" is not a number.";
+        QTest::newRow("empty advance reads 0") << "advance" << "" << "";
+        QTest::newRow("advance with decimals") << "advance" << " 250.50 " << "";
+        QTest::newRow("negative percentage") << "lastDay" << "-20" << "";
+    }
+    void windowInput()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        BillSnapshot s = base();
+        if (box == "outDate")
+            s.window.checkOutDate = text;
+        else if (box == "outTime")
+            s.window.checkOutTime = text;
+        else if (box == "inDate")
+            s.window.checkInDate = text;
+        else if (box == "advance")
+            s.window.advanceText = text;
+        else
+            s.window.lastDayText = text;
+        const BillPostingLines b = BillEngine::RunPosting(s);
+        const BillPreview p = BillEngine::RunPreview(s);
+        QCOMPARE(b.ok, message.isEmpty());
+        QCOMPARE(p.ok, message.isEmpty());
+        QCOMPARE(b.message, message);
+        QCOMPARE(p.message, message);
+        if (!message.isEmpty()) {
+            QVERIFY(b.lines.isEmpty());
+            QVERIFY(p.rows.isEmpty());
+        }
+    }
+
+    void refusalsWithoutStayOrTaxHeads()
+    {
+        BillSnapshot s = base();
+        s.tax.hasHigherCess = false;
+        QVERIFY(!BillEngine::RunPosting(s).ok);
+        QVERIFY(BillEngine::RunPreview(s).message.contains("-1, -2 and -3"));
+        s = base();
+        s.stay.found = false;
+        QCOMPARE(BillEngine::RunPosting(s).message, QString("No open stay is loaded."));
+        // CheckOutTime empty and no check-in time: no hour to go by.
+        s = base();
+        s.settings.checkOutTime.clear();
+        s.window.checkInTime.clear();
+        QVERIFY(BillEngine::RunPreview(s).message.startsWith("Check-In Time is empty"));
+    }
+
+    void totalsAndOutOfPeriod()
+    {
+        // Three charges and an advance of 500: 1100 + 50 + 1100 + 300 + 70 =
+        // 2620, less 500: 2120.00; no tax; restaurant 300.
+        BillSnapshot s = base();
+        threeCharges(s);
+        s.window.advanceText = "500";
+        const BillPreview p = BillEngine::RunPreview(s);
+        QCOMPARE(p.totAmtText, QString("2120.00"));
+        QCOMPARE(p.sTaxText, QString());
+        QCOMPARE(p.nTotText, QString("2120"));
+        QCOMPARE(p.restAmtText, QString("300.00"));
+        QCOMPARE(BillEngine::GridTexts(p.rows[1]),
+                 QStringList({"1", "101", "10/03/2024", "TELEPHONE", "50.00", "0.00", "0.00", "50.00"}));
+
+        // Out of period: a charge the day before check-in and one the day
+        // after check-out; the check-in and check-out days are inside.
+        BillWindowValues v;
+        QString message;
+        QVERIFY(BillEngine::ReadWindow(s.window, &v, &message));
+        QCOMPARE(BillEngine::OutOfPeriodCount(s, v), 0);
+        s.charges << charge(8, 9, 1, 10, "TELEPHONE") << charge(9, 13, 1, 10, "TELEPHONE");
+        QCOMPARE(BillEngine::OutOfPeriodCount(s, v), 2);
+        QCOMPARE(BillEngine::OutOfPeriodMessage(2), QString("2 Transactions out of Check-In and Check-Out period"));
+        // Neither mode bills them.
+        QVERIFY(!posted(BillEngine::RunPosting(s)).contains("|9|"));
+        QVERIFY(!posted(BillEngine::RunPosting(s)).contains("|13|"));
+    }
+
+private:
+    template <size_t N>
+    void runTax(const TaxCase (&cases)[N])
+    {
+        for (const TaxCase &c : cases) {
+            BillSnapshot s = base();
+            c.setUp(s);
+            const BillPostingLines b = BillEngine::RunPosting(s);
+            QVERIFY2(b.ok, qPrintable(b.message));
+            QVERIFY2(taxRows(b) == c.rows, qPrintable(QString("%1: %2").arg(c.name, taxRows(b))));
+            const BillPreview p = BillEngine::RunPreview(s);
+            QVERIFY2(p.ok, qPrintable(p.message));
+            QVERIFY2(p.sTaxText == c.sTax, qPrintable(QString("%1: sTax %2").arg(c.name, p.sTaxText)));
+            QVERIFY2(p.nTotText == c.nTot, qPrintable(QString("%1: nTot %2").arg(c.name, p.nTotText)));
+        }
+    }
+
+    template <size_t N>
+    void run(const Scenario (&cases)[N])
+    {
+        for (const Scenario &c : cases) {
+            BillSnapshot s = base();
+            c.setUp(s);
+            if (!c.posting.isEmpty()) {
+                const BillPostingLines b = BillEngine::RunPosting(s);
+                QVERIFY2(b.ok, qPrintable(QString("%1: %2").arg(c.name, b.message)));
+                QVERIFY2(posted(b) == c.posting,
+                         qPrintable(QString("%1 (posting)\n got  %2\n want %3").arg(c.name, posted(b), c.posting)));
+            }
+            if (!c.preview.isEmpty()) {
+                const BillPreview p = BillEngine::RunPreview(s);
+                QVERIFY2(p.ok, qPrintable(QString("%1: %2").arg(c.name, p.message)));
+                QVERIFY2(shown(p) == c.preview,
+                         qPrintable(QString("%1 (preview)\n got  %2\n want %3").arg(c.name, shown(p), c.preview)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(tst_BillEngine)
+#include "tst_BillEngine.moc"

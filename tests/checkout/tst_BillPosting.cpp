@@ -1,0 +1,558 @@
+// Posting a bill at check-out: the lines written in order, the stay, its
+// charges and its room closed, the refusals that leave nothing written, an
+// error part-way that leaves nothing either, the bill numbers, and two
+// terminals posting at once.
+//
+// Stays check in on 10/03/2024 at 14:00 in room 101 at 1000 a day with a
+// luxury tax of 100; the hotel day ends at 12:00. The tax heads: threshold
+// 1000, 60 % taxable at 10 %, cesses 2 % and 1 %: a full day at 1000 bears
+// 1000 × 0.6 × 0.1 = 60, 1.2 and 0.6.
+
+#include "BillPosting.h"
+#include "BillSnapshot.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+
+#include <QMutex>
+
+namespace {
+
+struct PostingFixture {
+    TestEnv env;
+    QString db;
+
+    PostingFixture()
+    {
+        db = env.makeReadyCompany();
+        env.loginAs(db);
+        exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
+        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, 'O')");
+        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (2, '102', 1, 'O')");
+        exec("insert into customer (Cucode, Cuname) values (5, 'Firm')");
+        exec("update achead set minamt = 1000, rebper = 60, taxper = 10 where Accode = -1");
+        exec("update achead set taxper = 2 where Accode = -2");
+        exec("update achead set taxper = 1 where Accode = -3");
+        env.writeIni("Options", "CheckOutTime", "12:00");
+    }
+
+    Connection &conn() { return *app().gConn; }
+
+    // An open stay.
+    void stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
+              const QString &unBillNo = QString())
+    {
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, "
+             "disc, UnBillNo) values (?, ?, ?, ?, ?, 0, ?, 1, 1000, 100, ?, 0, ?)",
+             {key, regNo.isEmpty() ? QString::number(key) : regNo, conn().bindDate(QDate(2024, 3, 10)),
+              conn().bindTime(QTime(14, 0)), room, QString("Guest %1").arg(key), eb,
+              unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
+    }
+    void charge(qint64 tcode, qint64 key, int day, qint64 account, double amount)
+    {
+        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, roomno, account, Amount) values (?, ?, ?, ?, 1, ?, ?)",
+             {tcode, QString("V%1").arg(tcode), conn().bindDate(QDate(2024, 3, day)), key, account, amount});
+    }
+
+    static BillPostingRequest request(qint64 key, const QString &outDate = "12/03/2024",
+                                      const QString &outTime = "11:00", const QString &days = "2")
+    {
+        BillPostingRequest r;
+        r.stayKey = key;
+        r.window.checkInDate = "10/03/2024";
+        r.window.checkInTime = "14:00";
+        r.window.checkOutDate = outDate;
+        r.window.checkOutTime = outTime;
+        r.window.daysText = days;
+        r.window.lastDayText = "100";
+        r.window.advanceText = "500";
+        r.billNoText = "1";
+        r.proposedBillNo = 1;
+        return r;
+    }
+
+    // The bill lines in the order written: "account|dd/MM|amount|lt".
+    QStringList lines(qint64 key = 0)
+    {
+        auto rs = conn().query(QStringLiteral("select account, cdate, amount, lt from checkout%1 order by coutcode")
+                                   .arg(key ? QStringLiteral(" where regno = ?") : QString()),
+                               key ? QVariantList{key} : QVariantList{});
+        QStringList out;
+        if (!rs)
+            return {"<query failed>"};
+        for (const QVariantList &r : rs->rows())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(r[0].toLongLong())
+                       .arg(Connection::toDate(r[1]).toString("dd/MM"))
+                       .arg(NumText(r[2].toDouble()), NumText(r[3].toDouble()));
+        return out;
+    }
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return ::scalar(sql, params); }
+    int count(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+    // The stay, its charges and its room as "status|customer|Company|card|holder|holdaddr / charges / flag".
+    QString closing(qint64 key, qint64 room = 1)
+    {
+        auto rs = conn().query("select status, customer, Company, card, holder, holdaddr from checkin where CInCode = ?",
+                               {key});
+        QStringList stay;
+        for (int i = 0; i < 6; ++i)
+            stay << rs->value(i).toString();
+        const QString open = scalar("select count(*) from trans where RegNo = ? and (status is null or status = '')",
+                                    {key})
+                                 .toString();
+        const QString closed = scalar("select count(*) from trans where RegNo = ? and status = 'C'", {key}).toString();
+        return stay.join('|') + " / " + open + " open " + closed + " closed / room '"
+               + scalar("select flag from roommast where Rocode = ?", {room}).toString() + "'";
+    }
+    bool nothingWritten(qint64 key)
+    {
+        return count("checkout") == 0
+               && scalar("select count(*) from checkin where CInCode = ? and status is null", {key}).toInt() == 1
+               && scalar("select count(*) from trans where status is not null").toInt() == 0
+               && scalar("select flag from roommast where Rocode = 1").toString() == "O";
+    }
+};
+
+} // namespace
+
+class tst_BillPosting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void lineSequence_data()
+    {
+        QTest::addColumn<QString>("outDate");
+        QTest::addColumn<QString>("outTime");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("lastDay");
+        QTest::addColumn<int>("writtenDays");
+        QTest::addColumn<QStringList>("expected");
+        // Charges: telephone 50 on the 10th, restaurant 300 on the 11th,
+        // laundry 70 on the 12th. Each full day: room, tax rows, charges.
+        // Leaving the 12th at 11:00 (days 2): bill days 10 and 11; the 12th's
+        // laundry after the loop, untaxed.
+        QTest::newRow("before the hour")
+            << "12/03/2024" << "11:00" << "2" << "100" << 2
+            << QStringList{"0|10/03|1000|100", "-1|10/03|60|0", "-2|10/03|1.2|0", "-3|10/03|0.6|0", "1|10/03|50|0",
+                           "0|11/03|1000|100", "-1|11/03|60|0", "-2|11/03|1.2|0", "-3|11/03|0.6|0", "2|11/03|300|0",
+                           "3|12/03|70|0"};
+        // Leaving at 13:00 (days 3): the 12th is the last bill day, at 50 %:
+        // 500 and 50; B = 500 < 1000, no tax that day.
+        QTest::newRow("after the hour, 50 %")
+            << "12/03/2024" << "13:00" << "3" << "50" << 3
+            << QStringList{"0|10/03|1000|100", "-1|10/03|60|0", "-2|10/03|1.2|0", "-3|10/03|0.6|0", "1|10/03|50|0",
+                           "0|11/03|1000|100", "-1|11/03|60|0", "-2|11/03|1.2|0", "-3|11/03|0.6|0", "2|11/03|300|0",
+                           "0|12/03|500|50", "3|12/03|70|0"};
+        // Same-day stay: out the 10th at 11:00, days box 0: one room line
+        // (taxed: 1000 at 100 %), days 1 on every line. (Charges after the
+        // check-out date are refused as outside the stay: the case has only
+        // the 10th's.)
+        QTest::newRow("same-day stay")
+            << "10/03/2024" << "11:00" << "0" << "100" << 1
+            << QStringList{"0|10/03|1000|100", "-1|10/03|60|0", "-2|10/03|1.2|0", "-3|10/03|0.6|0", "1|10/03|50|0"};
+    }
+    void lineSequence()
+    {
+        QFETCH(QString, outDate);
+        QFETCH(QString, outTime);
+        QFETCH(QString, days);
+        QFETCH(QString, lastDay);
+        QFETCH(int, writtenDays);
+        QFETCH(QStringList, expected);
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        if (outDate != "10/03/2024") {
+            f.charge(12, 7, 11, 2, 300);
+            f.charge(13, 7, 12, 3, 70);
+        }
+        BillPostingRequest r = PostingFixture::request(7, outDate, outTime, days);
+        r.window.lastDayText = lastDay;
+        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        QCOMPARE(f.lines(), expected);
+        QCOMPARE(res.lineCount, expected.size());
+        QCOMPARE(res.days, writtenDays);
+
+        // Every line carries the header; room lines 'Tariff' with tcode 0,
+        // tax rows "0" with tcode = account, charges their slip and Tcode.
+        auto rs = f.conn().query("select regno, billno, coutdate, couttime, disc, days, tcode, vouchno, account "
+                                 "from checkout order by coutcode");
+        for (const QVariantList &row : rs->rows()) {
+            QCOMPARE(row[0].toLongLong(), 7);
+            QCOMPARE(row[1].toLongLong(), 1);
+            QCOMPARE(Connection::toDate(row[2]), DateFromText(outDate));
+            QCOMPARE(Connection::toTime(row[3]), TimeFromText(outTime));
+            QCOMPARE(row[4].toDouble(), 500.0);
+            QCOMPARE(row[5].toInt(), writtenDays);
+            const qint64 account = row[8].toLongLong();
+            if (account < 0) {
+                QCOMPARE(row[6].toLongLong(), account);
+                QCOMPARE(row[7].toString(), QString("0"));
+            } else if (row[6].toLongLong() == 0) {
+                QCOMPARE(row[7].toString(), QString("Tariff"));
+            } else {
+                QCOMPARE(row[7].toString(), QString("V%1").arg(row[6].toLongLong()));
+            }
+        }
+    }
+
+    void tariffChangesByTheStayKey()
+    {
+        // Out the 13th at 11:00 (days 3). Changes of this stay (key 7, its
+        // RegNo "R7"): from the 11th 1100/110/0; two on the 12th, the later
+        // row (higher ID) 1300/130/90 in force. A change of another stay
+        // whose key is 8 is not read. Threshold out of reach.
+        PostingFixture f;
+        exec("update achead set minamt = 100000 where Accode = -1");
+        f.stay(7, 1, "R7", 200);
+        const auto change = [&](qint64 key, int day, double t, double l, double e) {
+            exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values (?, ?, 1, ?, "
+                 "?, ?)",
+                 {f.conn().bindDate(QDate(2024, 3, day)), key, t, l, e});
+        };
+        change(7, 11, 1100, 110, 0);
+        change(7, 12, 1200, 120, 80);
+        change(7, 12, 1300, 130, 90);
+        change(8, 10, 5000, 500, 500);
+        const BillPostingResult res =
+            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"));
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        // The stay's own extra bed 200 on the 10th; under a change the line
+        // is always written, with newebed.
+        QCOMPARE(f.lines(), QStringList({"0|10/03|1000|100", "5|10/03|200|0", "0|11/03|1100|110", "5|11/03|0|0",
+                                         "0|12/03|1300|130", "5|12/03|90|0"}));
+        // The stay's stored RegNo is its status.
+        QCOMPARE(f.scalar("select status from checkin where CInCode = 7").toString(), QString("R7"));
+        QCOMPARE(res.regNo, QString("R7"));
+    }
+
+    void snapshotCarriesHeadNames()
+    {
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 2, 300);
+        f.charge(12, 7, 10, 8, 40);  // account 8 has no head
+        BillSnapshot s;
+        BillSettings settings;
+        QVERIFY(BillSnapshotLoader::Load(f.conn(), 7, PostingFixture::request(7).window, settings, &s));
+        QVERIFY(s.stay.found);
+        QCOMPARE(s.stay.roomName, QString("101"));
+        QCOMPARE(s.charges.size(), 2);
+        QVERIFY(s.charges[0].hasHead);
+        QCOMPARE(s.charges[0].headName, QString("RESTAURANT"));
+        QVERIFY(!s.charges[1].hasHead);
+        QVERIFY(s.tax.complete());
+        QCOMPARE(s.tax.minAmount, 1000.0);
+        QCOMPARE(s.tax.educationRate, 2.0);
+        QVERIFY(BillSnapshotLoader::Load(f.conn(), 99, PostingFixture::request(99).window, settings, &s));
+        QVERIFY(!s.stay.found);
+    }
+
+    void closingEffects_data()
+    {
+        QTest::addColumn<QString>("roomStatusAv");  // "<missing>": no key
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("RoomStatusAv 1: available") << "1" << "";
+        QTest::newRow("RoomStatusAv 0: not ready") << "0" << "N";
+        QTest::newRow("RoomStatusAv 2: not ready") << "2" << "N";
+        QTest::newRow("RoomStatusAv missing: not ready") << "<missing>" << "N";
+    }
+    void closingEffects()
+    {
+        QFETCH(QString, roomStatusAv);
+        QFETCH(QString, flag);
+        PostingFixture f;
+        if (roomStatusAv != "<missing>")
+            f.env.writeIni("Options", "RoomStatusAv", roomStatusAv);
+        f.stay(7);
+        f.stay(8, 2);
+        f.charge(11, 7, 10, 1, 50);
+        f.charge(12, 7, 12, 3, 70);
+        f.charge(13, 8, 10, 1, 20);  // another stay's charge stays open
+        BillPostingRequest r = PostingFixture::request(7);
+        r.customer = -1;
+        r.company = 5;
+        r.card = "4111";
+        r.holder = "A. Holder";
+        r.holdAddr = "1 Lake Road";
+        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        QCOMPARE(f.closing(7), QString("7|-1|5|4111|A. Holder|1 Lake Road / 0 open 2 closed / room '%1'").arg(flag));
+        QCOMPARE(f.closing(8, 2), QString("|0|||| / 1 open 0 closed / room 'O'"));
+        QCOMPARE(res.roomName, QString("101"));
+        QCOMPARE(res.guestName, QString("Guest 7"));
+        QVERIFY(!res.wasUndone);
+
+        // Credit To and Company left empty: 0.
+        f.stay(9, 2);
+        BillPostingRequest r2 = PostingFixture::request(9);
+        r2.billNoText = "2";
+        r2.proposedBillNo = 2;
+        QVERIFY(BillPosting(f.conn()).post(r2).ok());
+        QCOMPARE(f.closing(9, 2), QString("9|0|0||| / 0 open 0 closed / room '%1'").arg(flag));
+    }
+
+    void refusalsWriteNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capture required") << "capture" << int(BillPostingResult::NotCaptured)
+                                          << "Korvo Data Not captured Yet.. ";
+        QTest::newRow("no stay loaded") << "no stay" << int(BillPostingResult::NoStay)
+                                        << "No open stay is loaded: find the stay by its Reg No. or room first.";
+        QTest::newRow("stay gone") << "gone" << int(BillPostingResult::NoStay) << "The stay 70 no longer exists.";
+        QTest::newRow("check-out before check-in") << "before" << int(BillPostingResult::BadInput)
+                                                   << "The check-out date 09/03/2024 is before the check-in date 10/03/2024.";
+        QTest::newRow("half-typed time") << "time" << int(BillPostingResult::BadInput)
+                                         << "Check-Out Time \"11:\" is not a time (hh:mm).";
+        QTest::newRow("letters in the advance") << "advance" << int(BillPostingResult::BadInput)
+                                                << "Advance Amount \"5oo\" is not a number.";
+        QTest::newRow("bill no. 0") << "bill 0" << int(BillPostingResult::BadInput)
+                                    << "Bill No. \"0\" must be a whole number above 0.";
+        QTest::newRow("bill no. 1.5") << "bill 1.5" << int(BillPostingResult::BadInput)
+                                      << "Bill No. \"1.5\" must be a whole number above 0.";
+        QTest::newRow("bill no. empty") << "bill empty" << int(BillPostingResult::BadInput)
+                                        << "Bill No. \"\" must be a whole number above 0.";
+        QTest::newRow("tax head missing") << "head" << int(BillPostingResult::BadInput)
+                                          << "The account heads -1, -2 and -3 (service tax and its cesses) must exist.";
+        // A charge on the 9th, before the stay: the Preview's refusal again.
+        QTest::newRow("charge out of period") << "period" << int(BillPostingResult::OutOfPeriod)
+                                              << "1 Transactions out of Check-In and Check-Out period";
+    }
+    void refusalsWriteNothing()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        BillPostingRequest r = PostingFixture::request(7);
+        if (what == "capture")
+            f.env.writeIni("Options", "CapKorvoBeforeCheckOut", "1");
+        else if (what == "no stay")
+            r.stayKey = 0;
+        else if (what == "gone")
+            r.stayKey = 70;
+        else if (what == "before")
+            r.window.checkOutDate = "09/03/2024";
+        else if (what == "time")
+            r.window.checkOutTime = "11:";
+        else if (what == "advance")
+            r.window.advanceText = "5oo";
+        else if (what.startsWith("bill"))
+            r.billNoText = what == "bill 0" ? "0" : what == "bill 1.5" ? "1.5" : "";
+        else if (what == "head")
+            exec("delete from achead where Accode = -3");
+        else if (what == "period")
+            f.charge(12, 7, 9, 1, 10);
+        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        QCOMPARE(int(res.outcome), outcome);
+        QCOMPARE(res.message, message);
+        QVERIFY(f.nothingWritten(7));
+
+        // The capture flag lets the same posting through.
+        if (what == "capture") {
+            r.restaurantCaptured = true;
+            QVERIFY(BillPosting(f.conn()).post(r).ok());
+        }
+    }
+
+    void errorPartWayLeavesNothing()
+    {
+        // The room's update fails after every line and the stay's closing
+        // were written: everything is rolled back.
+        PostingFixture f;
+        if (f.env.onPostgres()) {
+            exec("create function refuse_room() returns trigger as $$ begin raise exception 'room locked by test'; "
+                 "end $$ language plpgsql");
+            exec("create trigger refuse_room before update on roommast for each row execute function refuse_room()");
+        } else {
+            exec("create trigger refuse_room before update on roommast begin select raise(abort, 'room locked by "
+                 "test'); end");
+        }
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        const BillPostingResult res = BillPosting(f.conn()).post(PostingFixture::request(7));
+        QCOMPARE(int(res.outcome), int(BillPostingResult::Failed));
+        QVERIFY2(res.message.contains("room locked by test"), qPrintable(res.message));
+        QVERIFY(f.nothingWritten(7));
+        QCOMPARE(f.conn().transactionDepth(), 0);
+
+        // Without the fault the same posting goes through.
+        exec("drop trigger refuse_room" + QString(f.env.onPostgres() ? " on roommast" : ""));
+        QVERIFY(BillPosting(f.conn()).post(PostingFixture::request(7)).ok());
+        // 10th: room, three tax rows, the charge; 11th: room, three tax rows.
+        QCOMPARE(f.count("checkout"), 9);
+    }
+
+    void secondCheckOutRefused()
+    {
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        BillPosting posting(f.conn());
+        QVERIFY(posting.post(PostingFixture::request(7)).ok());
+        const QStringList first = f.lines();
+        BillPostingRequest again = PostingFixture::request(7);
+        again.billNoText = "2";
+        const BillPostingResult res = posting.post(again);
+        QCOMPARE(int(res.outcome), int(BillPostingResult::AlreadyCheckedOut));
+        QCOMPARE(res.message, QString("Guest already Checked-Out"));
+        QCOMPARE(f.lines(), first);
+    }
+
+    void billNumbers()
+    {
+        PostingFixture f;
+        exec("update achead set minamt = 100000 where Accode = -1");
+        // Another stay's posted bill 4 and an undone bill 9 of stay 99.
+        f.stay(98);
+        exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (98, 4, 0, 0, 1, 0)");
+        exec("insert into DelCheckOut (coutcode, regno, billno, tcode, account, amount, lt) values (1, 99, 9, 0, 0, 1, 0)");
+        qint64 proposal = 0;
+        QVERIFY(BillPosting::ProposeBillNumber(f.conn(), &proposal));
+        QCOMPARE(proposal, 10);  // 1 + the largest of 4 and 9
+
+        f.stay(7);
+        BillPosting posting(f.conn());
+        // A typed number held by another stay's bill, posted or undone: refused.
+        for (const char *taken : {"4", "9"}) {
+            BillPostingRequest r = PostingFixture::request(7);
+            r.billNoText = taken;
+            r.proposedBillNo = 10;
+            const BillPostingResult res = posting.post(r);
+            QCOMPARE(int(res.outcome), int(BillPostingResult::BillNoTaken));
+            QCOMPARE(res.message, QString("Bill No. %1 already belongs to another stay's bill. Enter another number.")
+                                      .arg(taken));
+            QVERIFY(f.lines(7).isEmpty());
+        }
+        // An untouched proposal another stay took meanwhile: the next free
+        // number, said so.
+        exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (98, 10, 0, 0, 1, 0)");
+        BillPostingRequest r = PostingFixture::request(7);
+        r.billNoText = " 10 ";
+        r.proposedBillNo = 10;
+        const BillPostingResult res = posting.post(r);
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        QCOMPARE(res.billNo, 11);
+        QVERIFY(res.billNoMoved);
+        QCOMPARE(res.billNoNote, QString("Bill No. 10 was taken by another bill meanwhile: this bill is Bill No. 11."));
+        QCOMPARE(f.scalar("select count(distinct billno) from checkout where regno = 7").toInt(), 1);
+        QCOMPARE(f.scalar("select max(billno) from checkout where regno = 7").toInt(), 11);
+
+        // An undone stay keeps its own undone number 9, and is flagged for
+        // the line-lock question.
+        f.stay(99, 2, QString(), 0, "9");
+        BillPostingRequest own = PostingFixture::request(99);
+        own.billNoText = "9";
+        own.proposedBillNo = 9;
+        const BillPostingResult undone = posting.post(own);
+        QVERIFY2(undone.ok(), qPrintable(undone.message));
+        QCOMPARE(undone.billNo, 9);
+        QVERIFY(!undone.billNoMoved);
+        QVERIFY(undone.wasUndone);
+
+        QVERIFY(BillPosting::ProposeBillNumber(f.conn(), &proposal));
+        QCOMPARE(proposal, 12);
+        for (const char *bad : {"0", "-3", "abc", "1.5", "12abc", ""}) {
+            qint64 n = 0;
+            QVERIFY2(!BillPosting::ParseBillNumber(bad, &n), bad);
+        }
+    }
+
+    void twoTerminalsTwoStaysSameProposal()
+    {
+        // Two terminals proposed bill 1 to two stays and post at once: one
+        // takes 1, the other moves on to 2. Three rounds.
+        PostingFixture f;
+        for (int round = 0; round < 3; ++round) {
+            const qint64 a = 10 + 2 * round, b = a + 1;
+            f.stay(a, 1);
+            f.stay(b, 2);
+            qint64 proposal = 0;
+            QVERIFY(BillPosting::ProposeBillNumber(f.conn(), &proposal));
+            QMutex mutex;
+            QList<BillPostingResult> results;
+            QStringList failures;
+            std::vector<std::function<void()>> jobs;
+            for (const qint64 key : {a, b}) {
+                jobs.emplace_back([&, key] {
+                    Connection conn(f.db, f.env.dir());
+                    DbError e;
+                    if (!conn.open(&e)) {
+                        QMutexLocker lock(&mutex);
+                        failures << e.description;
+                        return;
+                    }
+                    BillPostingRequest r = PostingFixture::request(key);
+                    r.billNoText = QString::number(proposal);
+                    r.proposedBillNo = proposal;
+                    BillSettings settings;
+                    settings.checkOutTime = "12:00";
+                    const BillPostingResult res = BillPosting(conn).post(r, settings, 0, 1);
+                    QMutexLocker lock(&mutex);
+                    results << res;
+                });
+            }
+            runTogether(jobs);
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+            QCOMPARE(results.size(), 2);
+            QVERIFY2(results[0].ok() && results[1].ok(), qPrintable(results[0].message + results[1].message));
+            QList<qint64> numbers{results[0].billNo, results[1].billNo};
+            std::sort(numbers.begin(), numbers.end());
+            QCOMPARE(numbers, QList<qint64>({proposal, proposal + 1}));
+            QCOMPARE(int(results[0].billNoMoved) + int(results[1].billNoMoved), 1);
+            QCOMPARE(f.scalar("select count(distinct regno) from checkout where billno = ?", {proposal}).toInt(), 1);
+            QCOMPARE(f.scalar("select count(distinct regno) from checkout where billno = ?", {proposal + 1}).toInt(), 1);
+        }
+    }
+
+    void twoTerminalsOneStay()
+    {
+        // Both terminals post the same stay at once: one bill, one refusal.
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) {
+                exec("delete from checkout");
+                exec("update checkin set status = null where CInCode = 7");
+                exec("update trans set status = null");
+            }
+            QMutex mutex;
+            QList<BillPostingResult> results;
+            std::vector<std::function<void()>> jobs;
+            for (int t = 0; t < 2; ++t) {
+                jobs.emplace_back([&] {
+                    Connection conn(f.db, f.env.dir());
+                    if (!conn.open())
+                        return;
+                    BillSettings settings;
+                    settings.checkOutTime = "12:00";
+                    const BillPostingResult res =
+                        BillPosting(conn).post(PostingFixture::request(7), settings, 0, 1);
+                    QMutexLocker lock(&mutex);
+                    results << res;
+                });
+            }
+            runTogether(jobs);
+            QCOMPARE(results.size(), 2);
+            const int posted = int(results[0].ok()) + int(results[1].ok());
+            QCOMPARE(posted, 1);
+            const BillPostingResult &refused = results[0].ok() ? results[1] : results[0];
+            QCOMPARE(int(refused.outcome), int(BillPostingResult::AlreadyCheckedOut));
+            QCOMPARE(f.count("checkout"), results[0].ok() ? results[0].lineCount : results[1].lineCount);
+            QCOMPARE(f.scalar("select count(distinct billno) from checkout").toInt(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(tst_BillPosting)
+#include "tst_BillPosting.moc"
