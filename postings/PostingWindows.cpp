@@ -2,8 +2,12 @@
 
 #include "AppContext.h"
 #include "WindowRegistry.h"
+#include "frmDirInq.h"
+#include "frmTrChange.h"
 
 void registerPostingWindows()
 {
-    [[maybe_unused]] WindowRegistry &registry = app().windows();
+    WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmTrChange"), [] { return new frmTrChange; });
+    registry.registerWindow(QStringLiteral("frmDirInq"), [] { return new frmDirInq; });
 }

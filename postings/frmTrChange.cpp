@@ -1,0 +1,267 @@
+#include "frmTrChange.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Charges.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "FindOpenStay.h"
+#include "RecordSet.h"
+#include "StayEntry.h"
+#include "TariffChange.h"
+#include "Twips.h"
+#include "Calculator.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// txtFields indices.
+constexpr int kId = 0, kLTax = 1, kDate = 2, kEBed = 3, kPersons = 4, kTariff = 7, kRemark = 8, kRegCode = 9;
+constexpr int kNumberBoxes[] = {kLTax, kEBed, kPersons, kTariff, kRegCode};
+
+// Left columns of the two box columns (twips).
+constexpr int kLeft1 = 1500, kLeft2 = 4200, kLabel2 = 2900, kBoxWidth = 1300;
+
+EntryField numberBox(int index, const char *column, const char *label, int left, int labelLeft, int top)
+{
+    EntryField f = EntryField::box(index, column, label, left, top, kBoxWidth);
+    f.labelLeft = labelLeft;
+    f.labelWidth = 1250;
+    f.rightAligned = true;
+    return f;
+}
+
+}  // namespace
+
+EntryFormParams frmTrChange::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmTrChange");
+    p.caption = QStringLiteral("Tariff Change");
+    p.heading = QStringLiteral("Tariff Change");
+    p.query = TariffChange::listQuery();
+    p.focusBox = kDate;
+    p.width = 5760;
+    p.height = 4200;
+
+    EntryField id = EntryField::box(kId, "ID", "", kLeft1, 840, 1000);
+    id.hidden = true;
+    EntryField date = EntryField::box(kDate, "Fdate", "Date", kLeft1, 840, kBoxWidth);
+    date.labelWidth = 1250;
+    // Room No. (cmbRoom) and Check-In Dt. (Text2) stand on the line at 1230.
+    EntryField regCode = numberBox(kRegCode, "RegNo", "Reg Code", kLeft2, kLabel2, 840);
+    // Guest Name (Text1) stands on the line at 1620.
+    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010);
+    const EntryField eBed = numberBox(kEBed, "newebed", "E.Bed", kLeft2, kLabel2, 2010);
+    const EntryField tariff = numberBox(kTariff, "newtariff", "Tariff", kLeft1, 120, 2400);
+    const EntryField lTax = numberBox(kLTax, "newltax", "L. Tax", kLeft2, kLabel2, 2400);
+    EntryField remark = EntryField::box(kRemark, "Remark", "Remark", kLeft1, 2790, kLeft2 + kBoxWidth - kLeft1);
+    remark.labelWidth = 1250;
+    p.fields = {id, date, regCode, persons, eBed, tariff, lTax, remark};
+    return p;
+}
+
+frmTrChange::frmTrChange(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    buildExtras();
+    load();
+    // A drill-down names the change to show by its key; the value stays for
+    // whoever set it.
+    RecordSet *rs = adoPrimaryRS();
+    if (AppContext::hasCurrent() && app().gFindNo != 0 && rs && rs->isOpen() && rs->recordCount() > 0) {
+        rs->moveFirst();
+        if (!rs->find(QStringLiteral("ID=") + NumText(app().gFindNo)) && rs->lastError().isError())
+            ShowErrorBox(rs->lastError().description);
+    }
+}
+
+void frmTrChange::buildExtras()
+{
+    const QFont small = makeFont(QStringLiteral("Verdana"), 8.25);
+    auto label = [&](const char *name, const char *text, int left, int top) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(small);
+        placeTwips(l, left, top + 30, 1250, 285);
+    };
+    label("lblRoom", "Room No.", 120, 1230);
+    label("lblCInDt", "Check-In Dt.", kLabel2, 1230);
+    label("lblGuest", "Guest Name", 120, 1620);
+
+    m_cmbRoom = new BoundCombo(this);
+    m_cmbRoom->setObjectName(QStringLiteral("cmbRoom"));
+    m_cmbRoom->setFont(small);
+    placeTwips(m_cmbRoom, kLeft1, 1230, kBoxWidth, 315);
+    m_cmbRoom->locked = [this] { return atRest(); };
+    m_cmbRoom->required = [this] { return !atRest(); };
+
+    m_text2 = new QLineEdit(this);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setFont(small);
+    m_text2->setReadOnly(true);
+    placeTwips(m_text2, kLeft2, 1230, kBoxWidth, 285);
+
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setFont(small);
+    m_text1->setReadOnly(true);
+    placeTwips(m_text1, kLeft1, 1620, kLeft2 + kBoxWidth - kLeft1, 285);
+
+    if (AppContext::hasCurrent() && app().gConn) {
+        QString error;
+        if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
+                             QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
+            ShowErrorBox(error);
+    }
+
+    // Screen order: Date, Room No., Check-In Dt., Reg Code, Guest Name,
+    // Persons, Tariff, L. Tax, E.Bed, Remark.
+    QWidget *order[] = {txtFields(kDate), m_cmbRoom,           m_text2,          txtFields(kRegCode),
+                        m_text1,          txtFields(kPersons), txtFields(kTariff), txtFields(kLTax),
+                        txtFields(kEBed), txtFields(kRemark)};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
+    connect(m_cmbRoom, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showing && !atRest())
+            guarded([this] { roomLookup(); });
+    });
+    connect(txtFields(kTariff), &QLineEdit::textChanged, this, [this] {
+        if (!m_showing && !atRest())
+            guarded([this] { computeTax(); });
+    });
+}
+
+void frmTrChange::SwitchEntryState(bool rest)
+{
+    EntryForm::SwitchEntryState(rest);
+    // The stay's key comes from the room; guest and arrival are shown only.
+    if (QLineEdit *regCode = txtFields(kRegCode))
+        regCode->setReadOnly(true);
+}
+
+void frmTrChange::afterMove()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !m_cmbRoom)
+        return;
+    const bool has = rs->isOpen() && !rs->bof() && !rs->eof();
+    const bool adding = has && rs->editMode() == RecordSet::EditAdd;
+    // The stored change's own stay; a new change has none until a room is
+    // chosen.
+    TariffChange::Stay stay;
+    if (has && !adding && app().gConn) {
+        DbError e;
+        if (!TariffChange::StayOf(*app().gConn, rs->value(QStringLiteral("RegNo")).toLongLong(), &stay, &e))
+            ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+    }
+    m_showing = true;
+    m_cmbRoom->setBoundValue(stay.found ? QVariant(stay.room) : QVariant());
+    m_text1->setText(stay.guestName);
+    m_text2->setText(FormatDate(stay.checkInDate));
+    if (adding)
+        txtFields(kDate)->setText(FormatDate(app().clock ? app().clock->today() : QDate::currentDate()));
+    m_showing = false;
+}
+
+void frmTrChange::roomLookup()
+{
+    if (m_cmbRoom->currentIndex() < 0 || !app().gConn)
+        return;
+    OpenStay stay;
+    DbError e;
+    if (!FindOpenStay(*app().gConn, m_cmbRoom->boundValue().toLongLong(), &stay, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (!stay.found()) {
+        txtFields(kRegCode)->setText(QStringLiteral("0"));
+        m_text1->clear();
+        m_text2->clear();
+        return;
+    }
+    txtFields(kRegCode)->setText(QString::number(stay.stayKey));
+    m_text2->setText(stay.checkInText());
+    m_text1->setText(stay.guestName);
+    txtFields(kPersons)->setText(QString::number(stay.persons));
+    txtFields(kEBed)->setText(NumText(stay.eb));
+}
+
+void frmTrChange::computeTax()
+{
+    if (!app().gConn)
+        return;
+    QString tax;
+    if (TariffChange::LuxuryTaxText(*app().gConn, txtFields(kTariff)->text(), txtFields(kPersons)->text(), &tax))
+        txtFields(kLTax)->setText(tax);
+}
+
+bool frmTrChange::stayStillOpen(qint64 stayKey)
+{
+    TariffChange::Stay stay;
+    DbError e;
+    if (!TariffChange::StayOf(*app().gConn, stayKey, &stay, &e)) {
+        ShowErrorBox(e.description);
+        return false;
+    }
+    if (!stay.open) {
+        app().dialogs->msgBox(Charges::closedMessage(), Msg::Information, QString());
+        return false;
+    }
+    return true;
+}
+
+bool frmTrChange::validate()
+{
+    // A change needs an open stay: without one the arrival date is empty
+    // and the date test cannot read it.
+    const QDate arrival = DateFromText(m_text2->text());
+    const QDate date = DateFromText(txtFields(kDate)->text());
+    if (!arrival.isValid() || !date.isValid()) {
+        ShowErrorBox(QStringLiteral("Type mismatch"));
+        return false;
+    }
+    if (arrival > date) {
+        app().dialogs->msgBox(QStringLiteral("Cannot update.. Date should be Higher then Check-In Date.."),
+                              Msg::OkOnly, QString());
+        return false;
+    }
+    // Neither the stored change's stay nor the chosen one may have been
+    // checked out since the list was read.
+    RecordSet *rs = adoPrimaryRS();
+    if (isEditing() && rs && !stayStillOpen(rs->value(QStringLiteral("RegNo")).toLongLong()))
+        return false;
+    return stayStillOpen(qint64(Val(txtFields(kRegCode)->text())));
+}
+
+bool frmTrChange::deleteAllowed()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof() || !app().gConn)
+        return true;  // the delete reports the missing row itself
+    return stayStillOpen(rs->value(QStringLiteral("RegNo")).toLongLong());
+}
+
+bool frmTrChange::handleKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
+        if (app().launcher && app().dialogs)
+            app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    }
+    // Number boxes take digits, the point and Backspace only.
+    QWidget *focus = QApplication::focusWidget();
+    for (int index : kNumberBoxes)
+        if (focus && focus == txtFields(index) && DropFromNumberBox(event))
+            return true;
+    return EntryForm::handleKey(event);
+}

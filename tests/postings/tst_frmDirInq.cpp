@@ -1,0 +1,328 @@
+// The room and directory inquiry as the House Keeping menu opens it inside a
+// real main window: its controls, the keys (Enter moves and never presses,
+// no Esc, the grid's own Enter), the rows of both searches, a failing
+// search, and what Enter on a result row opens.
+
+#include "CompanyRows.h"
+#include "AppContext.h"
+#include "Connection.h"
+#include "PostingWindows.h"
+#include "TestEnv.h"
+#include "Twips.h"
+#include "WindowRegistry.h"
+#include "frmDirInq.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+class tst_frmDirInq : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+    // gFindNo as each stand-in charge-slip window saw it when it was made.
+    QList<double> transOpenedWith;
+
+    template <class T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
+    static QLineEdit *box(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
+    static QPushButton *button(QWidget *w, const char *name) { return child<QPushButton>(w, name); }
+
+    static QStringList rowTexts(QTableWidget *g, int row)
+    {
+        QStringList out;
+        for (int c = 0; c < g->columnCount(); ++c)
+            out << (g->item(row, c) ? g->item(row, c)->text() : QString());
+        return out;
+    }
+    static QStringList keys(QTableWidget *g)
+    {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << (g->item(r, 0) ? g->item(r, 0)->text() : QString());
+        return out;
+    }
+
+    void login()
+    {
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db);
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerPostingWindows();
+        // A stand-in charge-slip window that notes the key it was opened on.
+        app().windows().registerWindow(QStringLiteral("frmTrans"), [this] {
+            transOpenedWith << app().gFindNo;
+            auto *w = new QWidget;
+            w->setObjectName(QStringLiteral("frmTrans"));
+            return w;
+        });
+        env->dialogs.clear();
+        exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
+             "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
+             "(3,'Mohan','3 Fort','5551',NULL,NULL)");
+        exec("insert into customer(Cucode,Cuname,addr,Phone,Email,Fax,Disc,FDisc) values"
+             "(7,'Acme Travels','MG Road','020-5551',NULL,'020-9',10,5)");
+        exec("insert into roommast(Rocode,Roname) values(1,'101'),(2,'102'),(3,'210')");
+        stay(11, 1, "Asha Rao", QVariant());
+        stay(12, 2, "Sean O'Neil", QVariant());
+        stay(13, 3, "Old Guest", QStringLiteral("13"));
+        // Charges: stay 11 has open 5 and 8 and a closed 9; stay 12 none open.
+        exec("insert into trans(Tcode,RegNo,account,Amount,status) values"
+             "(5,11,4,100,NULL),(8,11,4,50,''),(9,11,4,70,'C'),(6,12,4,10,'C')");
+    }
+
+    static void stay(qint64 key, qint64 room, const char *name, const QVariant &status)
+    {
+        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,cadd,persons,rate,disc,fdisc,status) "
+             "values(?,?,?,?,0,?,'Addr',1,1000,12.5,3,?)",
+             {key, QStringLiteral("A-%1").arg(key), app().gConn->bindDate(QDate(2026, 3, 10)), room,
+              QString::fromLatin1(name), status});
+    }
+
+    frmDirInq *open()
+    {
+        menu->applyActivation();
+        QAction *item = nullptr;
+        for (QAction *a : menu->houseKeepingItems())
+            if (a->text().remove('&') == QLatin1String("Directory Inquiry"))
+                item = a;
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        return qobject_cast<frmDirInq *>(app().windows().instanceOf(QStringLiteral("frmDirInq")));
+    }
+
+    static void typeInto(QLineEdit *b, const QString &text)
+    {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Backspace);
+        QTest::keyClicks(b, text);
+    }
+
+    // Enter on a grid row, as a user selects it and presses the key.
+    static void enterOnRow(frmDirInq *w, int row)
+    {
+        QTableWidget *g = w->DataGrid1();
+        g->setFocus();
+        g->setCurrentCell(row, 1);
+        QTest::keyClick(g, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        transOpenedWith.clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    void controls()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Room/Directory Inquiry"));
+        QCOMPARE(w->size(), QSize(twipsToPixels(10365), twipsToPixels(4920)));
+        const struct {
+            const char *name;
+            const char *text;
+            double points;
+        } labels[] = {{"lblLabels(3)", "Room/Directory Inquiry", 14.25},
+                      {"lblLabels(4)", "Or", 12},
+                      {"lblLabels(9)", "Guest Name", 8.25},
+                      {"lblLabels(1)", "Phone No. / Room", 8.25}};
+        for (const auto &l : labels) {
+            QLabel *label = child<QLabel>(w, l.name);
+            QVERIFY2(label, l.name);
+            QCOMPARE(label->text(), QString::fromLatin1(l.text));
+            QCOMPARE(label->font().family(), QString("Verdana"));
+            QCOMPARE(label->font().pointSizeF(), l.points);
+        }
+        QCOMPARE(button(w, "cmdPreview")->text(), QString("View Directory"));
+        QCOMPARE(button(w, "cmdPreviewRoom")->text(), QString("View Room"));
+        QVERIFY(button(w, "cmdExit"));
+        for (const char *n : {"txtCname", "txtPhone"})
+            QCOMPARE(box(w, n)->font().pointSizeF(), 8.25);
+        QTableWidget *g = w->DataGrid1();
+        QCOMPARE(g->objectName(), QString("DataGrid1"));
+        QCOMPARE(g->font().pointSizeF(), 8.25);
+        QVERIFY(g->showGrid());
+        const QStringList headings = {"CuCode", "Guest name", "Phone/Room No.", "Address",
+                                      "Email/Ar Dt.", "Fax No.", "R.Disc.", "F.Disc"};
+        const int widths[] = {10, 150, 100, 150, 75, 75, 60, 60};
+        QCOMPARE(g->columnCount(), 8);
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(g->horizontalHeaderItem(c)->text(), headings.at(c));
+            QCOMPARE(g->isColumnHidden(c), c == 0);
+            if (c > 0)
+                QCOMPARE(g->columnWidth(c), widths[c]);
+        }
+        QCOMPARE(g->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), box(w, "txtCname"));
+        QVERIFY(w->keyPreview());
+    }
+
+    // Enter walks the tab order without pressing a button (no search runs,
+    // the window stays open); the grid takes the focus with key preview
+    // off; Esc does nothing.
+    void keys()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QTableWidget *g = w->DataGrid1();
+        QLineEdit *name = box(w, "txtCname");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(w, "cmdPreview"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), g);
+        QVERIFY(!w->keyPreview());
+        QCOMPARE(g->rowCount(), 0);
+        button(w, "cmdExit")->setFocus();
+        QVERIFY(w->keyPreview());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box(w, "txtPhone"));
+        QVERIFY(app().windows().instanceOf(QStringLiteral("frmDirInq")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(w, "cmdPreviewRoom"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QCOMPARE(g->rowCount(), 0);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(app().windows().instanceOf(QStringLiteral("frmDirInq")));
+        // With rows, the grid selects row 1, column 2 as it takes the focus.
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(g->rowCount(), 2);
+        name->setFocus();
+        g->setFocus();
+        QCOMPARE(g->currentRow(), 0);
+        QCOMPARE(g->currentColumn(), 1);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // Guests, then debtors, then one empty row; stays with the arrival in
+    // the short date format; a second search replaces the rows.
+    void rows()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QTableWidget *g = w->DataGrid1();
+        typeInto(box(w, "txtPhone"), "5551");
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        QCOMPARE(keys(g), (QStringList{"1", "3", "7", ""}));
+        QCOMPARE(rowTexts(g, 0),
+                 (QStringList{"1", "Asha Rao", "020-5551", "1 Hill Rd", "asha@x.in", "020-1", "", ""}));
+        QCOMPARE(rowTexts(g, 2),
+                 (QStringList{"7", "Acme Travels", "020-5551", "MG Road", "", "020-9", "10", "5"}));
+        QCOMPARE(rowTexts(g, 3), QStringList(8));
+
+        // The same phone text for rooms: none holds it.
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(g->rowCount(), 0);
+        typeInto(box(w, "txtPhone"), "01");
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(g), (QStringList{"11"}));
+        QCOMPARE(rowTexts(g, 0), (QStringList{"11", "Asha Rao", "101", "Addr",
+                                              QLocale().toString(QDate(2026, 3, 10), QLocale::ShortFormat), "",
+                                              "12.5", "3"}));
+        // A name with a quote wins over the phone text; guests only: no
+        // empty row.
+        typeInto(box(w, "txtCname"), "o'ne");
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        QCOMPARE(keys(g), (QStringList{"2"}));
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(g), (QStringList{"12"}));
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // A failing statement shows the error box; the rows found before it stay.
+    void failedSearch()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QVERIFY(TestEnv::dropTable(*app().gConn, QStringLiteral("customer")));
+        typeInto(box(w, "txtPhone"), "5551");
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        QCOMPARE(keys(w->DataGrid1()), (QStringList{"1", "3"}));
+        QCOMPARE(env->dialogs.shown.size(), 1);
+        QVERIFY(env->dialogs.lastMessage().contains(QStringLiteral("  ")));
+        QVERIFY(env->dialogs.lastMessage().contains(QStringLiteral("customer"), Qt::CaseInsensitive));
+    }
+
+    // Enter on a stay opens the charge-slip window on its last open charge
+    // (as from the menu when it has none), with gFindNo set for that
+    // opening only; guest, debtor and empty rows open nothing; an open
+    // charge-slip window is only brought forward.
+    void enterTargets()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QTableWidget *g = w->DataGrid1();
+        typeInto(box(w, "txtPhone"), "5551");
+        QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
+        for (int row : {0, 1, 2, 3}) {
+            enterOnRow(w, row);
+            QVERIFY2(transOpenedWith.isEmpty(), qPrintable(QString::number(row)));
+        }
+        QVERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
+
+        typeInto(box(w, "txtPhone"), "");
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(g), (QStringList{"11", "12"}));
+        enterOnRow(w, 0);
+        QCOMPARE(transOpenedWith, QList<double>{8});
+        QVERIFY(app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QCOMPARE(app().gFindNo, 0.0);
+        // Open already: brought forward, not made again.
+        enterOnRow(w, 1);
+        QCOMPARE(transOpenedWith, QList<double>{8});
+        QCOMPARE(app().gFindNo, 0.0);
+        // Closed, the next Enter on the stay without open charges opens it
+        // as the menu does.
+        app().windows().subWindowOf(QStringLiteral("frmTrans"))->close();
+        QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
+        w->activateWindow();
+        enterOnRow(w, 1);
+        QCOMPARE(transOpenedWith, (QList<double>{8, 0}));
+        QCOMPARE(app().gFindNo, 0.0);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    void closingClearsFindNo()
+    {
+        login();
+        frmDirInq *w = open();
+        QVERIFY(w);
+        app().gFindNo = 42;
+        QTest::mouseClick(button(w, "cmdExit"), Qt::LeftButton);
+        QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmDirInq")));
+        QCOMPARE(app().gFindNo, 0.0);
+    }
+};
+
+QTEST_MAIN(tst_frmDirInq)
+#include "tst_frmDirInq.moc"
