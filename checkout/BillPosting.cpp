@@ -131,6 +131,12 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     const BillPostingLines bill = BillEngine::RunPosting(snapshot);
     if (!bill.ok)
         return outcome(R::BadInput, bill.message);
+    // The bill days start at the date the window shows: it must still be
+    // the stay's own (another terminal may have edited the stay).
+    if (bill.values.checkInDate != snapshot.stay.cdate)
+        return outcome(R::BadInput, QStringLiteral("The stay's check-in date is %1, not %2 as shown: look the stay "
+                                                   "up again.")
+                                        .arg(FormatDate(snapshot.stay.cdate), FormatDate(bill.values.checkInDate)));
     // Charges outside the stay would be closed without a bill line.
     const int outside = BillEngine::OutOfPeriodCount(snapshot, bill.values);
     if (outside > 0)

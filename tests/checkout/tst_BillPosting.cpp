@@ -321,6 +321,10 @@ private slots:
                                         << "Bill No. \"\" must be a whole number above 0.";
         QTest::newRow("tax head missing") << "head" << int(BillPostingResult::BadInput)
                                           << "The account heads -1, -2 and -3 (service tax and its cesses) must exist.";
+        // The stay was edited at another terminal after the lookup.
+        QTest::newRow("check-in date changed") << "edited" << int(BillPostingResult::BadInput)
+                                               << "The stay's check-in date is 11/03/2024, not 10/03/2024 as shown: "
+                                                  "look the stay up again.";
         // A charge on the 9th, before the stay: the Preview's refusal again.
         QTest::newRow("charge out of period") << "period" << int(BillPostingResult::OutOfPeriod)
                                               << "1 Transactions out of Check-In and Check-Out period";
@@ -350,6 +354,8 @@ private slots:
             r.billNoText = what == "bill 0" ? "0" : what == "bill 1.5" ? "1.5" : "";
         else if (what == "head")
             exec("delete from achead where Accode = -3");
+        else if (what == "edited")
+            exec("update checkin set Cdate = ? where CInCode = 7", {f.conn().bindDate(QDate(2024, 3, 11))});
         else if (what == "period")
             f.charge(12, 7, 9, 1, 10);
         const BillPostingResult res = BillPosting(f.conn()).post(r);
