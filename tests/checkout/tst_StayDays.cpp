@@ -126,7 +126,7 @@ private slots:
 
     void checkOutDateBeforeCheckIn()
     {
-        // Counted as the Part says (negative); the bill refuses it later.
+        // Counted negative; the bill refuses such a stay later.
         const StayDaysResult r = StayDays::Recount(input("08/03/2024", "11:00", "0"));
         QVERIFY(r.apply);
         QCOMPARE(r.daysText, QString("-2"));
