@@ -31,7 +31,10 @@
 // their present order, read again whenever the rows change.
 class EntryGridModel : public QAbstractTableModel {
 public:
-    explicit EntryGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+    EntryGridModel(const QMap<int, QString> &captions, QObject *parent)
+        : QAbstractTableModel(parent), m_captions(captions)
+    {
+    }
 
     void reload(RecordSet *rs)
     {
@@ -67,11 +70,12 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role == Qt::DisplayRole && o == Qt::Horizontal && section < m_names.size())
-            return m_names.at(section);
+            return m_captions.value(section, m_names.at(section));
         return QAbstractTableModel::headerData(section, o, role);
     }
 
 private:
+    QMap<int, QString> m_captions;
     QStringList m_names;
     QList<QVariantList> m_rows;
 };
@@ -213,7 +217,7 @@ void EntryForm::buildUi()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_gridModel = new EntryGridModel(m_grid);
+    m_gridModel = new EntryGridModel(m_params.gridCaptions, m_grid);
     m_grid->setModel(m_gridModel);
     placeTwips(m_grid, m_params.gridLeft, m_params.gridTop, m_params.gridWidth, m_params.gridHeight);
     m_grid->hide();
@@ -651,6 +655,8 @@ bool EntryForm::takeCodeForSave(QString *error)
             }
         }
     }
+    if (!checkBeforeWrite(error))
+        return false;
     if (!m_rs->update()) {
         *error = m_rs->lastError().description;
         return false;
@@ -728,6 +734,11 @@ void EntryForm::Delete()
         ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
+    deleteConfirmed();
+}
+
+void EntryForm::deleteConfirmed()
+{
     if (!m_rs->deleteCurrent())
         ShowErrorBox(m_rs->lastError().description);
     reloadGrid();

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 #include <QList>
+#include <QMap>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -75,6 +76,7 @@ struct EntryFormParams {
     bool showPosition = true;  // moves write "Record: n" on the status line
     int width = 6135, height = 3675;              // window, twips
     int gridLeft = 2640, gridTop = 0, gridWidth = 3255, gridHeight = 1935;  // DataGrid1, twips
+    QMap<int, QString> gridCaptions;  // DataGrid1 column captions by position (others: the column name)
     QList<EntryField> fields;
 };
 
@@ -144,6 +146,18 @@ protected:
     virtual bool validate() { return true; }
     // After every move of the result set (the boxes show the new row).
     virtual void afterMove() {}
+    // Runs inside the save's transaction right before the row is written;
+    // false (with *error, shown by Update) writes nothing and keeps the
+    // window in its state. For tests against rows other terminals change.
+    virtual bool checkBeforeWrite(QString *error)
+    {
+        Q_UNUSED(error);
+        return true;
+    }
+    // Delete after the rule and the confirmation: removes the current row
+    // and moves to the next one (the last when none follows). A master that
+    // deletes its own way replaces it.
+    virtual void deleteConfirmed();
     // Hands the boxes' texts to the pending row; false (error shown) when a
     // value does not fit its column. Subclasses with other bound controls
     // extend it.

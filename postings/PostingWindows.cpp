@@ -4,10 +4,12 @@
 #include "WindowRegistry.h"
 #include "frmDirInq.h"
 #include "frmTrChange.h"
+#include "frmTrans.h"
 
 void registerPostingWindows()
 {
     WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmTrans"), [] { return new frmTrans; });
     registry.registerWindow(QStringLiteral("frmTrChange"), [] { return new frmTrChange; });
     registry.registerWindow(QStringLiteral("frmDirInq"), [] { return new frmDirInq; });
 }

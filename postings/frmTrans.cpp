@@ -1,0 +1,491 @@
+#include "frmTrans.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "Charges.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "FindOpenStay.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "Twips.h"
+#include "TypingLimit.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+// txtFields indices.
+constexpr int kRefNo = 0, kSlipNo = 1, kDate = 2, kTime = 3, kDTime = 4, kDDate = 5, kUserName = 6,
+              kAmount = 7, kRemark = 8, kRegCode = 9;
+constexpr int kNumberBoxes[] = {kRefNo, kRegCode, kAmount};
+
+// Columns of the form (twips): labels and boxes on the left, second
+// labels and boxes on the right.
+constexpr int kLabel1 = 120, kLeft1 = 1560, kLabel2 = 3480, kLeft2 = 4800;
+
+const QString kVerdana = QStringLiteral("Verdana");
+
+// The slip's fields in the order the layouts bind them.
+const QString kSlipSql = QStringLiteral(
+    "select trans.tcode, trans.vouchno, roommast.roname, checkin.regno, trans.tdate, trans.ttime, "
+    "trans.account, achead.acname, trans.remark, trans.amount, trans.duration, trans.calledno, "
+    "checkin.cname, checkin.cadd, checkin.ccity "
+    "from ((trans inner join checkin on trans.regno = checkin.cincode) "
+    "inner join roommast on checkin.roomno = roommast.rocode) "
+    "inner join achead on trans.account = achead.accode where trans.tcode = ?");
+
+EntryField box(int index, const char *column, const char *label, int left, int labelLeft, int top, int width)
+{
+    EntryField f = EntryField::box(index, column, label, left, top, width);
+    f.labelLeft = labelLeft;
+    f.labelWidth = 1300;
+    return f;
+}
+
+EntryField hidden(int index, const char *column)
+{
+    EntryField f = EntryField::box(index, column, "", kLeft1, 840, 1000);
+    f.hidden = true;
+    return f;
+}
+
+// A typed number as a charge key: a number that is not whole names no
+// charge.
+qint64 keyOf(double number)
+{
+    return number == std::floor(number) && std::fabs(number) < 9e15 ? qint64(number) : -1;
+}
+
+bool fromDialogs() { return AppContext::hasCurrent() && app().dialogs; }
+
+} // namespace
+
+EntryFormParams frmTrans::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmTrans");
+    p.caption = QStringLiteral("Room Transactions");
+    p.heading = QStringLiteral("Room Transactions");
+    p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
+    p.focusBox = kSlipNo;
+    p.width = 8100;
+    p.height = 4200;
+
+    EntryField refNo = box(kRefNo, "Tcode", "Ref. No.", kLeft1, kLabel1, 840, 1200);
+    EntryField slipNo = box(kSlipNo, "VouchNo", "Slip No.", kLeft2, kLabel2, 840, 1500);
+    EntryField date = box(kDate, "Tdate", "Date", kLeft1, kLabel1, 1200, 1200);
+    EntryField time = box(kTime, "TTime", "Time", kLeft2, kLabel2, 1200, 1000);
+    // Room No. (cmbRoom) and Check-In Dt. (Text2) stand on the line at 1560.
+    EntryField regCode = box(kRegCode, "RegNo", "Reg Code", kLeft1, kLabel1, 1920, 1200);
+    regCode.rightAligned = true;
+    // Guest Name (Text1) beside Reg Code; Account (cmbAc) on the line at 2280.
+    EntryField amount = box(kAmount, "Amount", "Amount", kLeft1, kLabel1, 2640, 1200);
+    amount.rightAligned = true;
+    EntryField remark = box(kRemark, "Remark", "Remark", kLeft1, kLabel1, 3000, 6300);
+    p.fields = {refNo, slipNo, date, time, regCode, amount, remark,
+                hidden(kUserName, "UserName"), hidden(kDDate, "DDate"), hidden(kDTime, "DTime")};
+    return p;
+}
+
+frmTrans::frmTrans(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    buildExtras();
+    load();
+    // The time box takes a time and its seconds' room.
+    if (QLineEdit *t = txtFields(kTime))
+        setTypingLimit(t, 10);
+    positionOnFindNo();
+}
+
+void frmTrans::buildExtras()
+{
+    const QFont small = makeFont(kVerdana, 8.25);
+    auto label = [&](const char *name, const char *text, int left, int top) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(small);
+        placeTwips(l, left, top + 30, 1300, 285);
+    };
+    auto readOnlyBox = [&](const char *name, int left, int top, int width) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(small);
+        b->setReadOnly(true);
+        placeTwips(b, left, top, width, 285);
+        return b;
+    };
+    auto combo = [&](const char *name, int left, int top, int width) {
+        auto *c = new BoundCombo(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFont(small);
+        placeTwips(c, left, top, width, 315);
+        c->locked = [this] { return atRest(); };
+        c->required = [this] { return !atRest(); };
+        return c;
+    };
+
+    label("lblRoom", "Room No.", kLabel1, 1560);
+    m_cmbRoom = combo("cmbRoom", kLeft1, 1560, 1500);
+    label("lblCheckInDt", "Check-In Dt.", kLabel2, 1560);
+    m_text2 = readOnlyBox("Text2", kLeft2, 1560, 1500);
+    label("lblGuestName", "Guest Name", kLabel2, 1920);
+    m_text1 = readOnlyBox("Text1", kLeft2, 1920, 3000);
+    label("lblAccount", "Account", kLabel1, 2280);
+    m_cmbAc = combo("cmbAc", kLeft1, 2280, 3000);
+
+    // The screen order is the tab order.
+    QWidget *order[] = {txtFields(kRefNo), txtFields(kSlipNo), txtFields(kDate), txtFields(kTime), m_cmbRoom,
+                        m_text2,           txtFields(kRegCode), m_text1,         m_cmbAc,         txtFields(kAmount),
+                        txtFields(kRemark)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        if (order[i - 1] && order[i])
+            setTabOrder(order[i - 1], order[i]);
+
+    // The lists, read once per opening of the window.
+    guarded([this] {
+        if (!AppContext::hasCurrent() || !app().gConn)
+            return;
+        QString error;
+        if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
+                             QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
+            ShowErrorBox(error);
+        if (!m_cmbAc->fill(*app().gConn, QStringLiteral("select * from achead order by acname"),
+                           QStringLiteral("Acname"), QStringLiteral("Accode"), &error))
+            ShowErrorBox(error);
+    });
+    connect(m_cmbRoom, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { onRoomChosen(); }); });
+
+    // Print and Re-Print stand in the button bar after Close.
+    QWidget *bar = findChild<QFrame *>(QStringLiteral("Picture1"));
+    if (!bar)
+        bar = this;
+    m_print = new QPushButton(QStringLiteral("&Print"), bar);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_print->setFont(small);
+    placeTwips(m_print, 6048, 60, 735, 375);
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { Print(); }); });
+    m_rePrint = new QPushButton(QStringLiteral("Re-Print"), bar);
+    m_rePrint->setObjectName(QStringLiteral("cmdRePrint"));
+    m_rePrint->setFont(small);
+    placeTwips(m_rePrint, 7056, 60, 735, 375);
+    connect(m_rePrint, &QPushButton::clicked, this, [this] { guarded([this] { RePrint(); }); });
+}
+
+void frmTrans::positionOnFindNo()
+{
+    // Read once, at load: an open window is only brought forward later.
+    RecordSet *rs = adoPrimaryRS();
+    if (!AppContext::hasCurrent() || app().gFindNo == 0 || !rs || !rs->isOpen() || rs->recordCount() == 0)
+        return;
+    rs->moveFirst();
+    const qint64 key = keyOf(app().gFindNo);
+    // A closed charge or a number that is no charge key: no charge shown.
+    if (key < 0 || !rs->find(QStringLiteral("Tcode=") + QString::number(key))) {
+        if (rs->lastError().isError())
+            ShowErrorBox(rs->lastError().number, QStringLiteral("  "), rs->lastError().description);
+        if (!rs->eof() && !rs->bof())
+            rs->move(rs->recordCount());
+        showRow();
+        afterMove();
+        if (lblStatus())
+            lblStatus()->setText(QStringLiteral("Record: 0"));
+    }
+}
+
+qint64 frmTrans::currentKey() const
+{
+    const RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return 0;
+    return rs->value(QStringLiteral("Tcode")).toLongLong();
+}
+
+void frmTrans::afterMove()
+{
+    // The charge as stored: its room, its account, its own stay. Nothing
+    // is looked up by room while browsing.
+    const RecordSet *rs = adoPrimaryRS();
+    const bool has = rs && rs->isOpen() && !rs->bof() && !rs->eof();
+    m_shownRoom = has ? rs->value(QStringLiteral("roomno")) : QVariant();
+    m_shownAc = has ? rs->value(QStringLiteral("account")) : QVariant();
+    const qint64 stayKey = has ? rs->value(QStringLiteral("RegNo")).toLongLong() : 0;
+    m_showingRow = true;
+    if (m_cmbRoom)
+        m_cmbRoom->setBoundValue(m_shownRoom);
+    if (m_cmbAc)
+        m_cmbAc->setBoundValue(m_shownAc);
+    m_showingRow = false;
+    showStay(stayKey, false, 0);
+}
+
+void frmTrans::showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode)
+{
+    if (!m_text1 || !m_text2)
+        return;
+    OpenStay stay;
+    if (AppContext::hasCurrent() && app().gConn) {
+        DbError e;
+        const bool ok = openOfRoom ? FindOpenStay(*app().gConn, roomCode, &stay, &e)
+                                   : StayByKey(*app().gConn, stayKey, &stay, &e);
+        if (!ok)
+            ShowErrorBox(e.description);
+    }
+    if (openOfRoom) {
+        if (QLineEdit *reg = txtFields(kRegCode))
+            reg->setText(QString::number(stay.stayKey));
+    }
+    m_text1->setText(stay.guestName);
+    m_text1->setCursorPosition(0);
+    m_text2->setText(stay.checkInText());
+}
+
+void frmTrans::onRoomChosen()
+{
+    // Only the user's choice while adding or editing looks up the room's
+    // open stay; the charge is saved with it.
+    if (m_showingRow || atRest())
+        return;
+    if (m_cmbRoom->currentText().isEmpty())
+        return;
+    const QVariant code = m_cmbRoom->boundValue();
+    showStay(0, true, code.isValid() ? code.toLongLong() : 0);
+}
+
+void frmTrans::SwitchEntryState(bool rest)
+{
+    EntryForm::SwitchEntryState(rest);
+    for (int i : {kRefNo, kRegCode})
+        if (QLineEdit *b = txtFields(i))
+            b->setReadOnly(true);
+    for (QPushButton *b : {m_print, m_rePrint})
+        if (b)
+            b->setVisible(rest);
+    if (rest || !isAdding())
+        return;
+    // A new slip: today and now; no stay until a room is chosen.
+    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    txtFields(kDate)->setText(FormatDate(now.date()));
+    txtFields(kTime)->setText(FormatTime(now.time()));
+    txtFields(kRegCode)->clear();
+    m_text1->clear();
+    m_text2->clear();
+}
+
+bool frmTrans::DateTestPasses(const QString &checkInText, const QString &slipDateText, QString *message)
+{
+    const QDate checkIn = DateFromText(checkInText);
+    const QDate slip = DateFromText(slipDateText);
+    if (!checkIn.isValid() || !slip.isValid()) {
+        *message = QStringLiteral("Type mismatch");
+        return false;
+    }
+    if (checkIn > slip) {
+        *message = QStringLiteral("Cannot update.. Date should be Higher then Check-In Date..");
+        return false;
+    }
+    return true;
+}
+
+bool frmTrans::validate()
+{
+    // No stay (Reg Code 0 or empty) leaves no check-in date: refused as a
+    // type mismatch, like a date box that holds no date.
+    QString message;
+    if (!DateTestPasses(m_text2->text(), txtFields(kDate)->text(), &message)) {
+        if (message.startsWith(QLatin1String("Cannot update")))
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        else
+            ShowErrorBox(message);
+        return false;
+    }
+    // A charge without an account is closed at check-out but never billed.
+    if (m_cmbAc->currentIndex() < 0) {
+        app().dialogs->msgBox(QStringLiteral("Account not selected"), Msg::OkOnly, QString());
+        m_cmbAc->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmTrans::writeBoxesToRow()
+{
+    if (!EntryForm::writeBoxesToRow())
+        return false;
+    RecordSet *rs = adoPrimaryRS();
+    const struct {
+        BoundCombo *combo;
+        const char *column;
+        const QVariant &shown;
+    } combos[] = {{m_cmbRoom, "roomno", m_shownRoom}, {m_cmbAc, "account", m_shownAc}};
+    for (const auto &c : combos) {
+        if (c.combo->currentIndex() < 0 || BoundCombo::sameValue(c.combo->boundValue(), c.shown))
+            continue;
+        if (!rs->setValue(QString::fromLatin1(c.column), c.combo->boundValue())) {
+            ShowErrorBox(rs->lastError().description);
+            return false;
+        }
+    }
+    if (isEditing()) {
+        // The last edit's stamp: who, today, now.
+        const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+        if (!rs->setValue(QStringLiteral("UserName"), app().gUserId)
+            || !rs->setValue(QStringLiteral("DDate"), now.date())
+            || !rs->setValue(QStringLiteral("DTime"), now.time())) {
+            ShowErrorBox(rs->lastError().description);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmTrans::checkBeforeWrite(QString *error)
+{
+    // An edit writes only over a charge that is still open; the claim holds
+    // it until the save's transaction ends.
+    if (!isEditing())
+        return true;
+    bool open = false;
+    DbError e;
+    if (!Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
+        *error = e.description;
+        return false;
+    }
+    if (!open) {
+        *error = Charges::closedMessage();
+        return false;
+    }
+    return true;
+}
+
+void frmTrans::deleteConfirmed()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (rs->bof() || rs->eof()) {
+        // No current charge: the result set's own error.
+        if (!rs->deleteCurrent())
+            ShowErrorBox(rs->lastError().description);
+        return;
+    }
+    const qint64 tcode = currentKey();
+    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    DbError e;
+    switch (Charges::DeleteCharge(*connection(), tcode, {app().gUserId, now.date(), now.time()}, &e)) {
+    case Charges::Outcome::NotOpen:
+        ShowErrorBox(Charges::closedMessage());
+        return;
+    case Charges::Outcome::Failed:
+        ShowErrorBox(e.description);
+        return;
+    case Charges::Outcome::Done:
+        break;
+    }
+    // The list read again; the charge after the deleted one becomes
+    // current, or the last when none follows.
+    if (!rs->requery()) {
+        ShowErrorBox(rs->lastError().description);
+        return;
+    }
+    const int fi = rs->fieldIndex(QStringLiteral("Tcode"));
+    const QList<QVariantList> rows = rs->rows();
+    int next = 0;
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() > tcode) {
+            next = i + 1;
+            break;
+        }
+    if (rows.isEmpty())
+        return;
+    if (!(next > 0 ? rs->setAbsolutePosition(next) : rs->moveLast()))
+        ShowErrorBox(rs->lastError().description);
+}
+
+void frmTrans::Search()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen()) {
+        ShowErrorBox(QStringLiteral("No database is open."));
+        return;
+    }
+    const RecordSet::Bookmark mark = rs->bookmark();
+    const QString answer = app().dialogs->inputBox(QStringLiteral("Ref. No. to Search ?"));
+    const qint64 key = keyOf(Val(answer));
+    bool found = false;
+    if (rs->recordCount() > 0 && key >= 0) {
+        rs->moveFirst();
+        found = rs->find(QStringLiteral("tcode=") + QString::number(key));
+    }
+    if (!found) {
+        if (mark > 0)
+            rs->setBookmark(mark);
+        app().dialogs->msgBox(QStringLiteral("Could not find slip"), Msg::OkOnly, QString());
+    }
+}
+
+void frmTrans::Print()
+{
+    if (!atRest())
+        return;
+    printSlip(keyOf(Val(txtFields(kRefNo)->text())));
+}
+
+void frmTrans::RePrint()
+{
+    if (!atRest())
+        return;
+    // Asks for a slip but takes the charge key; a cancelled box reads 0.
+    bool ok = false;
+    const QString answer = app().dialogs->inputBox(QStringLiteral("Slip No. to Print ?"), QStringLiteral("Slip No"),
+                                                   QString(), &ok);
+    printSlip(ok ? keyOf(Val(answer)) : 0);
+}
+
+void frmTrans::printSlip(qint64 key)
+{
+    // A key with no charge prints the layout without data (and a direct
+    // print still counts).
+    ReportData data;
+    if (!ReadDocumentData(kSlipSql, {key}, QStringLiteral("trans"), &data))
+        return;
+    PrintReportFile(QStringLiteral("TransSingle.rpt"), QStringLiteral("TransPrinter"), data,
+                    QStringLiteral("TRANSSLIP"));
+}
+
+bool frmTrans::handleKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && fromDialogs() && app().launcher) {
+        app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    }
+    // Number boxes take digits, "-", "." and Backspace.
+    QWidget *focus = focusWidget();
+    for (int i : kNumberBoxes) {
+        if (!focus || focus != txtFields(i))
+            continue;
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        for (const QChar c : event->text())
+            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.')
+                && c != QChar(8) && c != QChar(13) && c != QChar(27) && c != QChar(9))
+                return true;
+    }
+    return EntryForm::handleKey(event);
+}
+
+void frmTrans::closeEvent(QCloseEvent *event)
+{
+    if (AppContext::hasCurrent())
+        app().gFindNo = 0;
+    EntryForm::closeEvent(event);
+}

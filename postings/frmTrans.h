@@ -1,0 +1,67 @@
+#pragma once
+// Charge slips (Room Transactions): the open charges of every stay (trans
+// rows whose status is Null or ''), one at a time, on the entry window.
+// "Room No." (cmbRoom) and "Account" (cmbAc) are bound lists of the rooms
+// and the account heads; choosing a room while adding or editing looks up
+// its open stay, which the charge is saved with. While browsing, Reg Code,
+// Guest Name and Check-In Dt. show the charge's own stay.
+//
+// The load positions on the charge whose key is in gFindNo (a drill-down
+// sets it before opening the window); closing sets gFindNo to 0. Print
+// and Re-Print print a slip through "TransSingle.rpt".
+
+#include "EntryForm.h"
+
+class BoundCombo;
+class QLineEdit;
+class QPushButton;
+
+class frmTrans : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmTrans(QWidget *parent = nullptr);
+
+    static EntryFormParams parameters();
+
+    BoundCombo *cmbRoom() const { return m_cmbRoom; }
+    BoundCombo *cmbAc() const { return m_cmbAc; }
+    QLineEdit *text1() const { return m_text1; }   // Guest Name
+    QLineEdit *text2() const { return m_text2; }   // Check-In Dt.
+
+    void SwitchEntryState(bool atRest) override;
+    void Search() override;
+    void Print();
+    void RePrint();
+
+    // The date test of Update: true when the slip's date is on or after the
+    // check-in date; otherwise *message is the refusal ("Type mismatch" when
+    // either text holds no date).
+    static bool DateTestPasses(const QString &checkInText, const QString &slipDateText, QString *message);
+
+protected:
+    bool validate() override;
+    bool checkBeforeWrite(QString *error) override;
+    void deleteConfirmed() override;
+    void afterMove() override;
+    bool writeBoxesToRow() override;
+    bool handleKey(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildExtras();
+    void positionOnFindNo();
+    void onRoomChosen();
+    void showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode);
+    qint64 currentKey() const;
+    bool chargeStillOpen();
+    void printSlip(qint64 key);
+
+    BoundCombo *m_cmbRoom = nullptr;
+    BoundCombo *m_cmbAc = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_rePrint = nullptr;
+    QVariant m_shownRoom, m_shownAc;   // the row's stored choices
+    bool m_showingRow = false;         // the window (not the user) sets the lists
+};

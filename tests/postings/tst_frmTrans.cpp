@@ -1,0 +1,570 @@
+// The charge-slip window as reception drives it in the main window's
+// workspace: a slip posted to a room's open stay, the date test, the
+// account, the edit stamp, browsing that never re-points a charge, the
+// delete with its DelTrans copy, a charge closed by a check-out elsewhere,
+// the record-to-open value from a drill-down, search, and the slip prints.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "FakeLauncher.h"
+#include "PostingWindows.h"
+#include "PreviewApi.h"
+#include "RecordSet.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "TypingLimit.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmprv.h"
+#include "frmPrint.h"
+#include "frmTrans.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void stay(int key, int room, const QVariant &status, const QString &name, const QDate &cdate)
+{
+    exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer, cadd, ccity) "
+         "values (?, ?, ?, ?, ?, ?, ?, 2, 0, 'Lake Road', 'Pune')",
+         {key, QString::number(key), room, status, name, cdate, QTime(23, 50)});
+}
+
+void charge(int tcode, int regNo, int room, int account, double amount, const QVariant &status = QVariant())
+{
+    exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, status) "
+         "values (?, ?, ?, ?, ?, ?, ?, ?, 'seeded', ?)",
+         {tcode, QStringLiteral("S%1").arg(tcode), QDate(2024, 3, 4), QTime(10, 0), regNo, room, account, amount,
+          status});
+}
+
+int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
+
+void choose(BoundCombo *cmb, int row)
+{
+    if (!cmb->view()->isVisible())
+        cmb->showPopup();
+    QTRY_VERIFY(cmb->view()->isVisible());
+    cmb->view()->setCurrentIndex(cmb->view()->model()->index(row, 0));
+    QTest::keyClick(cmb->view(), Qt::Key_Return);
+    QTRY_VERIFY(!cmb->view()->isVisible());
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// A drill-down from the daily transaction grid preview on a row whose
+// first column holds the key; the preview is closed after.
+void drillDown(const QVariant &key)
+{
+    QStringList names{"Tcode", "Room No", "Amount"};
+    QVariantList row{key, 101, 10.0};
+    QList<PreviewColumn> cols{{"Tcode", true, 10, false, {}}, {"Room No", true, 45, true, {}},
+                              {"Amount", true, 75, true, {}}};
+    for (int f = 3; f < 14; ++f) {
+        names << QStringLiteral("F%1").arg(f);
+        row << QVariant();
+        cols.append({QStringLiteral("F%1").arg(f), false, 30, true, {}});
+    }
+    names << "status";
+    row << "";
+    cols.append({"Status", false, 30, true, {}});
+    QPointer<frmprv> preview = ShowPreview(RecordSet(names, {row}), "Daily Transaction Report", "", cols);
+    QVERIFY(preview);
+    preview->setCurrentCell(1, 1);
+    preview->drillDown();
+    QCOMPARE(app().gFindNo, 0.0);
+    preview->close();
+}
+
+} // namespace
+
+class tst_frmTrans : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    // Rooms 101..104; stays: 3 (room 1, checked out), 7 (room 1, open,
+    // since 01/03/2024), 11 and 12 (both open in room 4). Open charges 20
+    // (stay 7) and 22 (stay 12, room 4), a closed charge 21.
+    void start()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"));
+        registerPostingWindows();
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        env->dialogs.clear();
+        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', ''), (3, '103', ''), "
+             "(4, '104', 'O')");
+        stay(3, 1, "3", "Old Guest", QDate(2024, 2, 1));
+        stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1));
+        stay(11, 4, QVariant(), "First Guest", QDate(2024, 3, 3));
+        stay(12, 4, "", "Second Guest", QDate(2024, 3, 4));
+        charge(20, 7, 1, 4, 150);
+        charge(21, 3, 1, 1, 80, "C");
+        charge(22, 12, 4, 2, 420.5);
+    }
+
+    frmTrans *openFromMenu()
+    {
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Transection Entries")))
+                item = a;
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        return activate();
+    }
+
+    frmTrans *activate()
+    {
+        auto *w = qobject_cast<frmTrans *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
+        if (w) {
+            QApplication::setActiveWindow(menu.get());
+            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmTrans")));
+        }
+        return w;
+    }
+
+    static void click(frmTrans *w, const char *name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
+
+    static void save()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    }
+
+    static QString text(frmTrans *w, int box) { return w->txtFields(box)->text(); }
+
+    // A new slip typed up to the account: slip no., room, account, amount.
+    void typeSlip(frmTrans *w, const QString &room, int account, const QString &amount)
+    {
+        click(w, "cmdAdd");
+        QVERIFY(w->isAdding());
+        QTest::keyClicks(w->txtFields(1), "B-77");
+        if (!room.isEmpty()) {
+            w->cmbRoom()->setFocus();
+            choose(w->cmbRoom(), w->cmbRoom()->findText(room));
+        }
+        if (account != 99) {
+            w->cmbAc()->setFocus();
+            choose(w->cmbAc(), w->cmbAc()->indexOfValue(account));
+        }
+        type(w->txtFields(7), amount);
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void cleanup()
+    {
+        menu.reset();
+        if (AppContext::hasCurrent())
+            app().windows().clear();
+        if (env)
+            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
+        env.reset();
+    }
+
+    // The menu opens the window on the last open charge, its own stay
+    // shown; the boxes take their widths of typing.
+    void opensOnTheLastOpenCharge()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Room Transactions"));
+        QVERIFY(menu->workspace()->isAncestorOf(w));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Room Transactions"));
+        QCOMPARE(text(w, 0), QString("22"));
+        QCOMPARE(w->cmbRoom()->currentText(), QString("104"));
+        QCOMPARE(w->cmbAc()->currentText(), QString("RESTAURANT"));
+        QCOMPARE(text(w, 9), QString("12"));
+        QCOMPARE(w->text1()->text(), QString("Second Guest"));
+        QCOMPARE(w->text2()->text(), QString("04/03/2024"));
+        QCOMPARE(text(w, 7), QString("420.5"));
+        QCOMPARE(w->statusText(), QString("Record: 2"));
+        QCOMPARE(QApplication::focusWidget(), w->button("cmdAdd"));
+        for (const char *n : {"cmdPrint", "cmdRePrint", "cmdAdd", "cmdSearch"})
+            QVERIFY2(w->button(n) && w->button(n)->isVisible(), n);
+        QCOMPARE(w->button("cmdRePrint")->text(), QString("Re-Print"));
+        const struct {
+            int box, limit;
+        } limits[] = {{1, 10}, {2, 10}, {3, 10}, {7, 8}, {8, 50}};
+        for (const auto &l : limits)
+            QCOMPARE(typingLimit(w->txtFields(l.box)), l.limit);
+        // The tax heads are offered like any other head.
+        QVERIFY(w->cmbAc()->indexOfValue(-1) >= 0);
+        QCOMPARE(openFromMenu(), w);
+    }
+
+    // A slip for room 101: today and now, the room's open stay, the
+    // account; saved with that stay and no edit stamp.
+    void slipPostedToTheOpenStay()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        click(w, "cmdAdd");
+        QCOMPARE(w->statusText(), QString("Add record"));
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(1));
+        QCOMPARE(text(w, 2), QString("05/03/2024"));
+        QCOMPARE(text(w, 3), QString("14:07"));
+        // Add empties the stay shown before.
+        QVERIFY(text(w, 9).isEmpty());
+        QVERIFY(w->text1()->text().isEmpty());
+        QVERIFY(w->text2()->text().isEmpty());
+        QVERIFY(!w->button("cmdPrint")->isVisible());
+
+        QTest::keyClicks(w->txtFields(1), "B-77");
+        QTest::keyClick(w->txtFields(1), Qt::Key_Return);  // Enter moves on
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(2));
+        w->cmbRoom()->setFocus();
+        choose(w->cmbRoom(), w->cmbRoom()->findText("101"));
+        QCOMPARE(text(w, 9), QString("7"));
+        QCOMPARE(w->text1()->text(), QString("Asha Rao"));
+        QCOMPARE(w->text2()->text(), QString("01/03/2024"));
+        // A room without an open stay: Reg Code 0, nothing else.
+        choose(w->cmbRoom(), w->cmbRoom()->findText("103"));
+        QCOMPARE(text(w, 9), QString("0"));
+        QVERIFY(w->text1()->text().isEmpty() && w->text2()->text().isEmpty());
+        choose(w->cmbRoom(), w->cmbRoom()->findText("101"));
+        w->cmbAc()->setFocus();
+        choose(w->cmbAc(), w->cmbAc()->indexOfValue(-1));
+        type(w->txtFields(7), "12a5.5x");  // letters are dropped
+        QCOMPARE(text(w, 7), QString("125.5"));
+        type(w->txtFields(8), "it's 100% \"mini\" bar");
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QVERIFY(env->dialogs.shown.isEmpty());
+
+        auto rs = app().gConn->query("select Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, "
+                                     "status, UserName, DDate, DTime from trans where VouchNo = 'B-77'");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QVERIFY(rs->value("Tcode").toInt() > 22);
+        QCOMPARE(Connection::toDate(rs->value("Tdate")), QDate(2024, 3, 5));
+        QCOMPARE(Connection::toTime(rs->value("TTime")), QTime(14, 7));
+        QCOMPARE(rs->value("RegNo").toInt(), 7);
+        QCOMPARE(rs->value("roomno").toInt(), 1);
+        QCOMPARE(rs->value("account").toInt(), -1);
+        QCOMPARE(rs->value("Amount").toDouble(), 125.5);
+        QCOMPARE(rs->value("Remark").toString(), QString("it's 100% \"mini\" bar"));
+        QVERIFY(rs->value("status").isNull() || rs->value("status").toString().isEmpty());
+        QVERIFY(rs->value("UserName").isNull() || rs->value("UserName").toString().isEmpty());
+        QVERIFY(rs->value("DDate").isNull());
+        QVERIFY(rs->value("DTime").isNull());
+        // The new charge is current, with its key.
+        QCOMPARE(text(w, 0), rs->value("Tcode").toString());
+        QCOMPARE(w->statusText(), QString("Record: 3"));
+    }
+
+    // The date test against the check-in date: the check-in day passes,
+    // times play no part; an earlier day, no stay, an empty or impossible
+    // date are refused and nothing is written.
+    void dateTest_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("check-in day") << "101" << "01/03/2024" << "";
+        QTest::newRow("later day") << "101" << "02/03/2024" << "";
+        QTest::newRow("a day earlier") << "101" << "29/02/2024"
+                                       << "Cannot update.. Date should be Higher then Check-In Date..";
+        QTest::newRow("no open stay") << "103" << "05/03/2024" << "Type mismatch";
+        QTest::newRow("no room chosen") << "" << "05/03/2024" << "Type mismatch";
+        QTest::newRow("empty date") << "101" << "" << "Type mismatch";
+        QTest::newRow("impossible date") << "101" << "31/02/2024" << "Type mismatch";
+    }
+    void dateTest()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, date);
+        QFETCH(QString, refusal);
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, room, 4, "60");
+        type(w->txtFields(2), date);
+        type(w->txtFields(3), "00:01");
+        save();
+        if (refusal.isEmpty()) {
+            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(count("trans"), 4);
+            return;
+        }
+        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("trans"), 3);
+        // Nothing typed is lost.
+        QCOMPARE(text(w, 1), QString("B-77"));
+        QCOMPARE(text(w, 7), QString("60"));
+        QCOMPARE(text(w, 2), date);
+    }
+
+    void accountRequired()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, "101", 99, "60");
+        save();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Account not selected"});
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("trans"), 3);
+        // Esc cancels and goes back to the charge current before Add.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(w->atRest());
+        QCOMPARE(text(w, 0), QString("22"));
+        QCOMPARE(w->text1()->text(), QString("Second Guest"));
+    }
+
+    // Charge 22 belongs to stay 12, while room 104's first open stay is 11:
+    // browsing and an edit of the amount leave it with stay 12; the edit
+    // stamps the user, today and now.
+    void browsingAndEditingKeepTheChargesStay()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_Home);
+        QCOMPARE(text(w, 0), QString("20"));
+        QCOMPARE(w->text1()->text(), QString("Asha Rao"));
+        QTest::keyClick(w, Qt::Key_End);
+        QCOMPARE(text(w, 0), QString("22"));
+        QCOMPARE(text(w, 9), QString("12"));
+        QCOMPARE(w->text1()->text(), QString("Second Guest"));
+        QCOMPARE(scalar("select RegNo from trans where Tcode = 22").toInt(), 12);
+
+        click(w, "cmdEdit");
+        QCOMPARE(w->statusText(), QString("Edit record"));
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(1));
+        type(w->txtFields(7), "430");
+        env->clock.set(QDate(2024, 3, 6), QTime(9, 15, 42));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        auto rs = app().gConn->query("select RegNo, Amount, UserName, DDate, DTime from trans where Tcode = 22");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("RegNo").toInt(), 12);
+        QCOMPARE(rs->value("Amount").toDouble(), 430.0);
+        QCOMPARE(rs->value("UserName").toString(), QString("CLERK"));
+        QCOMPARE(Connection::toDate(rs->value("DDate")), QDate(2024, 3, 6));
+        QCOMPARE(Connection::toTime(rs->value("DTime")), QTime(9, 15, 42));
+        QCOMPARE(text(w, 9), QString("12"));
+        QCOMPARE(count("trans"), 3);
+    }
+
+    // Delete: the copy in DelTrans carries the deleter and the time; the
+    // next charge shows, or the last one when the deleted was the last.
+    void deleteKeepsAStampedCopy()
+    {
+        start();
+        charge(25, 7, 1, 4, 99);
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_Home);
+        QCOMPARE(text(w, 0), QString("20"));
+        env->dialogs.answer(Msg::No);
+        click(w, "cmdDelete");
+        QCOMPARE(count("trans"), 4);
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.shown.size(), 1);
+        QCOMPARE(env->dialogs.shown[0].text, QString("Confirm Deletion ?"));
+        QCOMPARE(text(w, 0), QString("22"));
+        auto rs = app().gConn->query("select Tcode, RegNo, Amount, UserName, DDate, DTime from DelTrans");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("Tcode").toInt(), 20);
+        QCOMPARE(rs->value("Amount").toDouble(), 150.0);
+        QCOMPARE(rs->value("UserName").toString(), QString("CLERK"));
+        QCOMPARE(Connection::toDate(rs->value("DDate")), QDate(2024, 3, 5));
+        QCOMPARE(Connection::toTime(rs->value("DTime")), QTime(14, 7, 31));
+
+        QTest::keyClick(w, Qt::Key_End);
+        QCOMPARE(text(w, 0), QString("25"));
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(text(w, 0), QString("22"));
+        QCOMPARE(count("DelTrans"), 2);
+        QCOMPARE(scalar("select count(*) from trans where Tcode in (20, 25)").toInt(), 0);
+    }
+
+    // Another terminal checked the stay out since the list was read: the
+    // edit and the delete are refused and nothing is written.
+    void chargeClosedElsewhere()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        click(w, "cmdEdit");
+        type(w->txtFields(7), "999");
+        exec("update trans set status = 'C' where Tcode = 22");
+        save();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room Already CheckOut, you can not modify this record..."});
+        QVERIFY(w->isEditing());
+        QCOMPARE(text(w, 7), QString("999"));
+        QCOMPARE(scalar("select Amount from trans where Tcode = 22").toDouble(), 420.5);
+        QVERIFY(scalar("select UserName from trans where Tcode = 22").toString().isEmpty());
+        click(w, "cmdCancel");
+        QVERIFY(w->atRest());
+
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(w, Qt::Key_End);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList({"Confirm Deletion ?", "Room Already CheckOut, you can not modify this record..."}));
+        QCOMPARE(count("DelTrans"), 0);
+        QCOMPARE(scalar("select count(*) from trans where Tcode = 22").toInt(), 1);
+    }
+
+    // The record-to-open value: read once at load; an open charge is
+    // shown, a closed charge or a number that is no key shows none, 0 the
+    // last; a drill-down into the open window only brings it forward;
+    // closing resets it.
+    void recordToOpen_data()
+    {
+        QTest::addColumn<double>("findNo");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("open charge") << 20.0 << "20";
+        QTest::newRow("closed charge") << 21.0 << "";
+        QTest::newRow("no such key") << 555.0 << "";
+        QTest::newRow("not a whole number") << 20.5 << "";
+        QTest::newRow("none") << 0.0 << "22";
+    }
+    void recordToOpen()
+    {
+        QFETCH(double, findNo);
+        QFETCH(QString, shown);
+        start();
+        // As the grid preview opens it: the key set, the window opened, the
+        // key taken back.
+        // The preview opens nothing on a row whose key is 0: the menu does.
+        if (findNo == 0)
+            openFromMenu();
+        else
+            drillDown(findNo);
+        frmTrans *w = activate();
+        QVERIFY(w);
+        QCOMPARE(text(w, 0), shown);
+        if (shown.isEmpty()) {
+            QVERIFY(w->text1()->text().isEmpty());
+            QVERIFY(w->cmbRoom()->currentText().isEmpty());
+            QVERIFY(text(w, 7).isEmpty());
+        }
+        QTest::keyClick(w, Qt::Key_Home);
+        QCOMPARE(text(w, 0), QString("20"));
+        drillDown(22.0);
+        QCOMPARE(activate(), w);
+        QCOMPARE(text(w, 0), QString("20"));
+
+        app().gFindNo = 22;
+        QTest::keyClick(w, Qt::Key_Escape);  // Esc at rest closes
+        QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QCOMPARE(app().gFindNo, 0.0);
+    }
+
+    void searchByChargeKey()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        env->dialogs.type("20");
+        click(w, "cmdSearch");
+        QCOMPARE(text(w, 0), QString("20"));
+        QCOMPARE(env->dialogs.shown[0].text, QString("Ref. No. to Search ?"));
+        QVERIFY(env->dialogs.messages().isEmpty() || env->dialogs.messages() == QStringList{"Ref. No. to Search ?"});
+        for (const QString answer : {"21", "S22", "", "x' or '1'='1"}) {
+            env->dialogs.clear();
+            env->dialogs.type(answer);
+            click(w, "cmdSearch");
+            QCOMPARE(env->dialogs.lastMessage(), QString("Could not find slip"));
+            QCOMPARE(text(w, 0), QString("20"));
+        }
+    }
+
+    // "Output" 0: the slip in the viewer, nothing counted. "Output" 1:
+    // the slip printer, counted; Re-Print of a key with no charge prints
+    // the empty layout and counts as well.
+    void prints()
+    {
+        start();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "TransSingle.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "TransPrinter", "Bill Printer");
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        auto counter = [] { return scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toInt(); };
+
+        env->writeIni("Database", "Output", "0");
+        click(w, "cmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->Tag, QString());
+        QVERIFY(env->printers.jobs.isEmpty());
+        QCOMPARE(counter(), 0);
+        viewer->close();
+
+        env->writeIni("Database", "Output", "1");
+        activate();
+        click(w, "cmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+        QCOMPARE(counter(), 1);
+
+        // Re-Print asks for a slip and takes the charge key: closed charge
+        // 21 prints; 999 is no charge and still counts; cancelled reads 0.
+        env->dialogs.type("21");
+        click(w, "cmdRePrint");
+        QCOMPARE(env->dialogs.shown.last().text, QString("Slip No. to Print ?"));
+        QCOMPARE(env->dialogs.shown.last().title, QString("Slip No"));
+        env->dialogs.type("999");
+        click(w, "cmdRePrint");
+        env->dialogs.type("", false);
+        click(w, "cmdRePrint");
+        QCOMPARE(env->printers.jobs.size(), 4);
+        QCOMPARE(counter(), 4);
+        QVERIFY(env->dialogs.messages().isEmpty());
+    }
+
+    void calculatorKey()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        env->launcher.installed << QStringLiteral("gnome-calculator");
+        QTest::keyClick(w->button("cmdAdd"), Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_frmTrans)
+#include "tst_frmTrans.moc"
