@@ -112,6 +112,7 @@ void frmDirInq::buildUi()
     m_grid->setObjectName(QStringLiteral("DataGrid1"));
     m_grid->setFont(small);
     m_grid->setShowGrid(true);
+    m_grid->setWordWrap(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();

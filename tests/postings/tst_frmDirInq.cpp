@@ -211,6 +211,13 @@ private slots:
         QCOMPARE(g->rowCount(), 0);
         QTest::keyClick(name, Qt::Key_Escape);
         QVERIFY(app().windows().instanceOf(QStringLiteral("frmDirInq")));
+        // F10 starts the calculator, except in the grid.
+        env->launcher.installed = {QStringLiteral("xcalc")};
+        QTest::keyClick(name, Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
         // With rows, the grid selects row 1, column 2 as it takes the focus.
         QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
         QCOMPARE(g->rowCount(), 2);

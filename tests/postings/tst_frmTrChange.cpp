@@ -496,6 +496,11 @@ private slots:
         }
         type(field(w, 8), "a-1");
         QCOMPARE(field(w, 8)->text(), QString("a-1"));
+        // F10 starts the calculator.
+        env->launcher.installed = {QStringLiteral("xcalc")};
+        QTest::keyClick(field(w, 8), Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+        QCOMPARE(field(w, 8)->text(), QString("a-1"));
         click(w, "cmdCancel");
     }
 };
