@@ -7,17 +7,24 @@
 #include "RecordSet.h"
 #include "TestEnv.h"
 
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
 struct ChargeFixture {
     TestEnv env;
+    QString db;
 
     ChargeFixture()
     {
-        env.loginAs(env.makeReadyCompany());
+        db = env.makeReadyCompany();
+        env.loginAs(db);
         for (int room = 1; room <= 5; ++room)
             exec("insert into roommast (Rocode, Roname, flag) values (?, ?, 'O')", {room, QString::number(100 + room)});
         // Room 1: a closed stay and an open one; room 2: an open stay with
@@ -261,6 +268,31 @@ private slots:
         QCOMPARE(f.count("trans"), 1);
         QVERIFY(scalar("select status from trans where Tcode = 20").isNull());
         QCOMPARE(f.conn().transactionDepth(), 0);
+    }
+
+    void twoTerminalsDeleteTheSameCharge()
+    {
+        // Exactly one delete goes through and leaves one copy; the other
+        // finds the charge gone and writes nothing.
+        ChargeFixture f;
+        ChargeFixture::charge(20, QVariant());
+        QList<int> outcomes;
+        QMutex lock;
+        std::vector<std::function<void()>> jobs;
+        for (const QString user : {"ONE", "TWO"})
+            jobs.push_back([&, user] {
+                Connection c(f.db, f.env.dir());
+                int out = -1;
+                if (c.open())
+                    out = int(Charges::DeleteCharge(c, 20, {user, QDate(2024, 3, 4), QTime(9, 0)}));
+                QMutexLocker l(&lock);
+                outcomes << out;
+            });
+        runTogether(jobs);
+        std::sort(outcomes.begin(), outcomes.end());
+        QCOMPARE(outcomes, QList<int>({int(Charges::Outcome::Done), int(Charges::Outcome::NotOpen)}));
+        QCOMPARE(f.count("DelTrans"), 1);
+        QCOMPARE(f.count("trans"), 0);
     }
 
     void deleteInsideTheCallersTransaction()
