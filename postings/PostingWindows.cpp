@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "WindowRegistry.h"
 #include "frmDirInq.h"
+#include "frmLaundry.h"
 #include "frmTrChange.h"
 #include "frmTrans.h"
 
@@ -12,4 +13,5 @@ void registerPostingWindows()
     registry.registerWindow(QStringLiteral("frmTrans"), [] { return new frmTrans; });
     registry.registerWindow(QStringLiteral("frmTrChange"), [] { return new frmTrChange; });
     registry.registerWindow(QStringLiteral("frmDirInq"), [] { return new frmDirInq; });
+    registry.registerWindow(QStringLiteral("frmLaundry"), [] { return new frmLaundry; });
 }

@@ -1,0 +1,850 @@
+#include "frmLaundry.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Charges.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "FindOpenStay.h"
+#include "ItemLines.h"
+#include "ItemSlip.h"
+#include "KeyPreview.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+const QString kVerdana = QStringLiteral("Verdana");
+
+// Grid columns (from 0): Ref, Item Name, Qty., Rate, Amount, AutoId, Accode.
+enum GridColumn { ColRef = 0, ColItem, ColQty, ColRate, ColAmount, ColAutoId, ColAccode, ColumnCount };
+constexpr int kGridRows = 100;
+
+// Boxes bound to the slip row.
+constexpr int kTcodeBox = 0, kSlipBox = 1, kDateBox = 2, kTimeBox = 3, kTaxBox = 4, kRegBox = 9;
+
+// The slip print: one row per line, in the layout's column order.
+const QString kPrintSql = QStringLiteral(
+    "select trans.tcode,trans.vouchno,roommast.roname,checkin.regno,trans.tdate,trans.ttime,trans.account,"
+    "achead.acname,trans.remark,trans.amount,trans.duration,trans.calledno,checkin.cname,checkin.cadd,"
+    "checkin.ccity,Laundry.autoid,litem.lname,laundry.rate,laundry.qty,laundry.amount "
+    "from ((((trans inner join checkin on trans.regno=checkin.cincode) "
+    "inner join roommast on checkin.roomno=roommast.rocode) "
+    "inner join achead on trans.account=achead.accode) "
+    "left join laundry on trans.tcode=laundry.ref) "
+    "left join litem on litem.lcode=laundry.item where trans.tcode=? order by Laundry.autoid");
+
+QString noLinesText()
+{
+    return QStringLiteral("This charge has no item lines");
+}
+
+} // namespace
+
+bool frmLaundry::laundryOnly()
+{
+    return Val(ReadIni(QStringLiteral("Options"), QStringLiteral("ShowOnlyLaundry"))) == 1;
+}
+
+EntryFormParams frmLaundry::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmLaundry");
+    p.caption = QStringLiteral("Transaction Entries (Item Wise)");
+    p.heading = QStringLiteral("Transaction Entries (Item wise)");
+    p.query = laundryOnly()
+                  ? QStringLiteral("select * from trans where trans.account=3 and (status is null or status='') "
+                                   "Order by Tcode")
+                  : QStringLiteral("select * from trans where (status is null or status='') Order by Tcode");
+    p.focusBox = kSlipBox;
+    p.sortColumn = QStringLiteral("tdate");
+    p.width = 9885;
+    p.height = 6765;
+    p.gridLeft = 4920;
+    p.gridTop = 720;
+    p.gridWidth = 4845;
+    p.gridHeight = 5100;
+    p.gridCaptions = {{2, QStringLiteral("Date")}, {3, QStringLiteral("Bill No.")}};
+
+    EntryField tcode = EntryField::box(kTcodeBox, "Tcode", "", 7800, 180, 1200);
+    tcode.rightAligned = true;
+    EntryField slip = EntryField::box(kSlipBox, "VouchNo", "Slip No.", 1440, 840, 1500);
+    EntryField date = EntryField::box(kDateBox, "Tdate", "Date", 4080, 840, 1300);
+    date.labelLeft = 3360;
+    date.labelWidth = 700;
+    EntryField time = EntryField::box(kTimeBox, "TTime", "Time", 6240, 840, 900);
+    time.labelLeft = 5640;
+    time.labelWidth = 600;
+    EntryField reg = EntryField::box(kRegBox, "RegNo", "Reg Code", 6240, 1200, 900);
+    reg.labelLeft = 5400;
+    reg.labelWidth = 840;
+    reg.rightAligned = true;
+    EntryField tax = EntryField::box(kTaxBox, "TaxRate", "Tax (%)", 6240, 1560, 900);
+    tax.labelLeft = 5400;
+    tax.labelWidth = 840;
+    tax.rightAligned = true;
+    for (EntryField *f : {&slip, &date, &time, &reg, &tax})
+        f->labelWidth = f->labelWidth == 1600 ? 1300 : f->labelWidth;
+    // Screen order is the tab order; the room combo comes after Time.
+    p.fields = {tcode, slip, date, time, reg, tax};
+    return p;
+}
+
+frmLaundry::frmLaundry(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    m_keys = findChild<KeyPreview *>();
+    buildControls();
+    load();
+    // A drill-down's slip: the window reads the hand-over value once and
+    // leaves it as it is.
+    guarded([this] {
+        RecordSet *rs = adoPrimaryRS();
+        const double findNo = AppContext::hasCurrent() ? app().gFindNo : 0;
+        if (findNo != 0 && rs && rs->isOpen() && rs->recordCount() > 0) {
+            rs->moveFirst();
+            rs->find(QStringLiteral("Tcode = ") + NumText(findNo));
+        }
+    });
+}
+
+void frmLaundry::buildControls()
+{
+    const QFont small = makeFont(kVerdana, 8.25);
+    auto label = [&](const QString &name, const QString &text, int left, int top, int width) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setFont(small);
+        placeTwips(l, left, top + 30, width, 285);
+        return l;
+    };
+    auto shownBox = [&](const QString &name, int left, int top, int width) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setFont(small);
+        b->setReadOnly(true);
+        b->setEnabled(false);
+        placeTwips(b, left, top, width, 285);
+        return b;
+    };
+    if (QLineEdit *tcode = txtFields(kTcodeBox))
+        tcode->setEnabled(false);
+
+    label(QStringLiteral("lblRoom"), QStringLiteral("Room No."), 120, 1200, 1300);
+    m_cmbRoom = new BoundCombo(this);
+    m_cmbRoom->setObjectName(QStringLiteral("cmbRoom"));
+    m_cmbRoom->setFont(small);
+    placeTwips(m_cmbRoom, 1440, 1200, 1500, 315);
+    m_cmbRoom->locked = [this] { return atRest(); };
+
+    label(QStringLiteral("lblCheckIn"), QStringLiteral("Check-In Dt."), 3000, 1200, 1080);
+    m_text2 = shownBox(QStringLiteral("Text2"), 4080, 1200, 1300);
+    label(QStringLiteral("lblGuest"), QStringLiteral("Guest Name"), 120, 1560, 1300);
+    m_text1 = shownBox(QStringLiteral("Text1"), 1440, 1560, 3940);
+
+    auto *deleteLine = new QPushButton(QStringLiteral("&Delete"), this);
+    deleteLine->setObjectName(QStringLiteral("cmdDeleteC"));
+    deleteLine->setFont(small);
+    placeTwips(deleteLine, 7260, 1170, 900, 345);
+    deleteLine->hide();
+    connect(deleteLine, &QPushButton::clicked, this, [this] { DeleteLine(); });
+
+    m_lblAccount = label(QStringLiteral("sknLblAccount"), QStringLiteral("Account"), 120, 1920, 1300);
+    m_cmbAc = new BoundCombo(this);
+    m_cmbAc->setObjectName(QStringLiteral("cmbAc"));
+    m_cmbAc->setFont(small);
+    placeTwips(m_cmbAc, 1440, 1920, 2500, 315);
+    m_cmbAc->locked = [this] { return atRest(); };
+    m_cmbAc->required = [this] { return !atRest() && m_cmbAc->isVisible(); };
+
+    // Tab order: Slip No., Date, Time, Room, Reg Code, Tax, Account.
+    if (txtFields(kTimeBox) && txtFields(kRegBox)) {
+        setTabOrder(txtFields(kTimeBox), m_cmbRoom);
+        setTabOrder(m_cmbRoom, txtFields(kRegBox));
+        setTabOrder(txtFields(kTaxBox), m_cmbAc);
+    }
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("dataGrid2"));
+    m_grid->setFont(makeFont(kVerdana, 9.75));
+    m_grid->setShowGrid(true);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsClickable(false);
+    placeTwips(m_grid, 120, 2340, 7500, 3360);
+    layOutGrid(kGridRows);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { startCellEdit(row, column); });
+
+    m_lblTotal = new QLabel(QStringLiteral("Total"), this);
+    m_lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    m_lblTotal->setFont(makeFont(kVerdana, 9.75));
+    m_lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(m_lblTotal, 7680, 5400, 2000, 300);
+
+    // The grid's editors: the item list and a text box, over the cell.
+    m_cmbAc1 = new QComboBox(m_grid->viewport());
+    m_cmbAc1->setObjectName(QStringLiteral("cmbAc1"));
+    m_cmbAc1->setEditable(true);
+    m_cmbAc1->setInsertPolicy(QComboBox::NoInsert);
+    m_cmbAc1->setCompleter(nullptr);
+    m_cmbAc1->setFont(m_grid->font());
+    m_cmbAc1->hide();
+    m_cmbAc1->installEventFilter(this);
+    m_cmbAc1->lineEdit()->installEventFilter(this);
+    connect(m_cmbAc1, &QComboBox::editTextChanged, this, [this] { ComboTypeAhead(m_cmbAc1); });
+
+    m_txtGtext = new QPlainTextEdit(m_grid->viewport());
+    m_txtGtext->setObjectName(QStringLiteral("txtGtext"));
+    m_txtGtext->setFont(makeFont(kVerdana, 9.75));
+    m_txtGtext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtGtext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtGtext->hide();
+    m_txtGtext->installEventFilter(this);
+
+    // The bar's print buttons, after Close.
+    if (auto *bar = findChild<QFrame *>(QStringLiteral("Picture1"))) {
+        const struct {
+            const char *name;
+            QString caption;
+            int left;
+            void (frmLaundry::*action)();
+        } prints[] = {{"cmdPrint", QStringLiteral("Print"), 6048, &frmLaundry::Print},
+                      {"cmdRePrint", QStringLiteral("Re-Print"), 7056, &frmLaundry::RePrint}};
+        for (const auto &b : prints) {
+            auto *pb = new QPushButton(b.caption, bar);
+            pb->setObjectName(QString::fromLatin1(b.name));
+            pb->setFont(small);
+            placeTwips(pb, b.left, 60, 735, 375);
+            const auto action = b.action;
+            connect(pb, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
+        }
+    }
+    // Add, Edit and Delete of a slip are the window's own.
+    const struct {
+        const char *name;
+        void (frmLaundry::*action)();
+    } own[] = {{"cmdAdd", &frmLaundry::AddSlip}, {"cmdEdit", &frmLaundry::EditSlip}, {"cmdDelete", &frmLaundry::DeleteSlip}};
+    for (const auto &b : own) {
+        if (QPushButton *pb = button(QString::fromLatin1(b.name))) {
+            pb->disconnect(SIGNAL(clicked(bool)));
+            const auto action = b.action;
+            connect(pb, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
+        }
+    }
+
+    const bool only = laundryOnly();
+    m_cmbAc->setVisible(!only);
+    m_lblAccount->setVisible(!only);
+
+    guarded([this] {
+        if (!AppContext::hasCurrent() || !app().gConn)
+            return;
+        QString error;
+        if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
+                             QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
+            ShowErrorBox(error);
+        if (!m_cmbAc->fill(*app().gConn, QStringLiteral("select * from achead order by acname"),
+                           QStringLiteral("Acname"), QStringLiteral("Accode"), &error))
+            ShowErrorBox(error);
+        cmbac1fill(QString());
+    });
+
+    connect(m_cmbRoom, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showingRow && !atRest())
+            guarded([this] { roomChosen(); });
+    });
+    for (int box : {kTimeBox, kTaxBox})
+        if (QLineEdit *b = txtFields(box))
+            connect(b, &QLineEdit::textChanged, this, [this] { UpdtTot(); });
+    // The window's keys are off while the grid or one of its editors has
+    // the focus: Enter and Esc belong to the grid then.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_keys)
+            m_keys->setEnterMovesFocus(!gridHasFocus());
+    });
+}
+
+void frmLaundry::layOutGrid(int rows)
+{
+    static const struct {
+        const char *header;
+        int width;  // pixels; -1 the grid's default
+        bool right;
+        bool shown;
+    } columns[ColumnCount] = {{"Ref", 0, false, false},     {"Item Name", 225, false, true},
+                              {"Qty.", 55, true, true},      {"Rate", 55, true, true},
+                              {"Amount", 75, true, true},    {"AutoId", -1, false, false},
+                              {"Accode", -1, false, false}};
+    m_grid->clear();
+    m_grid->setColumnCount(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto *h = new QTableWidgetItem(QString::fromLatin1(columns[c].header));
+        h->setTextAlignment((columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_grid->setHorizontalHeaderItem(c, h);
+        if (columns[c].width > 0)
+            m_grid->setColumnWidth(c, columns[c].width);
+        m_grid->setColumnHidden(c, !columns[c].shown);
+    }
+    m_grid->setRowCount(rows);
+}
+
+QString frmLaundry::cell(int row, int column) const
+{
+    const QTableWidgetItem *item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void frmLaundry::setCell(int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = m_grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (column == ColQty || column == ColRate || column == ColAmount)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+qint64 frmLaundry::currentTcode() const
+{
+    const RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return 0;
+    return rs->value(QStringLiteral("Tcode")).toLongLong();
+}
+
+void frmLaundry::cmbac1fill(const QString &)
+{
+    m_cmbAc1->clear();
+    if (!AppContext::hasCurrent() || !app().gConn)
+        return;
+    QList<LaundryItem> items;
+    DbError e;
+    if (!ItemSlip(*app().gConn).Items(&items, &e)) {
+        ShowErrorBox(e.number, QStringLiteral(" "), e.description);
+        return;
+    }
+    for (const LaundryItem &item : items)
+        m_cmbAc1->addItem(item.lname);
+}
+
+void frmLaundry::afterMove()
+{
+    if (!m_grid)
+        return;
+    m_showingRow = true;
+    m_removedLines.clear();
+    RecordSet *rs = adoPrimaryRS();
+    const bool has = rs && rs->isOpen() && !rs->bof() && !rs->eof();
+    m_cmbRoom->setBoundValue(has ? rs->value(QStringLiteral("roomno")) : QVariant());
+    m_cmbAc->setBoundValue(has ? rs->value(QStringLiteral("account")) : QVariant());
+    if (QLineEdit *time = txtFields(kTimeBox))
+        time->setText(has ? FormatTime(Connection::toTime(rs->value(QStringLiteral("TTime")))) : QString());
+    showStay();
+    m_showingRow = false;
+    reloadLines();
+}
+
+void frmLaundry::showStay()
+{
+    // A stored slip shows its own stay, whatever the room holds now.
+    OpenStay stay;
+    const qint64 key = qint64(Val(txtFields(kRegBox) ? txtFields(kRegBox)->text() : QString()));
+    if (key != 0 && AppContext::hasCurrent() && app().gConn) {
+        DbError e;
+        if (!StayByKey(*app().gConn, key, &stay, &e))
+            ShowErrorBox(e.description);
+    }
+    m_text1->setText(stay.guestName);
+    m_text2->setText(stay.checkInText());
+}
+
+void frmLaundry::roomChosen()
+{
+    if (m_cmbRoom->currentText().isEmpty() || !app().gConn)
+        return;
+    const QVariant room = m_cmbRoom->boundValue();
+    OpenStay stay;
+    DbError e;
+    if (!FindOpenStay(*app().gConn, room.isValid() ? room.toLongLong() : 0, &stay, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    txtFields(kRegBox)->setText(NumText(double(stay.stayKey)));
+    m_text1->setText(stay.guestName);
+    m_text2->setText(stay.checkInText());
+}
+
+void frmLaundry::reloadLines()
+{
+    m_resetSelection = true;
+    if (m_cmbAc1->isVisible() || m_txtGtext->isVisible())
+        endCellEdit(false);
+    m_grid->setRowCount(0);
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return;
+    const qint64 tcode = currentTcode();
+    // Every line of the slip, also one whose item is gone; the grid grows
+    // past its hundred rows for a longer slip.
+    QList<QVariantList> lines;
+    if (tcode != 0 && app().gConn) {
+        DbError e;
+        auto view = app().gConn->query(
+            QStringLiteral("select Laundry.autoid, Laundry.ref, LItem.lname, Laundry.Item, Laundry.rate, "
+                           "Laundry.qty, Laundry.amount from Laundry left join LItem on Laundry.Item = LItem.lcode "
+                           "where Laundry.ref = ? order by Laundry.autoid"),
+            {tcode}, &e);
+        if (!view)
+            ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        else
+            lines = view->rows();
+    }
+    m_grid->setRowCount(qMax(kGridRows, int(lines.size())));
+    double total = 0;
+    for (int r = 0; r < lines.size(); ++r) {
+        const QVariantList &l = lines.at(r);
+        setCell(r, ColRef, QString::number(l.value(1).toLongLong()));
+        setCell(r, ColItem, l.value(2).toString());
+        setCell(r, ColQty, ItemLines::QtyText(l.value(5).toDouble()));
+        setCell(r, ColRate, ItemLines::RateText(l.value(4).toDouble()));
+        setCell(r, ColAmount, ItemLines::AmountText(l.value(6).toDouble()));
+        setCell(r, ColAutoId, QString::number(l.value(0).toLongLong()));
+        setCell(r, ColAccode, l.value(3).isNull() ? QString() : QString::number(l.value(3).toLongLong()));
+        total += l.value(6).toDouble();
+    }
+    m_lblTotal->setText(ItemLines::TotalText(total));
+}
+
+void frmLaundry::UpdtTot()
+{
+    if (!m_grid || !m_lblTotal)
+        return;
+    QStringList amounts;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        amounts << cell(r, ColAmount);
+    const QLineEdit *tax = txtFields(kTaxBox);
+    m_lblTotal->setText(ItemLines::TotalText(ItemLines::UpdtTot(amounts, tax ? tax->text() : QString())));
+}
+
+bool frmLaundry::gridHasFocus() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return m_grid && f && (f == m_grid || m_grid->isAncestorOf(f));
+}
+
+void frmLaundry::startCellEdit(int row, int column, const QString &typed)
+{
+    if (atRest() || row < 0 || column < 0 || row >= m_grid->rowCount() || m_grid->isColumnHidden(column))
+        return;
+    if (m_editRow >= 0)
+        endCellEdit(false);
+    m_grid->setCurrentCell(row, column);
+    m_editRow = row;
+    m_editColumn = column;
+    const QRect rect = m_grid->visualRect(m_grid->model()->index(row, column));
+    const QPalette colours = m_grid->palette();
+    if (column == ColItem) {
+        m_cmbAc1->setGeometry(rect.left(), rect.top(), rect.width(), m_cmbAc1->sizeHint().height());
+        m_cmbAc1->setPalette(colours);
+        m_cmbAc1->show();
+        m_cmbAc1->setFocus();
+        m_cmbAc1->setEditText(cell(row, column));
+        m_cmbAc1->lineEdit()->selectAll();
+        if (!typed.isEmpty())
+            m_cmbAc1->lineEdit()->insert(typed.toUpper());
+    } else {
+        m_txtGtext->setGeometry(rect);
+        m_txtGtext->setPalette(colours);
+        QTableWidgetItem *item = m_grid->item(row, column);
+        const bool right = item && (item->textAlignment() & Qt::AlignRight);
+        m_txtGtext->setPlainText(cell(row, column));
+        QTextOption option = m_txtGtext->document()->defaultTextOption();
+        option.setAlignment(right ? Qt::AlignHCenter : Qt::AlignLeft);
+        m_txtGtext->document()->setDefaultTextOption(option);
+        m_txtGtext->show();
+        m_txtGtext->setFocus();
+        m_txtGtext->selectAll();
+        if (!typed.isEmpty())
+            m_txtGtext->insertPlainText(typed.toUpper());
+    }
+}
+
+void frmLaundry::endCellEdit(bool store)
+{
+    if (m_endingEdit || m_editRow < 0)
+        return;
+    m_endingEdit = true;
+    const int row = m_editRow, column = m_editColumn;
+    m_editRow = m_editColumn = -1;
+    if (store && row < m_grid->rowCount())
+        setCell(row, column, column == ColItem ? m_cmbAc1->currentText() : m_txtGtext->toPlainText());
+    const bool editorHadFocus = gridHasFocus();
+    m_cmbAc1->hide();
+    m_txtGtext->hide();
+    if (editorHadFocus || store)
+        m_grid->setFocus();
+    if (row < m_grid->rowCount())
+        guarded([&] { afterCellEdit(row, column); });
+    if (store && row < m_grid->rowCount()) {
+        // One cell to the right, as Enter in a cell moves on.
+        int next = column + 1;
+        while (next < ColumnCount && m_grid->isColumnHidden(next))
+            ++next;
+        if (next < ColumnCount)
+            m_grid->setCurrentCell(row, next);
+    }
+    m_endingEdit = false;
+}
+
+void frmLaundry::afterCellEdit(int row, int column)
+{
+    if (column == ColItem) {
+        DbError e;
+        const QVariant rate = app().gConn->scalar(
+            QStringLiteral("select rate from LItem where ") + app().gConn->dialect().equalsNoCase(QStringLiteral("lname")),
+            {cell(row, ColItem)}, &e);
+        if (e.isError()) {
+            ShowErrorBox(e.description);
+            return;
+        }
+        if (!rate.isValid()) {
+            app().dialogs->msgBox(QStringLiteral("Item could not be found.."));
+            return;
+        }
+        setCell(row, ColRate, ItemLines::ChosenRateText(rate.toDouble()));
+        return;
+    }
+    if (column == ColQty || column == ColRate || column == ColAmount) {
+        setCell(row, ColAmount, ItemLines::AmountAfterEdit(cell(row, ColQty), cell(row, ColRate), cell(row, ColAmount)));
+        UpdtTot();
+    }
+}
+
+bool frmLaundry::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_grid) {
+        if (type == QEvent::FocusIn && m_resetSelection && m_grid->rowCount() > 0) {
+            m_resetSelection = false;
+            m_grid->setCurrentCell(0, ColItem);
+        }
+        if (type == QEvent::KeyPress && !atRest()) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Escape)
+                return true;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                startCellEdit(m_grid->currentRow(), m_grid->currentColumn());
+                return true;
+            }
+            const QString text = k->text();
+            if (!text.isEmpty() && text.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                startCellEdit(m_grid->currentRow(), m_grid->currentColumn(), text);
+                return true;
+            }
+        }
+        return EntryForm::eventFilter(watched, event);
+    }
+    const bool itemEditor = watched == m_cmbAc1 || (m_cmbAc1 && watched == m_cmbAc1->lineEdit());
+    if (itemEditor || watched == m_txtGtext) {
+        if (type == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // An empty Rate editor keeps waiting for a rate.
+                if (watched == m_txtGtext && m_editColumn == ColRate && m_txtGtext->toPlainText().isEmpty())
+                    return true;
+                endCellEdit(true);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                endCellEdit(false);
+                return true;
+            }
+        }
+        if (type == QEvent::FocusOut) {
+            // Leaving the editor ends the edit without storing (not the
+            // item list dropping down, which keeps the focus).
+            auto *f = static_cast<QFocusEvent *>(event);
+            if (f->reason() != Qt::PopupFocusReason) {
+                QWidget *now = QApplication::focusWidget();
+                const bool stillInEditor = now && (now == m_cmbAc1 || m_cmbAc1->isAncestorOf(now) || now == m_txtGtext);
+                if (!stillInEditor)
+                    endCellEdit(false);
+            }
+        }
+    }
+    return EntryForm::eventFilter(watched, event);
+}
+
+bool frmLaundry::handleKey(QKeyEvent *event)
+{
+    // The grid and its editors see their keys first.
+    if (gridHasFocus())
+        return false;
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier && atRest()) {
+        const QString name = event->key() == Qt::Key_A ? QStringLiteral("cmdAdd")
+                             : event->key() == Qt::Key_E ? QStringLiteral("cmdEdit")
+                                                          : QString();
+        if (!name.isEmpty()) {
+            QPushButton *b = button(name);
+            if (b && b->isEnabled()) {
+                if (event->key() == Qt::Key_A)
+                    AddSlip();
+                else
+                    EditSlip();
+            }
+            return true;
+        }
+    }
+    return EntryForm::handleKey(event);
+}
+
+void frmLaundry::SwitchEntryState(bool rest)
+{
+    EntryForm::SwitchEntryState(rest);
+    for (const char *n : {"cmdPrint", "cmdRePrint"})
+        if (QPushButton *b = button(QString::fromLatin1(n)))
+            b->setVisible(rest);
+    if (QPushButton *b = button(QStringLiteral("cmdDeleteC")))
+        b->setVisible(!rest);
+    for (int box : {kTcodeBox, kRegBox})
+        if (QLineEdit *b = txtFields(box))
+            b->setReadOnly(true);
+    if (rest && m_editRow >= 0)
+        endCellEdit(false);
+}
+
+void frmLaundry::resizeEvent(QResizeEvent *event)
+{
+    // A resize (also the first showing) puts the focus on Next.
+    QWidget::resizeEvent(event);
+    if (QPushButton *next = button(QStringLiteral("cmdNext")))
+        if (next->isEnabled())
+            next->setFocus();
+}
+
+void frmLaundry::AddSlip()
+{
+    Add();
+    if (!isAdding())
+        return;
+    const QDateTime now = app().clock->now();
+    txtFields(kDateBox)->setText(FormatDate(now.date()));
+    txtFields(kTimeBox)->setText(FormatTime(now.time()));
+    txtFields(kSlipBox)->setFocus();
+}
+
+void frmLaundry::EditSlip()
+{
+    const qint64 tcode = currentTcode();
+    if (tcode != 0 && app().gConn) {
+        int lines = 0;
+        DbError e;
+        if (!ItemSlip(*app().gConn).LineCount(tcode, &lines, &e)) {
+            ShowErrorBox(e.description);
+            return;
+        }
+        // A charge without lines (a single slip, a call, a restaurant bill)
+        // would get the amount of no lines: it is not changed here.
+        if (lines == 0) {
+            app().dialogs->msgBox(noLinesText(), Msg::Information);
+            return;
+        }
+    }
+    Edit();
+}
+
+void frmLaundry::DeleteSlip()
+{
+    RecordSet *rs = adoPrimaryRS();
+    const qint64 tcode = currentTcode();
+    if (!rs || tcode == 0 || !app().gConn) {
+        ShowErrorBox(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                    "Requested operation requires a current record."));
+        return;
+    }
+    ItemSlip slips(*app().gConn);
+    int lines = 0;
+    DbError e;
+    if (!slips.LineCount(tcode, &lines, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (lines == 0) {
+        app().dialogs->msgBox(noLinesText(), Msg::Information);
+        return;
+    }
+    if (ConfirmDelete() != Msg::Yes)
+        return;
+    switch (slips.Remove(tcode, &e)) {
+    case ItemSlip::Outcome::Done:
+        break;
+    case ItemSlip::Outcome::NotOpen:
+        app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
+        return;
+    default:
+        ShowErrorBox(e.description);
+        return;
+    }
+    // The next slip takes the deleted one's place; after the last, the new
+    // last one.
+    const int position = rs->absolutePosition();
+    if (!rs->requery()) {
+        ShowErrorBox(rs->lastError().description);
+        return;
+    }
+    if (rs->recordCount() > 0)
+        rs->setAbsolutePosition(qBound(1, position, rs->recordCount()));
+}
+
+void frmLaundry::DeleteLine()
+{
+    guarded([this] {
+        if (atRest())
+            return;
+        if (ConfirmDelete() != Msg::Yes)
+            return;
+        const int row = m_grid->currentRow();
+        if (row < 0 || row >= m_grid->rowCount()) {
+            app().dialogs->msgBox(QStringLiteral("Not deleted"));
+            return;
+        }
+        if (m_editRow >= 0)
+            endCellEdit(false);
+        const qint64 autoId = qint64(Val(cell(row, ColAutoId)));
+        m_grid->removeRow(row);
+        if (autoId == 0) {
+            // A row not saved yet: only the row goes; the slip stays as typed.
+            UpdtTot();
+            return;
+        }
+        // A saved line goes with the saving of the slip, in one transaction.
+        m_removedLines << autoId;
+        Update();
+    });
+}
+
+bool frmLaundry::writeBoxesToRow()
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !app().gConn)
+        return false;
+    if (m_editRow >= 0)
+        endCellEdit(false);
+    ItemSlipHeader h;
+    h.tcode = isAdding() ? 0 : currentTcode();
+    h.vouchNo = txtFields(kSlipBox)->text();
+    const QString dateText = txtFields(kDateBox)->text().trimmed();
+    const QString timeText = txtFields(kTimeBox)->text().trimmed();
+    h.tdate = DateFromText(dateText);
+    h.ttime = TimeFromText(timeText);
+    if ((!dateText.isEmpty() && !h.tdate.isValid()) || (!timeText.isEmpty() && !h.ttime.isValid())) {
+        const bool date = !dateText.isEmpty() && !h.tdate.isValid();
+        ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field '%2'.")
+                         .arg(date ? dateText : timeText, date ? QStringLiteral("Date") : QStringLiteral("Time")));
+        return false;
+    }
+    const QVariant room = m_cmbRoom->boundValue();
+    h.roomNo = room.isValid() ? room.toLongLong() : 0;
+    h.regNo = qint64(Val(txtFields(kRegBox)->text()));
+    h.taxPercent = Val(txtFields(kTaxBox)->text());
+    if (laundryOnly())
+        m_cmbAc->setBoundValue(3);
+    const QVariant account = laundryOnly() ? QVariant(3) : m_cmbAc->boundValue();
+    h.hasAccount = account.isValid();
+    h.account = account.toLongLong();
+
+    QList<ItemSlipLine> lines;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        ItemSlipLine l;
+        l.autoId = qint64(Val(cell(r, ColAutoId)));
+        l.itemText = cell(r, ColItem);
+        l.qty = Val(cell(r, ColQty));
+        l.rate = Val(cell(r, ColRate));
+        l.amount = Val(cell(r, ColAmount));
+        lines << l;
+    }
+    ItemSlipSaved saved;
+    DbError e;
+    switch (ItemSlip(*app().gConn).Save(h, lines, &saved, m_removedLines, &e)) {
+    case ItemSlip::Outcome::Done:
+        break;
+    case ItemSlip::Outcome::UnknownItem:
+        app().dialogs->msgBox(ItemSlip::unknownItemText());
+        return false;
+    case ItemSlip::Outcome::NotOpen:
+        app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
+        return false;
+    default:
+        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return false;
+    }
+    // The slip as stored, its lines with their keys.
+    rs->cancelUpdate();
+    if (!rs->requery()) {
+        ShowErrorBox(rs->lastError().description);
+        return true;
+    }
+    if (rs->recordCount() > 0) {
+        rs->moveFirst();
+        if (!rs->find(QStringLiteral("Tcode = ") + QString::number(saved.tcode)))
+            rs->moveLast();
+    }
+    return true;
+}
+
+void frmLaundry::Search()
+{
+    EntryForm::Search();
+    QTableView *list = DataGrid1();
+    if (!list->isVisible())
+        return;
+    list->setColumnHidden(0, true);
+    list->setColumnHidden(1, true);
+    for (int c : {2, 3})
+        list->setColumnWidth(c, twipsToPixels(1500));
+    list->setFocus();
+}
+
+void frmLaundry::Print()
+{
+    printSlip(qint64(Val(txtFields(kTcodeBox)->text())));
+}
+
+void frmLaundry::RePrint()
+{
+    const QString answer = app().dialogs->inputBox(QStringLiteral("Slip No. to Print ?"), QStringLiteral("Slip No"));
+    printSlip(qint64(Val(answer)));
+}
+
+void frmLaundry::printSlip(qint64 tcode)
+{
+    ReportData data;
+    if (!ReadDocumentData(kPrintSql, {tcode}, QStringLiteral("trans"), &data))
+        return;
+    PrintReportFile(QStringLiteral("Trans.rpt"), QStringLiteral("TransPrinter"), data, QStringLiteral("TRANSSLIP"));
+}

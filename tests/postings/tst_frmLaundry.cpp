@@ -1,0 +1,588 @@
+// The item-wise slip window in a real main window's workspace, driven as a
+// user drives it: the menu item, the item grid and its editors, a slip from
+// Add to the saved rows, edits with line deletes, slip deletes, the refusals
+// that write nothing, laundry-only mode, the hand-over value and the prints.
+
+#include "ItemSlipFixture.h"
+
+#include "BoundCombo.h"
+#include "Charges.h"
+#include "PostingWindows.h"
+#include "RecordSet.h"
+#include "ReportLayout.h"
+#include "WindowRegistry.h"
+#include "frmLaundry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+QLineEdit *field(QWidget *w, int i)
+{
+    return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(i));
+}
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+QString text(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QString::fromLatin1(name)))
+        return l->text();
+    if (auto *e = w->findChild<QLineEdit *>(QString::fromLatin1(name)))
+        return e->text();
+    return "(none)";
+}
+QString cell(frmLaundry *w, int row, int column)
+{
+    const QTableWidgetItem *item = w->dataGrid2()->item(row, column);
+    return item ? item->text() : QString();
+}
+// A row's shown cells: "item|qty|rate|amount".
+QString shownRow(frmLaundry *w, int row)
+{
+    return QStringList{cell(w, row, 1), cell(w, row, 2), cell(w, row, 3), cell(w, row, 4)}.join('|');
+}
+void click(QWidget *w, const char *name)
+{
+    QPushButton *b = button(w, name);
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Types into a cell as a user does: the first key on the cell starts the
+// editor, the rest goes into it, then Enter.
+void typeCell(frmLaundry *w, int row, int column, const QString &typed, bool enter = true)
+{
+    QTableWidget *grid = w->dataGrid2();
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    QTest::keyClicks(grid, typed.left(1));
+    QWidget *editor = column == 1 ? static_cast<QWidget *>(w->cmbAc1()->lineEdit()) : w->txtGtext();
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, typed.mid(1));
+    if (enter)
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void chooseRoom(frmLaundry *w, qint64 room)
+{
+    w->cmbRoom()->setFocus();
+    w->cmbRoom()->setCurrentIndex(w->cmbRoom()->indexOfValue(room));
+}
+
+QStringList linesOf(qint64 tcode)
+{
+    QStringList out;
+    auto rs = app().gConn->query("select Item, qty, rate, amount from Laundry where ref = ? order by autoid", {tcode});
+    for (const QVariantList &r : rs->rows())
+        out << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+    return out;
+}
+
+}  // namespace
+
+class tst_frmLaundry : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ItemSlipFixture> f;
+    std::unique_ptr<frmMenu> menu;
+
+    // Slip 5 (laundry, two lines, 5 %), charge 6 (a single slip of account
+    // 4, no lines), charge 8 closed by a check-out, slip 9 of room 102 whose
+    // stay is 7 (the room changed since).
+    void seedCharges()
+    {
+        const QVariant day = app().gConn->bindDate(QDate(2024, 3, 4));
+        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, TaxRate) "
+             "values (5, 'L-5', ?, '10:15:00', 7, 1, 3, 57.75, 5)", {day});
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
+        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, roomno, account, Amount) values (6, 'S-6', ?, 7, 1, 4, 300)",
+             {day});
+        exec("insert into trans (Tcode, Tdate, RegNo, roomno, account, Amount, status) values (8, ?, 7, 1, 3, 10, 'C')",
+             {day});
+        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, TaxRate) "
+             "values (9, 'L-9', ?, '08:00:00', 7, 2, 3, 30, 0)", {app().gConn->bindDate(QDate(2024, 3, 2))});
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 20, 1.5, 30)");
+    }
+
+    frmLaundry *open()
+    {
+        return qobject_cast<frmLaundry *>(app().windows().open(QStringLiteral("frmLaundry")));
+    }
+    // Closes the window as the user does and waits until it is gone.
+    static void closeWindow(frmLaundry *w)
+    {
+        w->close();
+        QTRY_VERIFY(!app().windows().instanceOf("frmLaundry"));
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        f = std::make_unique<ItemSlipFixture>();
+        menu = f->env.showMainWindow();
+        QVERIFY(menu);
+        registerPostingWindows();
+        f->env.dialogs.clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(f->env.guard.found.isEmpty(), qPrintable(f->env.guard.found.join("; ")));
+        QVERIFY2(f->env.dialogs.unanswered.isEmpty(), qPrintable(f->env.dialogs.unanswered.join("; ")));
+        QVERIFY(f->env.dialogs.allAnswersUsed());
+        menu.reset();
+        f.reset();
+    }
+
+    // The menu item opens the window on the last open charge; the grid's
+    // columns; a stored slip's lines in their formats and its own stay.
+    void openingAndBrowsing()
+    {
+        seedCharges();
+        menu->applyActivation();
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove('&') == QLatin1String("Transaction Entries (Item Wise)"))
+                item = a;
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), QKeySequence("Ctrl+U"));
+        item->trigger();
+        auto *w = qobject_cast<frmLaundry *>(app().windows().instanceOf("frmLaundry"));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Transaction Entries (Item Wise)"));
+        QCOMPARE(text(w, "lblLabels(3)"), QString("Transaction Entries (Item wise)"));
+        QCOMPARE(text(w, "lblStatus"), QString("Record: 3"));
+        QCOMPARE(field(w, 0)->text(), QString("9"));
+
+        QTableWidget *grid = w->dataGrid2();
+        QCOMPARE(grid->columnCount(), 7);
+        const char *headers[] = {"Ref", "Item Name", "Qty.", "Rate", "Amount", "AutoId", "Accode"};
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(grid->horizontalHeaderItem(c)->text(), QString(headers[c]));
+        for (int c : {0, 5, 6})
+            QVERIFY(grid->isColumnHidden(c));
+        QCOMPARE(grid->columnWidth(1), 225);
+        QCOMPARE(grid->columnWidth(2), 55);
+        QCOMPARE(grid->columnWidth(4), 75);
+        QCOMPARE(grid->rowCount(), 100);
+        QCOMPARE(shownRow(w, 0), QString("Shirt Silk|1.500|20.00|30.00"));
+        QCOMPARE(text(w, "lblTotal"), QString("30.00"));
+        // Slip 9 is in room 102, its stay is 7: the stay shown is the row's own.
+        QCOMPARE(w->cmbRoom()->currentText(), QString("102"));
+        QCOMPARE(field(w, 9)->text(), QString("7"));
+        QCOMPARE(text(w, "Text1"), QString("Asha Rao"));
+        QCOMPARE(text(w, "Text2"), QString("01/03/2024"));
+        QCOMPARE(field(w, 2)->text(), QString("02/03/2024"));
+        QCOMPARE(field(w, 3)->text(), QString("08:00"));
+        QVERIFY(w->cmbAc()->isVisible());
+        QCOMPARE(w->cmbAc()->currentText(), QString("LAUNDRY"));
+
+        click(w, "cmdFirst");
+        QCOMPARE(text(w, "lblStatus"), QString("Record: 1"));
+        QCOMPARE(shownRow(w, 0), QString("Shirt|2.000|12.50|25.00"));
+        QCOMPARE(shownRow(w, 1), QString("Trouser|3.000|10.00|30.00"));
+        QCOMPARE(shownRow(w, 2), QString("|||"));
+        QVERIFY(!cell(w, 0, 5).isEmpty());
+        QCOMPARE(text(w, "lblTotal"), QString("55.00"));
+        // Browsing: the grid takes no edit, nothing is written.
+        w->dataGrid2()->setFocus();
+        w->dataGrid2()->setCurrentCell(0, 2);
+        QTest::keyClicks(w->dataGrid2(), "9");
+        QTest::keyClick(w->dataGrid2(), Qt::Key_Return);
+        QVERIFY(!w->txtGtext()->isVisible());
+        QCOMPARE(cell(w, 0, 2), QString("2.000"));
+        // Closing leaves the hand-over value alone.
+        app().gFindNo = 6;
+        closeWindow(w);
+        QCOMPARE(app().gFindNo, 6.0);
+        QVERIFY(f->env.dialogs.messages().isEmpty());
+    }
+
+    // 2 x 12.50 + 3 x 10.00 at 5 %: typed in the grid, saved as 57.75 with
+    // two lines; the row without an amount is not saved.
+    void workedSlip()
+    {
+        frmLaundry *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->dataGrid2()->rowCount(), 0);  // no slip yet
+        click(w, "cmdAdd");
+        QVERIFY(w->isAdding());
+        QCOMPARE(text(w, "lblStatus"), QString("Add record"));
+        QCOMPARE(field(w, 2)->text(), QString("05/03/2024"));
+        QCOMPARE(field(w, 3)->text(), QString("09:41"));
+        QCOMPARE(QApplication::focusWidget(), field(w, 1));
+        QCOMPARE(w->dataGrid2()->rowCount(), 100);
+        QVERIFY(button(w, "cmdDeleteC")->isVisible());
+        QVERIFY(!button(w, "cmdPrint")->isVisible());
+        QTest::keyClicks(field(w, 1), "L-77");
+        chooseRoom(w, 1);
+        QCOMPARE(field(w, 9)->text(), QString("7"));
+        QCOMPARE(text(w, "Text1"), QString("Asha Rao"));
+        QCOMPARE(text(w, "Text2"), QString("01/03/2024"));
+        w->cmbAc()->setFocus();
+        w->cmbAc()->setCurrentIndex(w->cmbAc()->indexOfValue(3));
+        field(w, 4)->setFocus();
+        QTest::keyClicks(field(w, 4), "5");
+
+        // The grid: its first focus puts the cell on row 1, Item Name; the
+        // typed letter arrives in upper case and the item list completes it.
+        w->dataGrid2()->setFocus();
+        QCOMPARE(w->dataGrid2()->currentRow(), 0);
+        QCOMPARE(w->dataGrid2()->currentColumn(), 1);
+        QTest::keyClicks(w->dataGrid2(), "s");
+        QVERIFY(w->cmbAc1()->isVisible());
+        QCOMPARE(w->cmbAc1()->currentText(), QString("Shirt"));
+        QTest::keyClick(w->cmbAc1()->lineEdit(), Qt::Key_Return);
+        QVERIFY(!w->cmbAc1()->isVisible());
+        QCOMPARE(cell(w, 0, 1), QString("Shirt"));
+        QCOMPARE(cell(w, 0, 3), QString("12.5"));  // the item's rate, not the amount
+        QCOMPARE(cell(w, 0, 4), QString());
+        QCOMPARE(w->dataGrid2()->currentColumn(), 2);  // one cell to the right
+        QTest::keyClicks(w->dataGrid2(), "2");
+        QVERIFY(w->txtGtext()->isVisible());
+        QTest::keyClick(w->txtGtext(), Qt::Key_Return);
+        QCOMPARE(cell(w, 0, 2), QString("2"));
+        QCOMPARE(cell(w, 0, 4), QString("25.00"));
+        QCOMPARE(text(w, "lblTotal"), QString("26.25"));
+
+        typeCell(w, 1, 1, "trou");
+        QCOMPARE(cell(w, 1, 1), QString("Trouser"));
+        typeCell(w, 1, 2, "3");
+        QCOMPARE(cell(w, 1, 4), QString("30.00"));
+        // An item with a quantity but no amount is passed over.
+        typeCell(w, 2, 1, "b");
+        QCOMPARE(cell(w, 2, 1), QString("blazer"));
+        typeCell(w, 2, 3, "0");
+        typeCell(w, 2, 2, "4");
+        QCOMPARE(cell(w, 2, 4), QString());
+        QCOMPARE(text(w, "lblTotal"), QString("57.75"));
+
+        // Ctrl+S outside the grid saves.
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QVERIFY(f->env.dialogs.messages().isEmpty());
+        QCOMPARE(f->count("select count(*) from trans"), 1);
+        auto rs = app().gConn->query("select * from trans");
+        QCOMPARE(rs->value("Amount").toDouble(), 57.75);
+        QCOMPARE(rs->value("VouchNo").toString(), QString("L-77"));
+        QCOMPARE(rs->value("RegNo").toInt(), 7);
+        QCOMPARE(rs->value("roomno").toInt(), 1);
+        QCOMPARE(rs->value("account").toInt(), 3);
+        QCOMPARE(rs->value("TaxRate").toInt(), 5);
+        const qint64 tcode = rs->value("Tcode").toLongLong();
+        QCOMPARE(linesOf(tcode), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+        // The window shows the slip as stored, its lines with their keys.
+        QCOMPARE(field(w, 0)->text(), QString::number(tcode));
+        QCOMPARE(text(w, "lblStatus"), QString("Record: 1"));
+        QVERIFY(!cell(w, 0, 5).isEmpty() && !cell(w, 1, 5).isEmpty());
+        QCOMPARE(shownRow(w, 2), QString("|||"));
+
+        // Edit, change, save; save again: the lines are rewritten, never
+        // added twice.
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w->isEditing());
+        typeCell(w, 0, 2, "4");
+        QCOMPARE(cell(w, 0, 4), QString("50.00"));
+        typeCell(w, 2, 1, "shirt s");
+        QCOMPARE(cell(w, 2, 1), QString("Shirt Silk"));
+        typeCell(w, 2, 2, "1");
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        QCOMPARE(linesOf(tcode), QStringList({"1|4|12.5|50", "4|3|10|30", "2|1|20|20"}));
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {tcode}).toDouble(), 105.0);
+        click(w, "cmdEdit");
+        click(w, "cmdUpdate");
+        QCOMPARE(linesOf(tcode).size(), 3);
+        QCOMPARE(f->count("select count(*) from trans"), 1);
+    }
+
+    // The cell rules as the editors apply them.
+    void cellRules()
+    {
+        frmLaundry *w = open();
+        click(w, "cmdAdd");
+        QTableWidget *grid = w->dataGrid2();
+        // An empty Rate editor keeps waiting.
+        typeCell(w, 0, 1, "s");
+        grid->setFocus();
+        grid->setCurrentCell(0, 3);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(w->txtGtext()->isVisible());
+        w->txtGtext()->selectAll();
+        QTest::keyClick(w->txtGtext(), Qt::Key_Backspace);
+        QTest::keyClick(w->txtGtext(), Qt::Key_Return);
+        QVERIFY(w->txtGtext()->isVisible());
+        QCOMPARE(w->txtGtext()->toPlainText(), QString());
+        QTest::keyClicks(w->txtGtext(), "10");
+        QTest::keyClick(w->txtGtext(), Qt::Key_Return);
+        QCOMPARE(cell(w, 0, 3), QString("10"));
+        // Esc ends an edit without storing.
+        typeCell(w, 0, 2, "7", false);
+        QTest::keyClick(w->txtGtext(), Qt::Key_Escape);
+        QVERIFY(!w->txtGtext()->isVisible());
+        QCOMPARE(cell(w, 0, 2), QString());
+        QVERIFY(w->isAdding());
+        // Quantity and rate give the amount; a typed amount stands only
+        // while one of them is 0; a cleared quantity keeps it.
+        typeCell(w, 0, 2, "3");
+        QCOMPARE(cell(w, 0, 4), QString("30.00"));
+        typeCell(w, 0, 4, "99");
+        QCOMPARE(cell(w, 0, 4), QString("30.00"));
+        typeCell(w, 0, 2, "0");
+        QCOMPARE(cell(w, 0, 4), QString("30.00"));
+        typeCell(w, 0, 4, "45");
+        QCOMPARE(cell(w, 0, 4), QString("45"));
+        QCOMPARE(text(w, "lblTotal"), QString("45.00"));
+        // A typed letter arrives in upper case.
+        typeCell(w, 1, 2, "x", false);
+        QCOMPARE(w->txtGtext()->toPlainText(), QString("X"));
+        QTest::keyClick(w->txtGtext(), Qt::Key_Escape);
+        // An item name that names no item.
+        typeCell(w, 3, 1, "q");
+        QCOMPARE(cell(w, 3, 1), QString());
+        QCOMPARE(f->env.dialogs.lastMessage(), QString("Item could not be found.."));
+        // Row 100 counts in the total.
+        typeCell(w, 99, 4, "5");
+        QCOMPARE(text(w, "lblTotal"), QString("50.00"));
+        // The tax box adds its percent.
+        field(w, 4)->setFocus();
+        QTest::keyClicks(field(w, 4), "10");
+        QCOMPARE(text(w, "lblTotal"), QString("55.00"));
+        // Enter inside the grid never moves the focus out of it.
+        grid->setFocus();
+        grid->setCurrentCell(5, 1);
+        QTest::keyClick(w->cmbAc1()->isVisible() ? static_cast<QWidget *>(w->cmbAc1()) : grid, Qt::Key_Escape);
+        QVERIFY(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(w->isAdding());  // Esc in the grid is not the window's Cancel
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_Escape);
+        QVERIFY(w->atRest());
+        QCOMPARE(f->count("select count(*) from trans"), 0);
+    }
+
+    // Refusals: nothing written, the typing kept.
+    void refusals()
+    {
+        seedCharges();
+        frmLaundry *w = open();
+        click(w, "cmdAdd");
+        chooseRoom(w, 2);  // no open stay: Reg Code 0, saved all the same
+        QCOMPARE(field(w, 9)->text(), QString("0"));
+        QCOMPARE(text(w, "Text1"), QString());
+        typeCell(w, 0, 4, "40");  // an amount without an item
+        click(w, "cmdUpdate");
+        QCOMPARE(f->env.dialogs.lastMessage(), QString("Could not find Laundry account name"));
+        QVERIFY(w->isAdding());
+        QCOMPARE(cell(w, 0, 4), QString("40"));
+        QCOMPARE(f->count("select count(*) from trans"), 4);
+        // An impossible date.
+        typeCell(w, 0, 1, "t");
+        field(w, 2)->setText("31/02/2024");
+        click(w, "cmdUpdate");
+        QVERIFY(f->env.dialogs.lastMessage().contains("31/02/2024"));
+        QVERIFY(w->isAdding());
+        field(w, 2)->setText("29/02/2024");
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select RegNo from trans where Tcode = 10").toInt(), 0);
+        QCOMPARE(scalar("select Amount from trans where Tcode = 10").toDouble(), 40.0);
+
+        // A charge without lines is not changed or deleted here.
+        f->env.dialogs.clear();
+        w->adoPrimaryRS()->moveFirst();
+        w->adoPrimaryRS()->find("Tcode = 6");
+        QCOMPARE(field(w, 0)->text(), QString("6"));
+        QCOMPARE(w->dataGrid2()->rowCount(), 100);
+        click(w, "cmdEdit");
+        QVERIFY(w->atRest());
+        click(w, "cmdDelete");
+        QCOMPARE(f->env.dialogs.messages(), QStringList({"This charge has no item lines", "This charge has no item lines"}));
+        QCOMPARE(scalar("select Amount from trans where Tcode = 6").toDouble(), 300.0);
+
+        // A slip closed by another terminal since the list was read.
+        w->adoPrimaryRS()->moveFirst();
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        click(w, "cmdEdit");
+        exec("update trans set status = 'C' where Tcode = 5");
+        typeCell(w, 0, 2, "9");
+        click(w, "cmdUpdate");
+        QCOMPARE(f->env.dialogs.lastMessage(), Charges::closedMessage());
+        QVERIFY(w->isEditing());
+        QCOMPARE(linesOf(5), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_Escape);
+        QVERIFY(w->atRest());
+        f->env.dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(f->env.dialogs.lastMessage(), Charges::closedMessage());
+        QCOMPARE(linesOf(5).size(), 2);
+    }
+
+    // Line deletes: a saved line while editing goes with the save; a row not
+    // saved yet goes alone; the slip delete takes every line.
+    void deletes()
+    {
+        seedCharges();
+        // A slip longer than the grid's hundred rows shows every line.
+        for (int i = 0; i < 110; ++i)
+            exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 1, 1, 1)");
+        frmLaundry *w = open();
+        w->adoPrimaryRS()->moveFirst();
+        click(w, "cmdEdit");
+        w->dataGrid2()->setFocus();
+        w->dataGrid2()->setCurrentCell(1, 1);
+        f->env.dialogs.answer(Msg::Yes);
+        click(w, "cmdDeleteC");
+        QVERIFY(w->atRest());
+        QCOMPARE(linesOf(5), QStringList{"1|2|12.5|25"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 26.25);
+        QCOMPARE(shownRow(w, 0), QString("Shirt|2.000|12.50|25.00"));
+        QCOMPARE(shownRow(w, 1), QString("|||"));
+
+        // While adding: only the row goes.
+        click(w, "cmdAdd");
+        typeCell(w, 0, 1, "s");
+        typeCell(w, 0, 2, "1");
+        typeCell(w, 1, 1, "t");
+        typeCell(w, 1, 2, "2");
+        w->dataGrid2()->setCurrentCell(0, 1);
+        f->env.dialogs.answer(Msg::Yes);
+        click(w, "cmdDeleteC");
+        QVERIFY(w->isAdding());
+        QCOMPARE(shownRow(w, 0), QString("Trouser|2|10|20.00"));
+        QCOMPARE(w->dataGrid2()->rowCount(), 99);
+        QCOMPARE(text(w, "lblTotal"), QString("20.00"));
+        click(w, "cmdCancel");
+
+        // The slip delete: all 111 lines, nothing in DelTrans; the window
+        // moves to the new last slip.
+        w->adoPrimaryRS()->moveLast();
+        QCOMPARE(field(w, 0)->text(), QString("9"));
+        QCOMPARE(w->dataGrid2()->rowCount(), 111);
+        f->env.dialogs.answer(Msg::No);
+        click(w, "cmdDelete");
+        QCOMPARE(f->count("select count(*) from Laundry where ref = 9"), 111);
+        f->env.dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(f->count("select count(*) from Laundry where ref = 9"), 0);
+        QCOMPARE(f->count("select count(*) from trans where Tcode = 9"), 0);
+        QCOMPARE(f->count("select count(*) from DelTrans"), 0);
+        QCOMPARE(field(w, 0)->text(), QString("6"));
+        QCOMPARE(linesOf(5).size(), 1);
+    }
+
+    // "ShowOnlyLaundry" 1: open laundry charges only, no account box, every
+    // slip saved on account 3.
+    void laundryOnly()
+    {
+        seedCharges();
+        f->env.writeIni("Options", "ShowOnlyLaundry", "1");
+        frmLaundry *w = open();
+        QCOMPARE(w->adoPrimaryRS()->recordCount(), 2);  // 5 and 9
+        QVERIFY(!w->cmbAc()->isVisible());
+        QVERIFY(!w->findChild<QLabel *>("sknLblAccount")->isVisible());
+        click(w, "cmdAdd");
+        chooseRoom(w, 1);
+        typeCell(w, 0, 1, "b");
+        typeCell(w, 0, 2, "1");
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select account from trans where Tcode = 10").toInt(), 3);
+        QCOMPARE(scalar("select Amount from trans where Tcode = 10").toDouble(), 30.0);
+        // The setting is read at each use: the window opened later lists all.
+        closeWindow(w);
+        f->env.writeIni("Options", "ShowOnlyLaundry", "0");
+        w = open();
+        QCOMPARE(w->adoPrimaryRS()->recordCount(), 4);
+        QVERIFY(w->cmbAc()->isVisible());
+    }
+
+    // The hand-over value opens the window on a slip; a key not in the list
+    // leaves it without one. Search lists the slips by date.
+    void handOverAndSearch()
+    {
+        seedCharges();
+        app().gFindNo = 5;
+        frmLaundry *w = open();
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        QCOMPARE(shownRow(w, 1), QString("Trouser|3.000|10.00|30.00"));
+        closeWindow(w);
+        QCOMPARE(app().gFindNo, 5.0);
+        app().gFindNo = 8;  // closed
+        w = open();
+        QCOMPARE(field(w, 0)->text(), QString());
+        QCOMPARE(w->dataGrid2()->rowCount(), 0);
+        // Opened again while open: only brought forward, not moved.
+        app().gFindNo = 5;
+        QCOMPARE(open(), w);
+        QCOMPARE(field(w, 0)->text(), QString());
+        closeWindow(w);
+        app().gFindNo = 0;
+
+        w = open();
+        click(w, "cmdSearch");
+        QTableView *list = w->DataGrid1();
+        QVERIFY(list->isVisible());
+        QVERIFY(list->isColumnHidden(0) && list->isColumnHidden(1));
+        QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(), QString("Date"));
+        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QString("Bill No."));
+        // Sorted by date: slip 9 (2 March) first.
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QString("9"));
+        list->setFocus();
+        list->selectRow(1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        QCOMPARE(w->adoPrimaryRS()->sort(), QString());
+    }
+
+    // Print of the current slip straight to the printer (counted), Re-Print
+    // of a missing key (counted all the same), and the viewer (not counted).
+    void prints()
+    {
+        seedCharges();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(f->env.dir(), "Trans.rpt", &error), qPrintable(error));
+        exec("update checkin set RegNo = '7'");
+        f->env.writeIni("Database", "Output", "1");
+        const double counted = scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble();
+        frmLaundry *w = open();
+        w->adoPrimaryRS()->moveFirst();
+        click(w, "cmdPrint");
+        QVERIFY2(f->env.dialogs.messages().isEmpty(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QCOMPARE(f->env.printers.jobs.size(), 1);
+        f->env.dialogs.type("4242");
+        click(w, "cmdRePrint");
+        QCOMPARE(f->env.dialogs.shown.last().text, QString("Slip No. to Print ?"));
+        QCOMPARE(f->env.dialogs.shown.last().title, QString("Slip No"));
+        QCOMPARE(f->env.printers.jobs.size(), 2);
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
+        f->env.writeIni("Database", "Output", "0");
+        click(w, "cmdPrint");
+        QVERIFY(app().windows().instanceOf("frmPrint"));
+        QCOMPARE(f->env.printers.jobs.size(), 2);
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
+    }
+};
+
+QTEST_MAIN(tst_frmLaundry)
+#include "tst_frmLaundry.moc"
