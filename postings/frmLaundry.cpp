@@ -240,11 +240,11 @@ void frmLaundry::buildControls()
             connect(pb, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
         }
     }
-    // Add, Edit and Delete of a slip are the window's own.
+    // Add and Edit of a slip are the window's own.
     const struct {
         const char *name;
         void (frmLaundry::*action)();
-    } own[] = {{"cmdAdd", &frmLaundry::AddSlip}, {"cmdEdit", &frmLaundry::EditSlip}, {"cmdDelete", &frmLaundry::DeleteSlip}};
+    } own[] = {{"cmdAdd", &frmLaundry::AddSlip}, {"cmdEdit", &frmLaundry::EditSlip}};
     for (const auto &b : own) {
         if (QPushButton *pb = button(QString::fromLatin1(b.name))) {
             pb->disconnect(SIGNAL(clicked(bool)));
@@ -678,29 +678,34 @@ void frmLaundry::EditSlip()
     Edit();
 }
 
-void frmLaundry::DeleteSlip()
+bool frmLaundry::deleteAllowed()
 {
-    RecordSet *rs = adoPrimaryRS();
     const qint64 tcode = currentTcode();
-    if (!rs || tcode == 0 || !app().gConn) {
+    if (tcode == 0 || !app().gConn) {
         ShowErrorBox(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                     "Requested operation requires a current record."));
-        return;
+        return false;
     }
-    ItemSlip slips(*app().gConn);
     int lines = 0;
     DbError e;
-    if (!slips.LineCount(tcode, &lines, &e)) {
+    if (!ItemSlip(*app().gConn).LineCount(tcode, &lines, &e)) {
         ShowErrorBox(e.description);
-        return;
+        return false;
     }
     if (lines == 0) {
         app().dialogs->msgBox(noLinesText(), Msg::Information);
-        return;
+        return false;
     }
-    if (ConfirmDelete() != Msg::Yes)
-        return;
-    switch (slips.Remove(tcode, &e)) {
+    return true;
+}
+
+void frmLaundry::deleteConfirmed()
+{
+    // The slip with every line of it, in one transaction; nothing is kept
+    // in DelTrans.
+    RecordSet *rs = adoPrimaryRS();
+    DbError e;
+    switch (ItemSlip(*app().gConn).Remove(currentTcode(), &e)) {
     case ItemSlip::Outcome::Done:
         break;
     case ItemSlip::Outcome::NotOpen:

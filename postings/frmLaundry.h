@@ -38,7 +38,6 @@ public:
     // The window's own actions (the buttons and keys run them).
     void AddSlip();
     void EditSlip();
-    void DeleteSlip();
     void DeleteLine();
     void Print();
     void RePrint();
@@ -55,6 +54,8 @@ public:
 protected:
     void afterMove() override;
     bool writeBoxesToRow() override;
+    bool deleteAllowed() override;
+    void deleteConfirmed() override;
     bool handleKey(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
