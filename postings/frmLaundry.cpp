@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace {
 
 const QString kVerdana = QStringLiteral("Verdana");
@@ -776,7 +778,13 @@ bool frmLaundry::writeBoxesToRow()
     const QVariant room = m_cmbRoom->boundValue();
     h.roomNo = room.isValid() ? room.toLongLong() : 0;
     h.regNo = qint64(Val(txtFields(kRegBox)->text()));
-    h.taxPercent = Val(txtFields(kTaxBox)->text());
+    // The percent is stored whole: a fraction would be billed but not kept.
+    const QString taxText = txtFields(kTaxBox)->text().trimmed();
+    h.taxPercent = Val(taxText);
+    if (h.taxPercent != std::trunc(h.taxPercent)) {
+        ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field 'Tax (%)'.").arg(taxText));
+        return false;
+    }
     if (laundryOnly())
         m_cmbAc->setBoundValue(3);
     const QVariant account = laundryOnly() ? QVariant(3) : m_cmbAc->boundValue();

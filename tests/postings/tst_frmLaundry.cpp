@@ -207,6 +207,17 @@ private slots:
         QTest::keyClick(w->dataGrid2(), Qt::Key_Return);
         QVERIFY(!w->txtGtext()->isVisible());
         QCOMPARE(cell(w, 0, 2), QString("2.000"));
+        // No calculator key here; Ctrl+E edits at rest.
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_F10);
+        QVERIFY(f->env.launcher.started.isEmpty());
+        QTest::keyClick(field(w, 1), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w->isEditing());
+        QVERIFY(!field(w, 2)->isReadOnly());
+        QVERIFY(field(w, 9)->isReadOnly());
+        QTest::keyClick(field(w, 1), Qt::Key_Escape);
+        QVERIFY(w->atRest());
+        QVERIFY(field(w, 2)->isReadOnly());
         // Closing leaves the hand-over value alone.
         app().gFindNo = 6;
         closeWindow(w);
@@ -401,6 +412,13 @@ private slots:
         QVERIFY(f->env.dialogs.lastMessage().contains("31/02/2024"));
         QVERIFY(w->isAdding());
         field(w, 2)->setText("29/02/2024");
+        // A tax percent is kept whole.
+        field(w, 4)->setText("2.5");
+        click(w, "cmdUpdate");
+        QCOMPARE(f->env.dialogs.lastMessage(), QString("'2.5' is not a valid value for the field 'Tax (%)'."));
+        QVERIFY(w->isAdding());
+        QCOMPARE(f->count("select count(*) from trans"), 4);
+        field(w, 4)->setText("");
         click(w, "cmdUpdate");
         QVERIFY(w->atRest());
         QCOMPARE(scalar("select RegNo from trans where Tcode = 10").toInt(), 0);
