@@ -9,6 +9,7 @@
 #include "PostingWindows.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
+#include "Scanner.h"
 #include "ShellWindows.h"
 #include "UserValues.h"
 #include "frmLogon.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     Launcher launcher;
     QtPrinters printers;
     UserValues userValues;
+    Scanner scanner(QString(), &userValues);
 
     AppContext context;
     context.programDir = QCoreApplication::applicationDirPath();
@@ -37,6 +39,7 @@ int main(int argc, char **argv)
     context.launcher = &launcher;
     context.printers = &printers;
     context.userValues = &userValues;
+    context.scanner = &scanner;
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);
 

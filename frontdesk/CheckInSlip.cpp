@@ -4,21 +4,14 @@
 #include "ErrorBox.h"
 #include "PrintReportFile.h"
 #include "ReportData.h"
+#include "crCheckIn.h"
 
 namespace {
 
 // The slip's 19 columns, named as the layout's fields are. Read by the stay
 // key: the registration number is text and need not match the key's
 // spelling ("00045").
-const QString kSlipSql = QStringLiteral(
-    "SELECT checkin.CInCode, customer.cuname, checkin.RegNo, checkin.Cdate AS ArrivalDate, "
-    "checkin.CTime AS ArrivalTime, checkin.Coutdate AS DepDate, checkin.CoutTime AS DepTime, "
-    "checkin.persons, roommast.RoName, checkin.rate AS Tariff, checkin.disc, checkin.fdisc, "
-    "checkin.lt AS LTax, checkin.eb AS ExtraBed, checkin.cname AS GuestName, checkin.cadd, "
-    "checkin.ccity, checkin.Remark, checkin.PhotoPath "
-    "FROM checkin, customer, roommast "
-    "WHERE checkin.customer = customer.cucode AND checkin.roomno = roommast.rocode "
-    "AND checkin.CInCode = ? ORDER BY checkin.CInCode, checkin.Cdate");
+const QString kSlipSql = CheckInCardSql(QStringLiteral("checkin.CInCode = ?"));
 
 } // namespace
 

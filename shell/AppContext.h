@@ -20,6 +20,7 @@ class UserValues;
 class Skin;
 class WindowRegistry;
 class Calculator;
+class Scanner;
 
 class AppContext {
 public:
@@ -45,6 +46,8 @@ public:
     Launcher *launcher = nullptr;
     Printers *printers = nullptr;
     UserValues *userValues = nullptr;
+    // The scanner (SANE) the scan controls acquire through.
+    Scanner *scanner = nullptr;
     // The skin component owned by the main window (null before it exists).
     Skin *skin = nullptr;
 

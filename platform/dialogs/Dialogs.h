@@ -77,6 +77,17 @@ public:
         return false;
     }
 
+    // A list to choose one item from (title, items, the item preselected;
+    // -1 none). Gives the chosen item's index, or -1 when cancelled. A
+    // Dialogs without one answers every choice as cancelled.
+    virtual int listChoice(const QString &title, const QStringList &items, int current = -1)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(items);
+        Q_UNUSED(current);
+        return -1;
+    }
+
     // The window modal boxes are centred on (may be null).
     void setParentWidget(QWidget *parent) { m_parent = parent; }
     QWidget *parentWidget() const { return m_parent; }

@@ -189,3 +189,14 @@ bool QtDialogs::printerSetup(PrinterSetupRequest &request)
     request.copies = qMax(1, printer.copyCount());
     return true;
 }
+
+int QtDialogs::listChoice(const QString &title, const QStringList &items, int current)
+{
+    if (items.isEmpty())
+        return -1;
+    bool ok = false;
+    const int start = current >= 0 && current < items.size() ? current : 0;
+    const QString chosen =
+        QInputDialog::getItem(parentWidget(), title, QString(), items, start, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}

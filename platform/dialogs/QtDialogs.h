@@ -13,6 +13,7 @@ public:
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
     bool printerSetup(PrinterSetupRequest &request) override;
+    int listChoice(const QString &title, const QStringList &items, int current = -1) override;
 
     // Builds the message box msgBox shows (buttons, icon, default and escape
     // buttons, title), without showing it.
