@@ -2,8 +2,10 @@
 
 #include "AppContext.h"
 #include "WindowRegistry.h"
+#include "frmCheckOut.h"
 
 void registerCheckoutWindows()
 {
     [[maybe_unused]] WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmCheckOut"), [] { return new frmCheckOut; });
 }

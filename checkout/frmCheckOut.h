@@ -1,0 +1,94 @@
+#pragma once
+// The check-out window "Check-Out Entries": finds a room's open stay (or a
+// stay by its registration number), shows its bill day by day with the
+// service tax (BillEngine's Preview), posts it and closes the stay in one
+// transaction (BillPosting), locks the room's telephone line and prints the
+// bill (PrintBill). A stay already checked out is reprinted by its Reg No.
+//
+// The information window hands a room over through the dynamic property
+// "Tag" and opens the window; the room is taken up when the window becomes
+// the active one.
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class BoundCombo;
+class KeyPreview;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class frmCheckOut : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCheckOut(QWidget *parent = nullptr);
+    ~frmCheckOut() override;
+
+    // The window's handlers, as its boxes, buttons and activation run them.
+    void Form_Activate();
+    void RoomLookup();       // leaving "Room No." (txtRoomSel)
+    void RegLookup();        // leaving "Reg No." (txtRegNo)
+    void RecountDays();      // a change of a date or time box
+    void CalcBill();         // "Preview"
+    void PostBill();         // "&Update"
+    void CaptureKorvo();     // "Cap Korvo"
+    void PrintBill();        // "Print Bill"
+    void OpenCharge();       // Enter in the bill grid
+
+    // The restaurant-capture flag of the loaded stay.
+    bool restaurantCaptured() const { return mbRestCaptured; }
+    // The key of the open stay loaded by the last lookup (0: none).
+    qint64 loadedStay() const { return m_loadedKey; }
+    bool datesLocked() const { return m_datesLocked; }
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void load();
+    void unload();
+    void watchWorkspace();
+    QLineEdit *box(const char *name) const;
+    void clearStayBoxes();
+    void clearBill();
+    void setUpdateEnabled(bool on);
+    void customerLeft();
+    void hideCardPanel();
+    bool handleKey(QKeyEvent *event);
+    bool lockLine(bool wasUndone, const QString &room, const QString &guest);
+
+    QHash<QString, QLineEdit *> m_boxes;
+    BoundCombo *m_cmbCust = nullptr;
+    BoundCombo *m_cmbCom = nullptr;
+    QFrame *m_card = nullptr;
+    QLabel *m_lblLastDay = nullptr;
+    QTableWidget *m_grid = nullptr;
+    QRadioButton *m_options[3] = {nullptr, nullptr, nullptr};
+    QCheckBox *m_chkWithoutDisc = nullptr;
+    QCheckBox *m_chkPrintImage = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+    KeyPreview *m_keys = nullptr;
+
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_lastActive;
+    bool m_standaloneShown = false;
+
+    bool mbRestCaptured = false;
+    qint64 m_loadedKey = 0;       // the open stay the boxes show
+    qint64 m_proposedBillNo = 0;  // the number the lookup proposed
+    bool m_datesLocked = false;
+    bool m_inLookup = false;
+    bool m_unloaded = false;
+};

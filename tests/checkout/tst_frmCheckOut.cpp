@@ -1,0 +1,900 @@
+// The check-out window as the menu and the information window open it inside
+// a real main window: its controls, the three ways to load a stay, the
+// failed lookups, the date lock, the card panel, the Preview with its totals
+// and its two checks, "Cap Korvo", the posting with the line lock, the bill
+// print with its choices and the reprint, and the drill-down into a charge.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "CaptureRestaurantBills.h"
+#include "CheckoutWindows.h"
+#include "ChildWindow.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "RecordSet.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmCheckOut.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+namespace {
+
+// A SQLite file of another product (exchange, restaurant) with its tables.
+void makeSideFile(const QString &file, const QStringList &statements)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        for (const QString &s : statements)
+            QVERIFY2(q.exec(s), qPrintable(s));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList lineRequests(const QString &file)
+{
+    Connection x(file);
+    if (!x.open())
+        return {QStringLiteral("<no exchange file>")};
+    auto rs = x.query(QStringLiteral("select RoomNo, Name, Action from action order by rowid"));
+    QStringList rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rows << rs->value(0).toString() + '|' + rs->value(1).toString() + '|' + rs->value(2).toString();
+    return rows;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The boxes a lookup fills, as one text to compare.
+const char *const kStayBoxes[] = {"txtRegNo",  "txtRegCode", "txtBillNo", "txtCInDt", "txtCinTm",  "txtCname",
+                                  "txtRoomNo", "txtCoutDt",  "txtCOutTm", "txtDisc",  "txtDays",   "txtCard",
+                                  "txtHolder", "txtHoldAddr"};
+
+} // namespace
+
+class tst_frmCheckOut : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    static QPushButton *button(QWidget *w, const char *name)
+    {
+        return w->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    static BoundCombo *combo(QWidget *w, const char *name) { return w->findChild<BoundCombo *>(QString::fromLatin1(name)); }
+    static QTableWidget *grid(QWidget *w) { return w->findChild<QTableWidget *>(QStringLiteral("DataGrid1")); }
+
+    static QString stayBoxes(QWidget *w)
+    {
+        QStringList parts;
+        for (const char *name : kStayBoxes)
+            parts << QString::fromLatin1(name) + '=' + box(w, name)->text();
+        parts << "cmbCust=" + combo(w, "cmbCust")->boundValue().toString();
+        parts << "CmbCom=" + combo(w, "CmbCom")->boundValue().toString();
+        return parts.join(QStringLiteral("; "));
+    }
+
+    // Types into a box as a user does, then Tab away.
+    static void type(QLineEdit *b, const QString &text)
+    {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Backspace);
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+
+    static void click(QWidget *w, const char *name)
+    {
+        QPushButton *b = button(w, name);
+        QVERIFY2(b && b->isEnabled(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    void login(const QString &rights = QStringLiteral(" SU"))
+    {
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerCheckoutWindows();
+        // The charge-slip window of the drill-down: a plain window that
+        // records the key it was opened on.
+        app().windows().registerWindow(QStringLiteral("frmTrans"), [] {
+            auto *w = new QWidget;
+            w->setObjectName(QStringLiteral("frmTrans"));
+            w->setProperty("openedOn", app().gFindNo);
+            return w;
+        });
+        env->dialogs.clear();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "CheckOutTime", "12:00");
+        env->writeIni("Options", "BillPrinter", "Bill Printer");
+        // Service tax from a day of 1000 on: 10 % of the whole amount, the
+        // cesses 2 % and 1 % of it.
+        exec("update achead set minamt = 1000, rebper = 100, taxper = 10 where Accode = -1");
+        exec("update achead set taxper = 2 where Accode = -2");
+        exec("update achead set taxper = 1 where Accode = -3");
+        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values"
+             "(1,'101',1,2,'O'),(2,'102',1,2,'O'),(3,'103',1,2,''),(4,'104',1,2,'O')");
+        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        // 45 in 101 since 10/03 14:00 with an advance of 500 and a call of
+        // 120 on 11/03; 46 in 102, checked out already; 47 in 104, its
+        // check-out undone (bill 7, 11/03 10:30), 10 % off a published 1000.
+        const QDate in(2026, 3, 10);
+        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc,"
+             "card,holder,holdaddr,status,UnDate,UnTime,UnBillNo) values"
+             "(45,'45',?,?,1,5,0,'Asha',2,1000,0,0,0,'C-45','H45','A45',NULL,NULL,NULL,NULL),"
+             "(46,'46',?,?,2,0,0,'Ben',1,800,0,0,0,'','','','46',NULL,NULL,NULL),"
+             "(47,'47',?,?,4,0,0,'Cy',1,900,0,0,10,'','','',NULL,?,?,'7')",
+             {app().gConn->bindDate(in), app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(in),
+              app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(in), app().gConn->bindTime(QTime(14, 0)),
+              app().gConn->bindDate(QDate(2026, 3, 11)), app().gConn->bindTime(QTime(10, 30))});
+        exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(1,'1',?,45,300),(2,'2',?,45,200),(3,'3',?,47,50)",
+             {app().gConn->bindDate(in), app().gConn->bindDate(in), app().gConn->bindDate(in)});
+        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T1',?,45,1,1,120)",
+             {app().gConn->bindDate(QDate(2026, 3, 11))});
+        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
+             "values(46,3,?,?,0,1,0,'Tariff',?,0,800,0)",
+             {app().gConn->bindDate(in), app().gConn->bindTime(QTime(11, 0)), app().gConn->bindDate(in)});
+    }
+
+    frmCheckOut *open()
+    {
+        return qobject_cast<frmCheckOut *>(app().windows().open(QStringLiteral("frmCheckOut")));
+    }
+
+    // Opens the window and loads stay 45 by its room.
+    frmCheckOut *openOn45()
+    {
+        frmCheckOut *w = open();
+        if (w)
+            type(box(w, "txtRoomSel"), "101");
+        return w;
+    }
+
+    // Another working window to activate the check-out window from.
+    QMdiSubWindow *otherWindow()
+    {
+        auto *other = new QWidget;
+        other->setObjectName(QStringLiteral("other"));
+        other->resize(200, 100);
+        QMdiSubWindow *sub = menu->workspace()->addSubWindow(other);
+        sub->show();
+        menu->workspace()->setActiveSubWindow(sub);
+        return sub;
+    }
+
+    static qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return scalar(sql, params).toLongLong();
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2026, 3, 12), QTime(11, 0));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    // The controls with their names, captions and states at opening; one
+    // window at a time.
+    void controlsAtOpening()
+    {
+        login();
+        // "Check-Out" of the File menu opens it.
+        menu->applyActivation();
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove('&') == QLatin1String("Check-Out"))
+                item = a;
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), QKeySequence("Ctrl+O"));
+        item->trigger();
+        frmCheckOut *w = qobject_cast<frmCheckOut *>(app().windows().instanceOf("frmCheckOut"));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Check-Out Entries"));
+        QCOMPARE(app().windows().open("frmCheckOut"), static_cast<QWidget *>(w));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Check-Out Entries"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(15)")->text(), QString("Total Amount with Service Tax"));
+        for (const char *name : {"txtRoomSel", "txtRegNo", "txtBillNo", "txtCoutDt", "txtCOutTm", "txtDisc"})
+            QVERIFY2(!box(w, name)->isReadOnly(), name);
+        for (const char *name : {"txtCInDt", "txtRoomNo", "txtDays", "txtCinTm", "txtCname", "txtSTax", "txtRestAmt",
+                                 "txtTotamt", "txtNtot"})
+            QVERIFY2(box(w, name)->isReadOnly(), name);
+        QVERIFY(!box(w, "txtRegCode")->isVisible());
+        QVERIFY(!box(w, "txtLastDayTariff")->isVisible());
+        QVERIFY(!w->findChild<QLabel *>("SkinLabel1(4)")->isVisible());
+        QVERIFY(!w->findChild<QWidget *>("Picture1")->isVisible());
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
+        QVERIFY(!button(w, "cmdCapKorvo")->isEnabled());
+        for (const char *name : {"cmdPreview", "CmdPrint", "cmdExit"})
+            QVERIFY2(button(w, name)->isEnabled(), name);
+        QCOMPARE(button(w, "cmdUpdate")->text(), QString("&Update"));
+        QCOMPARE(button(w, "cmdCapKorvo")->text(), QString("Cap Korvo"));
+        QCOMPARE(button(w, "CmdPrint")->text(), QString("Print Bill"));
+        const QStringList captions{"&All", "&Tariff", "&Others"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(w->findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(i))->text(), captions.at(i));
+        QVERIFY(w->findChild<QRadioButton *>("Option1(0)")->isChecked());
+        QVERIFY(!w->findChild<QCheckBox *>("chkWithoutDisc")->isChecked());
+        QVERIFY(!w->findChild<QCheckBox *>("chkPrintImage")->isChecked());
+        QTableWidget *g = grid(w);
+        QCOMPARE(g->columnCount(), 8);
+        QCOMPARE(g->rowCount(), 0);
+        const QStringList headers{"TransCode", "Slip No. ", "Date", "Account", "Amount", "L.Tax", "Extra Bed", "Total"};
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(g->horizontalHeaderItem(c)->text(), headers.at(c));
+        QVERIFY(g->isColumnHidden(0));
+        QVERIFY(env->dialogs.messages().isEmpty());
+    }
+
+    // The room, the Reg No. and the room handed over by "Tag" fill the same
+    // boxes; Cap Korvo follows the room box; Update waits for a Preview.
+    void threeLookupsFillTheSameBoxes()
+    {
+        login();
+        const QString expected =
+            "txtRegNo=45; txtRegCode=45; txtBillNo=4; txtCInDt=10/03/2026; txtCinTm=14:00; txtCname=Asha; "
+            "txtRoomNo=101; txtCoutDt=12/03/2026; txtCOutTm=11:00; txtDisc=500; txtDays=2; txtCard=C-45; "
+            "txtHolder=H45; txtHoldAddr=A45; cmbCust=5; CmbCom=0";
+
+        QPointer<frmCheckOut> w = openOn45();
+        QVERIFY(w);
+        QCOMPARE(stayBoxes(w), expected);
+        QCOMPARE(QApplication::focusWidget(), box(w, "txtCOutTm"));
+        QVERIFY(button(w, "cmdCapKorvo")->isEnabled());
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
+        QCOMPARE(w->loadedStay(), qint64(45));
+        closeChildWindow(w);
+        QTRY_VERIFY(!w);
+
+        w = open();
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(stayBoxes(w), expected);
+        closeChildWindow(w);
+        QTRY_VERIFY(!w);
+
+        // The information window's hand-over.
+        otherWindow();
+        w = qobject_cast<frmCheckOut *>(app().windows().take("frmCheckOut"));
+        QVERIFY(w);
+        w->setProperty("Tag", "101");
+        app().windows().open("frmCheckOut");
+        QCOMPARE(box(w, "txtRoomSel")->text(), QString("101"));
+        QCOMPARE(stayBoxes(w), expected);
+        QCOMPARE(w->property("Tag").toString(), QString());
+        QVERIFY(env->dialogs.messages().isEmpty());
+    }
+
+    void failedLookups_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("regCode");
+        QTest::newRow("room without an open stay") << "txtRoomSel" << "103" << "Room No. not found in Check-In..." << "";
+        QTest::newRow("room of a checked-out stay") << "txtRoomSel" << "102" << "Room No. not found in Check-In..." << "";
+        QTest::newRow("unknown Reg No.") << "txtRegNo" << "99" << "Register No. not found in Check-In..." << "";
+        // The key stays for the reprint.
+        QTest::newRow("checked out") << "txtRegNo" << "46" << "Guest already Checked-Out.." << "46";
+    }
+
+    // A failed lookup after a previewed stay leaves nothing of that stay:
+    // no key (but for the reprint), no boxes, no Update, no Cap Korvo.
+    void failedLookups()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, regCode);
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        QVERIFY(button(w, "cmdUpdate")->isEnabled());
+        env->dialogs.clear();
+        type(box(w, qPrintable(boxName)), typed);
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
+        QCOMPARE(box(w, "txtRegCode")->text(), regCode);
+        for (const char *name : {"txtCInDt", "txtCinTm", "txtCname", "txtRoomNo", "txtCoutDt", "txtCOutTm", "txtBillNo",
+                                 "txtDisc", "txtDays"})
+            QVERIFY2(box(w, name)->text().isEmpty(), name);
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
+        QVERIFY(!button(w, "cmdCapKorvo")->isEnabled());
+        QCOMPARE(w->loadedStay(), qint64(0));
+        // Update has no stay to post (forced, as the button is disabled).
+        env->dialogs.clear();
+        w->PostBill();
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().startsWith("No open stay is loaded"));
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+    }
+
+    // An undone check-out comes back with its bill number, date and time.
+    void undoneCheckOutComesBack()
+    {
+        login();
+        frmCheckOut *w = open();
+        type(box(w, "txtRoomSel"), "104");
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("7"));
+        QCOMPARE(box(w, "txtCoutDt")->text(), QString("11/03/2026"));
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("10:30"));
+        QCOMPARE(box(w, "txtDays")->text(), QString("1"));
+        QCOMPARE(box(w, "txtDisc")->text(), QString("50"));
+    }
+
+    void dateLock_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("clerk from the information window") << " EN" << true << true;
+        QTest::newRow("super user from the information window") << " SU" << true << false;
+        QTest::newRow("clerk from the menu") << " EN" << false << false;
+        QTest::newRow("lower-case su is no super user") << " su" << true << true;
+    }
+
+    // The check-out date and time: locked for a user without " SU" once a
+    // room was handed over, also for stays found by hand later.
+    void dateLock()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, handedOver);
+        QFETCH(bool, locked);
+        login(rights);
+        frmCheckOut *w = nullptr;
+        if (handedOver) {
+            otherWindow();
+            w = qobject_cast<frmCheckOut *>(app().windows().take("frmCheckOut"));
+            w->setProperty("Tag", "101");
+            app().windows().open("frmCheckOut");
+        } else {
+            w = openOn45();
+        }
+        QCOMPARE(box(w, "txtRegNo")->text(), QString("45"));
+        QCOMPARE(box(w, "txtCoutDt")->isReadOnly(), locked);
+        QCOMPARE(box(w, "txtCOutTm")->isReadOnly(), locked);
+        type(box(w, "txtRegNo"), "47");
+        QCOMPARE(box(w, "txtCname")->text(), QString("Cy"));
+        QCOMPARE(box(w, "txtCoutDt")->isReadOnly(), locked);
+    }
+
+    // Leaving "Credit To" on the card party opens the card panel; leaving
+    // "Hold.Addr" hides it with its texts; another party empties them.
+    void cardPanel()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        QWidget *panel = w->findChild<QWidget *>("Picture1");
+        QVERIFY(!panel->isVisible());   // the stay's card does not open it
+        BoundCombo *cust = combo(w, "cmbCust");
+        cust->setFocus();
+        cust->setCurrentIndex(cust->indexOfValue(-1));
+        QTest::keyClick(cust, Qt::Key_Tab);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), box(w, "txtCard"));
+        type(box(w, "txtCard"), "4111");
+        type(box(w, "txtHolder"), "A Rao");
+        box(w, "txtHoldAddr")->setText("Pune");
+        QTest::keyClick(box(w, "txtHoldAddr"), Qt::Key_Tab);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(box(w, "txtCard")->text(), QString("4111"));
+        cust->setFocus();
+        cust->setCurrentIndex(cust->indexOfValue(5));
+        QTest::keyClick(cust, Qt::Key_Tab);
+        QVERIFY(!panel->isVisible());
+        for (const char *name : {"txtCard", "txtHolder", "txtHoldAddr"})
+            QVERIFY2(box(w, name)->text().isEmpty(), name);
+    }
+
+    // The bill day by day with the service tax, the totals, and Update
+    // enabled; a second Preview starts from an empty grid.
+    void previewTotals()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdPreview");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QTableWidget *g = grid(w);
+        QCOMPARE(g->rowCount(), 3);
+        const QStringList rows[] = {{"0", "Tariff", "10/03/2026", "Tariff", "1000.00", "0.00", "0.00", "1000.00"},
+                                    {"0", "Tariff", "11/03/2026", "Tariff", "1000.00", "0.00", "0.00", "1000.00"},
+                                    {"", "T1", "11/03/2026", "TELEPHONE", "120.00", "0.00", "0.00", "120.00"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c < 8; ++c)
+                QCOMPARE(g->item(r, c)->text(), rows[r].at(c));
+        QVERIFY(g->item(2, 0)->text().toLongLong() > 0);
+        // Two days of 1000: 100 + 2 + 1 each.
+        QCOMPARE(box(w, "txtSTax")->text(), QString("206.00"));
+        QCOMPARE(box(w, "txtTotamt")->text(), QString("1620.00"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("1826"));
+        QCOMPARE(box(w, "txtRestAmt")->text(), QString("0.00"));
+        QVERIFY(button(w, "cmdUpdate")->isEnabled());
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters in the advance") << "txtDisc" << "5a0";
+        QTest::newRow("check-out before check-in") << "txtCoutDt" << "09/03/2026";
+        QTest::newRow("no date") << "txtCoutDt" << "31/02/2026";
+        QTest::newRow("no time") << "txtCOutTm" << "25:70";
+    }
+
+    // A box that cannot be read: a message, an empty grid and totals, Update
+    // disabled, nothing written.
+    void badInput()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, typed);
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        QVERIFY(!box(w, "txtNtot")->text().isEmpty());
+        env->dialogs.clear();
+        box(w, qPrintable(boxName))->setText(typed);
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(grid(w)->rowCount(), 0);
+        for (const char *name : {"txtSTax", "txtTotamt", "txtNtot", "txtRestAmt"})
+            QVERIFY2(box(w, name)->text().isEmpty(), name);
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
+        env->dialogs.clear();
+        w->PostBill();
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        QVERIFY(scalar("select status from checkin where CInCode = 45").toString().isEmpty());
+    }
+
+    // A charge dated outside the stay bars the posting.
+    void outOfPeriodRefused()
+    {
+        login();
+        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T0',?,45,1,4,50)",
+             {app().gConn->bindDate(QDate(2026, 3, 9))});
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"1 Transactions out of Check-In and Check-Out period"});
+        QCOMPARE(grid(w)->rowCount(), 3);
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
+    }
+
+    void korvoOpenOrders_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("answer");   // 0: no question
+        QTest::addColumn<bool>("update");
+        QTest::newRow("open order, Yes") << "101" << int(Msg::Yes) << true;
+        QTest::newRow("open order, No") << "101" << int(Msg::No) << false;
+        QTest::newRow("orders of another room") << "202" << 0 << true;
+    }
+
+    // The restaurant's unbilled orders of the room ask before the posting.
+    void korvoOpenOrders()
+    {
+        QFETCH(QString, room);
+        QFETCH(int, answer);
+        QFETCH(bool, update);
+        login();
+        const QString korvo = env->path("korvo.mdb");
+        makeSideFile(korvo, {"create table tabmast (tcode integer, TNo varchar(10))",
+                             "create table bill1 (TabNo integer, item varchar(20))",
+                             "insert into tabmast values (7, '" + room + "')",
+                             "insert into bill1 values (7, 'tea'), (7, 'toast')"});
+        env->writeIni("DataBase", "KorvoDSN", korvo);
+        frmCheckOut *w = openOn45();
+        if (answer)
+            env->dialogs.answer(answer);
+        click(w, "cmdPreview");
+        const QStringList expected =
+            answer ? QStringList{"Un-Billed trasactions exists in Korvo.. ? Continue with Check-Out ?"} : QStringList{};
+        QCOMPARE(env->dialogs.messages(), expected);
+        QCOMPARE(button(w, "cmdUpdate")->isEnabled(), update);
+    }
+
+    void capKorvo_data()
+    {
+        QTest::addColumn<QString>("dsn");
+        QTest::addColumn<QString>("dsn2");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("completes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<bool>("captured");
+        const QString noDsn = "Cannot find Valid Korvo Connection String";
+        QTest::newRow("first empty, second set") << "" << "k2" << true << true << QStringList{noDsn} << 1 << true;
+        QTest::newRow("none configured") << "" << "" << true << true << QStringList{noDsn} << 0 << true;
+        QTest::newRow("both complete") << "k1" << "k2" << true << true << QStringList{} << 2 << true;
+        QTest::newRow("a capture fails") << "k1" << "" << true << false << QStringList{} << 1 << false;
+        QTest::newRow("not installed") << "k1" << "" << false << true
+                                       << QStringList{"Restaurant bill capture is not installed."} << 0 << false;
+    }
+
+    // "Cap Korvo" runs the capture for each configured database and the
+    // loaded room; the stay counts as captured only when each completed.
+    void capKorvo()
+    {
+        QFETCH(QString, dsn);
+        QFETCH(QString, dsn2);
+        QFETCH(bool, installed);
+        QFETCH(bool, completes);
+        QFETCH(QStringList, messages);
+        QFETCH(int, calls);
+        QFETCH(bool, captured);
+        login();
+        env->writeIni("DataBase", "KorvoDSN", dsn);
+        env->writeIni("DataBase", "KorvoDSN2", dsn2);
+        QStringList seen;
+        if (installed)
+            InstallRestaurantCapture([&](const QString &cs, const QString &room) {
+                seen << cs + '|' + room;
+                return completes;
+            });
+        frmCheckOut *w = openOn45();
+        click(w, "cmdCapKorvo");
+        QCOMPARE(env->dialogs.messages(), messages);
+        QCOMPARE(seen.size(), calls);
+        if (calls)
+            QCOMPARE(seen.last(), QString(dsn2.isEmpty() ? dsn : dsn2) + "|101");
+        QCOMPARE(w->restaurantCaptured(), captured);
+        // A new lookup needs its own capture.
+        type(box(w, "txtRegNo"), "45");
+        QVERIFY(!w->restaurantCaptured());
+    }
+
+    // With the capture required, Update refuses until "Cap Korvo" ran.
+    void captureRequiredBeforeUpdate()
+    {
+        login();
+        env->writeIni("Options", "CapKorvoBeforeCheckOut", "1");
+        InstallRestaurantCapture([](const QString &, const QString &) { return true; });
+        env->writeIni("DataBase", "KorvoDSN1", "k1");
+        frmCheckOut *w = open();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Please Update Korvo and Sonrik Data before Check-Out"});
+        type(box(w, "txtRoomSel"), "101");
+        click(w, "cmdPreview");
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Korvo Data Not captured Yet.. "});
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        env->dialogs.clear();
+        click(w, "cmdCapKorvo");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Cannot find Valid Korvo Connection String"});
+        QVERIFY(w->restaurantCaptured());
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+    }
+
+    // Update writes the bill lines and closes the stay, its charges and its
+    // room; the focus goes to "Print Bill"; a second Update is refused.
+    void updateWritesTheRows()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button(w, "CmdPrint")));
+        auto rs = app().gConn->query("select account, cdate, amount, billno, days, disc from checkout where regno = 45 "
+                                     "order by coutcode");
+        QVERIFY(rs);
+        QStringList lines;
+        double tax = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const qint64 account = rs->value(0).toLongLong();
+            lines << QString::number(account) + '@' + Connection::toDate(rs->value(1)).toString("dd");
+            if (account < 0)
+                tax += rs->value(2).toDouble();
+            else
+                QCOMPARE(rs->value(2).toDouble(), account == 0 ? 1000.0 : 120.0);
+            QCOMPARE(rs->value(3).toLongLong(), 4);   // after the bill 3 of stay 46
+            QCOMPARE(rs->value(4).toLongLong(), 2);
+            QCOMPARE(rs->value(5).toDouble(), 500.0);
+        }
+        QCOMPARE(lines, QStringList({"0@10", "-1@10", "-2@10", "-3@10", "0@11", "-1@11", "-2@11", "-3@11", "1@11"}));
+        // The posted tax is the tax the Preview showed.
+        QCOMPARE(tax, 206.0);
+        QCOMPARE(scalar("select status from checkin where CInCode = 45").toString(), QString("45"));
+        QCOMPARE(scalar("select customer from checkin where CInCode = 45").toLongLong(), 5);
+        QCOMPARE(scalar("select card from checkin where CInCode = 45").toString(), QString("C-45"));
+        QCOMPARE(scalar("select status from trans where RegNo = 45").toString(), QString("C"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("N"));
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out"});
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+    }
+
+    void billNumberTaken_data()
+    {
+        QTest::addColumn<QString>("typed");   // "": the proposal left as it is
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<QString>("billNo");
+        QTest::newRow("proposal taken meanwhile") << "" << true << "5";
+        QTest::newRow("typed number taken") << "3" << false << "3";
+        QTest::newRow("not a whole number") << "4.5" << false << "4.5";
+        QTest::newRow("zero") << "0" << false << "0";
+    }
+
+    // Another stay's bill holding the number: a proposal moves on to the
+    // next free number and says so; a typed number is refused.
+    void billNumberTaken()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, posted);
+        QFETCH(QString, billNo);
+        login();
+        frmCheckOut *w = openOn45();
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("4"));
+        if (!typed.isEmpty())
+            box(w, "txtBillNo")->setText(typed);
+        click(w, "cmdPreview");
+        // Another terminal posts a bill numbered 4 meanwhile.
+        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
+             "values(46,4,?,?,0,1,0,'Tariff',?,0,800,0)",
+             {app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(10, 0)),
+              app().gConn->bindDate(QDate(2026, 3, 10))});
+        click(w, "cmdUpdate");
+        const QStringList shown = env->dialogs.messages();
+        QCOMPARE(shown.size(), posted ? 2 : 1);
+        if (posted) {
+            QVERIFY2(shown.first().contains("5"), qPrintable(shown.first()));
+            QCOMPARE(shown.last(), QString("Checked-Out Successfully"));
+        }
+        QCOMPARE(box(w, "txtBillNo")->text(), billNo);
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), posted ? qint64(9) : qint64(0));
+        if (posted)
+            QCOMPARE(count("select count(*) from checkout where regno = 45 and billno = 5"), qint64(9));
+    }
+
+    void lineLock_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("answer");   // 0: no question
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("first check-out") << "101" << 0 << QStringList{"101|Asha|LOCK"};
+        QTest::newRow("after an undo, Yes") << "104" << int(Msg::Yes) << QStringList{"104|Cy|LOCK"};
+        QTest::newRow("after an undo, No") << "104" << int(Msg::No) << QStringList{};
+    }
+
+    // The LOCK row reaches the exchange's file after the commit; after an
+    // undone check-out only when the user confirms.
+    void lineLock()
+    {
+        QFETCH(QString, room);
+        QFETCH(int, answer);
+        QFETCH(QStringList, rows);
+        login();
+        const QString exchange = env->path("epabx.mdb");
+        makeSideFile(exchange, {"create table action (RoomNo varchar(50), Name varchar(50), Action varchar(10))"});
+        env->writeIni("Options", "EPABXLockSupport", "1");
+        env->writeIni("Options", "EPABXFile", exchange);
+        frmCheckOut *w = open();
+        type(box(w, "txtRoomSel"), room);
+        click(w, "cmdPreview");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        if (answer)
+            env->dialogs.answer(answer);
+        click(w, "cmdUpdate");
+        QStringList expected;
+        if (answer)
+            expected << "Confirm Lock Telephone Line ? ";
+        expected << "Checked-Out Successfully";
+        QCOMPARE(env->dialogs.messages(), expected);
+        QCOMPARE(lineRequests(exchange), rows);
+    }
+
+    // A LOCK that fails after the commit says so, and that the stay is out.
+    void lineLockFailsAfterCommit()
+    {
+        login();
+        env->writeIni("Options", "EPABXLockSupport", "1");
+        env->writeIni("Options", "EPABXFile", env->path("missing.mdb"));
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().contains("checked out"));
+        QCOMPARE(scalar("select status from checkin where CInCode = 45").toString(), QString("45"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button(w, "CmdPrint")));
+    }
+
+    // "Output" 1: the bill goes to the bill printer as a PDF, is counted and
+    // logged; each reprint again.
+    void printDirect()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        click(w, "CmdPrint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs.first().printer, QString("Bill Printer"));
+        QVERIFY(QFile::exists(env->printers.jobs.first().file));
+        const QString text = pdfText(env->printers.jobs.first().file);
+        QVERIFY2(text.contains("Asha") && text.contains("TELEPHONE"), qPrintable(text));
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'INVOICE'").toLongLong(), 1);
+        auto log = app().gConn->query("select USID, Location, Mode, RegNo from InvoicePrintRep");
+        QCOMPARE(log->recordCount(), 1);
+        log->moveFirst();
+        QCOMPARE(log->value(0).toString(), QString("CLERK"));
+        QCOMPARE(log->value(1).toLongLong(), 1);
+        QCOMPARE(log->value(2).toLongLong(), 1);
+        QCOMPARE(log->value(3).toLongLong(), 45);
+        click(w, "CmdPrint");
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'INVOICE'").toLongLong(), 2);
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(2));
+    }
+
+    // "Output" 0: the viewer with the tag; nothing counted or logged.
+    void printToViewer()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        click(w, "CmdPrint");
+        frmPrint *viewer = frmPrintInstance();
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->Tag, QString("Invoice -45"));
+        QVERIFY(viewer->report());
+        QCOMPARE(env->printers.jobs.size(), 0);
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'INVOICE'").toLongLong(), 0);
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(0));
+    }
+
+    void printChoices_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("withoutDisc");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("all") << 0 << false << QStringList{"900.00", "TELEPHONE"} << QStringList{"1000.00"};
+        QTest::newRow("tariff") << 1 << false << QStringList{"900.00"} << QStringList{"TELEPHONE"};
+        QTest::newRow("others") << 2 << false << QStringList{"TELEPHONE"} << QStringList{"900.00"};
+        // 10 % off: the posted 900 prints as 1000.
+        QTest::newRow("w/o disc") << 1 << true << QStringList{"1000.00"} << QStringList{"900.00"};
+    }
+
+    // A reprint after "Guest already Checked-Out..": the line choice and
+    // "W/o Disc." on the stored bill.
+    void printChoices()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, withoutDisc);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        login();
+        env->writeIni("Database", "Output", "1");
+        // Stay 47's bill: two nights of 900 after 10 % and a call of 75.
+        exec("update checkin set status = '47', rate = 905 where CInCode = 47");
+        for (const auto &l : {std::make_pair(0, 900.0), std::make_pair(0, 900.0), std::make_pair(1, 75.0)})
+            exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
+                 "values(47,8,?,?,50,2,0,'x',?,?,?,0)",
+                 {app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(11, 0)),
+                  app().gConn->bindDate(QDate(2026, 3, 10)), l.first, l.second});
+        frmCheckOut *w = open();
+        type(box(w, "txtRegNo"), "47");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out.."});
+        w->findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(option))->setChecked(true);
+        w->findChild<QCheckBox *>("chkWithoutDisc")->setChecked(withoutDisc);
+        click(w, "CmdPrint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString text = pdfText(env->printers.jobs.first().file);
+        for (const QString &p : present)
+            QVERIFY2(text.contains(p), qPrintable(p + " missing in\n" + text));
+        for (const QString &a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(a + " present in\n" + text));
+        QCOMPARE(scalar("select RegNo from InvoicePrintRep").toLongLong(), 47);
+    }
+
+    // Print Bill for a stay without bill lines: the box, nothing printed.
+    void printWithoutBill()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        frmCheckOut *w = openOn45();
+        click(w, "CmdPrint");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(env->printers.jobs.size(), 0);
+        QCOMPARE(scalar("select Counter from DocCounter where DocType = 'INVOICE'").toLongLong(), 0);
+    }
+
+    // Enter moves on through the boxes; F10 starts the calculator once and
+    // then raises it.
+    void keys()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        QLineEdit *disc = box(w, "txtDisc");
+        disc->setFocus();
+        QTest::keyClick(disc, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != disc);
+        QCOMPARE(disc->text(), QString("500"));
+        env->launcher.installed = Calculator::programs();
+        QTest::keyClick(disc, Qt::Key_F10);
+        QTest::keyClick(disc, Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+        QCOMPARE(env->launcher.raised.size(), 1);
+    }
+
+    // Enter on a charge line opens the charge-slip window on its key; on a
+    // room line nothing; closing the window resets the key.
+    void drillDown()
+    {
+        login();
+        QPointer<frmCheckOut> w = openOn45();
+        click(w, "cmdPreview");
+        QTableWidget *g = grid(w);
+        g->setFocus();
+        QCOMPARE(g->currentRow(), 0);
+        QTest::keyClick(g, Qt::Key_Return);
+        QVERIFY(!app().windows().instanceOf("frmTrans"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+        g->setCurrentCell(2, 1);
+        QTest::keyClick(g, Qt::Key_Return);
+        QWidget *trans = app().windows().instanceOf("frmTrans");
+        QVERIFY(trans);
+        const qint64 tcode = scalar("select Tcode from trans where VouchNo = 'T1'").toLongLong();
+        QCOMPARE(trans->property("openedOn").toLongLong(), tcode);
+        QCOMPARE(qint64(app().gFindNo), tcode);
+        closeChildWindow(w);
+        QTRY_VERIFY(!w);
+        QCOMPARE(app().gFindNo, 0.0);
+    }
+};
+
+QTEST_MAIN(tst_frmCheckOut)
+#include "tst_frmCheckOut.moc"
