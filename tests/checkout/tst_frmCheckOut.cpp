@@ -181,6 +181,20 @@ class tst_frmCheckOut : public QObject {
         return qobject_cast<frmCheckOut *>(app().windows().open(QStringLiteral("frmCheckOut")));
     }
 
+    // "Check-Out" (Ctrl+O) of the File menu.
+    frmCheckOut *openFromMenu()
+    {
+        menu->applyActivation();
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove('&') == QLatin1String("Check-Out"))
+                item = a;
+        if (!item || !item->isEnabled() || item->shortcut() != QKeySequence("Ctrl+O"))
+            return nullptr;
+        item->trigger();
+        return qobject_cast<frmCheckOut *>(app().windows().instanceOf("frmCheckOut"));
+    }
+
     // Opens the window and loads stay 45 by its room.
     frmCheckOut *openOn45()
     {
@@ -229,16 +243,7 @@ private slots:
     void controlsAtOpening()
     {
         login();
-        // "Check-Out" of the File menu opens it.
-        menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove('&') == QLatin1String("Check-Out"))
-                item = a;
-        QVERIFY(item);
-        QCOMPARE(item->shortcut(), QKeySequence("Ctrl+O"));
-        item->trigger();
-        frmCheckOut *w = qobject_cast<frmCheckOut *>(app().windows().instanceOf("frmCheckOut"));
+        frmCheckOut *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Check-Out Entries"));
         QCOMPARE(app().windows().open("frmCheckOut"), static_cast<QWidget *>(w));
@@ -749,13 +754,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button(w, "CmdPrint")));
     }
 
-    // "Output" 1: the bill goes to the bill printer as a PDF, is counted and
-    // logged; each reprint again.
+    // "Output" 1: a charged guest checked out from the menu; the bill goes
+    // to the bill printer as a PDF, is counted and logged; each reprint
+    // again.
     void printDirect()
     {
         login();
         env->writeIni("Database", "Output", "1");
-        frmCheckOut *w = openOn45();
+        frmCheckOut *w = openFromMenu();
+        QVERIFY(w);
+        type(box(w, "txtRoomSel"), "101");
         click(w, "cmdPreview");
         click(w, "cmdUpdate");
         click(w, "CmdPrint");
