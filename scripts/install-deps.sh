@@ -7,7 +7,8 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-  libsane-dev sane-utils
+  # SANE at run time with its `test` backend (the scanner tests drive it).
+  libsane-dev libsane1 sane-utils
   # The private server the *_pg tests start (initdb, pg_ctl); runuser runs it
   # as the user postgres when the tests run as root.
   postgresql util-linux

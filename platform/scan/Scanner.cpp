@@ -49,73 +49,6 @@ QString descriptionOf(const SANE_Device *d)
     return text.simplified();
 }
 
-// The frame read from the device, as a picture. Null when the format is
-// not one a single frame can carry.
-QImage imageOf(const SANE_Parameters &p, const QByteArray &bytes, QString *why)
-{
-    const int bpl = p.bytes_per_line;
-    const int width = p.pixels_per_line;
-    int height = p.lines;
-    if (bpl <= 0 || width <= 0) {
-        *why = QStringLiteral("The scanner sent an empty frame.");
-        return {};
-    }
-    // Hand scanners do not know the height before the end.
-    if (height < 0 || qint64(height) * bpl > bytes.size())
-        height = int(bytes.size() / bpl);
-    if (height <= 0) {
-        *why = QStringLiteral("The scanner sent no image data.");
-        return {};
-    }
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    QImage image;
-    if (p.format == SANE_FRAME_GRAY && p.depth == 1) {
-        // Line art: bits packed from the most significant one, 1 is black.
-        image = QImage(width, height, QImage::Format_Mono);
-        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(qMin<qint64>(image.bytesPerLine(), bpl)));
-        return image.convertToFormat(QImage::Format_Grayscale8);
-    }
-    if (p.format == SANE_FRAME_GRAY && p.depth == 8) {
-        image = QImage(width, height, QImage::Format_Grayscale8);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width));
-        return image;
-    }
-    if (p.format == SANE_FRAME_GRAY && p.depth == 16) {
-        image = QImage(width, height, QImage::Format_Grayscale16);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width) * 2);
-        return image;
-    }
-    if (p.format == SANE_FRAME_RGB && p.depth == 8) {
-        image = QImage(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width) * 3);
-        return image;
-    }
-    if (p.format == SANE_FRAME_RGB && p.depth == 16) {
-        // 16-bit samples in the machine's byte order; opaque.
-        image = QImage(width, height, QImage::Format_RGBX64);
-        for (int y = 0; y < height; ++y) {
-            const auto *in = reinterpret_cast<const quint16 *>(data + qint64(y) * bpl);
-            auto *out = reinterpret_cast<quint16 *>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                out[4 * x] = in[3 * x];
-                out[4 * x + 1] = in[3 * x + 1];
-                out[4 * x + 2] = in[3 * x + 2];
-                out[4 * x + 3] = 0xFFFF;
-            }
-        }
-        return image;
-    }
-    *why = QStringLiteral("The scanner sent a frame this program cannot read (format %1, depth %2).")
-               .arg(int(p.format))
-               .arg(p.depth);
-    return {};
-}
-
 }  // namespace
 
 namespace {
@@ -134,6 +67,88 @@ QList<ScanDevice> listDevices(decltype(&::sane_get_devices) getDevices, SANE_Sta
 }
 
 }  // namespace
+
+QImage Scanner::frameImage(const ScanFrame &p, QString *why)
+{
+    QString ignored;
+    if (!why)
+        why = &ignored;
+    const QByteArray &bytes = p.bytes;
+    const int bpl = p.bytesPerLine;
+    const int width = p.width;
+    int height = p.lines;
+    if (bpl <= 0 || width <= 0) {
+        *why = QStringLiteral("The scanner sent an empty frame.");
+        return {};
+    }
+    // The bytes a row of the format needs at least.
+    qint64 rowBytes = 0;
+    if (!p.colour && p.depth == 1)
+        rowBytes = (qint64(width) + 7) / 8;
+    else if (p.depth == 8 || p.depth == 16)
+        rowBytes = qint64(width) * (p.colour ? 3 : 1) * (p.depth / 8);
+    if (rowBytes == 0) {
+        *why = QStringLiteral("The scanner sent a frame this program cannot read (%1, depth %2).")
+                   .arg(p.colour ? QStringLiteral("colour") : QStringLiteral("grey"))
+                   .arg(p.depth);
+        return {};
+    }
+    if (bpl < rowBytes) {
+        *why = QStringLiteral("The scanner sent rows of %1 bytes for %2 pixels.").arg(bpl).arg(width);
+        return {};
+    }
+    // Hand scanners do not know the height before the end.
+    if (height < 0 || qint64(height) * bpl > bytes.size())
+        height = int(bytes.size() / bpl);
+    if (height <= 0) {
+        *why = QStringLiteral("The scanner sent no image data.");
+        return {};
+    }
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    QImage image;
+    if (!p.colour && p.depth == 1) {
+        // Line art: bits packed from the most significant one, 1 is black.
+        image = QImage(width, height, QImage::Format_Mono);
+        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(rowBytes));
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    }
+    if (!p.colour && p.depth == 8) {
+        image = QImage(width, height, QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width));
+        return image;
+    }
+    if (!p.colour && p.depth == 16) {
+        image = QImage(width, height, QImage::Format_Grayscale16);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width) * 2);
+        return image;
+    }
+    if (p.colour && p.depth == 8) {
+        image = QImage(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), data + qint64(y) * bpl, size_t(width) * 3);
+        return image;
+    }
+    if (p.colour && p.depth == 16) {
+        // 16-bit samples in the machine's byte order; opaque.
+        image = QImage(width, height, QImage::Format_RGBX64);
+        for (int y = 0; y < height; ++y) {
+            const uchar *in = data + qint64(y) * bpl;
+            auto *out = reinterpret_cast<quint16 *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c)
+                    out[4 * x + c] = qFromUnaligned<quint16>(in + 6 * x + 2 * c);
+                out[4 * x + 3] = 0xFFFF;
+            }
+        }
+        return image;
+    }
+    return {};
+}
+
 
 QString Scanner::defaultLibraryName() { return QStringLiteral("libsane.so.1"); }
 
@@ -354,8 +369,20 @@ int Scanner::acquireToFile(const QString &file)
         }
         bytes.append(reinterpret_cast<const char *>(buffer.data()), length);
     }
+    if (params.format != SANE_FRAME_GRAY && params.format != SANE_FRAME_RGB) {
+        fail(ScanError::ScannerFailure,
+             QStringLiteral("The scanner sends its colours in separate passes, which this program cannot read."));
+        return Failed;
+    }
+    ScanFrame frame;
+    frame.colour = params.format == SANE_FRAME_RGB;
+    frame.depth = params.depth;
+    frame.width = params.pixels_per_line;
+    frame.lines = params.lines;
+    frame.bytesPerLine = params.bytes_per_line;
+    frame.bytes = bytes;
     QString why;
-    const QImage image = imageOf(params, bytes, &why);
+    const QImage image = frameImage(frame, &why);
     if (image.isNull()) {
         fail(ScanError::ScannerFailure, why);
         return Failed;

@@ -6,6 +6,8 @@
 
 #include "ScanError.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,19 @@
 
 class Dialogs;
 class UserValues;
+
+// One frame as a scanner sends it: rows of bytesPerLine bytes, grey (depth
+// 1 for line art with 1 as black, 8 or 16) or red-green-blue (8 or 16 bits
+// a sample); 16-bit samples in the machine's byte order. lines is -1 when
+// the scanner did not know the height beforehand.
+struct ScanFrame {
+    bool colour = false;
+    int depth = 8;
+    int width = 0;
+    int lines = -1;
+    int bytesPerLine = 0;
+    QByteArray bytes;
+};
 
 struct ScanDevice {
     QString name;         // SANE device name, e.g. "test:0"
@@ -59,6 +74,9 @@ public:
     // file was written; Cancelled when the scan was cancelled (nothing
     // written, nothing to report); Failed otherwise (lastError says why).
     virtual int acquireToFile(const QString &file);
+    // The picture a frame holds; null (and *why) for a frame of no known
+    // format or without data.
+    static QImage frameImage(const ScanFrame &frame, QString *why = nullptr);
     // The last failure of availability, devices or acquireToFile.
     ScanError lastError() const { return m_error; }
     QString errorString() const { return m_error.description; }

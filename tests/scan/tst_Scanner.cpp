@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(ScanFrame)
+
 class tst_Scanner : public QObject {
     Q_OBJECT
 private slots:
@@ -17,6 +19,9 @@ private slots:
     void endsWithoutImage_data();
     void endsWithoutImage();
     void noLibrary();
+    void sixteenBitColour();
+    void frames_data();
+    void frames();
 };
 
 void tst_Scanner::acquiresColourFrameBySuffix()
@@ -148,6 +153,89 @@ void tst_Scanner::noLibrary()
     QCOMPARE(scanner.lastError().number, int(ScanError::ScannerFailure));
     QVERIFY(!scanner.selectSource(env.dialogs));
     QVERIFY(env.dialogs.shown.isEmpty());
+}
+
+// The test device at 16 bits a sample: across the middle row its colour
+// pattern is a red ramp (about 0x10 at x 20, 0x88 at x 140) after a grey
+// edge; samples read in the wrong byte order would give a flat 0x5e.
+void tst_Scanner::sixteenBitColour()
+{
+    TestEnv env;
+    QVERIFY(env.sane->write(SaneTestConfig::Colour16));
+    QDir(env.dir()).mkpath(QStringLiteral("tempimage"));
+    const QString file = env.path(QStringLiteral("tempimage/16.png"));
+    QCOMPARE(env.ctx.scanner->acquireToFile(file), int(Scanner::Ok));
+    const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), SaneTestConfig::scanSize());
+    const int y = image.height() / 2;
+    QCOMPARE(QColor(image.pixel(0, y)), QColor(0x55, 0x55, 0x55));
+    const QRgb left = image.pixel(20, y), right = image.pixel(140, y);
+    QVERIFY2(qAbs(qRed(left) - 0x10) <= 1 && qAbs(qRed(right) - 0x88) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(left, 0, 16).arg(right, 0, 16)));
+    QCOMPARE(qGreen(right) + qBlue(right), 0);
+}
+
+using Pixels = QList<QPair<QPoint, QRgb>>;
+
+namespace {
+
+QByteArray words(std::initializer_list<quint16> values)
+{
+    QByteArray out;
+    for (quint16 v : values)
+        out.append(reinterpret_cast<const char *>(&v), 2);   // the machine's byte order
+    return out;
+}
+
+ScanFrame frame(bool colour, int depth, int width, int lines, int bpl, const QByteArray &bytes)
+{
+    return ScanFrame{colour, depth, width, lines, bpl, bytes};
+}
+
+}  // namespace
+
+void tst_Scanner::frames_data()
+{
+    QTest::addColumn<ScanFrame>("frame");
+    QTest::addColumn<QSize>("size");   // invalid: no picture
+    QTest::addColumn<Pixels>("pixels");
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    // Line art: 1 is black, the first pixel in the highest bit.
+    QTest::newRow("line art") << frame(false, 1, 10, 2, 2, QByteArray::fromHex("80400000")) << QSize(10, 2)
+                              << Pixels{{{0, 0}, black}, {{1, 0}, white}, {{8, 0}, white}, {{9, 0}, black}, {{0, 1}, white}};
+    // Rows padded to 4 bytes.
+    QTest::newRow("grey 8") << frame(false, 8, 3, 2, 4, QByteArray::fromHex("0080ff63" "0a141e63")) << QSize(3, 2)
+                            << Pixels{{{1, 0}, qRgb(128, 128, 128)}, {{2, 0}, white}, {{2, 1}, qRgb(30, 30, 30)}};
+    QTest::newRow("grey 16") << frame(false, 16, 2, 1, 4, words({0xFFFF, 0x0000})) << QSize(2, 1)
+                             << Pixels{{{0, 0}, white}, {{1, 0}, black}};
+    QTest::newRow("colour 8") << frame(true, 8, 2, 1, 6, QByteArray::fromHex("ff00000000ff")) << QSize(2, 1)
+                              << Pixels{{{0, 0}, qRgb(255, 0, 0)}, {{1, 0}, qRgb(0, 0, 255)}};
+    QTest::newRow("colour 16") << frame(true, 16, 1, 1, 6, words({0xFFFF, 0x0000, 0x8080})) << QSize(1, 1)
+                               << Pixels{{{0, 0}, qRgb(255, 0, 128)}};
+    // A hand scanner tells the height at the end: three rows came.
+    QTest::newRow("height unknown") << frame(false, 8, 2, -1, 2, QByteArray::fromHex("000011112222")) << QSize(2, 3)
+                                    << Pixels{{{1, 2}, qRgb(0x22, 0x22, 0x22)}};
+    QTest::newRow("rows too short") << frame(true, 8, 4, 1, 6, QByteArray(6, '\0')) << QSize() << Pixels{};
+    QTest::newRow("depth 4") << frame(false, 4, 4, 1, 2, QByteArray(2, '\0')) << QSize() << Pixels{};
+    QTest::newRow("no data") << frame(false, 8, 4, 3, 4, QByteArray()) << QSize() << Pixels{};
+}
+
+void tst_Scanner::frames()
+{
+    QFETCH(ScanFrame, frame);
+    QFETCH(QSize, size);
+    QFETCH(Pixels, pixels);
+    QString why;
+    const QImage image = Scanner::frameImage(frame, &why);
+    if (!size.isValid()) {
+        QVERIFY(image.isNull());
+        QVERIFY(!why.isEmpty());
+        return;
+    }
+    QVERIFY2(!image.isNull(), qPrintable(why));
+    QCOMPARE(image.size(), size);
+    for (const auto &p : pixels)
+        QCOMPARE(QColor(image.pixel(p.first)), QColor(p.second));
 }
 
 QTEST_MAIN(tst_Scanner)
