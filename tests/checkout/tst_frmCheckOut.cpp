@@ -16,6 +16,7 @@
 #include "ReportLayout.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
+#include "FrontdeskWindows.h"
 #include "frmCheckOut.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -317,6 +318,31 @@ private slots:
         QCOMPARE(stayBoxes(w), expected);
         QCOMPARE(w->property("Tag").toString(), QString());
         QVERIFY(env->dialogs.messages().isEmpty());
+    }
+
+    // The information window's room button: Yes to "Check-Out ? " opens
+    // this window on the room's stay.
+    void handedOverByTheInformationWindow()
+    {
+        login();
+        registerFrontdeskWindows();
+        QWidget *info = app().windows().open("frmInfo");
+        QVERIFY(info);
+        QPushButton *room = nullptr;
+        for (QPushButton *b : info->findChildren<QPushButton *>())
+            if (b->objectName().startsWith("cmdRoom(") && b->text() == "101")
+                room = b;
+        QVERIFY(room);
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        QTest::mouseClick(room, Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages().value(0), QString("Check-Out ? "));
+        auto *w = qobject_cast<frmCheckOut *>(app().windows().instanceOf("frmCheckOut"));
+        QVERIFY(w);
+        QCOMPARE(box(w, "txtRoomSel")->text(), QString("101"));
+        QCOMPARE(box(w, "txtRegCode")->text(), QString("45"));
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha"));
+        QCOMPARE(w->property("Tag").toString(), QString());
     }
 
     void failedLookups_data()
