@@ -380,7 +380,14 @@ private slots:
         QVERIFY(!button(w, "cmdUpdate")->isEnabled());
         QVERIFY(!button(w, "cmdCapKorvo")->isEnabled());
         QCOMPARE(w->loadedStay(), qint64(0));
-        // Update has no stay to post (forced, as the button is disabled).
+        // Neither a Preview nor an Update (forced: the button is disabled)
+        // works on a stay no longer shown.
+        env->dialogs.clear();
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().startsWith("No open stay is loaded"));
+        QCOMPARE(grid(w)->rowCount(), 0);
+        QVERIFY(box(w, "txtNtot")->text().isEmpty());
         env->dialogs.clear();
         w->PostBill();
         QCOMPARE(env->dialogs.messages().size(), 1);
@@ -570,6 +577,20 @@ private slots:
             answer ? QStringList{"Un-Billed trasactions exists in Korvo.. ? Continue with Check-Out ?"} : QStringList{};
         QCOMPARE(env->dialogs.messages(), expected);
         QCOMPARE(button(w, "cmdUpdate")->isEnabled(), update);
+    }
+
+    // A restaurant database that cannot be read leaves Update disabled and
+    // says why.
+    void korvoUnreadable()
+    {
+        login();
+        env->writeIni("DataBase", "KorvoDSN", env->path("no-such-korvo.mdb"));
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().contains("Update stays disabled"));
+        QCOMPARE(grid(w)->rowCount(), 3);
+        QVERIFY(!button(w, "cmdUpdate")->isEnabled());
     }
 
     void capKorvo_data()
