@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLibrary>
+#include <QThread>
 #include <QtEndian>
 
 #include <sane/sane.h>
@@ -49,10 +50,6 @@ QString descriptionOf(const SANE_Device *d)
     return text.simplified();
 }
 
-}  // namespace
-
-namespace {
-
 // The devices of a started SANE.
 QList<ScanDevice> listDevices(decltype(&::sane_get_devices) getDevices, SANE_Status *status)
 {
@@ -65,6 +62,34 @@ QList<ScanDevice> listDevices(decltype(&::sane_get_devices) getDevices, SANE_Sta
         out.append({QString::fromLocal8Bit(list[i]->name), descriptionOf(list[i])});
     return out;
 }
+
+// Sets the scan mode to colour where the device offers it.
+void chooseColourMode(SANE_Handle handle, decltype(&::sane_get_option_descriptor) describe,
+                      decltype(&::sane_control_option) control)
+{
+    SANE_Int count = 0;
+    if (control(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+        return;
+    for (SANE_Int i = 1; i < count; ++i) {
+        const SANE_Option_Descriptor *d = describe(handle, i);
+        if (!d || !d->name || std::strcmp(d->name, SANE_NAME_SCAN_MODE) != 0)
+            continue;
+        if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST
+            || !SANE_OPTION_IS_SETTABLE(d->cap))
+            return;
+        for (const SANE_String_Const *mode = d->constraint.string_list; *mode; ++mode) {
+            if (QString::fromLatin1(*mode).compare(QLatin1String(SANE_VALUE_SCAN_MODE_COLOR), Qt::CaseInsensitive) == 0) {
+                QByteArray value(qMax<int>(d->size, int(std::strlen(*mode)) + 1), '\0');
+                std::memcpy(value.data(), *mode, std::strlen(*mode));
+                SANE_Int info = 0;
+                control(handle, i, SANE_ACTION_SET_VALUE, value.data(), &info);
+                return;
+            }
+        }
+        return;
+    }
+}
+
 
 }  // namespace
 
@@ -149,7 +174,6 @@ QImage Scanner::frameImage(const ScanFrame &p, QString *why)
     return {};
 }
 
-
 QString Scanner::defaultLibraryName() { return QStringLiteral("libsane.so.1"); }
 
 Scanner::Scanner(const QString &libraryName, UserValues *values)
@@ -165,8 +189,9 @@ bool Scanner::load()
 {
     if (m_sane)
         return true;
+    // A library that failed once is not tried again; its failure stands.
     if (m_loadTried) {
-        fail(ScanError::ScannerFailure, QStringLiteral("The scanner library %1 cannot be loaded.").arg(m_libraryName));
+        m_error = m_loadError;
         return false;
     }
     m_loadTried = true;
@@ -175,6 +200,7 @@ bool Scanner::load()
     if (!sane->library.load()) {
         fail(ScanError::ScannerFailure, QStringLiteral("The scanner library %1 cannot be loaded: %2")
                                             .arg(m_libraryName, sane->library.errorString()));
+        m_loadError = m_error;
         return false;
     }
     bool all = true;
@@ -197,12 +223,12 @@ bool Scanner::load()
     if (!all) {
         fail(ScanError::ScannerFailure,
              QStringLiteral("The library %1 is not a SANE scanner library.").arg(m_libraryName));
+        m_loadError = m_error;
         return false;
     }
     m_sane = std::move(sane);
     return true;
 }
-
 
 Scanner::Availability Scanner::start(QList<ScanDevice> *list)
 {
@@ -287,12 +313,6 @@ bool Scanner::selectSource(Dialogs &dialogs)
     return true;
 }
 
-namespace {
-
-// Sets the scan mode to colour where the device offers it.
-void chooseColourMode(SANE_Handle, decltype(&::sane_get_option_descriptor), decltype(&::sane_control_option));
-
-}  // namespace
 
 int Scanner::acquireToFile(const QString &file)
 {
@@ -327,8 +347,15 @@ int Scanner::acquireToFile(const QString &file)
     struct Closer {
         Sane *sane;
         SANE_Handle handle;
+        bool wholeFrame = false;
         ~Closer()
         {
+            // Backends stop their reader thread with an asynchronous cancel;
+            // stopped inside malloc it leaves the allocator locked and the
+            // process hangs at a later thread's end. A scan ended before its
+            // last byte gives the reader a moment to reach a blocking write.
+            if (!wholeFrame)
+                QThread::msleep(100);
             sane->cancel(handle);
             sane->close(handle);
         }
@@ -358,8 +385,10 @@ int Scanner::acquireToFile(const QString &file)
     for (;;) {
         SANE_Int length = 0;
         status = m_sane->read(handle, buffer.data(), SANE_Int(buffer.size()), &length);
-        if (status == SANE_STATUS_EOF)
+        if (status == SANE_STATUS_EOF) {
+            closer.wholeFrame = true;
             break;
+        }
         if (status == SANE_STATUS_CANCELLED)
             return Cancelled;
         if (status != SANE_STATUS_GOOD) {
@@ -395,33 +424,3 @@ int Scanner::acquireToFile(const QString &file)
     }
     return Ok;
 }
-
-namespace {
-
-void chooseColourMode(SANE_Handle handle, decltype(&::sane_get_option_descriptor) describe,
-                      decltype(&::sane_control_option) control)
-{
-    SANE_Int count = 0;
-    if (control(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
-        return;
-    for (SANE_Int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor *d = describe(handle, i);
-        if (!d || !d->name || std::strcmp(d->name, SANE_NAME_SCAN_MODE) != 0)
-            continue;
-        if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST
-            || !SANE_OPTION_IS_SETTABLE(d->cap))
-            return;
-        for (const SANE_String_Const *mode = d->constraint.string_list; *mode; ++mode) {
-            if (QString::fromLatin1(*mode).compare(QLatin1String(SANE_VALUE_SCAN_MODE_COLOR), Qt::CaseInsensitive) == 0) {
-                QByteArray value(qMax<int>(d->size, int(std::strlen(*mode)) + 1), '\0');
-                std::memcpy(value.data(), *mode, std::strlen(*mode));
-                SANE_Int info = 0;
-                control(handle, i, SANE_ACTION_SET_VALUE, value.data(), &info);
-                return;
-            }
-        }
-        return;
-    }
-}
-
-}  // namespace

@@ -99,4 +99,5 @@ private:
     bool m_started = false;
     QString m_chosen;   // the chosen device when there are no per-user values
     ScanError m_error;
+    ScanError m_loadError;
 };
