@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -31,6 +33,19 @@ QImage pageImage(Report &report, int page)
     QPainter p(&image);
     report.paintPage(p, page, QRectF(QPointF(0, 0), QSizeF(image.size())));
     return image;
+}
+
+// Page `page` (0-based) of a PDF file at 72 dpi, through pdftoppm; null
+// when it cannot be made.
+QImage pdfPage(const QString &pdf, int page)
+{
+    const QString prefix = pdf + QStringLiteral("-%1").arg(page);
+    const QString number = QString::number(page + 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "72", "-f", number, "-l", number, "-png", "-singlefile", pdf, prefix});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 // The middle of the photo box of card `slot` on its page: the box lies
@@ -148,8 +163,11 @@ private slots:
         QVERIFY(QFileInfo(pdf).size() > 0);
         QCOMPARE(report->pageCount(), 2);   // three cards a page
 
-        const QImage first = pageImage(*report, 0);
-        const QImage second = pageImage(*report, 1);
+        // The PDF's pages where pdftoppm can draw them, else the report's own.
+        const bool fromPdf = !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+        const QImage first = fromPdf ? pdfPage(pdf, 0) : pageImage(*report, 0);
+        const QImage second = fromPdf ? pdfPage(pdf, 1) : pageImage(*report, 1);
+        QVERIFY(!first.isNull() && !second.isNull());
         const QColor red = photoMiddle(first, 0), blue = photoMiddle(first, 1), none = photoMiddle(first, 2),
                      missing = photoMiddle(second, 0), notPicture = photoMiddle(second, 1),
                      relative = photoMiddle(second, 2);
@@ -157,9 +175,10 @@ private slots:
         QVERIFY2(blue.blue() > 200 && blue.red() < 60, qPrintable(blue.name()));
         QVERIFY2(relative.green() > 200 && relative.red() < 60, qPrintable(relative.name()));
         for (const QColor &empty : {none, missing, notPicture})
-            QCOMPARE(empty, QColor(Qt::white));
-        // The photo ends where its picture ends: the box is 4:3 like the photo.
-        QCOMPARE(first.pixelColor((720 + 6866 + 20) / 20, (720 + 700 + 100 + 20) / 20), QColor(Qt::red));
+            QVERIFY2(empty.red() > 245 && empty.green() > 245 && empty.blue() > 245, qPrintable(empty.name()));
+        // The photo fills the 4:3 box up to its corner, as the photo is 4:3.
+        const QColor corner = first.pixelColor((720 + 6866 + 40) / 20, (720 + 700 + 100 + 40) / 20);
+        QVERIFY2(corner.red() > 200 && corner.green() < 60, qPrintable(corner.name()));
 
         const QStringList boxes = env->dialogs.messages();
         QCOMPARE(boxes.size(), 2);
