@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLibrary>
+#include <QSaveFile>
 #include <QThread>
 #include <QtEndian>
 
@@ -416,11 +417,23 @@ int Scanner::acquireToFile(const QString &file)
         fail(ScanError::ScannerFailure, why);
         return Failed;
     }
-    QImageWriter writer(file);
-    if (!writer.write(image)) {
-        fail(ScanError::FileAccess, QStringLiteral("The scan cannot be written to %1: %2")
-                                        .arg(QDir::toNativeSeparators(file), writer.errorString()));
-        return Failed;
+    // Written beside the file and renamed over it: a failed write leaves no
+    // half-written scan behind.
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&out, target.suffix().toLower().toLatin1());
+        if (writer.write(image)) {
+            if (out.commit())
+                return Ok;
+            why = out.errorString();
+        } else {
+            why = writer.errorString();
+            out.cancelWriting();
+        }
+    } else {
+        why = out.errorString();
     }
-    return Ok;
+    fail(ScanError::FileAccess,
+         QStringLiteral("The scan cannot be written to %1: %2").arg(QDir::toNativeSeparators(file), why));
+    return Failed;
 }

@@ -114,6 +114,9 @@ void tst_Scanner::endsWithoutImage_data()
                                << int(Scanner::NoDevice) << int(ScanError::ScannerFailure);
     QTest::newRow("folder missing") << int(SaneTestConfig::Normal) << QStringLiteral("nofolder/1.jpg")
                                     << int(Scanner::Failed) << int(Scanner::Available) << int(ScanError::PathNotFound);
+    // No picture format has this suffix: nothing, not even a part, is left.
+    QTest::newRow("unknown suffix") << int(SaneTestConfig::Normal) << QStringLiteral("tempimage/1.xyz")
+                                    << int(Scanner::Failed) << int(Scanner::Available) << int(ScanError::FileAccess);
 }
 
 void tst_Scanner::endsWithoutImage()
@@ -132,6 +135,7 @@ void tst_Scanner::endsWithoutImage()
     QCOMPARE(scanner.lastError().number, errorNumber);
     QCOMPARE(scanner.errorString().isEmpty(), errorNumber == 0);
     QVERIFY(!QFileInfo::exists(env.path(file)));
+    QCOMPARE(QDir(env.path(QStringLiteral("tempimage"))).entryList(QDir::Files), QStringList());
     if (availability == Scanner::NoDevice) {
         QVERIFY(scanner.devices().isEmpty());
         QVERIFY(!scanner.selectSource(env.dialogs));
