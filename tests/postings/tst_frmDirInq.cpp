@@ -6,6 +6,8 @@
 #include "CompanyRows.h"
 #include "AppContext.h"
 #include "Connection.h"
+#include "EntryForm.h"
+#include "RecordSet.h"
 #include "PostingWindows.h"
 #include "TestEnv.h"
 #include "Twips.h"
@@ -51,7 +53,7 @@ class tst_frmDirInq : public QObject {
         return out;
     }
 
-    void login()
+    void login(bool standInTrans = true)
     {
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
@@ -60,12 +62,14 @@ class tst_frmDirInq : public QObject {
         QVERIFY(menu);
         registerPostingWindows();
         // A stand-in charge-slip window that notes the key it was opened on.
-        app().windows().registerWindow(QStringLiteral("frmTrans"), [this] {
-            transOpenedWith << app().gFindNo;
-            auto *w = new QWidget;
-            w->setObjectName(QStringLiteral("frmTrans"));
-            return w;
-        });
+        if (standInTrans) {
+            app().windows().registerWindow(QStringLiteral("frmTrans"), [this] {
+                transOpenedWith << app().gFindNo;
+                auto *w = new QWidget;
+                w->setObjectName(QStringLiteral("frmTrans"));
+                return w;
+            });
+        }
         env->dialogs.clear();
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
              "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
@@ -315,6 +319,24 @@ private slots:
         w->activateWindow();
         enterOnRow(w, 1);
         QCOMPARE(transOpenedWith, (QList<double>{8, 0}));
+        QCOMPARE(app().gFindNo, 0.0);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // The real charge-slip window shows the stay's last open charge.
+    void enterOpensChargeSlip()
+    {
+        login(false);
+        frmDirInq *w = open();
+        QVERIFY(w);
+        typeInto(box(w, "txtCname"), "asha");
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(w->DataGrid1()), (QStringList{"11"}));
+        enterOnRow(w, 0);
+        auto *slip = qobject_cast<EntryForm *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QVERIFY(slip);
+        QVERIFY(slip->adoPrimaryRS());
+        QCOMPARE(slip->adoPrimaryRS()->value(QStringLiteral("Tcode")).toLongLong(), 8);
         QCOMPARE(app().gFindNo, 0.0);
         QVERIFY(env->dialogs.shown.isEmpty());
     }
