@@ -9,6 +9,7 @@
 #include "PostingWindows.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
+#include "ReceiptWindows.h"
 #include "Scanner.h"
 #include "ShellWindows.h"
 #include "UserValues.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     registerFrontdeskWindows();
     registerPostingWindows();
     registerCheckoutWindows();
+    registerReceiptWindows();
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;

@@ -1,0 +1,9 @@
+#include "ReceiptWindows.h"
+
+#include "AppContext.h"
+#include "WindowRegistry.h"
+
+void registerReceiptWindows()
+{
+    [[maybe_unused]] WindowRegistry &registry = app().windows();
+}
