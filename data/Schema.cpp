@@ -264,17 +264,23 @@ const std::vector<View> &companyViewDefs()
         // Customer (the stay's "Credit To" party, checkin.customer) and
         // xDueAmount, what is still due: the bill's total (amount + lt over
         // all its lines, service tax and cesses included, as the bill shows
-        // them) less the advance taken at check-out (checkout.disc, the same
-        // on every line) less what debtor receipts allocated to this bill
-        // (rcpt1 rows whose rcptno is the bill number and regno its stay).
+        // them) less every receipt taken for the stay (rcpt rows whose RegNo
+        // is the stay: the advance written on the bill is made of these, so
+        // it is not read from the bill a second time, and a receipt taken
+        // after check-out counts too) less what debtor receipts allocated to
+        // this bill (rcpt1 rows whose rcptno is the bill number and regno its
+        // stay). Rounded to the paisa, so that a bill settled but for 1.00
+        // compares as 1.00 and not as a sum's binary remainder.
         {QStringLiteral("PendingBills"),
          QStringLiteral(
              "SELECT b.billno AS BillNo, b.regno AS RegNo, ci.customer AS Customer, "
-             "b.total - b.advance - COALESCE(a.allocated, 0) AS xDueAmount "
+             "CAST(ROUND(CAST(b.total - COALESCE(r.received, 0) - COALESCE(a.allocated, 0) AS NUMERIC), 2) "
+             "AS DOUBLE PRECISION) AS xDueAmount "
              "FROM (SELECT billno, regno, "
-             "SUM(COALESCE(amount, 0) + COALESCE(lt, 0)) AS total, "
-             "MAX(COALESCE(disc, 0)) AS advance "
+             "SUM(COALESCE(amount, 0) + COALESCE(lt, 0)) AS total "
              "FROM checkout GROUP BY billno, regno) b "
+             "LEFT JOIN (SELECT RegNo, SUM(COALESCE(Amount, 0)) AS received "
+             "FROM rcpt GROUP BY RegNo) r ON r.RegNo = b.regno "
              "LEFT JOIN (SELECT rcptno, regno, SUM(COALESCE(amount, 0)) AS allocated "
              "FROM rcpt1 GROUP BY rcptno, regno) a "
              "ON a.rcptno = b.billno AND a.regno = b.regno "

@@ -22,7 +22,7 @@ const QStringList kTables = {
     "rgroup",  "roommast", "ltrate",    "achead",      "customer",    "guest",  "abook",
     "checkin", "tariffchange", "trans", "Laundry",     "LItem",       "callreg", "restreg",
     "DelTrans", "checkout", "DelCheckOut", "rcpt",     "rcpt1",       "DocCounter",
-    "InvoicePrintRep", "dname"};
+    "InvoicePrintRep", "dname", "CollectLog"};
 const QStringList kViews = {"viewcheckin", "Bill", "PendingBills"};
 
 QStringList lowerSorted(QStringList l)
@@ -138,7 +138,7 @@ private slots:
         const QString checkout = "coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,"
                                  "amount,lt,remark,Posted";
         QTest::newRow("checkout") << "checkout" << checkout;
-        QTest::newRow("DelCheckOut") << "DelCheckOut" << checkout;
+        QTest::newRow("DelCheckOut") << "DelCheckOut" << checkout + ",UndoNo";
         QTest::newRow("rcpt") << "rcpt" << "Rcode,RcptNo,RcptDt,RcptTm,RegNo,Amount,Remark,cash,customer,debtor,Posted,PostedPay";
         QTest::newRow("rcpt1") << "rcpt1" << "rref,rcode,rcptno,regno,amount";
         QTest::newRow("DocCounter") << "DocCounter" << "DocType,Counter";
@@ -330,7 +330,8 @@ private slots:
 
     // Two stays: stay 1 (rate 900 after 10 % discount, party 7) checked out on
     // bill 12 with a tariff line of 1000 + 100 luxury tax and a charge of 200,
-    // 300 advance, and 500 of a debtor receipt allocated to the bill; stay 2
+    // 300 advance (a receipt for the stay), and 500 of a debtor receipt
+    // allocated to the bill; stay 2
     // (party 8) on bill 14: 400 tariff, 40 service tax, no advance, and an
     // allocation of 50 that names bill 14 with stay 1 (not this bill).
     void viewsGiveTheWorkedResults()
@@ -349,6 +350,7 @@ private slots:
             "(2, 14, '2024-03-06', '08:00:00', 0, 4, 0, 'Tariff', '2024-03-02', 0, 400, 0), "
             "(2, 14, '2024-03-06', '08:00:00', 0, 4, -1, '0', '2024-03-02', -1, 40, 0)",
             "INSERT INTO rcpt1 (rcode, rcptno, regno, amount) VALUES (1, 12, 1, 500), (2, 14, 1, 50)",
+            "INSERT INTO rcpt (Rcode, RegNo, Amount) VALUES (3, 1, 300)",
         };
         for (const QString &s : setup)
             QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));

@@ -59,7 +59,7 @@ private slots:
         QVERIFY2(createCompanySchema(db, &error), qPrintable(error));
         QStringList tables = db.database().tables(QSql::Tables);
         tables.sort();
-        QCOMPARE(tables, QStringList({"abook", "achead", "callreg", "checkin", "checkout", "customer", "delcheckout",
+        QCOMPARE(tables, QStringList({"abook", "achead", "callreg", "checkin", "checkout", "collectlog", "customer", "delcheckout",
                                       "deltrans", "dname", "doccounter", "guest", "invoiceprintrep", "laundry", "litem",
                                       "ltrate", "rcpt", "rcpt1", "restreg", "rgroup", "roommast", "tariffchange", "trans"}));
         QStringList views = db.database().tables(QSql::Views);
@@ -112,6 +112,7 @@ private slots:
             "(2, 14, '2024-03-06', '08:00:00', 0, 4, 0, 'Tariff', '2024-03-02', 0, 400, 0), "
             "(2, 14, '2024-03-06', '08:00:00', 0, 4, -1, '0', '2024-03-02', -1, 40, 0)",
             "INSERT INTO rcpt1 (rcode, rcptno, regno, amount) VALUES (1, 12, 1, 500), (2, 14, 1, 50)",
+            "INSERT INTO rcpt (Rcode, RegNo, Amount) VALUES (3, 1, 300)",
         };
         for (const QString &s : setup)
             QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
