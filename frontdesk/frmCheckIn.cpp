@@ -14,6 +14,8 @@
 #include "FocusGuard.h"
 #include "KeyPreview.h"
 #include "RecordSet.h"
+#include "ScanComposite.h"
+#include "Scanner.h"
 #include "SharedProcs.h"
 #include "StayEntry.h"
 #include "StayStore.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -31,6 +35,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -108,9 +114,9 @@ Connection *company()
     return conn;
 }
 
-int msg(const QString &text, int style = Msg::OkOnly)
+int msg(const QString &text, int style = Msg::OkOnly, const QString &title = QString())
 {
-    return app().dialogs ? app().dialogs->msgBox(text, style) : Msg::Ok;
+    return app().dialogs ? app().dialogs->msgBox(text, style, title) : Msg::Ok;
 }
 
 } // namespace
@@ -213,8 +219,8 @@ void frmCheckIn::buildUi()
     m_txtTariff->setFocusPolicy(Qt::NoFocus);
     placeTwips(m_txtTariff, 2880, 2160, 1200, 285);
 
-    // Photo box, scan buttons and thumbnails: the scan buttons stand in
-    // place, disabled until scanning is wired to them.
+    // Photo box, scan buttons and thumbnails (hidden until a scan fills
+    // them); each picture is drawn stretched over its box.
     m_picScan = new QLabel(this);
     m_picScan->setObjectName(QStringLiteral("picScan"));
     m_picScan->setFrameShape(QFrame::Box);
@@ -224,8 +230,10 @@ void frmCheckIn::buildUi()
         auto *thumb = new QLabel(this);
         thumb->setObjectName(QStringLiteral("picBox%1").arg(i));
         thumb->setFrameShape(QFrame::Box);
+        thumb->setScaledContents(true);
         placeTwips(thumb, 7800, 240 + (i - 1) * 1560, 1575, 1455);
         thumb->hide();
+        m_thumbs << thumb;
     }
     const struct {
         const char *name, *caption, *tip;
@@ -242,9 +250,18 @@ void frmCheckIn::buildUi()
         b->setObjectName(QString::fromLatin1(s.name));
         b->setFont(small);
         b->setToolTip(QString::fromLatin1(s.tip));
-        b->setEnabled(false);
         placeTwips(b, s.left, s.top, s.width, 375);
         m_scanControls << b;
+    }
+    const QHash<QString, void (frmCheckIn::*)()> scanActions = {
+        {QStringLiteral("cmdBrowse"), &frmCheckIn::BrowsePicture}, {QStringLiteral("cmdScan"), &frmCheckIn::Capture},
+        {QStringLiteral("cmdOP"), &frmCheckIn::ScanOptions},       {QStringLiteral("btnCancelScan"), &frmCheckIn::CancelScans},
+        {QStringLiteral("cmdCB"), &frmCheckIn::SelectAll},
+    };
+    for (QWidget *w : std::as_const(m_scanControls)) {
+        const auto action = scanActions.value(w->objectName());
+        connect(static_cast<QPushButton *>(w), &QPushButton::clicked, this,
+                [this, action] { guarded([this, action] { (this->*action)(); }); });
     }
 
     // The button bar: two rows.
@@ -390,7 +407,9 @@ void frmCheckIn::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // The scans stay on disk; a composite never saved goes.
     mlScanCount = 0;
+    dropUnsavedComposites();
     if (AppContext::hasCurrent())
         app().gFindNo = 0;
     if (adoPrimaryRS)
@@ -679,7 +698,9 @@ void frmCheckIn::Cancel()
     mbAddNewFlag = false;
     SetButtons(true);
     returnTo(mvBookMark);
+    // The scans stay on disk; a composite never saved goes.
     mlScanCount = 0;
+    dropUnsavedComposites();
 }
 
 void frmCheckIn::Delete()
@@ -883,6 +904,12 @@ void frmCheckIn::collect(StayValues *stay) const
     stay->ref = text(kReference);
     stay->remark = text(kRemark);
     stay->photoPath = text(kImage);
+    // The composite "Select All" made for this new stay, when "Image Path"
+    // still names it, is moved to the stay's final number by the save.
+    if (mbAddNewFlag && !m_newComposite.isEmpty() && stay->photoPath == m_newComposite) {
+        stay->newComposite = m_newComposite;
+        stay->photoStem = m_newCompositeStem;
+    }
 }
 
 bool frmCheckIn::Update()
@@ -930,6 +957,8 @@ bool frmCheckIn::Update()
     mbAddNewFlag = false;
     mbEditFlag = false;
     mlScanCount = 0;
+    // The composite saved was moved; any other made for this stay goes.
+    dropUnsavedComposites();
     if (!adoPrimaryRS->requery())
         ShowErrorBox(adoPrimaryRS->lastError().description);
     // Show the stay just saved.
@@ -1085,4 +1114,236 @@ void frmCheckIn::quietGuestAddition()
                    {name, m_boxes.value(kAddress)->text(), m_boxes.value(kCity)->text()}, &error)
         < 0)
         ShowErrorBox(error.description);
+}
+
+// ---- scans ----
+
+QString frmCheckIn::ScanFile(int k)
+{
+    return app().programFile(QStringLiteral("tempimage")) + QLatin1Char('/') + QString::number(k)
+           + QStringLiteral(".jpg");
+}
+
+// Whether the scanner can be used; otherwise the two boxes say what is
+// missing: the SANE library, or any scanner.
+bool frmCheckIn::scannerReady()
+{
+    const Scanner::Availability found = app().scanner ? app().scanner->availability() : Scanner::NoLibrary;
+    if (found == Scanner::Available)
+        return true;
+    const bool noLibrary = found == Scanner::NoLibrary;
+    const QString what = noLibrary ? QStringLiteral("the SANE library (libsane)") : QStringLiteral("a scanner");
+    msg(QStringLiteral("Unfortunately, this program was unable to locate %1 necessary for scanner support.\n")
+                .arg(noLibrary ? QStringLiteral("the SANE library") : QStringLiteral("a scanner"))
+            + (noLibrary ? QStringLiteral("Please ensure that %1 is installed on this computer, then restart the "
+                                          "project.  Thanks!")
+                         : QStringLiteral("Please ensure that %1 is connected and set up in SANE, then try "
+                                          "again.  Thanks!"))
+                  .arg(what),
+        Msg::Critical, QStringLiteral("Scanner DLL missing"));
+    msg(noLibrary ? QStringLiteral("The scanner/digital camera interface plug-in (the SANE library) was marked as "
+                                   "missing upon program initialization.\n\nTo enable scanner support, please "
+                                   "install the SANE library (libsane) and reload the program.")
+                  : QStringLiteral("The scanner/digital camera interface (SANE) lists no scanner or digital "
+                                   "camera.\n\nTo enable scanner support, please connect a scanner, set it up in "
+                                   "SANE and try again."),
+        Msg::Critical, QStringLiteral("Scanner Interface Error"));
+    return false;
+}
+
+void frmCheckIn::clearThumbnails()
+{
+    for (QLabel *thumb : std::as_const(m_thumbs)) {
+        thumb->clear();
+        thumb->hide();
+    }
+}
+
+// The check-in window active again, with the focus where it was.
+void frmCheckIn::returnFocus(QWidget *previous)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    activateWindow();
+    QWidget *target = previous && isAncestorOf(previous) && previous->isVisible()
+                          ? previous
+                          : findChild<QPushButton *>(QStringLiteral("cmdScan"));
+    if (target)
+        target->setFocus();
+}
+
+void frmCheckIn::dropUnsavedComposites(const QString &keep)
+{
+    QStringList kept;
+    for (const QString &file : std::as_const(m_unsavedComposites)) {
+        if (file == keep)
+            kept << file;
+        else
+            QFile::remove(file);
+    }
+    m_unsavedComposites = kept;
+    if (m_newComposite != keep) {
+        m_newComposite.clear();
+        m_newCompositeStem.clear();
+    }
+}
+
+void frmCheckIn::Capture()
+{
+    if (atRest())
+        return;
+    QWidget *previous = QApplication::focusWidget();
+    // Scans taken before stay pending when the scanner cannot be used.
+    if (!scannerReady())
+        return;
+    const int k = mlScanCount + 1;
+    const QString file = ScanFile(k);
+    // A scan that cannot be written is said so before the page is scanned.
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!folder.isDir()) {
+        ShowErrorBox(ScanError::PathNotFound, QStringLiteral(" "),
+                     QStringLiteral("The folder \"%1\" that holds the scans does not exist. Create it in the program "
+                                    "folder and capture again.")
+                         .arg(QDir::toNativeSeparators(folder.filePath())));
+        return;
+    }
+    if (!folder.isWritable()) {
+        ShowErrorBox(ScanError::FileAccess, QStringLiteral(" "),
+                     QStringLiteral("The scans cannot be written into the folder \"%1\": it is not writable.")
+                         .arg(QDir::toNativeSeparators(folder.filePath())));
+        return;
+    }
+    const int result = app().scanner->acquireToFile(file);
+    if (result == Scanner::Cancelled) {
+        returnFocus(previous);
+        return;
+    }
+    if (result != Scanner::Ok) {
+        const ScanError e = app().scanner->lastError();
+        ShowErrorBox(e.isError() ? e.number : ScanError::ScannerFailure, QStringLiteral(" "),
+                     e.description.isEmpty() ? QStringLiteral("The scanner did not deliver the page.") : e.description);
+        return;
+    }
+    mlScanCount = k;
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ShowErrorBox(ScanError::InvalidPicture, QStringLiteral(" "),
+                     QStringLiteral("The scan \"%1\" cannot be read as a picture: %2")
+                         .arg(QDir::toNativeSeparators(file), reader.errorString()));
+        return;
+    }
+    // Scans 1 to 4 in their thumbnails, later ones over the photo box.
+    QLabel *box = k <= m_thumbs.size() ? m_thumbs.at(k - 1) : m_picScan;
+    box->show();
+    box->setPixmap(QPixmap::fromImage(image));
+    returnFocus(previous);
+}
+
+void frmCheckIn::ScanOptions()
+{
+    if (atRest())
+        return;
+    if (!scannerReady() || !app().dialogs)
+        return;
+    // A cancelled choice keeps the scanner chosen before.
+    if (!app().scanner->selectSource(*app().dialogs)) {
+        const ScanError e = app().scanner->lastError();
+        if (e.isError())
+            ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+    }
+}
+
+void frmCheckIn::CancelScans()
+{
+    if (atRest())
+        return;
+    // The highest scan first; a scan that cannot be deleted stays pending.
+    while (mlScanCount > 0) {
+        QFile file(ScanFile(mlScanCount));
+        if (file.exists() && !file.remove()) {
+            ShowErrorBox(ScanError::FileAccess, QStringLiteral("  "),
+                         QStringLiteral("The scan \"%1\" cannot be deleted: %2")
+                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            return;
+        }
+        --mlScanCount;
+    }
+    clearThumbnails();
+    mlScanCount = 0;
+}
+
+void frmCheckIn::BrowsePicture()
+{
+    if (atRest() || !app().dialogs)
+        return;
+    QLineEdit *image = m_boxes.value(kImage);
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select Picture");
+    request.filter = QStringLiteral("*.jpg");
+    request.initialFile = image->text();
+    const QString chosen = app().dialogs->openFile(request);
+    if (!chosen.isEmpty())
+        image->setText(chosen);
+}
+
+void frmCheckIn::SelectAll()
+{
+    if (atRest())
+        return;
+    const int n = mlScanCount;
+    if (n < 1) {
+        msg(QStringLiteral("Please First Scane Document/Image !"));
+        return;
+    }
+    QStringList scans;
+    for (int k = 1; k <= n; ++k)
+        scans << ScanFile(k);
+    ScanError error;
+    const QImage composite = ScanComposite::composeFiles(scans, &error);
+    if (composite.isNull()) {
+        ShowErrorBox(error.isError() ? error.number : ScanError::InvalidPicture, QStringLiteral(" "),
+                     error.description.isEmpty() ? QStringLiteral("The scans could not be joined.") : error.description);
+        return;
+    }
+    // A new stay's number is only a proposal: its composite takes a
+    // temporary name until the save gives the stay its number. An edited
+    // stay's number is final.
+    const QString stem = StayStore::PhotoStem(ReadIni(QStringLiteral("System"), QStringLiteral("PhotoPath")),
+                                              app().programDir);
+    const QString target = mbAddNewFlag ? StayStore::TemporaryCompositePath(stem)
+                                        : StayStore::CompositePath(stem, m_boxes.value(kRegNo)->text());
+    // Written beside the target and renamed over it: a failure leaves an
+    // old composite, the scans and the count as they were.
+    if (!ScanComposite::writeJpeg(composite, target, &error)) {
+        ShowErrorBox(error.isError() ? error.number : ScanError::FileAccess, QStringLiteral(" "),
+                     error.description.isEmpty()
+                         ? QStringLiteral("The composite \"%1\" could not be written.").arg(QDir::toNativeSeparators(target))
+                         : error.description);
+        return;
+    }
+    if (mbAddNewFlag) {
+        m_unsavedComposites << target;
+        dropUnsavedComposites(target);
+        m_newComposite = target;
+        m_newCompositeStem = stem;
+    }
+    QStringList undeleted;
+    for (int k = n; k >= 1; --k) {
+        QFile scan(ScanFile(k));
+        if (scan.exists() && !scan.remove())
+            undeleted << QDir::toNativeSeparators(scan.fileName());
+    }
+    mlScanCount = 0;
+    clearThumbnails();
+    QLineEdit *image = m_boxes.value(kImage);
+    image->setText(target);
+    paintPhoto();
+    if (!undeleted.isEmpty())
+        ShowErrorBox(ScanError::FileAccess, QStringLiteral(" "),
+                     QStringLiteral("The composite was made, but these scans could not be deleted: %1")
+                         .arg(undeleted.join(QStringLiteral(", "))));
+    msg(QStringLiteral("Done"));
 }

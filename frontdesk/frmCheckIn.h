@@ -5,6 +5,14 @@
 // (CheckInTariff), the discounts and address from the chosen debtor, and the
 // address and photo from the guest directory; the save hands the stay to
 // StayStore, which writes it in one transaction.
+//
+// Scans: while a stay is added or edited, "Capture" acquires one page from
+// the scanner into "tempimage/<k>.jpg" of the program folder and shows it
+// (thumbnails picBox1..4, from the fifth on the photo box); "Select All"
+// joins the pending scans into one JPEG that "Image Path" then names. While
+// adding, the composite takes a temporary name in the photo folder and the
+// save moves it to the stay's final number; while editing it is named after
+// the stay's number at once.
 
 #include <QHash>
 #include <QPointer>
@@ -52,6 +60,15 @@ public:
     void Next();
     void Previous();
     void Close();
+    // The scan controls: "Capture", "OP", "Select All", the scan "Cancel"
+    // and "...".
+    void Capture();
+    void ScanOptions();
+    void SelectAll();
+    void CancelScans();
+    void BrowsePicture();
+    // Scan file k of the program folder.
+    static QString ScanFile(int k);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,6 +102,10 @@ private:
     bool checkEntry(bool personsReported);
     void collect(StayValues *stay) const;
     void printSlip();
+    bool scannerReady();
+    void clearThumbnails();
+    void returnFocus(QWidget *previous);
+    void dropUnsavedComposites(const QString &keep = QString());
 
     QHash<int, QLineEdit *> m_boxes;   // txtFields(index)
     QHash<int, QString> m_columns;     // index -> checkin column
@@ -97,6 +118,12 @@ private:
     QLabel *m_lblStatus = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     QList<QWidget *> m_scanControls;   // the scan buttons
+    QList<QLabel *> m_thumbs;          // picBox1..picBox4
+    // Composites made while adding and not saved: deleted when the stay is
+    // cancelled, closed or saved without them. The latest one, with the
+    // photo stem it was named in, is what the save moves.
+    QStringList m_unsavedComposites;
+    QString m_newComposite, m_newCompositeStem;
     KeyPreview *m_keys = nullptr;
     std::unique_ptr<RecordSet> adoPrimaryRS;
 

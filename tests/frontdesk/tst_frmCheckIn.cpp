@@ -284,10 +284,8 @@ private slots:
         QVERIFY(w->findChild<QDateEdit *>("dtpDate")->isEnabled());
         // No departure date yet: the picker shows none rather than a date.
         QCOMPARE(w->findChild<QDateEdit *>("dtpDate")->text().trimmed(), QString());
-        for (const char *scan : {"cmdScan", "cmdCB", "cmdOP", "btnCancelScan", "cmdBrowse"}) {
-            QVERIFY2(button(w, scan)->isVisible(), scan);
-            QVERIFY2(!button(w, scan)->isEnabled(), scan);
-        }
+        for (const char *scan : {"cmdScan", "cmdCB", "cmdOP", "btnCancelScan", "cmdBrowse"})
+            QVERIFY2(button(w, scan)->isVisible() && button(w, scan)->isEnabled(), scan);
         QVERIFY(!field(w, 17)->isEnabled());
 
         // The second of two parties named alike brings its own values.
