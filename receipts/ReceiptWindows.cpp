@@ -2,8 +2,10 @@
 
 #include "AppContext.h"
 #include "WindowRegistry.h"
+#include "frmRcpt.h"
 
 void registerReceiptWindows()
 {
     [[maybe_unused]] WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmRcpt"), [] { return new frmRcpt; });
 }

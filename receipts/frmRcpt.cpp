@@ -1,0 +1,513 @@
+#include "frmRcpt.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr int kRef = 0, kNo = 1, kDate = 2, kTime = 3, kStay = 4, kAmount = 7, kRemark = 8;
+constexpr int kLabel1 = 120, kLeft1 = 1560, kLabel2 = 3960, kLeft2 = 5280;
+const QString kVerdana = QStringLiteral("Verdana");
+
+// Both parties and the stay are left joins: a receipt without a party or a
+// stay still prints its own data.
+const QString kPrintSql = QStringLiteral(
+    "select rcpt.rcode, rcpt.rcptno, rcpt.rcptdt, checkin.regno, roommast.roname, customer.cuname, "
+    "checkin.cname, checkin.cadd, checkin.ccity, rcpt.amount, rcpt.remark, cusdebtor.cuname as debtname "
+    "from (((rcpt left join checkin on rcpt.regno = checkin.cincode) "
+    "left join customer on rcpt.customer = customer.cucode) "
+    "left join roommast on checkin.roomno = roommast.rocode) "
+    "left join customer cusdebtor on rcpt.debtor = cusdebtor.cucode where rcpt.rcode = ?");
+
+const QString kStaySql = QStringLiteral(
+    "select checkin.CInCode, checkin.Cdate, checkin.CTime, checkin.Cname, roommast.RoName "
+    "from checkin, roommast where checkin.roomno = roommast.rocode and checkin.regno = ?");
+
+// The bill's total without the service-tax and cess lines (accounts below
+// 0), the advance not deducted.
+const QString kBillSql = QStringLiteral(
+    "select checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, checkin.regno, roommast.roname, "
+    "sum(case when checkout.account >= 0 then coalesce(checkout.amount, 0) else 0 end) "
+    "+ sum(coalesce(checkout.lt, 0)) as totamt "
+    "from checkout, checkin, roommast, customer where checkout.regno = checkin.cincode "
+    "and checkin.customer = customer.cucode and checkin.roomno = roommast.rocode and checkout.billno = ? "
+    "group by checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, checkin.regno, roommast.roname "
+    "order by checkin.cincode");
+
+EntryField box(int index, const char *column, const char *label, int left, int labelLeft, int top, int width)
+{
+    EntryField f = EntryField::box(index, column, label, left, top, width);
+    f.labelLeft = labelLeft;
+    f.labelWidth = 1300;
+    return f;
+}
+
+bool haveDb() { return AppContext::hasCurrent() && app().gConn; }
+
+} // namespace
+
+qint64 frmRcpt::WholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || v < 0 || v != std::floor(v) || v > 9e15)
+        return -1;
+    return qint64(v);
+}
+
+EntryFormParams frmRcpt::parameters()
+{
+    EntryFormParams p;
+    p.windowName = QStringLiteral("frmRcpt");
+    p.caption = QStringLiteral("Receipt Entries");
+    p.heading = QStringLiteral("Receipt Entries");
+    p.query = QStringLiteral("select * from rcpt Order by rcode ");
+    p.codeColumn = QStringLiteral("Rcode");
+    p.codeBox = kRef;
+    p.focusBox = kNo;
+    p.sortColumn = QStringLiteral("Rcode");
+    p.width = 8700;
+    p.height = 5400;
+    EntryField amount = box(kAmount, "Amount", "Rcvd. Amt.", kLeft1, kLabel1, 3720, 1200);
+    amount.rightAligned = true;
+    EntryField stay = box(kStay, "RegNo", "", kLeft1 + 1300, kLabel1, 1920, 900);
+    stay.rightAligned = true;
+    p.fields = {box(kRef, "Rcode", "Receipt Ref.", kLeft1, kLabel1, 840, 1200),
+                box(kNo, "RcptNo", "Receipt No.", kLeft2, kLabel2, 840, 1500),
+                box(kDate, "RcptDt", "Rcpt Date", kLeft1, kLabel1, 1200, 1200),
+                box(kTime, "RcptTm", "Rcpt Time", kLeft2, kLabel2, 1200, 1000),
+                stay,
+                amount,
+                box(kRemark, "Remark", "Remark", kLeft1, kLabel1, 4080, 6600)};
+    return p;
+}
+
+frmRcpt::frmRcpt(QWidget *parent) : EntryForm(parameters(), parent)
+{
+    buildExtras();
+    load();
+    SwitchEntryState(true);
+}
+
+void frmRcpt::buildExtras()
+{
+    const QFont small = makeFont(kVerdana, 8.25);
+    auto label = [&](const char *name, const char *text, int left, int top) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(small);
+        placeTwips(l, left, top + 30, 1300, 285);
+    };
+    auto textBox = [&](const char *name, int left, int top, int width, bool readOnly) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(small);
+        b->setReadOnly(readOnly);
+        placeTwips(b, left, top, width, 285);
+        return b;
+    };
+    auto combo = [&](const char *name, int left, int top, int width) {
+        auto *c = new BoundCombo(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFont(small);
+        placeTwips(c, left, top, width, 315);
+        c->locked = [this] { return atRest(); };
+        c->required = [this] { return !atRest(); };
+        return c;
+    };
+    label("lblBillNo", "Bill No.", kLabel1, 1560);
+    m_txtBillNo = textBox("txtBillNo", kLeft1, 1560, 1200, false);
+    label("lblRegNo", "Reg No.", kLabel1, 1920);
+    m_txtRegNo = textBox("txtRegNo", kLeft1, 1920, 1200, false);
+    label("lblRoomNo", "Room No.", kLabel2, 1560);
+    m_txtRoomNo = textBox("txtRoomNo", kLeft2, 1560, 1200, true);
+    label("lblCname", "Guest Name", kLabel2, 1920);
+    m_txtCname = textBox("txtCname", kLeft2, 1920, 3000, true);
+    label("lblCInDt", "Check-In Date", kLabel1, 2280);
+    m_txtCInDt = textBox("txtCInDt", kLeft1, 2280, 1200, true);
+    label("lblCinTm", "Check-In Time", kLabel2, 2280);
+    m_txtCinTm = textBox("txtCinTm", kLeft2, 2280, 1000, true);
+    label("lblDueAmount", "Due Amount", kLabel2, 3720);
+    m_txtDueAmount = textBox("txtDueAmount", kLeft2, 3720, 1200, true);
+    m_txtDueAmount->setAlignment(Qt::AlignRight);
+    label("lblCust", "Received As", kLabel1, 2640);
+    m_cmbCust = combo("cmbCust", kLeft1, 2640, 3000);
+    label("lblDebtor", "Received From", kLabel1, 3000);
+    m_cmbDebtor = combo("cmbDebtor", kLeft1, 3000, 3000);
+    m_chkCash = new QCheckBox(QStringLiteral("Cash"), this);
+    m_chkCash->setObjectName(QStringLiteral("chkCash"));
+    m_chkCash->setFont(small);
+    placeTwips(m_chkCash, kLeft2, 3000, 1200, 285);
+
+    QWidget *order[] = {txtFields(kRef), txtFields(kNo), txtFields(kDate), txtFields(kTime), m_txtBillNo,
+                        m_txtRegNo,      txtFields(kStay), m_cmbCust,     m_cmbDebtor,      m_chkCash,
+                        txtFields(kAmount), txtFields(kRemark)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        if (order[i - 1] && order[i])
+            setTabOrder(order[i - 1], order[i]);
+
+    guarded([this] {
+        if (!haveDb())
+            return;
+        QString error;
+        for (BoundCombo *c : {m_cmbCust, m_cmbDebtor})
+            if (!c->fill(*app().gConn, QStringLiteral("select * from customer order by cuname"),
+                         QStringLiteral("Cuname"), QStringLiteral("Cucode"), &error))
+                ShowErrorBox(error);
+    });
+
+    if (QLineEdit *stay = txtFields(kStay))
+        connect(stay, &QLineEdit::textChanged, this, [this] { guarded([this] { stayKeyChanged(); }); });
+    connect(m_txtRegNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { regNoLeft(); }); });
+    connect(m_txtBillNo, &QLineEdit::textChanged, this, [this] { guarded([this] { billNoChanged(); }); });
+
+    // Edit runs the Posted test first.
+    if (QPushButton *edit = button(QStringLiteral("cmdEdit"))) {
+        edit->disconnect(this);
+        connect(edit, &QPushButton::clicked, this, [this] { EditReceipt(); });
+    }
+
+    QWidget *bar = findChild<QFrame *>(QStringLiteral("Picture1"));
+    if (!bar)
+        bar = this;
+    m_print = new QPushButton(QStringLiteral("Print"), bar);
+    m_print->setObjectName(QStringLiteral("CmdPrint"));
+    m_print->setFont(small);
+    placeTwips(m_print, 7200, 60, 735, 375);
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { Print(); }); });
+}
+
+qint64 frmRcpt::currentKey() const
+{
+    const RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
+        return -1;
+    return rs->value(QStringLiteral("Rcode")).toLongLong();
+}
+
+bool frmRcpt::isPosted(qint64 key, bool *posted, QString *error) const
+{
+    DbError e;
+    const QVariant v = connection()->scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {key}, &e);
+    if (e.isError()) {
+        *error = e.description;
+        return false;
+    }
+    *posted = !v.isNull() && (v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                              || v.toInt() != 0);
+    return true;
+}
+
+void frmRcpt::EditReceipt()
+{
+    guarded([this] {
+        const qint64 key = currentKey();
+        if (key >= 0 && connection()) {
+            bool posted = false;
+            QString error;
+            if (!isPosted(key, &posted, &error)) {
+                ShowErrorBox(error);
+                return;
+            }
+            if (posted) {
+                app().dialogs->msgBox(QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally..."), Msg::OkOnly,
+                                      QString());
+                return;
+            }
+        }
+        Edit();
+    });
+}
+
+bool frmRcpt::deleteAllowed()
+{
+    const qint64 key = currentKey();
+    if (key < 0 || !connection())
+        return true;   // the template's own error follows
+    bool posted = false;
+    QString error;
+    if (!isPosted(key, &posted, &error)) {
+        ShowErrorBox(error);
+        return false;
+    }
+    if (posted) {
+        app().dialogs->msgBox(QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally..."), Msg::OkOnly,
+                              QString());
+        return false;
+    }
+    return true;
+}
+
+bool frmRcpt::checkBeforeWrite(QString *error)
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (isEditing()) {
+        // Another terminal's export may have posted it since Edit.
+        bool posted = false;
+        if (!isPosted(currentKey(), &posted, error))
+            return false;
+        if (posted) {
+            *error = QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally...");
+            return false;
+        }
+        return true;
+    }
+    if (isAdding() && txtFields(kNo)->text().trimmed().isEmpty()) {
+        const QString digits = QString::number(rs->value(QStringLiteral("Rcode")).toLongLong());
+        if (!rs->setValue(QStringLiteral("RcptNo"), digits)) {
+            *error = rs->lastError().description;
+            return false;
+        }
+        txtFields(kNo)->setText(digits);
+    }
+    return true;
+}
+
+void frmRcpt::deleteConfirmed()
+{
+    RecordSet *rs = adoPrimaryRS();
+    const qint64 key = currentKey();
+    if (key < 0) {
+        if (!rs->deleteCurrent())
+            ShowErrorBox(rs->lastError().description);
+        return;
+    }
+    // The receipt and its allocation lines go together.
+    Connection &conn = *connection();
+    {
+        Transaction tx(conn);
+        DbError e;
+        if (!tx.isActive()) {
+            ShowErrorBox(tx.error().description);
+            return;
+        }
+        if (conn.exec(QStringLiteral("delete from rcpt1 where rcode = ?"), {key}, &e) < 0
+            || conn.exec(QStringLiteral("delete from rcpt where rcode = ?"), {key}, &e) < 0 || !tx.commit(&e)) {
+            ShowErrorBox(e.description);
+            return;
+        }
+    }
+    if (!rs->requery()) {
+        ShowErrorBox(rs->lastError().description);
+        return;
+    }
+    const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
+    const QList<QVariantList> rows = rs->rows();
+    if (rows.isEmpty()) {
+        showRow();
+        afterMove();
+        return;
+    }
+    int next = 0;
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() > key) {
+            next = i + 1;
+            break;
+        }
+    if (!(next > 0 ? rs->setAbsolutePosition(next) : rs->moveLast()))
+        ShowErrorBox(rs->lastError().description);
+}
+
+void frmRcpt::afterMove()
+{
+    const RecordSet *rs = adoPrimaryRS();
+    const bool has = rs && rs->isOpen() && !rs->bof() && !rs->eof();
+    m_shownCust = has ? rs->value(QStringLiteral("customer")) : QVariant();
+    m_shownDebtor = has ? rs->value(QStringLiteral("debtor")) : QVariant();
+    m_shownCash = has ? rs->value(QStringLiteral("cash")) : QVariant();
+    m_showingRow = true;
+    m_cmbCust->setBoundValue(m_shownCust);
+    m_cmbDebtor->setBoundValue(m_shownDebtor);
+    m_chkCash->setChecked(m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0);
+    if (has && !rs->value(QStringLiteral("Amount")).isNull())
+        txtFields(kAmount)->setText(FormatNumber(rs->value(QStringLiteral("Amount")).toDouble(), QStringLiteral("0.00")));
+    if (has && !rs->value(QStringLiteral("RcptTm")).isNull())
+        txtFields(kTime)->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("RcptTm")))));
+    m_showingRow = false;
+}
+
+bool frmRcpt::writeBoxesToRow()
+{
+    if (!EntryForm::writeBoxesToRow())
+        return false;
+    RecordSet *rs = adoPrimaryRS();
+    const struct {
+        BoundCombo *combo;
+        const char *column;
+        const QVariant &shown;
+    } combos[] = {{m_cmbCust, "customer", m_shownCust}, {m_cmbDebtor, "debtor", m_shownDebtor}};
+    for (const auto &c : combos) {
+        if (c.combo->currentIndex() < 0 || BoundCombo::sameValue(c.combo->boundValue(), c.shown))
+            continue;
+        if (!rs->setValue(QString::fromLatin1(c.column), c.combo->boundValue())) {
+            ShowErrorBox(rs->lastError().description);
+            return false;
+        }
+    }
+    const bool cash = m_chkCash->isChecked();
+    const bool shownCash = m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0;
+    if ((cash != shownCash || isAdding()) && !rs->setValue(QStringLiteral("cash"), cash ? 1 : 0)) {
+        ShowErrorBox(rs->lastError().description);
+        return false;
+    }
+    return true;
+}
+
+void frmRcpt::SwitchEntryState(bool rest)
+{
+    EntryForm::SwitchEntryState(rest);
+    if (QLineEdit *ref = txtFields(kRef))
+        ref->setReadOnly(true);
+    if (m_chkCash)
+        m_chkCash->setEnabled(!rest);
+    if (m_print)
+        m_print->setVisible(rest);
+    if (QPushButton *search = button(QStringLiteral("cmdSearch")))
+        search->setEnabled(false);
+    if (rest || !isAdding())
+        return;
+    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    txtFields(kDate)->setText(FormatDate(now.date()));
+    txtFields(kTime)->setText(FormatTime(now.time()));
+    txtFields(kStay)->clear();
+    clearStay();
+    m_chkCash->setChecked(false);
+    m_cmbCust->setCurrentIndex(-1);
+    m_cmbDebtor->setCurrentIndex(-1);
+}
+
+void frmRcpt::clearStay()
+{
+    for (QLineEdit *b : {m_txtCInDt, m_txtCinTm, m_txtCname, m_txtRoomNo, m_txtDueAmount})
+        b->clear();
+}
+
+bool frmRcpt::showStayByRegNo(const QString &regNo)
+{
+    DbError e;
+    std::unique_ptr<RecordSet> r = app().gConn->query(kStaySql, {regNo.trimmed()}, &e);
+    if (!r) {
+        ShowErrorBox(e.description);
+        return false;
+    }
+    if (r->recordCount() == 0)
+        return false;
+    r->moveFirst();
+    m_txtCInDt->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("Cdate")))));
+    m_txtCinTm->setText(FormatTime(Connection::toTime(r->value(QStringLiteral("CTime")))));
+    m_txtCname->setText(r->value(QStringLiteral("Cname")).toString());
+    m_txtRoomNo->setText(r->value(QStringLiteral("RoName")).toString());
+    const QString key = QString::number(r->value(QStringLiteral("CInCode")).toLongLong());
+    if (txtFields(kStay)->text() != key)
+        txtFields(kStay)->setText(key);
+    return true;
+}
+
+void frmRcpt::stayKeyChanged()
+{
+    if (!haveDb())
+        return;
+    const QString text = txtFields(kStay)->text();
+    if (Val(text) == 0) {
+        clearStay();
+        return;
+    }
+    const QString due = m_txtDueAmount->text();
+    if (!showStayByRegNo(text)) {
+        clearStay();
+        return;
+    }
+    m_txtDueAmount->setText(due);
+}
+
+void frmRcpt::regNoLeft()
+{
+    if (atRest() || !haveDb() || m_txtRegNo->text().isEmpty())
+        return;
+    const QString due = m_txtDueAmount->text();
+    if (!showStayByRegNo(m_txtRegNo->text())) {
+        app().dialogs->msgBox(QStringLiteral("Register No. not found in Check-In..."), Msg::OkOnly, QString());
+        return;
+    }
+    m_txtDueAmount->setText(due);
+}
+
+void frmRcpt::billNoChanged()
+{
+    if (atRest() || !haveDb() || m_txtBillNo->text().isEmpty())
+        return;
+    const qint64 bill = WholeNumber(m_txtBillNo->text());
+    std::unique_ptr<RecordSet> r;
+    if (bill >= 0) {
+        DbError e;
+        r = app().gConn->query(kBillSql, {bill}, &e);
+        if (!r) {
+            ShowErrorBox(e.description);
+            return;
+        }
+    }
+    if (!r || r->recordCount() == 0) {
+        app().dialogs->msgBox(QStringLiteral("Bill Number not found ..."), Msg::OkOnly, QString());
+        return;
+    }
+    r->moveFirst();
+    m_txtCInDt->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("cdate")))));
+    m_txtCinTm->setText(FormatTime(Connection::toTime(r->value(QStringLiteral("ctime")))));
+    m_txtCname->setText(r->value(QStringLiteral("cname")).toString());
+    m_txtRoomNo->setText(r->value(QStringLiteral("roname")).toString());
+    const QString due = NumText(r->value(QStringLiteral("totamt")).toDouble());
+    txtFields(kStay)->setText(QString::number(r->value(QStringLiteral("cincode")).toLongLong()));
+    m_txtDueAmount->setText(due);
+    m_txtRegNo->setText(r->value(QStringLiteral("regno")).toString());
+}
+
+void frmRcpt::Print()
+{
+    if (!atRest())
+        return;
+    ReportData data;
+    if (!ReadDocumentData(kPrintSql, {qint64(Val(txtFields(kRef)->text()))}, QStringLiteral("rcpt"), &data))
+        return;
+    PrintReportFile(QStringLiteral("Rcpt.rpt"), QStringLiteral("RcptPrinter"), data, QStringLiteral("RECEIPT"));
+}
+
+bool frmRcpt::handleKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && AppContext::hasCurrent()
+        && app().dialogs && app().launcher) {
+        app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    }
+    // Number boxes take digits, the point and Backspace.
+    QWidget *focus = focusWidget();
+    for (int i : {kRef, kStay, kAmount}) {
+        if (!focus || focus != txtFields(i))
+            continue;
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        for (const QChar c : event->text())
+            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QChar(8) && c != QChar(13)
+                && c != QChar(27) && c != QChar(9))
+                return true;
+    }
+    return EntryForm::handleKey(event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Receipt Entries: one rcpt row per payment received, on the entry window.
+// A receipt is an advance against a stay ("Reg No.") or a settlement of a
+// bill ("Bill No.", which shows the bill's total as "Due Amount"); either
+// way it carries the stay key in RegNo. The key is taken when a new receipt
+// is saved (highest + 1 inside the save's transaction), and an empty
+// "Receipt No." then gets the key's digits. A receipt exported to the
+// accounts (Posted) cannot be edited or deleted; deleting a receipt removes
+// its allocation lines (rcpt1) with it. Print prints "Rcpt.rpt".
+
+#include "EntryForm.h"
+
+class BoundCombo;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class frmRcpt : public EntryForm {
+    Q_OBJECT
+public:
+    explicit frmRcpt(QWidget *parent = nullptr);
+
+    static EntryFormParams parameters();
+
+    void SwitchEntryState(bool atRest) override;
+    void EditReceipt();   // the Posted test, then Edit
+    void Print();
+
+    // A typed bill or receipt number as a whole number; -1 when the text is
+    // empty, not a number or not whole.
+    static qint64 WholeNumber(const QString &text);
+
+protected:
+    bool deleteAllowed() override;
+    bool checkBeforeWrite(QString *error) override;
+    void deleteConfirmed() override;
+    void afterMove() override;
+    bool writeBoxesToRow() override;
+    bool handleKey(QKeyEvent *event) override;
+
+private:
+    void buildExtras();
+    qint64 currentKey() const;
+    bool isPosted(qint64 key, bool *posted, QString *error) const;
+    void stayKeyChanged();
+    void regNoLeft();
+    void billNoChanged();
+    void clearStay();
+    bool showStayByRegNo(const QString &regNo);
+
+    BoundCombo *m_cmbCust = nullptr;
+    BoundCombo *m_cmbDebtor = nullptr;
+    QCheckBox *m_chkCash = nullptr;
+    QPushButton *m_print = nullptr;
+    QLineEdit *m_txtBillNo = nullptr, *m_txtRegNo = nullptr, *m_txtRoomNo = nullptr, *m_txtCname = nullptr,
+              *m_txtCInDt = nullptr, *m_txtCinTm = nullptr, *m_txtDueAmount = nullptr;
+    QVariant m_shownCust, m_shownDebtor, m_shownCash;
+    bool m_showingRow = false;
+};

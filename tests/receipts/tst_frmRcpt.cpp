@@ -1,0 +1,390 @@
+// The receipt window as the cashier drives it in the main window's
+// workspace: the key taken at save (also when another terminal saved
+// meanwhile), the receipt number from the key, dates and times stored as
+// such, the Posted refusals, the stay and bill lookups (typed text never
+// reaches the SQL), Delete taking the allocations along, and the prints.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "ReceiptWindows.h"
+#include "RecordSet.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmRcpt.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
+
+void choose(BoundCombo *cmb, int row)
+{
+    cmb->setFocus();
+    if (!cmb->view()->isVisible())
+        cmb->showPopup();
+    QTRY_VERIFY(cmb->view()->isVisible());
+    cmb->view()->setCurrentIndex(cmb->view()->model()->index(row, 0));
+    QTest::keyClick(cmb->view(), Qt::Key_Return);
+    QTRY_VERIFY(!cmb->view()->isVisible());
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class tst_frmRcpt : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    // Room 101 (code 1); stay 7 (RegNo '7', party 5 "Lake Travels") checked
+    // out on bill 12: tariff 1000 + 100 luxury tax, a laundry charge of 200
+    // and a service-tax line of 40 (account -1).
+    void start()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"));
+        registerReceiptWindows();
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        env->dialogs.clear();
+        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', '')");
+        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
+        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+             "values (7, '7', 1, '1', 'Asha Rao', ?, ?, 2, 5)",
+             {QDate(2024, 3, 1), QTime(9, 30)});
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+             "values (7, 12, ?, ?, 4, 0, 'Tariff', ?, 0, 1000, 100), (7, 12, ?, ?, 4, 3, 'L1', ?, 3, 200, 0), "
+             "(7, 12, ?, ?, 4, -1, '0', ?, -1, 40, 0)",
+             {QDate(2024, 3, 5), QTime(11, 0), QDate(2024, 3, 1), QDate(2024, 3, 5), QTime(11, 0),
+              QDate(2024, 3, 2), QDate(2024, 3, 5), QTime(11, 0), QDate(2024, 3, 1)});
+    }
+
+    frmRcpt *open()
+    {
+        QAction *item = nullptr;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Receipt Entry")) && !item)
+                item = a;
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        auto *w = qobject_cast<frmRcpt *>(app().windows().instanceOf(QStringLiteral("frmRcpt")));
+        if (w) {
+            QApplication::setActiveWindow(menu.get());
+            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt")));
+        }
+        return w;
+    }
+
+    static void click(frmRcpt *w, const char *name)
+    {
+        QPushButton *b = w->button(name);
+        if (!b)
+            b = w->findChild<QPushButton *>(name);
+        QVERIFY2(b, name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void save() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); }
+    static QLineEdit *box(frmRcpt *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    static BoundCombo *combo(frmRcpt *w, const char *name) { return w->findChild<BoundCombo *>(name); }
+
+    // A new receipt from party 5 as party 0 (cash) for an amount.
+    void typeReceipt(frmRcpt *w, const QString &number, const QString &amount)
+    {
+        click(w, "cmdAdd");
+        QVERIFY(w->isAdding());
+        if (!number.isEmpty())
+            QTest::keyClicks(w->txtFields(1), number);
+        choose(combo(w, "cmbCust"), combo(w, "cmbCust")->indexOfValue(0));
+        choose(combo(w, "cmbDebtor"), combo(w, "cmbDebtor")->indexOfValue(5));
+        type(w->txtFields(7), amount);
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void cleanup()
+    {
+        menu.reset();
+        if (AppContext::hasCurrent())
+            app().windows().clear();
+        if (env)
+            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
+        env.reset();
+    }
+
+    // From an empty table: Add proposes 1, today and now; the saved
+    // receipt takes key 1 and, with "Receipt No." empty, the number "1";
+    // the date and time are stored as a date and a time.
+    void numberingFromEmpty()
+    {
+        start();
+        frmRcpt *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Receipt Entries"));
+        QVERIFY(menu->workspace()->isAncestorOf(w));
+        click(w, "cmdAdd");
+        QCOMPARE(w->txtFields(0)->text(), QString("1"));
+        QCOMPARE(w->txtFields(2)->text(), QString("05/03/2024"));
+        QCOMPARE(w->txtFields(3)->text(), QString("14:07"));
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(1));
+        QVERIFY(!w->findChild<QPushButton *>("CmdPrint")->isVisible());
+        choose(combo(w, "cmbDebtor"), combo(w, "cmbDebtor")->indexOfValue(5));
+        type(w->txtFields(7), "5a0-0.5");   // letters and minus dropped
+        QCOMPARE(w->txtFields(7)->text(), QString("500.5"));
+        w->findChild<QCheckBox *>("chkCash")->setChecked(true);
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        auto rs = app().gConn->query("select Rcode, RcptNo, RcptDt, RcptTm, Amount, debtor, customer, cash, RegNo from rcpt");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("Rcode").toInt(), 1);
+        QCOMPARE(rs->value("RcptNo").toString(), QString("1"));
+        QCOMPARE(Connection::toDate(rs->value("RcptDt")), QDate(2024, 3, 5));
+        QCOMPARE(Connection::toTime(rs->value("RcptTm")), QTime(14, 7));
+        QCOMPARE(rs->value("Amount").toDouble(), 500.5);
+        QCOMPARE(rs->value("debtor").toInt(), 5);
+        QVERIFY(rs->value("customer").isNull());   // an empty party is accepted
+        QCOMPARE(rs->value("cash").toInt(), 1);
+        QCOMPARE(w->txtFields(7)->text(), QString("500.50"));
+        QVERIFY(w->findChild<QPushButton *>("CmdPrint")->isVisible());
+
+        // A typed number is kept; the next key follows the highest.
+        typeReceipt(w, "R-9", "10");
+        QCOMPARE(w->txtFields(0)->text(), QString("2"));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select RcptNo from rcpt where Rcode = 2").toString(), QString("R-9"));
+    }
+
+    // Another terminal saves receipt 1 between Add and Update: this one
+    // takes 2, and its number follows its key.
+    void anotherTerminalSavesBetweenAddAndUpdate()
+    {
+        start();
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "75");
+        QCOMPARE(w->txtFields(0)->text(), QString("1"));
+        Connection other = env->open(app().gConn->connectionString());
+        QVERIFY(other.isOpen());
+        DbError e;
+        QVERIFY2(other.exec("insert into rcpt (Rcode, RcptNo, Amount) values (1, 'T2', 30)", {}, &e) == 1,
+                 qPrintable(e.description));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(w->txtFields(0)->text(), QString("2"));
+        QCOMPARE(scalar("select RcptNo from rcpt where Rcode = 2").toString(), QString("2"));
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 2").toDouble(), 75.0);
+        QCOMPARE(scalar("select RcptNo from rcpt where Rcode = 1").toString(), QString("T2"));
+    }
+
+    // A posted receipt: Edit and Delete refused with their texts, nothing
+    // changed; an empty Posted counts as not posted.
+    void postedRefusals()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, Amount, Posted) values (5, '5', 100, 1), (6, '6', 60, NULL)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (5, 12, 7, 100)");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->txtFields(0)->text(), QString("6"));
+        click(w, "cmdFirst");
+        QCOMPARE(w->txtFields(0)->text(), QString("5"));
+        click(w, "cmdEdit");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Cannot Edit Receipt.. Entry Posted in Tally..."});
+        QVERIFY(w->atRest());
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), QString("Cannot Delete Receipt.. Entry Posted in Tally..."));
+        QCOMPARE(count("rcpt"), 2);
+        QCOMPARE(count("rcpt1"), 1);
+        env->dialogs.clear();
+        click(w, "cmdNext");
+        click(w, "cmdEdit");
+        QVERIFY(w->isEditing());
+        QVERIFY(env->dialogs.messages().isEmpty());
+        // Posted by the export while it was being edited: the save refuses.
+        exec("update rcpt set Posted = 1 where Rcode = 6");
+        type(w->txtFields(7), "66");
+        save();
+        QVERIFY(!w->atRest());
+        QVERIFY(env->dialogs.messages().join('\n').contains("Cannot Edit Receipt.. Entry Posted in Tally..."));
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 6").toDouble(), 60.0);
+    }
+
+    // Delete takes the receipt's allocation lines with it, and only them.
+    void deleteRemovesAllocations()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, Amount) values (3, '3', 100), (4, '4', 50)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (3, 12, 7, 60), (3, 14, 8, 40), (4, 12, 7, 50)");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        click(w, "cmdFirst");
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(count("rcpt"), 1);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 3").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 4").toInt(), 1);
+        QCOMPARE(w->txtFields(0)->text(), QString("4"));
+        // The bill is due again by the removed allocation.
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0 - 50.0);
+    }
+
+    // The lookups: Reg No. of a stay (also checked out) fills the stay; one
+    // of no stay, or with a quote, says so and changes nothing; Bill No.
+    // shows the bill without its tax lines; letters or a fraction give the
+    // not-found message, never an SQL error.
+    void lookups()
+    {
+        start();
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "100");
+        type(box(w, "txtRegNo"), "7");
+        QTest::keyClick(box(w, "txtRegNo"), Qt::Key_Return);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(w->txtFields(4)->text(), QString("7"));
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));
+        QCOMPARE(box(w, "txtRoomNo")->text(), QString("101"));
+        QCOMPARE(box(w, "txtCInDt")->text(), QString("01/03/2024"));
+        QCOMPARE(box(w, "txtCinTm")->text(), QString("09:30"));
+        for (const char *bad : {"7'", "x' or '1'='1", "99"}) {
+            env->dialogs.clear();
+            type(box(w, "txtRegNo"), bad);
+            QTest::keyClick(box(w, "txtRegNo"), Qt::Key_Return);
+            QCOMPARE(env->dialogs.messages(), QStringList{"Register No. not found in Check-In..."});
+            QCOMPARE(w->txtFields(4)->text(), QString("7"));
+        }
+        box(w, "txtRegNo")->clear();
+        w->txtFields(4)->setText("");
+        QVERIFY(box(w, "txtCname")->text().isEmpty());
+
+        // Bill 12: 1000 + 100 + 200; the 40 of service tax left out.
+        for (const char *bad : {"1x", "12.5", "12'", "-12"}) {
+            env->dialogs.clear();
+            box(w, "txtBillNo")->setText(bad);
+            QVERIFY(!env->dialogs.messages().isEmpty());
+            QCOMPARE(env->dialogs.messages().last(), QString("Bill Number not found ..."));
+            QVERIFY(w->txtFields(4)->text().isEmpty());
+        }
+        env->dialogs.clear();
+        type(box(w, "txtBillNo"), "12");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Number not found ..."});   // the prefix "1"
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1300"));
+        QCOMPARE(w->txtFields(4)->text(), QString("7"));
+        QCOMPARE(box(w, "txtRegNo")->text(), QString("7"));
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select RegNo from rcpt where Rcode = 1").toInt(), 7);
+        // Settled after check-out: the bill's due falls by the receipt.
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1240.0);
+    }
+
+    // An impossible date or time is refused by name; nothing is written.
+    void impossibleDateRefused_data()
+    {
+        QTest::addColumn<int>("boxIndex");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("31 February") << 2 << "31/02/2024" << "Rcpt Date";
+        QTest::newRow("letters") << 2 << "today" << "Rcpt Date";
+        QTest::newRow("25 hours") << 3 << "25:10" << "Rcpt Time";
+    }
+    void impossibleDateRefused()
+    {
+        QFETCH(int, boxIndex);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        start();
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "10");
+        type(w->txtFields(boxIndex), text);
+        save();
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("rcpt"), 0);
+        QVERIFY2(env->dialogs.messages().join('\n').contains(label), qPrintable(env->dialogs.messages().join('\n')));
+    }
+
+    // "Output" 0: the viewer with an empty tag, not counted; "Output" 1:
+    // the receipt printer, counted. A receipt without parties or stay
+    // still prints its own data.
+    void prints()
+    {
+        start();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Rcpt.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "RcptPrinter", "Bill Printer");
+        exec("insert into rcpt (Rcode, RcptNo, Amount, Remark) values (1, 'N-1', 250, 'no party')");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        auto counter = [] { return scalar("select Counter from DocCounter where DocType = 'RECEIPT'").toInt(); };
+        env->writeIni("Database", "Output", "0");
+        click(w, "CmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->Tag, QString());
+        QCOMPARE(counter(), 0);
+        viewer->close();
+        env->writeIni("Database", "Output", "1");
+        QApplication::setActiveWindow(menu.get());
+        menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt")));
+        click(w, "CmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+        QCOMPARE(counter(), 1);
+        // The print's rows: the receipt's own data with no party.
+        auto rs = app().gConn->query(
+            "select rcpt.rcptno, rcpt.amount, customer.cuname, cusdebtor.cuname as debtname from ((rcpt left join checkin "
+            "on rcpt.regno = checkin.cincode) left join customer on rcpt.customer = customer.cucode) left join customer "
+            "cusdebtor on rcpt.debtor = cusdebtor.cucode where rcpt.rcode = ?",
+            {1});
+        QVERIFY(rs && rs->recordCount() == 1);
+    }
+
+    void calculatorKey()
+    {
+        start();
+        frmRcpt *w = open();
+        QVERIFY(w);
+        env->launcher.installed << QStringLiteral("gnome-calculator");
+        QTest::keyClick(w->button("cmdAdd"), Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_frmRcpt)
+#include "tst_frmRcpt.moc"
