@@ -9,6 +9,7 @@
 #include "PostingWindows.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
+#include "IncomeReportWindows.h"
 #include "ReceiptWindows.h"
 #include "Scanner.h"
 #include "ShellWindows.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     registerPostingWindows();
     registerCheckoutWindows();
     registerReceiptWindows();
+    registerIncomeReportWindows();
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;

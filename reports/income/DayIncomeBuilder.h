@@ -1,0 +1,152 @@
+#pragma once
+// The day-by-day income builder: for every day of a period, what each stay
+// earned that day (room tariff, luxury tax, extra bed, the day's charges by
+// kind, the service tax and its two cesses), one row per stay and day.
+//
+// A day of a stay comes from one of three passes:
+//   in-house:   the stay is open and arrived on or before the day, at its
+//               present tariff, luxury tax and extra bed (future days too);
+//   departure:  the stay left that day at or before the day boundary: only
+//               the day's charges, no room income;
+//   billed-day: the stay's bill holds a 'Tariff' line for the day, and the
+//               day is before its departure day (or is the departure day
+//               when it left after the boundary).
+// The day boundary is the setting Options/CheckOutTime, or, when empty,
+// each stay's own check-in time.
+//
+// The build reads a fixed number of statements whatever the period's length
+// (the stays, the period's tariff lines, the period's departures, the
+// period's charges summed per stay, day and account), works the days out in
+// memory and keeps its rows to itself: nothing is written to the database.
+//
+//   DayIncomeBuilder b(*app().gConn);
+//   if (!b.prepare() || !b.run(first, last)) ShowErrorBox(b.error().number, "   ", ...);
+//   SumByDate(b.rows());
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariantList>
+#include <optional>
+
+// The service-tax settings and rates of one build.
+struct IncomeTaxTerms {
+    bool taxOnPublish = false;   // T: threshold tested on the published tariff
+    bool taxOnExtraBed = false;  // X: the extra bed joins the taxed base
+    bool roundCess = false;      // R: a cess with a fraction goes up to the next unit
+    double minAmount = 0;        // M: threshold (achead -1 minamt)
+    double taxablePercent = 0;   // P: taxable share of the base (achead -1 rebper)
+    double taxPercent = 0;       // S: service-tax rate (achead -1 taxper)
+    double eduCessPercent = 0;   // C1: percent of the service tax (achead -2 taxper)
+    double higherCessPercent = 0;  // C2: percent of the service tax (achead -3 taxper)
+};
+
+struct IncomeTax {
+    double taxtariff = 0;
+    double stax = 0;
+    double edcess = 0;
+    double hedcess = 0;
+};
+
+// The builder's own tax rule (not the bill's):
+//   base      = tariff (+ ebed with X)
+//   compared  = published with T, else tariffSource (+ ebed with X)
+//   taxtariff = compared >= M ? base * P / 100 : 0
+//   stax      = taxtariff * S / 100; cesses stax * C / 100, a fraction
+//               raised to int(x + 1) with R; all 0 when taxtariff is 0.
+// tariffSource is the stay's daily tariff (in-house, departure rows) or the
+// bill line's amount (billed-day rows); published the stay's orgtariff.
+IncomeTax IncomeTaxOf(const IncomeTaxTerms &terms, double tariff, double ebed, double tariffSource,
+                      double published);
+
+struct DayIncomeRow {
+    enum Pass { InHouse, Departure, BilledDay };
+    qint64 cincode = 0;
+    QDate cdate;
+    QString regno;
+    QString roname;
+    double tariff = 0, lt = 0, eb = 0, tele = 0, rest = 0, laundry = 0, sundry = 0, other = 0;
+    double disc = 0, taxtariff = 0, stax = 0, edcess = 0, hedcess = 0, totamt = 0;
+    Pass pass = InHouse;
+};
+
+class DayIncomeBuilder {
+public:
+    enum class Variant {
+        // The date- and room-wise summaries, the daily flash.
+        Standard,
+        // The daily income report: billed-day rows take the luxury tax of
+        // the bill line; a missing tax row counts 0 and the build goes on.
+        DailyReport,
+        // The day-wise summary: no tax, no discount.
+        NoTax,
+        // The weekday chart: no tax; the extra bed without the day's
+        // account-5 charges, which go to `other` with every account above 4.
+        Chart,
+    };
+
+    explicit DayIncomeBuilder(const Connection &connection, Variant variant = Variant::Standard);
+
+    // Reads the settings (TaxOnPublish, STax_on_ExtBed, Round_STax,
+    // CheckOutTime) and the tax rows -1, -2, -3 of achead, once per build.
+    // False with error() set: a missing tax row (except in DailyReport), a
+    // CheckOutTime that is not a time, a failing read.
+    bool prepare();
+    // Builds the rows of every day from first to last (none when first is
+    // after last). Needs prepare(); may run several times on one prepare().
+    // False with error() set and no rows on failure.
+    bool run(const QDate &first, const QDate &last);
+
+    const QList<DayIncomeRow> &rows() const { return m_rows; }
+    const IncomeTaxTerms &taxTerms() const { return m_terms; }
+    std::optional<QTime> dayBoundary() const { return m_boundary; }
+    DbError error() const { return m_error; }
+    // Failures the daily income report shows while its build goes on (a
+    // missing tax row read as 0).
+    QList<DbError> warnings() const { return m_warnings; }
+
+private:
+    bool fail(const DbError &e);
+
+    Connection m_conn;
+    Variant m_variant;
+    bool m_prepared = false;
+    IncomeTaxTerms m_terms;
+    std::optional<QTime> m_boundary;
+    QList<DayIncomeRow> m_rows;
+    DbError m_error;
+    QList<DbError> m_warnings;
+};
+
+// The 18 columns of a day row as the scratch rows name them, and the rows as
+// values in that order (cincode, cdate, regno, roname, tariff, lt, eb, tele,
+// rest, laundry, sundry, other, disc, taxtariff, stax, edcess, hedcess,
+// totamt).
+QStringList DayIncomeColumns();
+QVariantList DayIncomeValues(const DayIncomeRow &row);
+
+// The daily income report's 19 columns (cincode .. totamt, totstax), rows
+// ordered by stay key, registration number and day.
+QStringList DailyReportColumns();
+QList<QVariantList> DailyReportRows(QList<DayIncomeRow> rows);
+
+// The summaries the reports group the rows into (sums in double precision):
+// per date in date order (cdate + 12 amounts), per room name compared
+// without regard to case in that order (roname + 12 amounts), per weekday
+// Sunday first (dname + 9 amounts, no tax; a weekday number without a name
+// in `dayNames` drops out).
+QStringList DateSummaryColumns();
+QList<QVariantList> SumByDate(const QList<DayIncomeRow> &rows);
+QStringList RoomSummaryColumns();
+QList<QVariantList> SumByRoom(const QList<DayIncomeRow> &rows);
+QStringList WeekdaySummaryColumns();
+QList<QVariantList> SumByWeekday(const QList<DayIncomeRow> &rows, const QMap<int, QString> &dayNames);
+// The weekday names of table dname (dday 1 = Sunday .. 7); false with *error
+// set when it cannot be read.
+bool ReadDayNames(const Connection &connection, QMap<int, QString> *names, DbError *error);
