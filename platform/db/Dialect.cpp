@@ -1,5 +1,6 @@
 #include "Dialect.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -173,9 +174,16 @@ FieldType Dialect::typeFromDeclared(const QString &declared, int *size)
     const auto m = widthRe.match(t);
     if (m.hasMatch())
         width = m.captured(1).toInt();
-    auto has = [&](const char *word) {
-        return QRegularExpression(QStringLiteral("\\b%1").arg(QLatin1String(word))).match(t).hasMatch();
-    };
+    // The word patterns are compiled once: this runs for every column of
+    // every result set opened.
+    static const QHash<QString, QRegularExpression> words = [] {
+        QHash<QString, QRegularExpression> w;
+        for (const char *word : {"text", "clob", "string", "memo", "citext", "timestamp", "datetime", "date",
+                                 "time", "bool", "boolean", "bit", "yesno"})
+            w.insert(QLatin1String(word), QRegularExpression(QStringLiteral("\\b%1").arg(QLatin1String(word))));
+        return w;
+    }();
+    auto has = [&](const char *word) { return words.value(QLatin1String(word)).match(t).hasMatch(); };
     auto setSize = [&](int s) {
         if (size)
             *size = s;

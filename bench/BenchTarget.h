@@ -1,0 +1,51 @@
+#pragma once
+// The database a bench command works on and its program folder: a SQLite
+// file (the settings file "Velmar.ini" beside it) or a PostgreSQL connection
+// string (the settings in --program DIR, else in a private temporary folder).
+// The application's rules read their settings through the application
+// context, so the target installs one whose program folder is that folder.
+
+#include "AppContext.h"
+#include "Connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class BenchTarget {
+public:
+    // target: a SQLite file or postgresql://...; programDir: --program ("" = default).
+    BenchTarget(const QString &target, const QString &programDir);
+    ~BenchTarget();
+
+    // Creates the company schema as `velmar-db company` does (a new SQLite
+    // file, or an empty PostgreSQL database).
+    bool createCompany(QString *error);
+    // Writes the options into [Options] of the settings file; the keys the
+    // generated hotel needs get their defaults when neither given nor set.
+    bool writeOptions(const QMap<QString, QString> &options, QString *error);
+    // Installs the application context (program folder) and opens a new
+    // connection; every call gives a connection of its own.
+    bool open(Connection *connection, QString *error);
+
+    bool isPostgres() const { return m_postgres; }
+    QString target() const { return m_target; }
+    QString programDir() const { return m_programDir; }
+    AppContext &context() { return m_context; }
+
+    // The option defaults of the generated hotel.
+    static QMap<QString, QString> defaultOptions();
+
+private:
+    QString m_target;
+    QString m_programDir;
+    bool m_postgres = false;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    AppContext m_context;
+};
+
+// Milliseconds of a monotonic clock, for timings and progress.
+double nowMs();
+// Peak resident memory of this process in MB (VmHWM).
+double peakRssMb();

@@ -1,0 +1,81 @@
+#include "CheckOutFlow.h"
+
+#include "BillPosting.h"
+#include "BillSnapshot.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "SharedProcs.h"
+
+CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
+                                 const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk)
+{
+    // The settings file is read once per process (the window reads it at
+    // each step; the values do not change during a run).
+    const QString options = QStringLiteral("Options");
+    static const BillSettings settings = BillSnapshotLoader::ReadSettings();
+    static const double roomStatusAv = Val(ReadIni(options, QStringLiteral("RoomStatusAv")));
+    static const double capKorvo = Val(ReadIni(options, QStringLiteral("CapKorvoBeforeCheckOut")));
+    static const QString lastDayHours = ReadIni(options, QStringLiteral("LastDayHours"));
+
+    CheckOutOutcome out;
+    auto fail = [&out](CheckOutOutcome::Kind kind, const QString &message) {
+        out.kind = kind;
+        out.message = message;
+        return out;
+    };
+    qint64 proposal = 0;
+    QString message;
+    if (!BillPosting::ProposeBillNumber(conn, &proposal, &message))
+        return fail(CheckOutOutcome::Failed, message);
+    DbError e;
+    const QVariant advance = conn.scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stay.key}, &e);
+    if (e.isError())
+        return fail(CheckOutOutcome::Failed, e.description);
+    BillWindowInputs &in = out.window;
+    in.checkInDate = FormatDate(stay.cdate);
+    in.checkInTime = FormatTime(stay.ctime);
+    in.checkOutDate = FormatDate(day);
+    in.checkOutTime = FormatTime(time);
+    in.advanceText = NumText(advance.isNull() ? 0.0 : advance.toDouble());
+    StayDaysInput days;
+    days.checkInDate = in.checkInDate;
+    days.checkInTime = in.checkInTime;
+    days.checkOutDate = in.checkOutDate;
+    days.checkOutTime = in.checkOutTime;
+    days.checkOutTimeSetting = settings.checkOutTime;
+    days.lastDayHoursSetting = lastDayHours;
+    const StayDaysResult counted = StayDays::Recount(days);
+    in.daysText = counted.daysText;
+    in.lastDayText = counted.lastDayText;
+    if (clerk)
+        clerk(counted, in);
+
+    // Preview, as the window shows it before Update.
+    BillWindowValues values;
+    if (!BillEngine::ReadWindow(in, &values, &message))
+        return fail(CheckOutOutcome::Refused, message);
+    BillSnapshot snapshot;
+    if (!BillSnapshotLoader::Load(conn, stay.key, in, settings, &snapshot, &message))
+        return fail(CheckOutOutcome::Failed, message);
+    const BillPreview preview = BillEngine::RunPreview(snapshot);
+    if (!preview.ok)
+        return fail(CheckOutOutcome::Refused, preview.message);
+    const int outside = BillEngine::OutOfPeriodCount(snapshot, values);
+    if (outside > 0)
+        return fail(CheckOutOutcome::Refused, BillEngine::OutOfPeriodMessage(outside));
+
+    BillPostingRequest request;
+    request.stayKey = stay.key;
+    request.window = in;
+    request.billNoText = QString::number(proposal);
+    request.proposedBillNo = proposal;
+    request.customer = stay.customer;
+    const BillPostingResult result = BillPosting(conn).post(request, settings, capKorvo, roomStatusAv);
+    if (result.outcome == BillPostingResult::Failed)
+        return fail(CheckOutOutcome::Failed, result.message);
+    if (!result.ok())
+        return fail(CheckOutOutcome::Refused, result.message);
+    out.kind = CheckOutOutcome::Posted;
+    out.billNo = result.billNo;
+    return out;
+}

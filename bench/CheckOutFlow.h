@@ -1,0 +1,32 @@
+#pragma once
+// A check-out as the check-out window makes it: the bill number proposed,
+// the advance received, the days recounted from the dates and times, the
+// clerk's own changes to the boxes, the preview, then the posting.
+
+#include "BillEngine.h"
+#include "StayDays.h"
+
+#include <QDate>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+struct CheckOutStay {
+    qint64 key = 0;
+    QDate cdate;
+    QTime ctime;
+    std::optional<qint64> customer;
+};
+
+struct CheckOutOutcome {
+    enum Kind { Posted, Refused, Failed } kind = Failed;
+    QString message;          // refusal or error
+    qint64 billNo = 0;
+    BillWindowInputs window;  // the boxes as posted
+};
+
+// clerk: changes the boxes after the recount (may be empty).
+CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
+                                 const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk);

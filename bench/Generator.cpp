@@ -1,0 +1,500 @@
+#include "Generator.h"
+
+#include "BenchTarget.h"
+#include "CheckOutFlow.h"
+#include "CheckInFlow.h"
+#include "Convert.h"
+#include "ItemSlip.h"
+#include "LuxuryTax.h"
+#include "SharedProcs.h"
+#include "StayDays.h"
+#include "StayStore.h"
+#include "TariffChange.h"
+
+#include <QStringList>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString Options = QStringLiteral("Options");
+
+struct GroupRow {
+    const char *name;
+    double rate1, rate2, rate3, rateex;
+};
+const GroupRow Groups[] = {{"STANDARD", 1200, 1600, 2000, 300},
+                           {"DELUXE", 2400, 3000, 3600, 500},
+                           {"SUITE", 4800, 5600, 6400, 800}};
+
+// Heads above the fixed ones (0 to 5).
+const char *const ExtraHeads[] = {"MINI BAR", "TRANSPORT", "BUSINESS CENTRE"};
+
+const char *const FirstNames[] = {"ARJUN", "MEERA", "RAVI", "ANITA", "JOHN", "SARA", "VIKRAM", "LEELA",
+                                  "OMAR", "NINA", "PAUL", "ASHA", "KIRAN", "DEV", "RITA", "SAM"};
+const char *const LastNames[] = {"MENON", "RAO", "SHARMA", "PATEL", "NAIR", "SMITH", "KHAN", "IYER",
+                                 "DAS", "JOSEPH", "GUPTA", "PILLAI"};
+const char *const Cities[] = {"KOCHI", "CHENNAI", "MUMBAI", "DELHI", "PUNE", "LONDON", "DUBAI"};
+
+bool step(Connection &conn, const QString &sql, const QVariantList &params, QString *error)
+{
+    DbError e;
+    if (conn.exec(sql, params, &e) < 0) {
+        *error = e.description;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Generator::Generator(Connection &connection, const GenerateOptions &options)
+    : m_conn(connection), m_opt(options), m_rng(options.seed)
+{
+    // The day's order: guests leave in the morning, new guests arrive, the
+    // open stays run up charges and tariff changes, and the stays of one day
+    // leave in the evening. Receipts (advance, settlement, debtor) are a
+    // step of their own once the receipt classes exist.
+    m_steps = {
+        {QStringLiteral("housekeeping"),
+         [this](const QDate &, QString *error) {
+             // With RoomStatusAv other than 1 a check-out leaves its room "not
+             // ready"; housekeeping readies it for the next morning.
+             if (Val(ReadIni(Options, QStringLiteral("RoomStatusAv"))) == 1)
+                 return true;
+             return step(m_conn, QStringLiteral("update roommast set flag = '' where flag = 'N'"), {}, error);
+         }},
+        {QStringLiteral("departures"), [this](const QDate &d, QString *e) { return departures(d, false, e); }},
+        {QStringLiteral("arrivals"), [this](const QDate &d, QString *e) { return arrivals(d, e); }},
+        {QStringLiteral("charges"), [this](const QDate &d, QString *e) { return charges(d, e); }},
+        {QStringLiteral("tariff changes"), [this](const QDate &d, QString *e) { return tariffChanges(d, e); }},
+        {QStringLiteral("same-day departures"), [this](const QDate &d, QString *e) { return departures(d, true, e); }},
+    };
+}
+
+int Generator::uniform(int lo, int hi)
+{
+    return lo + int(m_rng() % quint64(hi - lo + 1));
+}
+
+double Generator::chance()
+{
+    return double(m_rng() >> 11) / double(quint64(1) << 53);
+}
+
+QTime Generator::timeBetween(const QTime &from, const QTime &to)
+{
+    const int a = from.hour() * 60 + from.minute(), b = to.hour() * 60 + to.minute();
+    const int m = b > a ? uniform(a, b) : a;
+    return QTime(m / 60, m % 60);
+}
+
+bool Generator::keepOpen(OpenStay &stay, const QDate &day, const QString &message)
+{
+    // A refused check-out: the guest stays another day.
+    refused(message);
+    stay.plannedOut = day.addDays(1);
+    m_open.push_back(stay);
+    return true;
+}
+
+void Generator::refused(const QString &message)
+{
+    ++m_counts.refused;
+    m_counts.lastRefusal = message;
+}
+
+bool Generator::run(QString *error)
+{
+    m_startMs = nowMs();
+    if (!writeMasters(error))
+        return false;
+    if (!m_opt.logFile.isEmpty()) {
+        m_log = std::make_unique<QFile>(m_opt.logFile);
+        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            *error = QStringLiteral("cannot write %1").arg(m_opt.logFile);
+            return false;
+        }
+        m_logOut = std::make_unique<QTextStream>(m_log.get());
+        *m_logOut << "key,regno,billno,coutdate,couttime,advance,daysbox,lastday,redo\n";
+    }
+    for (int i = 0; i < m_opt.days; ++i) {
+        const QDate day = m_opt.start.addDays(i);
+        for (const DayStep &s : m_steps)
+            if (!s.run(day, error)) {
+                *error = QStringLiteral("%1 on %2: %3").arg(s.name, day.toString(Qt::ISODate), *error);
+                return false;
+            }
+        m_daysDone = i + 1;
+        progress(false);
+    }
+    if (m_logOut)
+        m_logOut->flush();
+    progress(true);
+    return true;
+}
+
+void Generator::progress(bool final)
+{
+    const double now = nowMs();
+    if (!m_opt.progress || (!final && now - m_lastProgress < 1000))
+        return;
+    m_lastProgress = now;
+    const double seconds = (now - m_startMs) / 1000.0;
+    const qint64 writes = m_counts.stays + m_counts.charges + m_counts.bills + m_counts.tariffChanges;
+    std::fprintf(stderr, "%sday %d/%d  stays %lld  charges %lld  bills %lld  %.0f writes/s%s",
+                 isatty(2) ? "\r" : "", m_daysDone, m_opt.days, m_counts.stays, m_counts.charges, m_counts.bills,
+                 seconds > 0 ? writes / seconds : 0.0, isatty(2) && !final ? "   " : "\n");
+    std::fflush(stderr);
+}
+
+// ---- masters: room groups, rooms, slabs, heads and tax rows, debtors, guests, items ----
+
+bool Generator::writeMasters(QString *error)
+{
+    // Masters are typed once by the hotel in its master windows; they have no
+    // classes of their own, so they are written here in one transaction.
+    Transaction tx(m_conn);
+    if (!tx.isActive()) {
+        *error = tx.error().description;
+        return false;
+    }
+    for (int g = 0; g < 3; ++g)
+        if (!step(m_conn, QStringLiteral("insert into rgroup (Rgcode, Rgname) values (?, ?)"),
+                  {g + 1, QString::fromLatin1(Groups[g].name)}, error))
+            return false;
+    const int floors = std::max(1, (m_opt.rooms + 49) / 50);
+    for (int r = 0; r < m_opt.rooms; ++r) {
+        // Mostly standard rooms, some deluxe, a few suites.
+        const int g = r % 10 < 6 ? 0 : r % 10 < 9 ? 1 : 2;
+        const GroupRow &row = Groups[g];
+        const QString name = QString::number((r % floors + 1) * 100 + r / floors + 1);
+        m_roomNames.push_back(name);
+        m_roomGroup.push_back(g + 1);
+        if (!step(m_conn,
+                  QStringLiteral("insert into roommast (Rocode, Roname, Rgroup, rate1, rate2, rate3, lt1, lt2, lt3, "
+                                 "rateex, capacity, flag) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, '')"),
+                  {r + 1, name, g + 1, row.rate1, row.rate2, row.rate3, row.rate1 * 0.05, row.rate2 * 0.1,
+                   row.rate3 * 0.1, row.rateex},
+                  error))
+            return false;
+    }
+    m_roomBusy.assign(size_t(m_opt.rooms), false);
+    // Luxury tax by slabs of the tariff per person.
+    const double slabs[][3] = {{0, 999, 0}, {1000, 1999, 5}, {2000, 2999, 10}, {3000, 999999, 12.5}};
+    for (const auto &s : slabs)
+        if (!step(m_conn, QStringLiteral("insert into ltrate (frate, srate, ltperc) values (?, ?, ?)"),
+                  {s[0], s[1], s[2]}, error))
+            return false;
+    // Service tax above a daily minimum on a rebated share, and its two cesses.
+    if (!step(m_conn, QStringLiteral("update achead set minamt = 1000, rebper = 50, taxper = 10.3 where Accode = -1"),
+              {}, error)
+        || !step(m_conn, QStringLiteral("update achead set taxper = 2 where Accode = -2"), {}, error)
+        || !step(m_conn, QStringLiteral("update achead set taxper = 1 where Accode = -3"), {}, error))
+        return false;
+    for (int h = 0; h < 3; ++h)
+        if (!step(m_conn, QStringLiteral("insert into achead (Accode, Acname, minamt, rebper, taxper) values (?, ?, 0, 0, 0)"),
+                  {6 + h, QString::fromLatin1(ExtraHeads[h])}, error))
+            return false;
+    // Debtors (companies with a discount); cash and the card parties are fixed rows.
+    m_debtors = std::max(5, m_opt.rooms / 10);
+    for (int c = 1; c <= m_debtors; ++c)
+        if (!step(m_conn,
+                  QStringLiteral("insert into customer (Cucode, Cuname, addr, Disc, FDisc) values (?, ?, ?, ?, 0)"),
+                  {c, QStringLiteral("DEBTOR %1 PVT LTD").arg(c), QString::fromLatin1(Cities[c % 7]),
+                   double((c % 4) * 5)},
+                  error))
+            return false;
+    m_guests = std::max(50, m_opt.rooms * 4);
+    for (int g = 0; g < m_guests; ++g)
+        if (!step(m_conn, QStringLiteral("insert into guest (CuName, addr) values (?, ?)"),
+                  {QStringLiteral("%1 %2").arg(QString::fromLatin1(FirstNames[g % 16]),
+                                               QString::fromLatin1(LastNames[(g / 16) % 12])),
+                   QString::fromLatin1(Cities[g % 7])},
+                  error))
+            return false;
+    const struct {
+        const char *name;
+        double rate;
+    } items[] = {{"SHIRT", 40}, {"TROUSER", 50}, {"SAREE", 120}, {"SUIT", 250},
+                 {"TOWEL", 20}, {"DRESS", 90},   {"JACKET", 150}, {"SOCKS", 10}};
+    m_items = 8;
+    for (int i = 0; i < m_items; ++i)
+        if (!step(m_conn, QStringLiteral("insert into LItem (lcode, lname, rate, PRate) values (?, ?, ?, ?)"),
+                  {i + 1, QString::fromLatin1(items[i].name), items[i].rate, items[i].rate * 1.5}, error))
+            return false;
+    DbError e;
+    if (!tx.commit(&e)) {
+        *error = e.description;
+        return false;
+    }
+    return true;
+}
+
+// ---- arrivals ----
+
+bool Generator::arrivals(const QDate &day, QString *error)
+{
+    int occupied = 0;
+    std::vector<int> free;
+    for (int r = 0; r < m_opt.rooms; ++r) {
+        if (m_roomBusy[size_t(r)])
+            ++occupied;
+        else
+            free.push_back(r);
+    }
+    // About 80 % occupancy, a little more at week-ends.
+    const double weekend = day.dayOfWeek() >= 5 ? 0.08 : 0.0;
+    const int target = int(m_opt.rooms * (0.74 + weekend + 0.08 * chance()) + 0.5);
+    int arrivals = std::min<int>(target - occupied, int(free.size()));
+    while (arrivals-- > 0) {
+        const size_t pick = size_t(uniform(0, int(free.size()) - 1));
+        const int room = free[pick];
+        free.erase(free.begin() + long(pick));
+        if (!checkIn(day, room, chance() < 0.2, error))
+            return false;
+    }
+    return true;
+}
+
+bool Generator::checkIn(const QDate &day, int room, bool fromBooking, QString *error)
+{
+    OpenStay s;
+    s.room = room;
+    s.cdate = day;
+    s.ctime = timeBetween(QTime(6, 0), QTime(21, 30));
+    const double len = chance();
+    const int nights = len < 0.08 ? 0 : len < 0.70 ? uniform(1, 7) : len < 0.96 ? uniform(8, 21) : uniform(32, 45);
+    s.plannedOut = day.addDays(nights);
+    if (nights == 0 && s.ctime > QTime(19, 0))
+        s.ctime = timeBetween(QTime(8, 0), QTime(18, 0));
+    s.persons = chance() < 0.1 ? 3 : chance() < 0.55 ? 2 : 1;
+    const double who = chance();
+    double discount = 0;
+    if (who < 0.55) {
+        s.customer = 0;  // cash
+    } else if (who < 0.75) {
+        s.customer = chance() < 0.7 ? -1 : -2;  // credit or debit card
+    } else {
+        const int d = uniform(1, m_debtors);
+        s.customer = d;
+        discount = double((d % 4) * 5);
+    }
+    if (discount == 0 && chance() < 0.1)
+        discount = 10;
+    if (nights >= 3 && chance() < 0.05 * 2.5)
+        s.changeDay = day.addDays(uniform(1, nights - 1));
+
+    const int guest = uniform(0, m_guests - 1);
+    CheckInRequest r;
+    r.fromBooking = fromBooking;
+    r.rocode = room + 1;
+    r.roomName = m_roomNames[size_t(room)];
+    r.roomGroup = m_roomGroup[size_t(room)];
+    r.day = day;
+    r.time = s.ctime;
+    r.plannedOut = s.plannedOut;
+    r.persons = s.persons;
+    r.discount = discount;
+    r.customer = s.customer;
+    r.cname = QStringLiteral("%1 %2").arg(QString::fromLatin1(FirstNames[guest % 16]),
+                                          QString::fromLatin1(LastNames[(guest / 16) % 12]));
+    r.cadd = QStringLiteral("%1 MAIN ROAD").arg(guest + 1);
+    r.ccity = QString::fromLatin1(Cities[guest % 7]);
+    const CheckInOutcome result = CheckInAsWindow(m_conn, r);
+    if (result.kind == CheckInOutcome::Failed) {
+        *error = result.message;
+        return false;
+    }
+    m_counts.bookings += result.booked ? 1 : 0;
+    if (result.kind == CheckInOutcome::Refused) {
+        refused(result.message);
+        return true;
+    }
+    s.key = result.key;
+    s.regNo = QString::number(result.key);
+    m_roomBusy[size_t(room)] = true;
+    m_open.push_back(s);
+    ++m_counts.stays;
+    return true;
+}
+
+// ---- charges and tariff changes ----
+
+bool Generator::charges(const QDate &day, QString *error)
+{
+    for (const OpenStay &s : m_open) {
+        const int n = uniform(0, 7);
+        for (int i = 0; i < n; ++i) {
+            const QTime from = s.cdate == day ? s.ctime : QTime(6, 0);
+            const QTime to = s.plannedOut == day && s.cdate == day ? from.addSecs(3600) : QTime(23, 0);
+            const QTime at = timeBetween(from, to < from ? from : to);
+            if (!(chance() < 0.1 ? postItemSlip(s, day, at, error) : postCharge(s, day, at, error)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Generator::postCharge(const OpenStay &s, const QDate &day, const QTime &time, QString *error)
+{
+    // Accounts 0 to 5 and the heads above; telephone and restaurant most often.
+    static const int accounts[] = {1, 1, 1, 2, 2, 2, 2, 3, 4, 4, 5, 0, 6, 6, 7, 8};
+    const int account = accounts[uniform(0, 15)];
+    const double amount = account == 1 ? uniform(1, 400) * 1.5 : uniform(5, 300) * 10.0;
+    // The charge-slip window saves a new slip as one row in one transaction;
+    // its key is the table's own counter.
+    Transaction tx(m_conn);
+    DbError e;
+    if (!tx.isActive()) {
+        *error = tx.error().description;
+        return false;
+    }
+    if (m_conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {QString::number(m_counts.charges + 1), day, time, s.key, s.room + 1, account, amount,
+                     QString()},
+                    &e)
+            != 1
+        || !tx.commit(&e)) {
+        *error = e.description;
+        return false;
+    }
+    ++m_counts.charges;
+    return true;
+}
+
+bool Generator::postItemSlip(const OpenStay &s, const QDate &day, const QTime &time, QString *error)
+{
+    static const char *const names[] = {"SHIRT", "TROUSER", "SAREE", "SUIT", "TOWEL", "DRESS", "JACKET", "SOCKS"};
+    static const double rates[] = {40, 50, 120, 250, 20, 90, 150, 10};
+    ItemSlipHeader h;
+    h.vouchNo = QStringLiteral("L%1").arg(m_counts.itemSlips + 1);
+    h.tdate = day;
+    h.ttime = time;
+    h.roomNo = s.room + 1;
+    h.regNo = s.key;
+    h.taxPercent = chance() < 0.5 ? 0 : 5;
+    h.account = 3;
+    h.hasAccount = true;
+    QList<ItemSlipLine> lines;
+    const int n = uniform(1, 4);
+    for (int i = 0; i < n; ++i) {
+        const int item = uniform(0, m_items - 1);
+        ItemSlipLine l;
+        l.itemText = QString::fromLatin1(names[item]).toLower();
+        l.qty = uniform(1, 5);
+        l.rate = rates[item];
+        l.amount = l.qty * l.rate;
+        lines.push_back(l);
+    }
+    ItemSlip slip(m_conn);
+    ItemSlipSaved saved;
+    DbError e;
+    switch (slip.Save(h, lines, &saved, {}, &e)) {
+    case ItemSlip::Outcome::Done:
+        ++m_counts.charges;
+        ++m_counts.itemSlips;
+        return true;
+    case ItemSlip::Outcome::Failed:
+        *error = e.description;
+        return false;
+    default:
+        refused(QStringLiteral("item-wise slip refused"));
+        return true;
+    }
+}
+
+bool Generator::tariffChanges(const QDate &day, QString *error)
+{
+    for (const OpenStay &s : m_open) {
+        if (s.changeDay != day)
+            continue;
+        // As the tariff-change window: the stay must still be open, the tax
+        // comes from the typed tariff and persons, the row in one transaction.
+        TariffChange::Stay stay;
+        DbError e;
+        if (!TariffChange::StayOf(m_conn, s.key, &stay, &e)) {
+            *error = e.description;
+            return false;
+        }
+        if (!stay.open) {
+            refused(QStringLiteral("tariff change of a closed stay"));
+            continue;
+        }
+        const double base = Groups[m_roomGroup[size_t(s.room)] - 1].rate1;
+        const double tariff = base * (chance() < 0.5 ? 0.9 : 1.25);
+        QString taxText;
+        if (!TariffChange::LuxuryTaxText(m_conn, NumText(tariff), QString::number(s.persons), &taxText))
+            taxText = QStringLiteral("0");
+        Transaction tx(m_conn);
+        if (!tx.isActive()) {
+            *error = tx.error().description;
+            return false;
+        }
+        if (m_conn.exec(QStringLiteral("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed, "
+                                       "Remark) values (?, ?, ?, ?, ?, ?, ?)"),
+                        {day, s.key, s.persons, tariff, Val(taxText), 0.0, QStringLiteral("GENERATED")}, &e)
+                != 1
+            || !tx.commit(&e)) {
+            *error = e.description;
+            return false;
+        }
+        ++m_counts.tariffChanges;
+    }
+    return true;
+}
+
+// ---- departures ----
+
+bool Generator::departures(const QDate &day, bool sameDay, QString *error)
+{
+    std::vector<OpenStay> keep;
+    keep.reserve(m_open.size());
+    std::vector<OpenStay> leaving;
+    for (OpenStay &s : m_open) {
+        if (s.plannedOut == day && (s.cdate == day) == sameDay)
+            leaving.push_back(s);
+        else
+            keep.push_back(s);
+    }
+    m_open.swap(keep);
+    for (OpenStay &s : leaving) {
+        QTime at;
+        if (sameDay)
+            at = timeBetween(s.ctime.addSecs(1800), std::max(s.ctime.addSecs(3600), QTime(23, 0)));
+        else if (chance() < 0.6)
+            at = timeBetween(QTime(7, 0), QTime(11, 59));
+        else
+            at = timeBetween(QTime(12, 1), QTime(18, 0));
+        if (!checkOut(s, day, at, error))
+            return false;
+    }
+    return true;
+}
+
+bool Generator::checkOut(OpenStay &s, const QDate &day, const QTime &time, QString *error)
+{
+    // The clerk's own changes: another last-day percentage where it is
+    // offered, or a same-day stay given 0 days.
+    const auto clerk = [&](const StayDaysResult &counted, BillWindowInputs &in) {
+        if (counted.offerLastDay && chance() < 0.4)
+            in.lastDayText = chance() < 0.5 ? QStringLiteral("50") : QStringLiteral("75");
+        if (s.cdate == day && chance() < 0.5)
+            in.daysText = QStringLiteral("0");
+    };
+    const CheckOutOutcome done = CheckOutAsWindow(m_conn, {s.key, s.cdate, s.ctime, s.customer}, day, time, clerk);
+    if (done.kind == CheckOutOutcome::Failed) {
+        *error = done.message;
+        return false;
+    }
+    if (done.kind == CheckOutOutcome::Refused)
+        return keepOpen(s, day, done.message);
+    ++m_counts.bills;
+    m_roomBusy[size_t(s.room)] = false;
+    if (m_logOut)
+        *m_logOut << s.key << ',' << s.regNo << ',' << done.billNo << ',' << day.toString(Qt::ISODate) << ','
+                  << time.toString(QStringLiteral("HH:mm")) << ',' << done.window.advanceText << ','
+                  << done.window.daysText << ',' << done.window.lastDayText << ",0\n";
+    return true;
+}

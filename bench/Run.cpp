@@ -1,0 +1,364 @@
+#include "BenchCommands.h"
+#include "BenchTarget.h"
+#include "BillEngine.h"
+#include "BillPosting.h"
+#include "BillSnapshot.h"
+#include "Convert.h"
+#include "GridPreviewModel.h"
+#include "RecordSet.h"
+#include "StayStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// One measured thing: what it does once (giving its rows), as the minimum
+// of the repeats.
+struct Measure {
+    QString name;
+    QString kind;  // "open", "report", "preview", "checkout", "login"
+    std::function<bool(qint64 *rows, QString *error)> once;
+};
+
+// A report's result as a builder leaves it: column names and rows, for the
+// grid preview and --dump; plus the period it covered for periods.csv.
+struct ReportResult {
+    QStringList columns;
+    QList<QVariantList> rows;
+    QDate from, to;
+    QString options;
+};
+
+// The report builders over the whole period, by their window's name. Each
+// builder of the income, daily and register reports adds one entry here as
+// it lands: the window name and a call of its builder that fills a
+// ReportResult (the rows measured, dumped and previewed).
+using ReportBuilder = std::function<bool(Connection &, const QDate &from, const QDate &to, ReportResult *,
+                                         QString *error)>;
+std::vector<std::pair<QString, ReportBuilder>> reportBuilders()
+{
+    return {};
+}
+
+QString csvField(const QVariant &v)
+{
+    QString t = v.isNull() ? QString() : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')))
+        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return t;
+}
+
+bool scanRows(Connection &conn, const QString &sql, qint64 *rows, QString *error)
+{
+    // Read to the end, forward only: the physical limit of one aggregate pass.
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    qint64 n = 0;
+    double sum = 0;
+    while (q.next()) {
+        ++n;
+        sum += q.value(2).toDouble();
+    }
+    *rows += n;
+    return sum == sum;
+}
+
+// The check-out of a 30-day stay with 300 charges, as the check-out window
+// does it: the stay and charges are written first, then the preview and the
+// posting are timed; all of it inside a transaction rolled back afterwards,
+// so the company stays as it was.
+bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
+{
+    const BillSettings settings = BillSnapshotLoader::ReadSettings();
+    DbError e;
+    Transaction outer(conn);
+    if (!outer.isActive()) {
+        *error = outer.error().description;
+        return false;
+    }
+    const QVariant last = conn.scalar(QStringLiteral("select max(Cdate) from checkin"), {}, &e);
+    const QDate end = last.isNull() ? QDate(2026, 1, 31) : Connection::toDate(last);
+    const QDate start = end.addDays(-30);
+    const QVariant room = conn.scalar(QStringLiteral("select min(Rocode) from roommast"), {}, &e);
+    StayValues v;
+    v.cdate = start;
+    v.ctime = QTime(10, 0);
+    v.roomno = room.toLongLong();
+    v.customer = 0;
+    v.cname = QStringLiteral("BENCH GUEST");
+    v.persons = 2;
+    v.rate = 2400;
+    v.lt = 240;
+    v.eb = 0;
+    StayStore store(conn);
+    const StoreResult stay = store.addStay(v, false);
+    if (!stay.ok) {
+        *error = stay.message;
+        return false;
+    }
+    for (int i = 0; i < 300; ++i)
+        if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
+                                     "values (?, ?, ?, ?, ?, ?, ?)"),
+                      {QString::number(i + 1), start.addDays(i / 10), QTime(12, 0), stay.cinCode, v.roomno,
+                       1 + i % 8, 10.0 * (1 + i % 50)},
+                      &e)
+            != 1) {
+            *error = e.description;
+            return false;
+        }
+    const double t0 = nowMs();
+    qint64 proposal = 0;
+    if (!BillPosting::ProposeBillNumber(conn, &proposal, error))
+        return false;
+    BillWindowInputs in;
+    in.checkInDate = FormatDate(start);
+    in.checkInTime = QStringLiteral("10:00");
+    in.checkOutDate = FormatDate(end);
+    in.checkOutTime = QStringLiteral("11:00");
+    in.daysText = QStringLiteral("30");
+    in.lastDayText = QStringLiteral("100");
+    in.advanceText = QStringLiteral("0");
+    BillSnapshot snapshot;
+    if (!BillSnapshotLoader::Load(conn, stay.cinCode, in, settings, &snapshot, error))
+        return false;
+    const BillPreview preview = BillEngine::RunPreview(snapshot);
+    if (!preview.ok) {
+        *error = preview.message;
+        return false;
+    }
+    for (const BillLine &line : preview.rows)
+        BillEngine::GridTexts(line);
+    BillPostingRequest request;
+    request.stayKey = stay.cinCode;
+    request.window = in;
+    request.billNoText = QString::number(proposal);
+    request.proposedBillNo = proposal;
+    request.customer = 0;
+    const BillPostingResult posted = BillPosting(conn).post(request, settings, 0, 1);
+    *ms = nowMs() - t0;
+    if (!posted.ok()) {
+        *error = posted.message;
+        return false;
+    }
+    *rows = preview.rows.size() + posted.lineCount;
+    outer.rollback();
+    return true;
+}
+
+}  // namespace
+
+int benchRun(const QStringList &args)
+{
+    const BenchArgs a = parseBenchArgs(args, {QStringLiteral("repeat"), QStringLiteral("json"), QStringLiteral("dump"),
+                                              QStringLiteral("program")});
+    bool ok = a.error.isEmpty();
+    const int repeat = a.value(QStringLiteral("repeat"), QStringLiteral("3")).toInt(&ok);
+    if (!a.error.isEmpty() || !ok || repeat < 1) {
+        std::fprintf(stderr, "velmar-bench run: %s (see --help)\n",
+                     qPrintable(a.error.isEmpty() ? QStringLiteral("--repeat must be a whole number above 0") : a.error));
+        return 2;
+    }
+    BenchTarget target(a.target, a.value(QStringLiteral("program")));
+    QString error;
+    Connection conn;
+    if (!target.open(&conn, &error)) {
+        std::fprintf(stderr, "velmar-bench run: %s\n", qPrintable(error));
+        return 1;
+    }
+    DbError e;
+    const QDate from = Connection::toDate(conn.scalar(QStringLiteral("select min(Tdate) from trans"), {}, &e));
+    const QDate to = Connection::toDate(conn.scalar(QStringLiteral("select max(Tdate) from trans"), {}, &e));
+
+    std::vector<ReportResult> results;
+    std::vector<QString> resultNames;
+    std::vector<Measure> measures;
+    measures.push_back({QStringLiteral("open company"), QStringLiteral("open"), [&](qint64 *rows, QString *err) {
+                            Connection c;
+                            if (!target.open(&c, err))
+                                return false;
+                            DbError de;
+                            *rows = c.tables(&de).size();
+                            return !de.isError() || (*err = de.description, false);
+                        }});
+    for (const auto &[name, builder] : reportBuilders()) {
+        results.emplace_back();
+        resultNames.push_back(name);
+        const size_t index = results.size() - 1;
+        measures.push_back({name, QStringLiteral("report"), [&, index, builder = builder](qint64 *rows, QString *err) {
+                                ReportResult r;
+                                if (!builder(conn, from, to, &r, err))
+                                    return false;
+                                *rows = r.rows.size();
+                                results[index] = std::move(r);
+                                return true;
+                            }});
+    }
+    // The grid preview filled with the largest result; while no report
+    // builder exists, the charges of the period stand for it.
+    measures.push_back({QStringLiteral("grid preview"), QStringLiteral("preview"), [&](qint64 *rows, QString *err) {
+                            const ReportResult *largest = nullptr;
+                            for (const ReportResult &r : results)
+                                if (!largest || r.rows.size() > largest->rows.size())
+                                    largest = &r;
+                            QList<QVariantList> charges;
+                            QStringList columns;
+                            if (!largest) {
+                                DbError de;
+                                auto rs = conn.query(QStringLiteral("select Tcode, Tdate, RegNo, roomno, account, "
+                                                                    "Amount from trans order by Tdate, Tcode"),
+                                                     {}, &de);
+                                if (!rs) {
+                                    *err = de.description;
+                                    return false;
+                                }
+                                charges = rs->rows();
+                                columns = {QStringLiteral("Tcode"), QStringLiteral("Tdate"), QStringLiteral("RegNo"),
+                                           QStringLiteral("roomno"), QStringLiteral("account"), QStringLiteral("Amount")};
+                            }
+                            const QList<QVariantList> &rowsShown = largest ? largest->rows : charges;
+                            const QStringList &cols = largest ? largest->columns : columns;
+                            GridPreviewModel model;
+                            for (const QString &c : cols)
+                                model.addColumn({c, false, 75, true, QString()});
+                            model.fill(rowsShown, int(cols.size()), {int(cols.size()) - 1});
+                            // The first screen of cells, as the grid asks for them.
+                            for (int r = 0; r < std::min(40, model.rowCount()); ++r)
+                                for (int c = 0; c < model.columnCount(); ++c)
+                                    model.data(model.index(r, c));
+                            *rows = rowsShown.size();
+                            return true;
+                        }});
+
+    // Baseline first: every ratio is against it.
+    double baseline = std::numeric_limits<double>::max();
+    qint64 baselineRows = 0;
+    for (int k = 0; k < repeat; ++k) {
+        qint64 rows = 0;
+        const double t0 = nowMs();
+        if (!scanRows(conn, QStringLiteral("select RegNo, Tdate, sum(Amount) from trans group by RegNo, Tdate"), &rows,
+                      &error)
+            || !scanRows(conn,
+                         QStringLiteral("select regno, cdate, sum(amount) from checkout group by regno, cdate"), &rows,
+                         &error)) {
+            std::fprintf(stderr, "velmar-bench run: baseline: %s\n", qPrintable(error));
+            return 1;
+        }
+        baseline = std::min(baseline, nowMs() - t0);
+        baselineRows = rows;
+    }
+
+    struct Row {
+        QString name, kind;
+        qint64 rows;
+        double ms;
+    };
+    std::vector<Row> table;
+    table.push_back({QStringLiteral("baseline scan"), QStringLiteral("baseline"), baselineRows, baseline});
+    for (const Measure &m : measures) {
+        double best = std::numeric_limits<double>::max();
+        qint64 rows = 0;
+        for (int k = 0; k < repeat; ++k) {
+            rows = 0;
+            const double t0 = nowMs();
+            if (!m.once(&rows, &error)) {
+                std::fprintf(stderr, "velmar-bench run: %s: %s\n", qPrintable(m.name), qPrintable(error));
+                return 1;
+            }
+            best = std::min(best, nowMs() - t0);
+        }
+        table.push_back({m.name, m.kind, rows, best});
+    }
+    {
+        double best = std::numeric_limits<double>::max();
+        qint64 rows = 0;
+        for (int k = 0; k < repeat; ++k) {
+            double ms = 0;
+            if (!checkoutOnce(conn, &ms, &rows, &error)) {
+                std::fprintf(stderr, "velmar-bench run: check-out: %s\n", qPrintable(error));
+                return 1;
+            }
+            best = std::min(best, ms);
+        }
+        table.push_back({QStringLiteral("check-out 30 days, 300 charges"), QStringLiteral("checkout"), rows, best});
+    }
+    extern bool benchLogin(BenchTarget &, int repeat, double *ms, QString *error);
+    {
+        double ms = 0;
+        if (!benchLogin(target, repeat, &ms, &error)) {
+            std::fprintf(stderr, "velmar-bench run: login: %s\n", qPrintable(error));
+            return 1;
+        }
+        table.push_back({QStringLiteral("login to main window"), QStringLiteral("login"), 1, ms});
+    }
+    const double rss = peakRssMb();
+
+    std::printf("%-36s %10s %12s %8s\n", "name", "rows", "ms", "ratio");
+    QJsonArray json;
+    for (const Row &r : table) {
+        const double ratio = baseline > 0 ? r.ms / baseline : 0;
+        std::printf("%-36s %10lld %12.1f %8.2f\n", qPrintable(r.name), r.rows, r.ms, ratio);
+        if (r.kind != QLatin1String("baseline"))
+            json.append(QJsonObject{{QStringLiteral("name"), r.name}, {QStringLiteral("kind"), r.kind},
+                                    {QStringLiteral("rows"), double(r.rows)}, {QStringLiteral("ms"), r.ms},
+                                    {QStringLiteral("ratio"), ratio}});
+    }
+    std::printf("period %s to %s; peak resident memory %.1f MB\n", qPrintable(from.toString(Qt::ISODate)),
+                qPrintable(to.toString(Qt::ISODate)), rss);
+    if (reportBuilders().empty())
+        std::printf("no report builders yet; the grid preview shows the period's charges\n");
+
+    const QString jsonFile = a.value(QStringLiteral("json"));
+    if (!jsonFile.isEmpty()) {
+        QFile f(jsonFile);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "velmar-bench run: cannot write %s\n", qPrintable(jsonFile));
+            return 1;
+        }
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("baseline_ms"), baseline},
+                                          {QStringLiteral("peak_rss_mb"), rss},
+                                          {QStringLiteral("results"), json}})
+                    .toJson());
+    }
+    const QString dump = a.value(QStringLiteral("dump"));
+    if (!dump.isEmpty()) {
+        QDir().mkpath(dump);
+        QFile periods(QDir(dump).filePath(QStringLiteral("periods.csv")));
+        if (!periods.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "velmar-bench run: cannot write into %s\n", qPrintable(dump));
+            return 1;
+        }
+        QTextStream p(&periods);
+        p << "window,from,to,options\n";
+        for (size_t i = 0; i < results.size(); ++i) {
+            const ReportResult &r = results[i];
+            p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate) << ','
+              << csvField(r.options) << '\n';
+            QFile f(QDir(dump).filePath(resultNames[i] + QStringLiteral(".csv")));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                return 1;
+            QTextStream out(&f);
+            out << r.columns.join(QLatin1Char(',')) << '\n';
+            for (const QVariantList &row : r.rows) {
+                QStringList cells;
+                for (const QVariant &v : row)
+                    cells << csvField(v);
+                out << cells.join(QLatin1Char(',')) << '\n';
+            }
+        }
+    }
+    return 0;
+}

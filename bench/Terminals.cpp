@@ -1,0 +1,298 @@
+// Several reception terminals on one database at once: each a process of
+// its own with its own connection, checking guests in, posting charges and
+// checking them out; then the database is checked.
+
+#include "BenchCommands.h"
+#include "BenchTarget.h"
+#include "CheckInFlow.h"
+#include "CheckOutFlow.h"
+#include "RecordSet.h"
+
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+struct Tally {
+    qint64 checkins = 0, charges = 0, checkouts = 0, refused = 0, failed = 0;
+};
+
+qint64 count(Connection &conn, const QString &sql, QString *error)
+{
+    DbError e;
+    const QVariant v = conn.scalar(sql, {}, &e);
+    if (e.isError() && error->isEmpty())
+        *error = e.description;
+    return v.toLongLong();
+}
+
+}  // namespace
+
+int benchTerminalWorker(const QStringList &args)
+{
+    const BenchArgs a = parseBenchArgs(args, {QStringLiteral("seconds"), QStringLiteral("index"), QStringLiteral("terminals"),
+                                              QStringLiteral("day"), QStringLiteral("adopt-below"), QStringLiteral("program")});
+    if (!a.error.isEmpty())
+        return 2;
+    const double seconds = a.value(QStringLiteral("seconds"), QStringLiteral("5")).toDouble();
+    const int index = a.value(QStringLiteral("index"), QStringLiteral("0")).toInt();
+    const int terminals = std::max(1, a.value(QStringLiteral("terminals"), QStringLiteral("1")).toInt());
+    BenchTarget target(a.target, a.value(QStringLiteral("program")));
+    Connection conn;
+    QString error;
+    if (!target.open(&conn, &error)) {
+        std::printf("failure: %s\n", qPrintable(error));
+        std::printf("RESULT 0 0 0 0 1\n");
+        return 1;
+    }
+    std::mt19937_64 rng(quint64(index) * 7919 + 17);
+    auto uniform = [&rng](int lo, int hi) { return lo + int(rng() % quint64(hi - lo + 1)); };
+    DbError e;
+    // Every terminal works on the same day, after the generated period.
+    const QDate day = QDate::fromString(a.value(QStringLiteral("day")), Qt::ISODate);
+    const qint64 adoptBelow = a.value(QStringLiteral("adopt-below"), QStringLiteral("0")).toLongLong();
+    struct Mine {
+        qint64 key, room;
+        QTime ctime;
+    };
+    std::vector<Mine> mine;
+    // The open stays of the hotel are shared out among the terminals, each
+    // guest at one desk.
+    {
+        auto rs = conn.query(QStringLiteral("select CInCode, roomno, CTime from checkin where "
+                                            "(status is null or status = '') and CInCode < ? order by CInCode"),
+                             {adoptBelow}, &e);
+        if (rs)
+            for (const QVariantList &row : rs->rows())
+                if (row.at(0).toLongLong() % terminals == index)
+                    mine.push_back({row.at(0).toLongLong(), row.at(1).toLongLong(), Connection::toTime(row.at(2))});
+    }
+    Tally t;
+    auto note = [&t](const QString &message, bool failure) {
+        (failure ? t.failed : t.refused) += 1;
+        std::printf("%s: %s\n", failure ? "failure" : "refused", qPrintable(QString(message).replace('\n', ' ')));
+    };
+    const double end = nowMs() + seconds * 1000.0;
+    int minute = 8 * 60;
+    while (nowMs() < end) {
+        const QTime now(std::min(minute / 60, 23), minute % 60);
+        minute = std::min(minute + 1, 23 * 60);
+        const int action = mine.empty() ? 0 : mine.size() < 3 ? uniform(0, 1) * 9 : uniform(0, 9);
+        if (action <= 1) {
+            // A free room, picked as the clerk does from the rooms shown free.
+            auto rs = conn.query(QStringLiteral("select Rocode, Roname, Rgroup from roommast where flag = '' or flag is null "
+                                                "order by Rocode"),
+                                 {}, &e);
+            if (!rs) {
+                note(e.description, true);
+                continue;
+            }
+            const QList<QVariantList> rooms = rs->rows();
+            if (rooms.isEmpty()) {
+                if (!mine.empty())
+                    continue;
+                note(QStringLiteral("no free room"), false);
+                QThread::msleep(50);
+                continue;
+            }
+            const QVariantList &room = rooms.at(uniform(0, int(rooms.size()) - 1));
+            CheckInRequest r;
+            r.rocode = room.at(0).toLongLong();
+            r.roomName = room.at(1).toString();
+            r.roomGroup = room.at(2).toLongLong();
+            r.day = day;
+            r.time = now;
+            r.plannedOut = day.addDays(1);
+            r.persons = uniform(1, 2);
+            r.customer = 0;
+            r.cname = QStringLiteral("TERMINAL %1 GUEST").arg(index + 1);
+            const CheckInOutcome in = CheckInAsWindow(conn, r);
+            if (in.kind == CheckInOutcome::Saved) {
+                ++t.checkins;
+                mine.push_back({in.key, r.rocode, now});
+            } else {
+                note(in.message, in.kind == CheckInOutcome::Failed);
+            }
+        } else if (action <= 7) {
+            const Mine &s = mine[size_t(uniform(0, int(mine.size()) - 1))];
+            Transaction tx(conn);
+            if (!tx.isActive()) {
+                note(tx.error().description, true);
+                continue;
+            }
+            if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
+                                         "values (?, ?, ?, ?, ?, ?, ?)"),
+                          {QStringLiteral("T%1").arg(index + 1), day, now, s.key, s.room, uniform(1, 4),
+                           double(uniform(1, 100) * 10)},
+                          &e)
+                    != 1
+                || !tx.commit(&e)) {
+                note(e.description, true);
+                continue;
+            }
+            ++t.charges;
+        } else {
+            const size_t pick = size_t(uniform(0, int(mine.size()) - 1));
+            const Mine s = mine[pick];
+            // The window's lookup fills the check-in date and the party from the stay.
+            auto rs = conn.query(QStringLiteral("select Cdate, customer from checkin where CInCode = ?"), {s.key}, &e);
+            if (!rs || rs->recordCount() == 0) {
+                note(rs ? QStringLiteral("stay %1 not found").arg(s.key) : e.description, true);
+                continue;
+            }
+            rs->moveFirst();
+            const QDate cdate = Connection::toDate(rs->value(QStringLiteral("Cdate")));
+            const QVariant party = rs->value(QStringLiteral("customer"));
+            const CheckOutOutcome out =
+                CheckOutAsWindow(conn, {s.key, cdate, s.ctime, party.isNull() ? std::optional<qint64>() : party.toLongLong()},
+                                 day, std::max(now, s.ctime).addSecs(60), {});
+            if (out.kind == CheckOutOutcome::Posted) {
+                ++t.checkouts;
+                mine.erase(mine.begin() + long(pick));
+            } else {
+                note(out.message, out.kind == CheckOutOutcome::Failed);
+            }
+        }
+    }
+    std::printf("RESULT %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.refused, t.failed);
+    return 0;
+}
+
+int benchTerminals(const QStringList &args, const QString &program)
+{
+    const BenchArgs a =
+        parseBenchArgs(args, {QStringLiteral("terminals"), QStringLiteral("seconds"), QStringLiteral("program")});
+    bool okT = false, okS = false;
+    const int terminals = a.value(QStringLiteral("terminals"), QStringLiteral("8")).toInt(&okT);
+    const double seconds = a.value(QStringLiteral("seconds"), QStringLiteral("60")).toDouble(&okS);
+    if (!a.error.isEmpty() || !okT || !okS || terminals < 1 || seconds <= 0) {
+        std::fprintf(stderr, "velmar-bench terminals: %s (see --help)\n",
+                     qPrintable(a.error.isEmpty() ? QStringLiteral("--terminals and --seconds must be above 0") : a.error));
+        return 2;
+    }
+    BenchTarget target(a.target, a.value(QStringLiteral("program")));
+    Connection conn;
+    QString error;
+    if (!target.open(&conn, &error)) {
+        std::fprintf(stderr, "velmar-bench terminals: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 staysBefore = count(conn, QStringLiteral("select count(*) from checkin"), &error);
+    const qint64 chargesBefore = count(conn, QStringLiteral("select count(*) from trans"), &error);
+    const qint64 billsBefore = count(conn, QStringLiteral("select count(distinct billno) from checkout"), &error);
+
+    // The day the terminals work on (after every stay so far) and the stays
+    // they share out (those open now; each terminal then keeps its own).
+    DbError e;
+    const QVariant last = conn.scalar(QStringLiteral("select max(Cdate) from checkin"), {}, &e);
+    const QDate day = (last.isNull() ? QDate(2026, 1, 1) : Connection::toDate(last)).addDays(1);
+    const qint64 adoptBelow = conn.scalar(QStringLiteral("select coalesce(max(CInCode), 0) + 1 from checkin"), {}, &e)
+                                  .toLongLong();
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < terminals; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QStringList workerArgs = {QString::fromLatin1(TerminalWorkerCommand), QStringLiteral("--seconds"),
+                                  QString::number(seconds), QStringLiteral("--index"), QString::number(i),
+                                  QStringLiteral("--terminals"), QString::number(terminals), QStringLiteral("--day"),
+                                  day.toString(Qt::ISODate), QStringLiteral("--adopt-below"), QString::number(adoptBelow),
+                                  QStringLiteral("--program"), target.programDir(), target.target()};
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, workerArgs);
+        procs.push_back(std::move(p));
+    }
+    Tally total;
+    bool allRan = true;
+    std::printf("%-10s %9s %9s %10s %8s %7s\n", "terminal", "check-in", "charges", "check-out", "refused", "failed");
+    QStringList failures;
+    QMap<QString, int> refusals;
+    for (int i = 0; i < terminals; ++i) {
+        QProcess &p = *procs[size_t(i)];
+        if (!p.waitForFinished(int(seconds * 1000) + 120000) || p.exitCode() != 0) {
+            allRan = false;
+            failures << QStringLiteral("terminal %1 did not finish cleanly").arg(i + 1);
+        }
+        Tally t;
+        for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("RESULT ")) {
+                const QList<QByteArray> f = line.mid(7).split(' ');
+                if (f.size() == 5) {
+                    t = {f[0].toLongLong(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
+                         f[4].toLongLong()};
+                }
+            } else if (line.startsWith("failure: ")) {
+                failures << QStringLiteral("terminal %1: %2").arg(i + 1).arg(QString::fromUtf8(line.mid(9)));
+            } else if (line.startsWith("refused: ")) {
+                refusals[QString::fromUtf8(line.mid(9))] += 1;
+            }
+        }
+        std::printf("%-10d %9lld %9lld %10lld %8lld %7lld\n", i + 1, t.checkins, t.charges, t.checkouts, t.refused,
+                    t.failed);
+        total.checkins += t.checkins;
+        total.charges += t.charges;
+        total.checkouts += t.checkouts;
+        total.refused += t.refused;
+        total.failed += t.failed;
+    }
+    std::printf("%-10s %9lld %9lld %10lld %8lld %7lld\n", "all", total.checkins, total.charges, total.checkouts,
+                total.refused, total.failed);
+    std::printf("operations per second: %.1f\n", (total.checkins + total.charges + total.checkouts) / seconds);
+    for (auto it = refusals.begin(); it != refusals.end(); ++it)
+        std::printf("refused %dx: %s\n", it.value(), qPrintable(it.key()));
+    for (const QString &f : failures)
+        std::printf("FAILURE %s\n", qPrintable(f));
+
+    // The checks, each a count that must be 0.
+    const struct {
+        const char *name;
+        QString sql;
+    } checks[] = {
+        {"two stays with one number",
+         QStringLiteral("select count(*) from (select CInCode from checkin group by CInCode having count(*) > 1) d")},
+        {"two stays with one Reg. No.",
+         QStringLiteral("select count(*) from (select RegNo from checkin group by RegNo having count(*) > 1) d")},
+        {"two stays' bills with one number",
+         QStringLiteral("select count(*) from (select billno from checkout group by billno "
+                        "having count(distinct regno) > 1) d")},
+        {"two charges with one number",
+         QStringLiteral("select count(*) from (select Tcode from trans group by Tcode having count(*) > 1) d")},
+        {"two receipts with one number",
+         QStringLiteral("select count(*) from (select Rcode from rcpt group by Rcode having count(*) > 1) d")},
+        {"closed stay without exactly one bill",
+         QStringLiteral("select count(*) from checkin c where coalesce(c.status, '') <> '' and "
+                        "(select count(distinct k.billno) from checkout k where k.regno = c.CInCode) <> 1")},
+        {"posted charge of a closed stay not marked",
+         QStringLiteral("select count(*) from trans t, checkin c where t.RegNo = c.CInCode and "
+                        "coalesce(c.status, '') <> '' and coalesce(t.status, '') = ''")},
+        {"bill without a closed stay",
+         QStringLiteral("select count(distinct k.billno) from checkout k left join checkin c on c.CInCode = k.regno "
+                        "where c.CInCode is null or coalesce(c.status, '') = ''")},
+    };
+    bool passed = allRan && total.failed == 0;
+    for (const auto &c : checks) {
+        error.clear();
+        const qint64 n = count(conn, c.sql, &error);
+        const bool ok = error.isEmpty() && n == 0;
+        passed = passed && ok;
+        std::printf("%-4s %s%s\n", ok ? "ok" : "FAIL", c.name,
+                    ok ? "" : qPrintable(QStringLiteral(": %1 %2").arg(n).arg(error)));
+    }
+    const struct {
+        const char *name;
+        qint64 now, before, reported;
+    } tallies[] = {
+        {"stays", count(conn, QStringLiteral("select count(*) from checkin"), &error), staysBefore, total.checkins},
+        {"charges", count(conn, QStringLiteral("select count(*) from trans"), &error), chargesBefore, total.charges},
+        {"bills", count(conn, QStringLiteral("select count(distinct billno) from checkout"), &error), billsBefore,
+         total.checkouts},
+    };
+    for (const auto &c : tallies) {
+        const bool ok = c.now - c.before == c.reported;
+        passed = passed && ok;
+        std::printf("%-4s %s written equal those reported (%lld, reported %lld)\n", ok ? "ok" : "FAIL", c.name,
+                    c.now - c.before, c.reported);
+    }
+    std::printf("%s\n", passed ? "all checks passed" : "CHECKS FAILED");
+    return passed ? 0 : 1;
+}

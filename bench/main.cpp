@@ -1,0 +1,76 @@
+// velmar-bench: a generated hotel year and the figures staff feel.
+//
+//   velmar-bench generate --rooms N --days D --seed S --start yyyy-mm-dd
+//                [--option Key=Value ...] [--program DIR] [--log FILE] TARGET
+//   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] TARGET
+//   velmar-bench terminals --terminals T --seconds S [--program DIR] TARGET
+//
+// TARGET is a SQLite file or a postgresql:// connection string.
+
+#include "BenchCommands.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char *const Usage =
+    "Usage: velmar-bench COMMAND [options] TARGET\n"
+    "\n"
+    "TARGET is a SQLite file or a postgresql://user@host:port/db connection string.\n"
+    "\n"
+    "Commands:\n"
+    "  generate --rooms N --days D --seed S --start yyyy-mm-dd [--option Key=Value ...]\n"
+    "           [--program DIR] [--log FILE] TARGET\n"
+    "      Makes a new company database (a new SQLite file, or an empty PostgreSQL\n"
+    "      database) and fills it day by day through the application's own classes:\n"
+    "      masters, check-ins (walk-ins and from bookings), charges (single and\n"
+    "      item-wise slips), tariff changes and check-outs. Deterministic for a seed.\n"
+    "      --option values go into [Options] of the \"Velmar.ini\" beside a SQLite\n"
+    "      target, or in --program DIR. --log FILE writes one CSV line per check-out.\n"
+    "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] TARGET\n"
+    "      Times (minimum of K runs) opening the company, the baseline aggregate\n"
+    "      scan, each report builder, the grid preview of the largest result, the\n"
+    "      check-out of a 30-day stay with 300 charges (rolled back) and the login;\n"
+    "      prints a table with each figure's ratio to the baseline and the peak memory.\n"
+    "  terminals --terminals T --seconds S [--program DIR] TARGET\n"
+    "      T processes, each its own connection, check guests in, post charges and\n"
+    "      check out on the same database at once; then checks the database.\n"
+    "      Exit code 1 when a check fails.\n"
+    "\n"
+    "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // The login is measured on the offscreen platform, so the bench runs
+    // without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QStringList args = application.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")
+        || args.first() == QLatin1String("help")) {
+        std::fputs(Usage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (command == QLatin1String("generate"))
+        return benchGenerate(args);
+    if (command == QLatin1String("run"))
+        return benchRun(args);
+    if (command == QLatin1String("terminals"))
+        return benchTerminals(args, application.applicationFilePath());
+    if (command == QLatin1String(TerminalWorkerCommand))
+        return benchTerminalWorker(args);
+    std::fprintf(stderr, "velmar-bench: unknown command %s\n\n%s", qPrintable(command), Usage);
+    return 2;
+}
