@@ -6,28 +6,29 @@
 
 namespace {
 
-// Columns 1 to 37; %1 stands for the amount of column 10.
+// Columns 1 to 37 over the lines of %2 (checkout, or DelCheckOut for an
+// archived bill); %1 stands for the amount of column 10.
 const char *const kSelect =
-    "SELECT checkout.regno AS RegNo, checkout.billno AS BillNo, checkout.coutdate AS COutDate, "
-    "checkout.couttime AS COutTime, checkout.disc AS Disc, checkout.days AS Days, "
-    "checkout.vouchno AS Vouchno, checkout.cdate AS Cdate, achead.Acname AS AcName, %1 AS Amount, "
-    "checkout.lt AS Lt, checkin.Cdate AS cindate, checkin.CTime AS cintime, roommast.Roname AS RoName, "
+    "SELECT %2.regno AS RegNo, %2.billno AS BillNo, %2.coutdate AS COutDate, "
+    "%2.couttime AS COutTime, %2.disc AS Disc, %2.days AS Days, "
+    "%2.vouchno AS Vouchno, %2.cdate AS Cdate, achead.Acname AS AcName, %1 AS Amount, "
+    "%2.lt AS Lt, checkin.Cdate AS cindate, checkin.CTime AS cintime, roommast.Roname AS RoName, "
     "customer.Cuname AS Cuname, customer.addr AS cuaddr, customer.addr1 AS cuaddr1, "
     "customer.Phone AS cuphone, customer.Fax AS cufax, customer.Email AS cuemail, "
     "checkin.cname AS CName, checkin.cadd AS CAdd, checkin.ccity AS CCity, checkin.persons AS Persons, "
     "checkin.Remark AS cinremark, customer1.Cuname AS companyname, customer1.addr AS coaddr, "
     "customer1.addr1 AS coaddr1, customer1.Phone AS cophone, customer1.Fax AS cofax, "
     "customer1.Email AS coemail, checkin.rate AS Tariff, checkin.disc AS DiscPerc, "
-    "checkout.account AS Accode, checkin.PhotoPath AS PhotoPath, rgroup.Rgname AS RType, "
+    "%2.account AS Accode, checkin.PhotoPath AS PhotoPath, rgroup.Rgname AS RType, "
     "checkin.ref AS ref "
-    "FROM checkout "
-    "INNER JOIN checkin ON checkout.regno = checkin.CInCode "
+    "FROM %2 "
+    "INNER JOIN checkin ON %2.regno = checkin.CInCode "
     "LEFT JOIN customer ON checkin.customer = customer.Cucode "
     "LEFT JOIN customer customer1 ON checkin.Company = customer1.Cucode "
     "LEFT JOIN roommast ON checkin.roomno = roommast.Rocode "
     "LEFT JOIN rgroup ON roommast.Rgroup = rgroup.Rgcode "
-    "LEFT JOIN achead ON checkout.account = achead.Accode "
-    "WHERE checkout.regno = ?";
+    "LEFT JOIN achead ON %2.account = achead.Accode "
+    "WHERE %2.regno = ?";
 
 // The room line's tariff before the discount; the posted amount where the
 // discount leaves nothing to divide by.
@@ -44,7 +45,8 @@ BillQuery BillQuery::forStay(qint64 regNo, BillLines lines, bool withoutDisc)
 {
     BillQuery q;
     q.sql = QString::fromLatin1(kSelect)
-                .arg(withoutDisc ? QString::fromLatin1(kUndiscounted) : QStringLiteral("checkout.amount"));
+                .arg(withoutDisc ? QString::fromLatin1(kUndiscounted) : QStringLiteral("checkout.amount"),
+                     QStringLiteral("checkout"));
     if (lines == BillLines::Tariff)
         q.sql += QLatin1String(kTariffLines);
     else if (lines == BillLines::Others)
@@ -52,6 +54,29 @@ BillQuery BillQuery::forStay(qint64 regNo, BillLines lines, bool withoutDisc)
     // The order the lines were posted in; the layout groups and sorts.
     q.sql += QLatin1String(" ORDER BY checkout.coutcode");
     q.params = {regNo};
+    return q;
+}
+
+BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool withoutDisc)
+{
+    // Every archived line of tcode 0 (room and extra bed) before the stay's
+    // present discount, as the old bill shows it.
+    const QString amount =
+        withoutDisc ? QStringLiteral("CASE WHEN DelCheckOut.tcode = 0 AND COALESCE(checkin.disc, 0) < 100 "
+                                     "THEN DelCheckOut.amount * 100 / (100 - COALESCE(checkin.disc, 0)) "
+                                     "ELSE DelCheckOut.amount END")
+                    : QStringLiteral("DelCheckOut.amount");
+    BillQuery q;
+    q.sql = QString::fromLatin1(kSelect).arg(amount, QStringLiteral("DelCheckOut"));
+    // One copy: the latest undo's.
+    q.sql += QLatin1String(" AND COALESCE(DelCheckOut.UndoNo, 0) = "
+                           "(SELECT COALESCE(MAX(UndoNo), 0) FROM DelCheckOut WHERE regno = ?)");
+    if (lines == BillLines::Tariff)
+        q.sql += QLatin1String(" AND DelCheckOut.account IN (0, 5)");
+    else if (lines == BillLines::Others)
+        q.sql += QLatin1String(" AND DelCheckOut.account NOT IN (0, 5)");
+    q.sql += QLatin1String(" ORDER BY DelCheckOut.coutcode");
+    q.params = {regNo, regNo};
     return q;
 }
 

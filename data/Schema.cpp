@@ -71,15 +71,15 @@ Table transTable()
             {}};
 }
 
-// The bill lines; DelCheckOut repeats these columns in this order (the undo
-// copies a bill with "select *"), with a plain (copied) coutcode.
+// The bill lines; DelCheckOut repeats these columns in this order, with a
+// plain (copied) coutcode and a trailing UndoNo.
 Table checkoutTable()
 {
     return {QStringLiteral("checkout"),
             {autoKey("coutcode"), integer("regno"), integer("billno"), date("coutdate"),
              time("couttime"), dbl("disc"), integer("days"), integer("tcode"), text("vouchno", 10),
              date("cdate"), integer("account"), dbl("amount"), dbl("lt"), text("remark", 50),
-             flag("Posted"), flag("PellanPosted")},
+             flag("Posted")},
             {}};
 }
 
@@ -90,6 +90,17 @@ Table withPlainKey(Table t, const QString &newName)
         if (c.kind == Kind::AutoKey)
             c.kind = Kind::Int;
     }
+    return t;
+}
+
+// The undone bills: the bill lines' columns in their order with the copied
+// coutcode, then UndoNo, the number of the undo that archived them (one
+// number for every line of one undo), so that the copies of a stay undone
+// more than once can be told apart.
+Table archiveOfCheckout()
+{
+    Table t = withPlainKey(checkoutTable(), QStringLiteral("DelCheckOut"));
+    t.columns.push_back(integer("UndoNo"));
     return t;
 }
 
@@ -165,7 +176,7 @@ const std::vector<Table> &companyTableDefs()
                      {}});
         t.push_back(withPlainKey(transTable(), QStringLiteral("DelTrans")));
         t.push_back(checkoutTable());
-        t.push_back(withPlainKey(checkoutTable(), QStringLiteral("DelCheckOut")));
+        t.push_back(archiveOfCheckout());
         t.push_back({QStringLiteral("rcpt"),
                      {integer("Rcode"), text("RcptNo", 10), date("RcptDt"), time("RcptTm"),
                       integer("RegNo"), dbl("Amount"), text("Remark", 50), flag("cash"),

@@ -1,0 +1,153 @@
+#include "chkModifyBill.h"
+
+#include "AppContext.h"
+#include "BillQuery.h"
+#include "BoundCombo.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ErrorBox.h"
+#include "FocusGuard.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The old bill carries the bill columns up to the stay's discount percent.
+constexpr int kOldBillColumns = 33;
+constexpr int kNameColumn = 20;   // CName, 0-based
+constexpr int kCityColumn = 22;   // CCity
+
+} // namespace
+
+chkModifyBill::chkModifyBill(QWidget *parent)
+    : BilledStayWindow(QStringLiteral("chkModifyBill"), QStringLiteral("Old Modified Bill Print"),
+                       BillSource::Archived, 6960, 4560, parent)
+{
+    m_cmbRegNo = new QComboBox(this);
+    m_cmbRegNo->setObjectName(QStringLiteral("cmbRegNo"));
+    m_cmbRegNo->setFont(smallFont());
+    placeTwips(m_cmbRegNo, 1800, 840, 1095, 315);
+    addLabel(QStringLiteral("lblcmbRegNo"), QStringLiteral("Reg No."), 120, 840, 1620);
+    m_cmbRegNo->installEventFilter(this);
+    buildHeader(1260);
+
+    m_cmbCust = addPartyList(3060);
+    m_cmbCust->locked = [] { return true; };   // shown, not saved
+
+    m_chkWithoutDisc = new QCheckBox(QStringLiteral("W/o Disc."), this);
+    m_chkWithoutDisc->setObjectName(QStringLiteral("chkWithoutDisc"));
+    m_chkWithoutDisc->setFont(smallFont());
+    placeTwips(m_chkWithoutDisc, 120, 3540, 1300, 255);
+    const char *options[] = {"&All", "&Tariff", "&Others"};
+    for (int i = 0; i < 3; ++i) {
+        m_options[i] = new QRadioButton(QString::fromLatin1(options[i]), this);
+        m_options[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        m_options[i]->setFont(smallFont());
+        placeTwips(m_options[i], 1560 + i * 1320, 3540, 1200, 255);
+    }
+    m_options[0]->setChecked(true);
+    QPushButton *print = addButton("CmdPrint", QStringLiteral("&Print Bill"), 5400, 3960, 1455);
+    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { PrintOldModifiedBill(); }); });
+    connect(m_cmbRegNo, &QComboBox::activated, this,
+            [this](int index) { box("txtRegNo")->setText(m_cmbRegNo->itemText(index)); });
+
+    guarded([this] {
+        Connection *conn = app().gConn.get();
+        if (!conn) {
+            ShowErrorBox(QStringLiteral("No database is open."));
+            return;
+        }
+        DbError e;
+        std::unique_ptr<RecordSet> stays =
+            conn->query(QStringLiteral("select distinct regno from DelCheckOut order by regno"), {}, &e);
+        if (!stays) {
+            ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        } else {
+            for (const QVariantList &row : stays->rows())
+                m_cmbRegNo->addItem(NumText(row.value(0).toDouble()));
+            m_cmbRegNo->setCurrentIndex(-1);
+        }
+        StyleForm(this);
+    });
+}
+
+chkModifyBill::~chkModifyBill() = default;
+
+bool chkModifyBill::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cmbRegNo && event->type() == QEvent::FocusOut
+        && FocusGuard::isLeaving(static_cast<QFocusEvent *>(event)))
+        guarded([this] { LoadStay(); });
+    return BilledStayWindow::eventFilter(watched, event);
+}
+
+void chkModifyBill::stayLoaded(const BilledStay &stay)
+{
+    m_cmbCust->setBoundValue(stay.customer);
+}
+
+bool chkModifyBill::ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data)
+{
+    const BillLines lines = option == 1 ? BillLines::Tariff : option == 2 ? BillLines::Others : BillLines::All;
+    const BillQuery q = BillQuery::forArchivedStay(stayKey, lines, withoutDisc);
+    ReportData read;
+    if (!ReadDocumentData(q.sql, q.params, QStringLiteral("Bill"), &read))
+        return false;
+    const ReportTable &all = read.table(1);
+    if (all.rowCount() == 0) {
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("The stay %1 has no archived bill line to print: its check-out was never "
+                                    "undone, or no line matches the choice.")
+                         .arg(stayKey));
+        return false;
+    }
+    // The undo's day and time, after the city.
+    DbError e;
+    std::unique_ptr<RecordSet> undo =
+        app().gConn->query(QStringLiteral("select ddate, dtime from checkin where CInCode = ?"), {stayKey}, &e);
+    if (!undo) {
+        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return false;
+    }
+    QString undoneAt = QStringLiteral(" ");
+    if (undo->recordCount() > 0) {
+        undo->moveFirst();
+        const QDate day = Connection::toDate(undo->value(0));
+        const QTime time = Connection::toTime(undo->value(1));
+        undoneAt = (day.isValid() ? day.toString(QStringLiteral("dd/MM")) : QString()) + QLatin1Char(' ')
+                   + (time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
+    }
+    ReportTable table(all.name, all.fields.mid(0, kOldBillColumns));
+    for (const QVariantList &row : all.rows) {
+        QVariantList r = row.mid(0, kOldBillColumns);
+        r[kNameColumn] = r[kNameColumn].toString() + QStringLiteral("***(MODIFIED)***");
+        r[kCityColumn] = r[kCityColumn].toString() + QStringLiteral("**") + undoneAt + QStringLiteral("**");
+        table.addRow(r);
+    }
+    data->clear();
+    data->setTable(1, table);
+    return true;
+}
+
+void chkModifyBill::PrintOldModifiedBill()
+{
+    int option = 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_options[i]->isChecked())
+            option = i;
+    ReportData data;
+    if (!ReadArchivedBill(loadedStay(), option, m_chkWithoutDisc->isChecked(), &data))
+        return;
+    PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), data, QStringLiteral("INVOICE"),
+                    DocumentPrintOptions());
+}

@@ -1,0 +1,152 @@
+#include "frmModifyBill.h"
+
+#include "AppContext.h"
+#include "BillQuery.h"
+#include "BoundCombo.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ErrorBox.h"
+#include "PrintReportFile.h"
+#include "ReportData.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QList<qint64> BillGroups::excludedAccounts() const
+{
+    QList<qint64> out;
+    if (!tariff)
+        out << 0 << 5 << -1 << -2 << -3;
+    if (!phone)
+        out << 1;
+    if (!restaurant)
+        out << 2;
+    if (!laundry)
+        out << 3;
+    if (!others)
+        out << 4 << 6 << 7 << 8 << 9 << 10;
+    return out;
+}
+
+frmModifyBill::frmModifyBill(QWidget *parent)
+    : BilledStayWindow(QStringLiteral("frmModifyBill"), QStringLiteral("Modify Bill Details"), BillSource::Posted, 6960,
+                       4560, parent)
+{
+    buildHeader(840);
+    m_cmbCust = addPartyList(2640);
+
+    auto check = [this](const char *name, const char *caption, int left, int top, bool ticked) {
+        auto *c = new QCheckBox(QString::fromLatin1(caption), this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setFont(smallFont());
+        c->setChecked(ticked);
+        placeTwips(c, left, top, 1300, 255);
+        return c;
+    };
+    m_chkTariff = check("chkTariff", "Tariff", 120, 3120, true);
+    m_chkPhone = check("chkPhone", "Phone", 1440, 3120, true);
+    m_chkRest = check("chkRest", "Restaurant", 2760, 3120, true);
+    m_chkLaundry = check("chkLaundry", "Laundry", 4080, 3120, true);
+    m_chkOthers = check("chkOthers", "Others", 5400, 3120, true);
+    m_chkWithoutDisc = check("chkWithoutDisc", "W/o Disc.", 120, 3480, false);
+    m_chkPrintImage = check("chkPrintImage", "Print Image", 1440, 3480, false);
+
+    QPushButton *update = addButton("cmdUpdate", QStringLiteral("&Update"), 120, 3960, 1095);
+    QPushButton *print = addButton("CmdPrint", QStringLiteral("Print Bill"), 5640, 3960, 1215);
+    update->setEnabled(false);
+    connect(update, &QPushButton::clicked, this, [this] { guarded([this] { UpdateCreditTo(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { PrintModifiedBill(); }); });
+    connect(m_cmbCust, &QComboBox::currentIndexChanged, this, [this] { enableUpdate(); });
+
+    guarded([this] { StyleForm(this); });
+}
+
+frmModifyBill::~frmModifyBill() = default;
+
+void frmModifyBill::enableUpdate()
+{
+    findChild<QPushButton *>(QStringLiteral("cmdUpdate"))
+        ->setEnabled(loadedStay() > 0 && m_cmbCust->boundValue().isValid());
+}
+
+void frmModifyBill::stayLoaded(const BilledStay &stay)
+{
+    m_cmbCust->setBoundValue(stay.customer);
+    enableUpdate();
+}
+
+void frmModifyBill::stayCleared()
+{
+    enableUpdate();
+}
+
+void frmModifyBill::UpdateCreditTo()
+{
+    Connection *conn = app().gConn.get();
+    if (!conn) {
+        ShowErrorBox(QStringLiteral("No database is open."));
+        return;
+    }
+    const QVariant party = m_cmbCust->boundValue();
+    if (loadedStay() <= 0 || !party.isValid()) {
+        message(QStringLiteral("Nothing was modified: find a checked-out stay by its Reg No. and choose the party "
+                               "first."));
+        return;
+    }
+    DbError e;
+    // Only a stay whose bill is still posted.
+    const int changed = conn->exec(
+        QStringLiteral("update checkin set customer = ? where CInCode = ? "
+                       "and exists (select 1 from checkout where checkout.regno = checkin.CInCode)"),
+        {party, loadedStay()}, &e);
+    if (changed < 0) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (changed == 0) {
+        message(QStringLiteral("Nothing was modified: the stay %1 is no longer checked out.").arg(loadedStay()));
+        return;
+    }
+    message(QStringLiteral("Modified succesfully.."));
+}
+
+void frmModifyBill::PrintModifiedBill()
+{
+    const qint64 key = loadedStay();
+    ReportData read;
+    if (!ReadBillData(key, BillLines::All, m_chkWithoutDisc->isChecked(), &read))
+        return;
+    // The group boxes choose the lines by their account.
+    BillGroups groups;
+    groups.tariff = m_chkTariff->isChecked();
+    groups.phone = m_chkPhone->isChecked();
+    groups.restaurant = m_chkRest->isChecked();
+    groups.laundry = m_chkLaundry->isChecked();
+    groups.others = m_chkOthers->isChecked();
+    const ReportTable &all = read.table(1);
+    const int accode = all.fieldIndex(QStringLiteral("Accode"));
+    ReportTable chosen(all.name, all.fields);
+    for (const QVariantList &row : all.rows)
+        if (groups.prints(qint64(Val(row.value(accode).toString()))))
+            chosen.addRow(row);
+    if (chosen.rowCount() == 0) {
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("No bill line of the stay %1 is in the groups ticked: nothing to print.")
+                         .arg(key));
+        return;
+    }
+    ReportData data;
+    data.setTable(1, chosen);
+    DocumentPrintOptions options;
+    options.tag = QStringLiteral("Invoice1-") + QString::number(key);
+    options.logLocation = 2;
+    options.regNo = key;
+    options.photoSection = QStringLiteral("PF");
+    options.printImage = m_chkPrintImage->isChecked();
+    PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), data, QStringLiteral("INVOICE"),
+                    options);
+}

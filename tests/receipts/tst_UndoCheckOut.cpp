@@ -1,0 +1,204 @@
+// Undoing a check-out without the window: the archive copies numbered one
+// undo after another, the refusals before anything is written, and an error
+// part-way that leaves the bill, the stay, its charges and its room as they
+// were.
+//
+// Stays check in on 10/03/2024 at 14:00 at 1000 a day and leave on
+// 12/03/2024 at 11:00 (days 10 and 11); no tax rows (threshold not met).
+
+#include "BillPosting.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "UndoCheckOut.h"
+
+namespace {
+
+struct UndoFixture {
+    TestEnv env;
+
+    UndoFixture()
+    {
+        env.loginAs(env.makeReadyCompany());
+        exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
+        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, 'O'), (2, '102', 1, 'O')");
+        exec("update achead set minamt = 100000, rebper = 0, taxper = 0 where Accode = -1");
+        env.writeIni("Options", "CheckOutTime", "12:00");
+    }
+
+    Connection &conn() { return *app().gConn; }
+
+    void stay(qint64 key, qint64 room)
+    {
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, disc) "
+             "values (?, ?, ?, ?, ?, 0, 'Guest', 1, 1000, 0, 0, 0)",
+             {key, QString::number(key), conn().bindDate(QDate(2024, 3, 10)), conn().bindTime(QTime(14, 0)), room});
+        exec("insert into trans (VouchNo, Tdate, RegNo, roomno, account, Amount) values ('V', ?, ?, ?, 1, 50)",
+             {conn().bindDate(QDate(2024, 3, 11)), key, room});
+    }
+
+    qint64 checkOut(qint64 key)
+    {
+        qint64 billNo = 0;
+        if (!BillPosting::ProposeBillNumber(conn(), &billNo))
+            return 0;
+        BillPostingRequest r;
+        r.stayKey = key;
+        r.window.checkInDate = "10/03/2024";
+        r.window.checkInTime = "14:00";
+        r.window.checkOutDate = "12/03/2024";
+        r.window.checkOutTime = "11:00";
+        r.window.daysText = "2";
+        r.window.lastDayText = "100";
+        r.window.advanceText = "0";
+        const QString unBill = scalar("select UnBillNo from checkin where CInCode = ?", {key}).toString();
+        if (!unBill.isEmpty())
+            billNo = unBill.toLongLong();
+        r.billNoText = QString::number(billNo);
+        r.proposedBillNo = billNo;
+        const BillPostingResult res = BillPosting(conn()).post(r);
+        return res.ok() ? res.billNo : 0;
+    }
+
+    UndoResult undo(qint64 key, const QString &billNo, const QString &date = "12/03/2024",
+                    const QString &time = "11:00")
+    {
+        UndoRequest r;
+        r.stayKey = key;
+        r.billNoText = billNo;
+        r.checkOutDate = date;
+        r.checkOutTime = time;
+        r.userId = "SU";
+        r.now = QDateTime(QDate(2024, 3, 12), QTime(15, 0));
+        return UndoCheckOut::Run(conn(), r);
+    }
+
+    // Everything the undo touches, as one text.
+    QString state()
+    {
+        QStringList out;
+        for (const char *sql : {"select count(*) from checkout", "select count(*) from DelCheckOut",
+                                "select count(*) from checkin where status is null",
+                                "select count(*) from trans where status is null",
+                                "select count(*) from roommast where flag = 'O'"})
+            out << scalar(QString::fromLatin1(sql)).toString();
+        return out.join('|');
+    }
+};
+
+// A trigger that fails every update of the stay's charges.
+void failChargeUpdates(UndoFixture &f)
+{
+    if (f.env.onPostgres()) {
+        exec("create function velmar_fail() returns trigger as $$ begin raise exception 'charges locked'; end $$ "
+             "language plpgsql");
+        exec("create trigger fail_trans before update on trans for each row execute function velmar_fail()");
+    } else {
+        exec("create trigger fail_trans before update on trans begin select raise(abort, 'charges locked'); end");
+    }
+}
+
+} // namespace
+
+class tst_UndoCheckOut : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    // Each undo numbers its copy; all lines of one undo share the number.
+    void copiesAreNumbered()
+    {
+        UndoFixture f;
+        f.stay(7, 1);
+        f.stay(8, 2);
+        const qint64 bill7 = f.checkOut(7);
+        const qint64 bill8 = f.checkOut(8);
+        QVERIFY(bill7 > 0 && bill8 > 0 && bill7 != bill8);
+        const qint64 lines7 = scalar("select count(*) from checkout where regno = 7").toLongLong();
+        QVERIFY(lines7 >= 3);
+
+        UndoResult r = f.undo(7, QString::number(bill7));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(r.message, QString("Check-Out undone succesfully.."));
+        QCOMPARE(r.undoNo, qint64(1));
+        QCOMPARE(r.lineCount, int(lines7));
+        r = f.undo(8, QString::number(bill8));
+        QCOMPARE(r.undoNo, qint64(2));
+        QCOMPARE(f.checkOut(7), bill7);
+        r = f.undo(7, QString::number(bill7));
+        QCOMPARE(r.undoNo, qint64(3));
+
+        auto rs = f.conn().query("select regno, UndoNo, count(*), count(distinct billno) from DelCheckOut "
+                                 "group by regno, UndoNo order by UndoNo");
+        QStringList copies;
+        for (const QVariantList &row : rs->rows())
+            copies << QStringLiteral("%1/%2/%3/%4").arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                                        row[3].toString());
+        const QString n7 = QString::number(lines7);
+        QCOMPARE(copies, (QStringList{"7/1/" + n7 + "/1", "8/2/" + n7 + "/1", "7/3/" + n7 + "/1"}));
+
+        // The lookup of the archive shows the latest copy.
+        BilledStay stay;
+        QCOMPARE(FindBilledStay(f.conn(), " 7 ", BillSource::Archived, &stay), StayLookup::Found);
+        QCOMPARE(stay.undoNo, qint64(3));
+        QCOMPARE(stay.billNo, bill7);
+        QCOMPARE(FindBilledStay(f.conn(), "7", BillSource::Posted, &stay), StayLookup::NotBilled);
+        QCOMPARE(stay.key, qint64(7));
+    }
+
+    void refusedBeforeAnyWrite_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("billNo");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("no stay") << qint64(0) << "1" << "12/03/2024" << "11:00" << int(UndoResult::NoStay);
+        QTest::newRow("not checked out") << qint64(8) << "1" << "12/03/2024" << "11:00"
+                                         << int(UndoResult::NotCheckedOut);
+        QTest::newRow("bill number 0") << qint64(7) << "0" << "12/03/2024" << "11:00" << int(UndoResult::BadInput);
+        QTest::newRow("bill number letters") << qint64(7) << "1a" << "12/03/2024" << "11:00"
+                                             << int(UndoResult::BadInput);
+        QTest::newRow("empty date") << qint64(7) << "1" << "" << "11:00" << int(UndoResult::BadInput);
+        QTest::newRow("month 13") << qint64(7) << "1" << "12/13/2024" << "11:00" << int(UndoResult::BadInput);
+        QTest::newRow("hour 25") << qint64(7) << "1" << "12/03/2024" << "25:00" << int(UndoResult::BadInput);
+    }
+    void refusedBeforeAnyWrite()
+    {
+        QFETCH(qint64, key);
+        QFETCH(QString, billNo);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(int, outcome);
+        UndoFixture f;
+        f.stay(7, 1);
+        f.stay(8, 2);
+        QVERIFY(f.checkOut(7) > 0);
+        const QString before = f.state();
+        const UndoResult r = f.undo(key, billNo, date, time);
+        QCOMPARE(int(r.outcome), outcome);
+        QVERIFY(!r.message.isEmpty());
+        QCOMPARE(f.state(), before);
+    }
+
+    // An error at the charges, after the archive and the delete: nothing
+    // of the undo stays.
+    void errorPartWayLeavesNothing()
+    {
+        UndoFixture f;
+        f.stay(7, 1);
+        QVERIFY(f.checkOut(7) > 0);
+        const QString before = f.state();
+        failChargeUpdates(f);
+        const UndoResult r = f.undo(7, "1");
+        QCOMPARE(int(r.outcome), int(UndoResult::Failed));
+        QVERIFY2(r.message.contains("charges"), qPrintable(r.message));
+        QCOMPARE(f.state(), before);
+        QCOMPARE(scalar("select status from checkin where CInCode = 7").toString(), QString("7"));
+    }
+};
+
+QTEST_MAIN(tst_UndoCheckOut)
+#include "tst_UndoCheckOut.moc"

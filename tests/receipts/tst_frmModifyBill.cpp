@@ -1,0 +1,289 @@
+// The bill modification window in a real main window: the lookup of a
+// checked-out stay, the party change (only for such a stay, said only when
+// a row changed), and the bill print with its group boxes, "W/o Disc.", the
+// direct print counted and logged (2, 1) and the viewer's print logged (2, 2).
+//
+// Stay 45 (room 101, 20 % off, party ACME) is checked out on bill 9 with one
+// line of each account: room 800 (account 0), extra bed 200 (5), the tax rows
+// -1, -2, -3, telephone 1, restaurant 2, laundry 3, sundry 4, another head 7
+// and a head 12 outside the known range. Stay 46 is open.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "ChildWindow.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ReceiptWindows.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmModifyBill.h"
+#include "frmPrint.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+QCheckBox *check(QWidget *w, const char *name) { return w->findChild<QCheckBox *>(QString::fromLatin1(name)); }
+
+void type(QLineEdit *b, const QString &text)
+{
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+    QTest::keyClick(b, Qt::Key_Tab);
+}
+
+qint64 count(const QString &sql) { return scalar(sql).toLongLong(); }
+
+// The accounts of the rows the viewer shows, in order.
+QStringList shownAccounts()
+{
+    frmPrint *viewer = frmPrintInstance();
+    if (!viewer || !viewer->report())
+        return {"<no report shown>"};
+    const ReportTable &t = viewer->report()->data().table(1);
+    const int accode = t.fieldIndex("Accode");
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << t.value(r, accode).toString();
+    return out;
+}
+
+// The amounts (column 10) by account, as "account=amount".
+QStringList shownAmounts()
+{
+    const ReportTable &t = frmPrintInstance()->report()->data().table(1);
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << t.value(r, 33).toString() + '=' + NumText(t.value(r, 9).toDouble());
+    return out;
+}
+
+} // namespace
+
+class tst_frmModifyBill : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    void login()
+    {
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerReceiptWindows();
+        env->dialogs.clear();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "BillPrinter", "Bill Printer");
+        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        exec("insert into roommast(Rocode,Roname,Rgroup,flag) values(1,'101',1,'N'),(2,'102',1,'O')");
+        exec("insert into customer(Cucode,Cuname,addr) values(5,'ACME','Main Road'),(6,'BETA','Hill Road')");
+        if (count("select count(*) from achead where Accode = 12") == 0)
+            exec("insert into achead(Accode,AcName) values(12,'MISC')");
+        Connection &c = *app().gConn;
+        const QDate in(2026, 3, 10);
+        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc,"
+             "status) values(45,'45',?,?,1,5,0,'Asha',2,800,0,200,20,'45'),(46,'46',?,?,2,5,0,'Ben',1,800,0,0,0,NULL)",
+             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        const struct {
+            int account;
+            double amount;
+        } lines[] = {{0, 800}, {5, 200}, {-1, 80}, {-2, 1.6}, {-3, 0.8}, {1, 120},
+                     {2, 300}, {3, 70},  {4, 40},  {7, 30},   {12, 15}};
+        for (const auto &l : lines)
+            exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
+                 "values(45,9,?,?,0,1,?,?,?,?,?,0)",
+                 {c.bindDate(QDate(2026, 3, 11)), c.bindTime(QTime(11, 0)), l.account < 0 ? l.account : 0,
+                  l.account == 0 ? "Tariff" : l.account == 5 ? "Extra Bed" : "V", c.bindDate(in), l.account,
+                  l.amount});
+    }
+
+    frmModifyBill *open() { return qobject_cast<frmModifyBill *>(app().windows().open("frmModifyBill")); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2026, 3, 12), QTime(9, 30));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    void lookupFillsTheHeader()
+    {
+        login();
+        frmModifyBill *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Modify Bill Details"));
+        for (const char *name : {"chkTariff", "chkPhone", "chkRest", "chkLaundry", "chkOthers"})
+            QVERIFY2(check(w, name)->isChecked(), name);
+        QVERIFY(!check(w, "chkWithoutDisc")->isChecked());
+        QVERIFY(!check(w, "chkPrintImage")->isChecked());
+        QVERIFY(!w->findChild<QPushButton *>("cmdUpdate")->isEnabled());
+        type(box(w, "txtRegNo"), "45");
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QStringList shown;
+        for (const char *name : {"txtRegCode", "txtCInDt", "txtCinTm", "txtCname", "txtRoomNo", "txtBillNo", "txtDays",
+                                 "txtCoutDt", "txtCOutTm"})
+            shown << box(w, name)->text();
+        QCOMPARE(shown.join('|'), QString("45|10/03/2026|14:00|Asha|101|9|1|11/03/2026|11:00"));
+        QCOMPARE(w->findChild<BoundCombo *>("cmbCust")->boundValue().toLongLong(), 5);
+        QVERIFY(w->findChild<QPushButton *>("cmdUpdate")->isEnabled());
+    }
+
+    // The party: changed for the loaded, checked-out stay; a failed lookup
+    // leaves nothing to change.
+    void partyChange()
+    {
+        login();
+        env->writeIni("Database", "Output", "0");
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        w->findChild<BoundCombo *>("cmbCust")->setBoundValue(6);
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Modified succesfully.."});
+        QCOMPARE(count("select customer from checkin where CInCode = 45"), qint64(6));
+        // The open stay: refused, and the key is gone.
+        env->dialogs.clear();
+        type(box(w, "txtRegNo"), "46");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Guest not Checked-Out.."});
+        QCOMPARE(box(w, "txtRegCode")->text(), QString());
+        QVERIFY(!w->findChild<QPushButton *>("cmdUpdate")->isEnabled());
+        env->dialogs.clear();
+        w->UpdateCreditTo();
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.lastMessage().startsWith("Nothing was modified"));
+        QCOMPARE(count("select customer from checkin where CInCode = 46"), qint64(5));
+        env->dialogs.clear();
+        type(box(w, "txtRegNo"), "4x");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Register No. not found in Check-In..."});
+        QCOMPARE(w->loadedStay(), qint64(0));
+
+        type(box(w, "txtRegNo"), "45");
+        // The next print shows the new party.
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        const ReportTable &t = frmPrintInstance()->report()->data().table(1);
+        QCOMPARE(t.value(0, 14).toString(), QString("BETA"));
+        QCOMPARE(t.value(0, 15).toString(), QString("Hill Road"));
+
+    }
+
+    void groupFilter_data()
+    {
+        QTest::addColumn<QString>("unticked");
+        QTest::addColumn<QStringList>("accounts");
+        const QStringList all{"0", "5", "-1", "-2", "-3", "1", "2", "3", "4", "7", "12"};
+        QTest::newRow("all ticked") << "" << all;
+        QTest::newRow("none ticked") << "chkTariff chkPhone chkRest chkLaundry chkOthers" << QStringList{"12"};
+        QTest::newRow("phone and laundry off") << "chkPhone chkLaundry"
+                                               << QStringList{"0", "5", "-1", "-2", "-3", "2", "4", "7", "12"};
+        QTest::newRow("tariff off") << "chkTariff" << QStringList{"1", "2", "3", "4", "7", "12"};
+        QTest::newRow("others off") << "chkOthers"
+                                    << QStringList{"0", "5", "-1", "-2", "-3", "1", "2", "3", "12"};
+        QTest::newRow("restaurant off") << "chkRest"
+                                        << QStringList{"0", "5", "-1", "-2", "-3", "1", "3", "4", "7", "12"};
+    }
+    void groupFilter()
+    {
+        QFETCH(QString, unticked);
+        QFETCH(QStringList, accounts);
+        login();
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        for (const QString &name : unticked.split(' ', Qt::SkipEmptyParts))
+            QTest::mouseClick(check(w, qPrintable(name)), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('|')));
+        QCOMPARE(frmPrintInstance()->Tag, QString("Invoice1-45"));
+        QCOMPARE(shownAccounts(), accounts);
+    }
+
+    // No line left: the error box; nothing printed, counted or logged.
+    void noLineLeftPrintsNothing()
+    {
+        login();
+        exec("delete from checkout where account = 12");
+        env->writeIni("Database", "Output", "1");
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        for (const char *name : {"chkTariff", "chkPhone", "chkRest", "chkLaundry", "chkOthers"})
+            QTest::mouseClick(check(w, name), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(env->printers.jobs.size(), 0);
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(0));
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(0));
+    }
+
+    // 20 % off: the room line's 800 is 1000 before the discount; the extra
+    // bed and the charges keep their amounts.
+    void withoutDiscount()
+    {
+        login();
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(shownAmounts().mid(0, 2), (QStringList{"0=800", "5=200"}));
+        QTest::mouseClick(check(w, "chkWithoutDisc"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(shownAmounts(), (QStringList{"0=1000", "5=200", "-1=80", "-2=1.6", "-3=0.8", "1=120", "2=300",
+                                              "3=70", "4=40", "7=30", "12=15"}));
+    }
+
+    // A direct print is counted and logged (2, 1); the viewer's print (2, 2).
+    void printLog()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs.first().printer, QString("Bill Printer"));
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(1));
+
+        env->writeIni("Database", "Output", "0");
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        frmPrint *viewer = frmPrintInstance();
+        QCOMPARE(viewer->Tag, QString("Invoice1-45"));
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(1));
+        env->dialogs.choosePrinter("Bill Printer", QPageSize(QPageSize::A4), QPageLayout::Portrait);
+        QTest::mouseClick(viewer->findChild<QPushButton *>("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(1));
+
+        auto log = app().gConn->query("select USID, Location, Mode, RegNo, PDate, PTime from InvoicePrintRep order by id");
+        QStringList rows;
+        for (const QVariantList &r : log->rows())
+            rows << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                FormatDate(Connection::toDate(r[4])), FormatTime(Connection::toTime(r[5]))}
+                        .join('|');
+        QCOMPARE(rows, (QStringList{"CLERK|2|1|45|12/03/2026|09:30", "CLERK|2|2|45|12/03/2026|09:30"}));
+    }
+};
+
+QTEST_MAIN(tst_frmModifyBill)
+#include "tst_frmModifyBill.moc"

@@ -1,0 +1,371 @@
+// The undo window in a real main window, with the check-out window beside
+// it: a stay with a tariff change, an extra bed and charges checked out,
+// undone and checked out again under the same bill number with the same
+// lines; a posted bill refused; the lookups that leave no stay to undo.
+//
+// Stay 45 in room 101 since 10/03/2026 14:00 at 1000 a day with a luxury tax
+// of 100 and an extra bed of 200; from 11/03 the tariff is 1200, the tax 120
+// and the bed 250. Charges: a call of 120 on 11/03 and a restaurant bill of
+// 300 on 12/03. Stay 46 is open in room 102. Now is 12/03/2026 11:00; the
+// hotel day ends at 12:00, so the bill has the days 10 and 11 and the
+// restaurant bill after them.
+
+#include "AppContext.h"
+#include "CheckoutWindows.h"
+#include "ChildWindow.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ReceiptWindows.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmUndo.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+namespace {
+
+QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+
+void type(QLineEdit *b, const QString &text)
+{
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+    QTest::keyClick(b, Qt::Key_Tab);
+}
+
+void click(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The bill lines of a stay, one text per line, in the order written; with
+// or without the line key.
+QStringList lines(const QString &table, qint64 stay, bool withKey, const QString &more = QString())
+{
+    auto rs = app().gConn->query(
+        QStringLiteral("select coutcode, regno, billno, coutdate, couttime, disc, days, tcode, vouchno, cdate, "
+                       "account, amount, lt, remark, Posted from %1 where regno = ?%2 order by coutcode")
+            .arg(table, more),
+        {stay});
+    if (!rs)
+        return {QStringLiteral("<query failed>")};
+    QStringList out;
+    for (const QVariantList &r : rs->rows()) {
+        QStringList f;
+        if (withKey)
+            f << r[0].toString();
+        f << r[1].toString() << r[2].toString() << FormatDate(Connection::toDate(r[3]))
+          << FormatTime(Connection::toTime(r[4])) << NumText(r[5].toDouble()) << r[6].toString() << r[7].toString()
+          << r[8].toString() << FormatDate(Connection::toDate(r[9])) << r[10].toString() << NumText(r[11].toDouble())
+          << NumText(r[12].toDouble()) << r[13].toString() << NumText(r[14].toDouble());
+        out << f.join('|');
+    }
+    return out;
+}
+
+qint64 count(const QString &sql, const QVariantList &params = {}) { return scalar(sql, params).toLongLong(); }
+
+// The stay, its charges and its room: "status|username|ddate|dtime|UnDate|UnTime|UnBillNo / open charges / flag".
+QString stayState(qint64 stay, qint64 room)
+{
+    auto rs = app().gConn->query(
+        "select status, username, ddate, dtime, UnDate, UnTime, UnBillNo from checkin where CInCode = ?", {stay});
+    rs->moveFirst();
+    const QStringList s{rs->value(0).toString(),
+                        rs->value(1).toString(),
+                        FormatDate(Connection::toDate(rs->value(2))),
+                        FormatTime(Connection::toTime(rs->value(3))),
+                        FormatDate(Connection::toDate(rs->value(4))),
+                        FormatTime(Connection::toTime(rs->value(5))),
+                        rs->value(6).toString()};
+    return s.join('|') + " / "
+           + QString::number(count("select count(*) from trans where RegNo = ? and (status is null or status = '')",
+                                   {stay}))
+           + " open / room '" + scalar("select flag from roommast where Rocode = ?", {room}).toString() + "'";
+}
+
+void makeExchangeFile(const QString &file)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        QVERIFY(q.exec("create table action (RoomNo varchar(50), Name varchar(50), Action varchar(10))"));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+class tst_frmUndo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    void login()
+    {
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerCheckoutWindows();
+        registerReceiptWindows();
+        env->dialogs.clear();
+        env->writeIni("Options", "CheckOutTime", "12:00");
+        exec("update achead set minamt = 1000, rebper = 100, taxper = 10 where Accode = -1");
+        exec("update achead set taxper = 2 where Accode = -2");
+        exec("update achead set taxper = 1 where Accode = -3");
+        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values(1,'101',1,2,'O'),(2,'102',1,2,'O')");
+        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        Connection &c = *app().gConn;
+        const QDate in(2026, 3, 10);
+        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc) "
+             "values(45,'45',?,?,1,5,0,'Asha',2,1000,100,200,0),(46,'46',?,?,2,0,0,'Ben',1,800,0,0,0)",
+             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        exec("insert into tariffchange(Fdate,RegNo,persons,newtariff,newltax,newebed) values(?,45,2,1200,120,250)",
+             {c.bindDate(QDate(2026, 3, 11))});
+        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T1',?,45,1,1,120),"
+             "('R1',?,45,1,2,300)",
+             {c.bindDate(QDate(2026, 3, 11)), c.bindDate(QDate(2026, 3, 12))});
+    }
+
+    // Checks the stay out through the check-out window by its Reg No.;
+    // gives the messages shown.
+    QStringList checkOut(const QString &regNo, int lockAnswer = 0)
+    {
+        env->dialogs.clear();
+        QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
+        if (!w)
+            return {"<no check-out window>"};
+        type(box(w, "txtRegNo"), regNo);
+        click(w, "cmdPreview");
+        if (lockAnswer)
+            env->dialogs.answer(lockAnswer);
+        click(w, "cmdUpdate");
+        const QStringList shown = env->dialogs.messages();
+        closeChildWindow(w);
+        if (!QTest::qWaitFor([&] { return !w; }))
+            return {"<the check-out window stayed open>"};
+        return shown;
+    }
+
+    frmUndo *openUndo()
+    {
+        return qobject_cast<frmUndo *>(app().windows().open(QStringLiteral("frmUndo")));
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2026, 3, 12), QTime(11, 0));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    void roundTrip()
+    {
+        login();
+        const QString exchange = env->path("epabx.mdb");
+        makeExchangeFile(exchange);
+        env->writeIni("Options", "EPABXLockSupport", "1");
+        env->writeIni("Options", "EPABXFile", exchange);
+
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        const QStringList posted = lines("checkout", 45, true);
+        const QStringList postedNoKey = lines("checkout", 45, false);
+        // Room, bed and the three tax rows for each of the two days, the call,
+        // then the restaurant bill.
+        QCOMPARE(posted.size(), 12);
+        QVERIFY2(postedNoKey.filter("|Extra Bed|").size() == 2, qPrintable(postedNoKey.join('\n')));
+        QVERIFY2(postedNoKey.filter("|1200|").size() == 1, qPrintable(postedNoKey.join('\n')));
+        const QString billNo = scalar("select max(billno) from checkout where regno = 45").toString();
+        const QString outDate = FormatDate(Connection::toDate(scalar("select max(coutdate) from checkout")));
+        QCOMPARE(outDate, QString("12/03/2026"));
+
+        // The undo, an hour later, by another user.
+        env->clock.set(QDate(2026, 3, 12), QTime(12, 15, 30));
+        app().gUserId = QStringLiteral("NIGHT");
+        env->dialogs.clear();
+        QPointer<frmUndo> undo = openUndo();
+        QVERIFY(undo);
+        type(box(undo, "txtRegNo"), "45");
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QCOMPARE(box(undo, "txtRegCode")->text(), QString("45"));
+        QCOMPARE(box(undo, "txtBillNo")->text(), billNo);
+        QCOMPARE(box(undo, "txtCoutDt")->text(), outDate);
+        QCOMPARE(box(undo, "txtCOutTm")->text(), QString("11:00"));
+        QCOMPARE(box(undo, "txtDays")->text(), QString("2"));
+        QCOMPARE(box(undo, "txtCname")->text(), QString("Asha"));
+        QCOMPARE(box(undo, "txtRoomNo")->text(), QString("101"));
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        QCOMPARE(lines("DelCheckOut", 45, true), posted);
+        QCOMPARE(count("select count(*) from DelCheckOut where UndoNo = 1"), qint64(12));
+        QCOMPARE(stayState(45, 1), "|NIGHT|12/03/2026|12:15|12/03/2026|11:00|" + billNo + " / 2 open / room 'O'");
+        QCOMPARE(FormatLongTime(Connection::toTime(scalar("select dtime from checkin where CInCode = 45"))),
+                 QString("12:15:30"));
+
+        // A second press changes nothing.
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Guest not Checked-Out.."});
+        QCOMPARE(count("select count(*) from DelCheckOut"), qint64(12));
+        closeChildWindow(undo);
+        QTRY_VERIFY(!undo);
+        QCOMPARE(app().gFindNo, 0.0);
+
+        // Another stay checked out meanwhile gets the next number.
+        app().gUserId = QStringLiteral("CLERK");
+        QCOMPARE(checkOut("46"), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select max(billno) from checkout where regno = 46").toLongLong(), billNo.toLongLong() + 1);
+
+        // The check-out window proposes the undone bill again.
+        QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(box(w, "txtBillNo")->text(), billNo);
+        QCOMPARE(box(w, "txtCoutDt")->text(), outDate);
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("11:00"));
+        closeChildWindow(w);
+        QTRY_VERIFY(!w);
+        QCOMPARE(checkOut("45", Msg::Yes),
+                 (QStringList{"Confirm Lock Telephone Line ? ", "Checked-Out Successfully"}));
+        QCOMPARE(lines("checkout", 45, false), postedNoKey);
+
+        // Undone again: a second copy under the next number, the same bill.
+        undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 2"), postedNoKey);
+        QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 1"), postedNoKey);
+        QCOMPARE(count("select count(distinct billno) from DelCheckOut"), qint64(1));
+    }
+
+    // The boxes' bill number, date and time are what the stay keeps.
+    void changedBoxesAreKept()
+    {
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        type(box(undo, "txtBillNo"), "77");
+        type(box(undo, "txtCoutDt"), "13/03/2026");
+        type(box(undo, "txtCOutTm"), "09:05");
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(stayState(45, 1), QString("|CLERK|12/03/2026|11:00|13/03/2026|09:05|77 / 2 open / room 'O'"));
+    }
+
+    // A bill with an exported line, an unreadable box, a room now held by
+    // another stay: refused, nothing changed.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("posted on a later line")
+            << "update checkout set Posted = 1 where coutcode = (select max(coutcode) from checkout)" << ""
+            << "" << "Cannot Undo Check-Out Entry Posted in Tally...";
+        QTest::newRow("impossible date") << "" << "txtCoutDt" << "31/02/2026" << "Date \"31/02/2026\"";
+        QTest::newRow("empty time") << "" << "txtCOutTm" << "" << "Time \"\"";
+        QTest::newRow("fractional bill number") << "" << "txtBillNo" << "1.5" << "Bill No. \"1.5\"";
+        QTest::newRow("room taken") << "insert into checkin(CInCode,RegNo,roomno,cname) values(47,'47',1,'Cy')"
+                                    << "" << "" << "Room 101 is occupied by the open stay Reg No. 47";
+    }
+    void refusals()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, boxName);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        if (!setup.isEmpty())
+            exec(setup);
+        const QStringList before = lines("checkout", 45, true);
+        const QString state = stayState(45, 1);
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        if (!boxName.isEmpty())
+            type(box(undo, qPrintable(boxName)), typed);
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(message), qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(lines("checkout", 45, true), before);
+        QCOMPARE(count("select count(*) from DelCheckOut"), qint64(0));
+        QCOMPARE(stayState(45, 1), state);
+    }
+
+    // A failed lookup leaves no stay to undo; the key box is not typed in.
+    void failedLookupLeavesNothingToUndo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("unknown") << "99" << QStringList{"Register No. not found in Check-In..."};
+        QTest::newRow("open stay") << "46" << QStringList{"Guest not Checked-Out.."};
+        QTest::newRow("a quote") << "4'5" << QStringList{"Register No. not found in Check-In..."};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void failedLookupLeavesNothingToUndo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        frmUndo *undo = openUndo();
+        QVERIFY(box(undo, "txtRegCode")->isReadOnly());
+        type(box(undo, "txtRegNo"), "45");
+        QCOMPARE(box(undo, "txtRegCode")->text(), QString("45"));
+        env->dialogs.clear();
+        type(box(undo, "txtRegNo"), typed);
+        QCOMPARE(env->dialogs.messages(), messages);
+        QCOMPARE(box(undo, "txtRegCode")->text(), QString());
+        for (const char *name : {"txtBillNo", "txtCoutDt", "txtCOutTm", "txtDays", "txtCname", "txtRoomNo"})
+            QVERIFY2(box(undo, name)->text().isEmpty(), name);
+        QCOMPARE(undo->loadedStay(), qint64(0));
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(12));
+        QCOMPARE(count("select count(*) from DelCheckOut"), qint64(0));
+    }
+};
+
+QTEST_MAIN(tst_frmUndo)
+#include "tst_frmUndo.moc"
