@@ -18,6 +18,7 @@
 #include "StayStore.h"
 #include "Twips.h"
 #include "TypingLimit.h"
+#include "WorkspaceActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,8 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -82,6 +81,7 @@ frmCheckInAdv::frmCheckInAdv(QWidget *parent) : QWidget(parent)
     useWorkingWindowFrame(this, FirstPlace::TopLeft);
     buildUi();
     load();
+    onWorkspaceActivation(this, [this] { guarded([this] { Form_Activate(); }); });
 }
 
 frmCheckInAdv::~frmCheckInAdv()
@@ -367,52 +367,6 @@ bool frmCheckInAdv::handleKey(QKeyEvent *e)
 }
 
 // ---- activation ----
-
-void frmCheckInAdv::watchWorkspace()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (area == m_area)
-        return;
-    if (m_area)
-        disconnect(m_area, nullptr, this, nullptr);
-    m_area = area;
-    m_lastActive = nullptr;
-    if (!area)
-        return;
-    // The workspace activates its active window again whenever the main
-    // window gets the focus back (a message box closing, another program):
-    // only a change of the active window from another one to this one is an
-    // activation of this window.
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        if (!w)
-            return;
-        const bool fromElsewhere = m_lastActive != w;
-        m_lastActive = w;
-        if (fromElsewhere && w == parentWidget())
-            guarded([this] { Form_Activate(); });
-    });
-    if (area->activeSubWindow() && area->activeSubWindow() != sub)
-        m_lastActive = area->activeSubWindow();
-}
-
-bool frmCheckInAdv::event(QEvent *e)
-{
-    if (e->type() == QEvent::ParentChange)
-        watchWorkspace();
-    return QWidget::event(e);
-}
-
-void frmCheckInAdv::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    watchWorkspace();
-    // On its own (no workspace), the window's showing is its activation.
-    if (!m_area && !m_standaloneShown) {
-        m_standaloneShown = true;
-        guarded([this] { Form_Activate(); });
-    }
-}
 
 void frmCheckInAdv::Form_Activate()
 {

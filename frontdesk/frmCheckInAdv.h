@@ -17,8 +17,6 @@ class BoundCombo;
 class KeyPreview;
 class QLabel;
 class QLineEdit;
-class QMdiArea;
-class QMdiSubWindow;
 class QPushButton;
 class RecordSet;
 
@@ -43,15 +41,12 @@ public:
     void Form_Activate();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
     bool load();
     void unload();
-    void watchWorkspace();
     void SwitchEntryState(bool atRest);
     void showLastStay();
     void showStatusPosition();
@@ -86,8 +81,5 @@ private:
     qint64 m_bookingCode = 0;
     QString m_bookingRegNo;
 
-    QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActive;    // the workspace's last active window
-    bool m_standaloneShown = false;
     bool m_unloaded = false;
 };

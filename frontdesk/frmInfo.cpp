@@ -10,11 +10,11 @@
 #include "RecordSet.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
+#include "WorkspaceActivation.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <cmath>
@@ -154,6 +154,7 @@ frmInfo::frmInfo(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Info."));
     buildUi();
     handler([this] { load(); });
+    onWorkspaceActivation(this, [this] { Refresh(); });
 }
 
 frmInfo::~frmInfo() = default;
@@ -451,60 +452,20 @@ void frmInfo::openCheckOut(const QString &roomName)
     windows.open(kCheckOutWindow);
 }
 
-// ---- activation ----
-
-void frmInfo::watchWorkspace()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    setDialogFrame(this);
-    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (area == m_area)
-        return;
-    if (m_area)
-        disconnect(m_area, nullptr, this, nullptr);
-    m_area = area;
-    m_lastActive = nullptr;
-    if (!area)
-        return;
-    // The workspace activates its active window again whenever the main
-    // window gets the focus back (a message box closing, another program):
-    // only a change of the active window from another one to this one
-    // refreshes, or a failing refresh would show its box again and again.
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        if (!w)
-            return;
-        const bool fromElsewhere = m_lastActive != w;
-        m_lastActive = w;
-        if (fromElsewhere && w == parentWidget())
-            activated();
-    });
-    if (area->activeSubWindow() && area->activeSubWindow() != sub)
-        m_lastActive = area->activeSubWindow();
-}
-
-void frmInfo::activated()
-{
-    Refresh();
-}
+// ---- frame and place ----
 
 bool frmInfo::event(QEvent *e)
 {
     if (e->type() == QEvent::ParentChange)
-        watchWorkspace();
+        setDialogFrame(this);
     return QWidget::event(e);
 }
 
 void frmInfo::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    watchWorkspace();
     if (!m_placed) {
         m_placed = true;
         placeWindow(this, twipsToPixels(kWindowLeft), twipsToPixels(kWindowTop));
-    }
-    // On its own (no workspace), the window's showing is its activation.
-    if (!m_area && !m_standaloneShown) {
-        m_standaloneShown = true;
-        activated();
     }
 }

@@ -9,14 +9,11 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
 class QPushButton;
 
 class frmInfo : public QWidget {
@@ -70,8 +67,6 @@ private:
     void refreshSteps();
     void setHeightFor(int rooms);
     void openCheckOut(const QString &roomName);
-    void watchWorkspace();
-    void activated();
 
     QList<QPushButton *> m_rooms;  // position 0 is the pattern button
     QLabel *m_txtTotalRooms = nullptr;
@@ -79,8 +74,5 @@ private:
     QLabel *m_txtReadyRoom = nullptr;
     QLabel *m_txtReservedTommorow = nullptr;
     QLabel *m_txtReservedToday = nullptr;
-    QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActive;
     bool m_placed = false;
-    bool m_standaloneShown = false;
 };

@@ -3,6 +3,7 @@
 // bookings, the save's rows, activations, the key filter and closing.
 
 #include "CompanyRows.h"
+#include "FocusRoundTrip.h"
 #include "AppContext.h"
 #include "BoundCombo.h"
 #include "Connection.h"
@@ -293,15 +294,7 @@ private slots:
         QVERIFY(!w->isAdding());
         QCOMPARE(field(w, 1)->text(), QString("1"));
 
-        QWidget box;
-        box.setWindowTitle("box");
-        box.show();
-        QApplication::setActiveWindow(&box);
-        QVERIFY(QTest::qWaitForWindowActive(&box));
-        box.close();
-        QApplication::setActiveWindow(menu.get());
-        QVERIFY(QTest::qWaitForWindowActive(menu.get()));
-        QTest::qWait(20);
+        QVERIFY(focusLeavesAndComesBack(menu.get()));
         QVERIFY(!w->isAdding());
         QCOMPARE(field(w, 1)->text(), QString("1"));
 

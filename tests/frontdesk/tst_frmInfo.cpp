@@ -5,6 +5,7 @@
 // and the room colours under a skin.
 
 #include "CompanyRows.h"
+#include "FocusRoundTrip.h"
 #include "AppContext.h"
 #include "Connection.h"
 #include "FrontdeskWindows.h"
@@ -482,15 +483,7 @@ private slots:
         QVERIFY(env->dialogs.lastMessage().contains("  "));
         QCOMPARE(env->dialogs.shown.first().style, int(Msg::OkOnly));
 
-        QWidget box;
-        box.setWindowTitle("box");
-        box.show();
-        QApplication::setActiveWindow(&box);
-        QVERIFY(QTest::qWaitForWindowActive(&box));
-        box.close();
-        QApplication::setActiveWindow(menu.get());
-        QVERIFY(QTest::qWaitForWindowActive(menu.get()));
-        QTest::qWait(20);
+        QVERIFY(focusLeavesAndComesBack(menu.get()));
         QMdiSubWindow *sub = app().windows().subWindowOf("frmInfo");
         emit menu->workspace()->subWindowActivated(sub);
         QCOMPARE(env->dialogs.shown.size(), 1);
