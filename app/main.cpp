@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "CheckoutWindows.h"
+#include "ExportWindows.h"
 #include "Clock.h"
 #include "FrontdeskWindows.h"
 #include "Launcher.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     registerPostingWindows();
     registerCheckoutWindows();
     registerReceiptWindows();
+    registerExportWindows();
     registerIncomeReportWindows();
 
     // The main window is made once; the first login loads and shows it.

@@ -79,7 +79,7 @@ Table checkoutTable()
             {autoKey("coutcode"), integer("regno"), integer("billno"), date("coutdate"),
              time("couttime"), dbl("disc"), integer("days"), integer("tcode"), text("vouchno", 10),
              date("cdate"), integer("account"), dbl("amount"), dbl("lt"), text("remark", 50),
-             flag("Posted")},
+             flag("Posted"), flag("PellanPosted")},
             {}};
 }
 

@@ -136,7 +136,7 @@ private slots:
         QTest::newRow("callreg") << "callreg" << "regno,calldate,calltime,roomno,duration,calledno,Amount,OC_Code,fname";
         QTest::newRow("restreg") << "restreg" << "regno,bdate,btime,roomno,Amount,RC_Code,fname";
         const QString checkout = "coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,"
-                                 "amount,lt,remark,Posted";
+                                 "amount,lt,remark,Posted,PellanPosted";
         QTest::newRow("checkout") << "checkout" << checkout;
         QTest::newRow("DelCheckOut") << "DelCheckOut" << checkout + ",UndoNo";
         QTest::newRow("rcpt") << "rcpt" << "Rcode,RcptNo,RcptDt,RcptTm,RegNo,Amount,Remark,cash,customer,debtor,Posted,PostedPay";

@@ -1,0 +1,482 @@
+#include "TallyRequests.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "Hourglass.h"
+#include "IniFile.h"
+#include "RecordSet.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+// Error numbers of the post's own failures (the network's are Qt's).
+constexpr int NoAnswerNo = 9000;
+constexpr int MissingElementNo = 91;
+constexpr int FileErrorNo = 75;
+
+// A request file: groups of lines, each line ended by CR LF and each group
+// followed by one empty line.
+class RequestText {
+public:
+    void group(const QStringList &lines)
+    {
+        for (const QString &l : lines)
+            m_text += l + QStringLiteral("\r\n");
+        m_text += QStringLiteral("\r\n");
+    }
+    void open(const QString &reportName)
+    {
+        group({QStringLiteral("<ENVELOPE>"), QStringLiteral("<HEADER>"),
+               QStringLiteral("<TALLYREQUEST>Import Data</TALLYREQUEST>"), QStringLiteral("</HEADER>"),
+               QStringLiteral("<BODY>"), QStringLiteral("<IMPORTDATA>"), QStringLiteral("<REQUESTDESC>"),
+               QStringLiteral("<REPORTNAME>") + reportName + QStringLiteral("</REPORTNAME>"),
+               QStringLiteral("</REQUESTDESC>"), QStringLiteral("<REQUESTDATA>")});
+    }
+    void close()
+    {
+        group({QStringLiteral("</REQUESTDATA>"), QStringLiteral("</IMPORTDATA>"), QStringLiteral("</BODY>"),
+               QStringLiteral("</ENVELOPE>")});
+    }
+    QByteArray bytes() const { return m_text.toUtf8(); }
+
+private:
+    QString m_text;
+};
+
+// A name as element text: "&", "<" and ">" escaped (and "'" as well for an
+// attribute value in single quotes), in one pass.
+QString xmlText(const QString &text, bool apostrophe = false)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>')
+            out += QStringLiteral("&gt;");
+        else if (apostrophe && c == u'\'')
+            out += QStringLiteral("&apos;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString tag(const char *name, const QString &value)
+{
+    const QString n = QString::fromLatin1(name);
+    return QLatin1Char('<') + n + QLatin1Char('>') + value + QStringLiteral("</") + n + QLatin1Char('>');
+}
+
+QString keyText(const QVariant &v)
+{
+    return QString::number(qint64(std::llround(v.toDouble())));
+}
+
+QString voucherDate(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+QStringList voucherHead(const QString &type, const QDate &date, const QString &number, const QString &party,
+                        const QString &narration)
+{
+    return {QStringLiteral("<TALLYMESSAGE xmlns:UDF='TallyUDF'>"),
+            QStringLiteral("<VOUCHER VCHTYPE='") + xmlText(type, true) + QStringLiteral("' ACTION='Create'>"),
+            QStringLiteral("<ISOPTIONAL>No</ISOPTIONAL>"),
+            QStringLiteral("<USEFORGAINLOSS>No</USEFORGAINLOSS>"),
+            QStringLiteral("<USEFORCOMPOUND>No</USEFORCOMPOUND>"),
+            tag("VOUCHERTYPENAME", xmlText(type)),
+            tag("DATE", voucherDate(date)),
+            tag("EFFECTIVEDATE", voucherDate(date)),
+            QStringLiteral("<ISINVOICE>No</ISINVOICE>"),
+            tag("VOUCHERNUMBER", number),
+            tag("PARTYLEDGERNAME", party),
+            tag("NARRATION", narration)};
+}
+
+QStringList closeVoucher() { return {QStringLiteral("</VOUCHER>"), QStringLiteral("</TALLYMESSAGE>")}; }
+
+} // namespace
+
+QString EscapeChar(const QString &text, const QString &character, const QString &entity)
+{
+    if (character.isEmpty())
+        return text;
+    QString out;
+    int from = 0;
+    for (int at = text.indexOf(character); at >= 0; at = text.indexOf(character, from)) {
+        out += text.mid(from, at - from) + entity;
+        from = at + character.size();
+    }
+    return out + text.mid(from);
+}
+
+TallyPoster::TallyPoster(Connection conn, QString programDir, Dialogs &dialogs)
+    : m_conn(std::move(conn)), m_programDir(std::move(programDir)), m_dialogs(dialogs)
+{
+}
+
+QString TallyPoster::requestPath(const QString &fileName) const
+{
+    return QDir(m_programDir).filePath(fileName);
+}
+
+QString TallyPoster::readTally(const QString &key) const
+{
+    return IniFile(QDir(m_programDir).filePath(QStringLiteral("Velmar.ini"))).read(QStringLiteral("Tally"), key);
+}
+
+void TallyPoster::message(const QString &text) { m_dialogs.msgBox(text, Msg::OkOnly); }
+
+void TallyPoster::dbFailure(const DbError &e)
+{
+    message(QString::number(e.number) + QStringLiteral("  ") + e.description);
+}
+
+bool TallyPoster::writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+        message(QString::number(FileErrorNo) + QStringLiteral("  ") + QStringLiteral("The file ") + path
+                + QStringLiteral(" cannot be replaced: ") + file.errorString());
+        return false;
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
+        message(QString::number(FileErrorNo) + QStringLiteral("  ") + QStringLiteral("The file ") + path
+                + QStringLiteral(" cannot be written: ") + file.errorString());
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+bool TallyPoster::PostToTally(const QString &path)
+{
+    QDomDocument request;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !request.setContent(&file)) {
+            message(QStringLiteral("Could Not Load XML from File ..."));
+            return false;
+        }
+    }
+    const QByteArray body = request.toByteArray();
+
+    QNetworkAccessManager manager;
+    QNetworkRequest post(m_endpoint.url);
+    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    QNetworkReply *reply = manager.post(post, body);
+
+    // Waits here; user input is held back, so no second post can start.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    limit.start(m_endpoint.timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    limit.stop();
+
+    const auto failure = [&](int number, const QString &description) {
+        message(QString::number(number) + QStringLiteral(" / ") + description);
+        reply->deleteLater();
+        return false;
+    };
+    if (timedOut)
+        return failure(NoAnswerNo, QStringLiteral("Tally did not answer within %1 seconds.")
+                                       .arg(m_endpoint.timeoutMs / 1000.0));
+    // Failures to reach the package; an HTTP status is not looked at.
+    const QNetworkReply::NetworkError err = reply->error();
+    if (err != QNetworkReply::NoError && err < QNetworkReply::ContentAccessDenied)
+        return failure(int(err), reply->errorString());
+
+    QDomDocument answer;
+    answer.setContent(reply->readAll());
+    QStringList texts;
+    for (const char *name : {"CREATED", "ALTERED", "ERRORS"}) {
+        const QDomNode node = answer.elementsByTagName(QString::fromLatin1(name)).item(0);
+        if (node.isNull())
+            return failure(MissingElementNo,
+                           QStringLiteral("The reply of Tally holds no %1.").arg(QString::fromLatin1(name)));
+        texts << node.toElement().text();
+    }
+    reply->deleteLater();
+    if (Val(texts[2]) > 0) {
+        const QDomNode line = answer.elementsByTagName(QStringLiteral("LINEERROR")).item(0);
+        message(line.isNull() ? QStringLiteral("Unknown Error occured / ") + texts[2] : line.toElement().text());
+        return false;
+    }
+    message(texts[0] + QStringLiteral(" Records Created ") + texts[1] + QStringLiteral(" / Records Altered "));
+    return true;
+}
+
+void TallyPoster::ExportMasters()
+{
+    DbError e;
+    std::unique_ptr<RecordSet> rows =
+        m_conn.query(QStringLiteral("select cuname, cuname as tin from customer "
+                                    "where cuname <> '' and cucode > 0 order by cuname"),
+                     {}, &e);
+    if (!rows)
+        return dbFailure(e);
+    RequestText text;
+    text.open(QStringLiteral("All Masters"));
+    for (const QVariantList &row : rows->rows()) {
+        const QString name = xmlText(row.value(0).toString(), true);
+        text.group({QStringLiteral("<TALLYMESSAGE xmlns:UDF='TallyUDF'>"),
+                    QStringLiteral("<LEDGER NAME='") + name + QStringLiteral("' ACTION='Create'>"),
+                    QStringLiteral("<NAME.LIST>"), tag("NAME", name), QStringLiteral("</NAME.LIST>"),
+                    QStringLiteral("<PARENT>Sundry Debtors</PARENT>"),
+                    QStringLiteral("<ISBILLWISEON>Yes</ISBILLWISEON>"),
+                    QStringLiteral("<AFFECTSSTOCK>No</AFFECTSSTOCK>"),
+                    tag("VATTINNUMBER", xmlText(row.value(1).toString())), QStringLiteral("</LEDGER>"),
+                    QStringLiteral("</TALLYMESSAGE>")});
+    }
+    text.close();
+    const QString path = requestPath(QStringLiteral("Party.xml"));
+    if (!writeFile(path, text.bytes()))
+        return;
+    if (m_dialogs.msgBox(QStringLiteral("Update sucessfull in file ") + path
+                             + QStringLiteral(" Post Directly to Tally ? "),
+                         Msg::YesNo)
+        == Msg::Yes)
+        PostToTally(path);
+}
+
+bool TallyPoster::claim(Transaction &tx, const QString &updateSql, const QString &existsSql, qint64 key,
+                        const char *missingText)
+{
+    if (!tx.isActive()) {
+        dbFailure(tx.error());
+        return false;
+    }
+    DbError e;
+    const int n = m_conn.exec(updateSql, {key}, &e);
+    if (n < 0) {
+        dbFailure(e);
+        return false;
+    }
+    if (n > 0)
+        return true;
+    const QVariant count = m_conn.scalar(existsSql, {key}, &e);
+    if (e.isError())
+        dbFailure(e);
+    else
+        message(QString::fromLatin1(count.toLongLong() > 0 ? AlreadyPostedText : missingText));
+    return false;
+}
+
+bool TallyPoster::send(Transaction &tx, const QString &path, const QByteArray &request)
+{
+    if (!writeFile(path, request) || !PostToTally(path)) {
+        tx.rollback();
+        return false;
+    }
+    DbError e;
+    if (!tx.commit(&e)) {
+        message(QStringLiteral("Posted in Tally but not marked posted here: ") + QString::number(e.number)
+                + QStringLiteral("  ") + e.description);
+        return false;
+    }
+    return true;
+}
+
+bool TallyPoster::PostBillVoucher(qint64 billNo)
+{
+    Hourglass hourglass;
+    Transaction tx(m_conn);
+    if (!claim(tx, QStringLiteral("update checkout set Posted = 1 where billno = ? and coalesce(Posted, 0) = 0"),
+               QStringLiteral("select count(*) from checkout where billno = ?"), billNo, BillNotFoundText))
+        return false;
+    const QString taxLedger = readTally(QStringLiteral("TaxLedgerName"));
+    DbError e;
+    std::unique_ptr<RecordSet> rows = m_conn.query(
+        QStringLiteral(
+            "select checkout.coutdate as bdate, checkin.regno, checkout.billno, roommast.roname, "
+            "customer.cuname as xAcMastAcName, achead.TallyAcName as xItmSaleLedger, "
+            "sum(coalesce(checkout.amount, 0) + coalesce(checkout.lt, 0)) as Amount, "
+            "sum(coalesce(checkout.lt, 0)) as xLT "
+            "from checkout, checkin, roommast, customer, achead "
+            "where checkout.regno = checkin.cincode and checkin.customer = customer.cucode "
+            "and checkin.roomno = roommast.rocode and checkout.account = achead.accode and checkout.billno = ? "
+            "group by checkin.cincode, checkout.coutdate, checkin.regno, checkout.billno, roommast.roname, "
+            "customer.cuname, achead.TallyAcName "
+            "order by checkout.coutdate, checkout.billno, checkin.regno, coalesce(achead.TallyAcName, '')"),
+        {billNo}, &e);
+    if (!rows) {
+        dbFailure(e);
+        return false;
+    }
+    const QList<QVariantList> list = rows->rows();
+    if (list.isEmpty()) {
+        message(QString::fromLatin1(BillNotFoundText));
+        return false;
+    }
+    double total = 0, tax = 0;
+    for (const QVariantList &r : list) {
+        total += r.value(6).toDouble();
+        tax += r.value(7).toDouble();
+    }
+    RequestText text;
+    text.open(QStringLiteral("Vouchers"));
+    const QString path = requestPath(QStringLiteral("Sales.xml"));
+    const QString type = readTally(QStringLiteral("BillVoucherType"));
+    if (type.isEmpty()) {
+        writeFile(path, text.bytes());
+        message(QString::fromLatin1(NoVoucherTypeText));
+        return false;
+    }
+    if (total > 0)
+        total = -total;
+    const QVariantList &first = list.first();
+    const QDate date = Connection::toDate(first.value(0));
+    const QString number = keyText(first.value(2));
+    const QString party = xmlText(first.value(4).toString());
+    QStringList head = voucherHead(type, date, number, party,
+                                   QStringLiteral("  Bill No ") + number + QStringLiteral(" Dt. ") + FormatDate(date));
+    head << QStringLiteral("<ALLLEDGERENTRIES.LIST>") << QStringLiteral("<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>")
+         << tag("LEDGERNAME", party) << tag("AMOUNT", NumText(total)) << QStringLiteral("<BILLALLOCATIONS.LIST>")
+         << tag("NAME", number) << QStringLiteral("<BILLTYPE>New Ref</BILLTYPE>")
+         << QStringLiteral("<BILLCREDITPERIOD/>") << tag("AMOUNT", NumText(total))
+         << QStringLiteral("</BILLALLOCATIONS.LIST>") << QStringLiteral("</ALLLEDGERENTRIES.LIST>");
+    text.group(head);
+    const auto entry = [&](const QString &ledger, double amount) {
+        text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>"),
+                    QStringLiteral("<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>"), tag("LEDGERNAME", ledger),
+                    tag("AMOUNT", NumText(amount))});
+        text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+    };
+    for (const QVariantList &r : list)
+        entry(xmlText(r.value(5).toString()), r.value(6).toDouble() - r.value(7).toDouble());
+    entry(xmlText(taxLedger), tax);
+    text.group(closeVoucher());
+    text.close();
+    return send(tx, path, text.bytes());
+}
+
+bool TallyPoster::PostReceiptVoucher(qint64 receiptCode)
+{
+    Hourglass hourglass;
+    Transaction tx(m_conn);
+    if (!claim(tx, QStringLiteral("update rcpt set Posted = 1 where Rcode = ? and coalesce(Posted, 0) = 0"),
+               QStringLiteral("select count(*) from rcpt where Rcode = ?"), receiptCode, ReceiptNotFoundText))
+        return false;
+    DbError e;
+    std::unique_ptr<RecordSet> rows = m_conn.query(
+        QStringLiteral("select rcpt.RcptDt as bdate, rcpt.Rcode as billno, customer.cuname as xacmastacname, "
+                       "customer1.cuname as xitmsaleledger, rcpt.Amount as Amount, checkout.billno as xAgBill "
+                       "from rcpt inner join customer on rcpt.customer = customer.cucode "
+                       "inner join customer customer1 on rcpt.debtor = customer1.cucode "
+                       "left join checkout on rcpt.RegNo = checkout.regno where rcpt.Rcode = ? "
+                       "order by 1, 3, 2"),
+        {receiptCode}, &e);
+    if (!rows) {
+        dbFailure(e);
+        return false;
+    }
+    if (rows->recordCount() == 0) {
+        message(QString::fromLatin1(ReceiptNotFoundText));
+        return false;
+    }
+    const QVariantList first = rows->rows().first();
+    const QDate date = Connection::toDate(first.value(0));
+    const QString number = keyText(first.value(1));
+    const QString party = xmlText(first.value(2).toString());
+    const double amount = first.value(4).toDouble();
+    RequestText text;
+    text.open(QStringLiteral("Vouchers"));
+    text.group(voucherHead(QStringLiteral("Receipt"), date, number, party,
+                           QStringLiteral("  Receipt No ") + number + QStringLiteral(" Dt. ") + FormatDate(date)));
+    text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>"),
+                QStringLiteral("<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>"),
+                tag("LEDGERNAME", xmlText(first.value(3).toString())), tag("AMOUNT", NumText(amount))});
+    if (first.value(5).toDouble() != 0)
+        text.group({QStringLiteral("<BILLALLOCATIONS.LIST>"), tag("NAME", keyText(first.value(5))),
+                    QStringLiteral("<BILLTYPE>Agst Ref</BILLTYPE>"), QStringLiteral("<BILLCREDITPERIOD/>"),
+                    tag("AMOUNT", NumText(amount)), QStringLiteral("</BILLALLOCATIONS.LIST>")});
+    text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+    text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>"),
+                tag("LEDGERNAME", party), tag("AMOUNT", NumText(amount > 0 ? -amount : amount))});
+    text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+    text.group(closeVoucher());
+    text.close();
+    const QString path = requestPath(QStringLiteral("Receipt.xml"));
+    return send(tx, path, text.bytes());
+}
+
+bool TallyPoster::PostPaymentVoucher(qint64 receiptCode)
+{
+    Hourglass hourglass;
+    Transaction tx(m_conn);
+    if (!claim(tx, QStringLiteral("update rcpt set PostedPay = 1 where Rcode = ? and coalesce(PostedPay, 0) = 0"),
+               QStringLiteral("select count(*) from rcpt where Rcode = ?"), receiptCode, ReceiptNotFoundText))
+        return false;
+    // One voucher per receipt, dated by the first check-out date of the
+    // stay's bill: the payer's entry of minus the receipt and the paying-in
+    // party's entry of plus it, however many dates the bill's lines carry.
+    DbError e;
+    std::unique_ptr<RecordSet> rows = m_conn.query(
+        QStringLiteral("select min(checkout.coutdate) as bdate, rcpt.RcptDt, rcpt.Rcode as billno, "
+                       "customer.cuname as xacmastacname, customer1.cuname as xitmsaleledger, rcpt.Amount as Amount "
+                       "from rcpt inner join customer on rcpt.customer = customer.cucode "
+                       "inner join customer customer1 on rcpt.debtor = customer1.cucode "
+                       "inner join checkout on rcpt.RegNo = checkout.regno where rcpt.Rcode = ? "
+                       "group by rcpt.Rcode, rcpt.RcptDt, customer.cuname, customer1.cuname, rcpt.Amount"),
+        {receiptCode}, &e);
+    if (!rows) {
+        dbFailure(e);
+        return false;
+    }
+    if (rows->recordCount() == 0) {
+        message(QString::fromLatin1(BillNotFoundText));
+        return false;
+    }
+    const QVariantList first = rows->rows().first();
+    const QDate date = Connection::toDate(first.value(0));
+    const QDate receiptDate = Connection::toDate(first.value(1));
+    const QString number = keyText(first.value(2));
+    const QString party = xmlText(first.value(3).toString());
+    const double amount = first.value(5).toDouble();
+    RequestText text;
+    text.open(QStringLiteral("Vouchers"));
+    text.group(voucherHead(QStringLiteral("Payment"), date, number, party,
+                           QStringLiteral("  Against Receipt No ") + number + QStringLiteral(" Dt. ")
+                               + FormatDate(receiptDate)));
+    text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>"),
+                QStringLiteral("<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>"),
+                tag("LEDGERNAME", xmlText(first.value(4).toString())),
+                tag("AMOUNT", NumText(amount > 0 ? -amount : amount))});
+    text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+    text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>"),
+                tag("LEDGERNAME", party), tag("AMOUNT", NumText(amount)), QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+    text.group(closeVoucher());
+    text.close();
+    const QString path = requestPath(QStringLiteral("Payment.xml"));
+    return send(tx, path, text.bytes());
+}
+
+namespace {
+TallyPoster appPoster()
+{
+    return TallyPoster(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs);
+}
+} // namespace
+
+void ExportMasters() { appPoster().ExportMasters(); }
+bool PostBillVoucher(qint64 billNo) { return appPoster().PostBillVoucher(billNo); }
+bool PostReceiptVoucher(qint64 receiptCode) { return appPoster().PostReceiptVoucher(receiptCode); }
+bool PostPaymentVoucher(qint64 receiptCode) { return appPoster().PostPaymentVoucher(receiptCode); }

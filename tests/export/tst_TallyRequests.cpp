@@ -1,0 +1,431 @@
+// The accounting package's requests and posts, without the window: the
+// request files byte for byte against texts written from the request layout,
+// the replies of a fake package on a loopback port, and the claim that keeps
+// a voucher from reaching the package twice (also from two connections at
+// once).
+//
+// Fixture: room 101; parties 1 "Ravi Traders" and 2 "Hill View"; the tariff
+// head's ledger is "Room Rent", extra bed shares it, telephone has none.
+// Stay 10 (party 1) has bill 45 of 10/12/2026: tariff 500 with tax 50.
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "FakeTally.h"
+#include "TallyRequests.h"
+#include "TestEnv.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+namespace {
+
+// The request text: each group's lines ended by CR LF, then an empty line.
+QByteArray groups(const QList<QStringList> &gs)
+{
+    QString t;
+    for (const QStringList &g : gs) {
+        for (const QString &l : g)
+            t += l + "\r\n";
+        t += "\r\n";
+    }
+    return t.toUtf8();
+}
+
+QStringList opening(const QString &report)
+{
+    return {"<ENVELOPE>", "<HEADER>", "<TALLYREQUEST>Import Data</TALLYREQUEST>", "</HEADER>", "<BODY>",
+            "<IMPORTDATA>", "<REQUESTDESC>", "<REPORTNAME>" + report + "</REPORTNAME>", "</REQUESTDESC>",
+            "<REQUESTDATA>"};
+}
+const QStringList closing = {"</REQUESTDATA>", "</IMPORTDATA>", "</BODY>", "</ENVELOPE>"};
+
+QStringList head(const QString &type, const QString &date, const QString &no, const QString &party,
+                 const QString &narration)
+{
+    return {"<TALLYMESSAGE xmlns:UDF='TallyUDF'>", "<VOUCHER VCHTYPE='" + type + "' ACTION='Create'>",
+            "<ISOPTIONAL>No</ISOPTIONAL>", "<USEFORGAINLOSS>No</USEFORGAINLOSS>", "<USEFORCOMPOUND>No</USEFORCOMPOUND>",
+            "<VOUCHERTYPENAME>" + type + "</VOUCHERTYPENAME>", "<DATE>" + date + "</DATE>",
+            "<EFFECTIVEDATE>" + date + "</EFFECTIVEDATE>", "<ISINVOICE>No</ISINVOICE>",
+            "<VOUCHERNUMBER>" + no + "</VOUCHERNUMBER>", "<PARTYLEDGERNAME>" + party + "</PARTYLEDGERNAME>",
+            "<NARRATION>" + narration + "</NARRATION>"};
+}
+
+QStringList partyEntry(const QString &party, const QString &amount, const QString &billNo)
+{
+    return {"<ALLLEDGERENTRIES.LIST>", "<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>", "<LEDGERNAME>" + party + "</LEDGERNAME>",
+            "<AMOUNT>" + amount + "</AMOUNT>", "<BILLALLOCATIONS.LIST>", "<NAME>" + billNo + "</NAME>",
+            "<BILLTYPE>New Ref</BILLTYPE>", "<BILLCREDITPERIOD/>", "<AMOUNT>" + amount + "</AMOUNT>",
+            "</BILLALLOCATIONS.LIST>", "</ALLLEDGERENTRIES.LIST>"};
+}
+
+QStringList sale(const QString &ledger, const QString &amount)
+{
+    return {"<ALLLEDGERENTRIES.LIST>", "<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>", "<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>",
+            "<LEDGERNAME>" + ledger + "</LEDGERNAME>", "<AMOUNT>" + amount + "</AMOUNT>"};
+}
+const QStringList endEntry = {"</ALLLEDGERENTRIES.LIST>"};
+const QStringList endVoucher = {"</VOUCHER>", "</TALLYMESSAGE>"};
+
+QStringList ledger(const QString &name, const QString &tin)
+{
+    return {"<TALLYMESSAGE xmlns:UDF='TallyUDF'>", "<LEDGER NAME='" + name + "' ACTION='Create'>", "<NAME.LIST>",
+            "<NAME>" + name + "</NAME>", "</NAME.LIST>", "<PARENT>Sundry Debtors</PARENT>",
+            "<ISBILLWISEON>Yes</ISBILLWISEON>", "<AFFECTSSTOCK>No</AFFECTSSTOCK>",
+            "<VATTINNUMBER>" + tin + "</VATTINNUMBER>", "</LEDGER>", "</TALLYMESSAGE>"};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString canonical(const QByteArray &xml)
+{
+    QDomDocument d;
+    return d.setContent(xml) ? d.toString(-1) : QStringLiteral("<not xml>");
+}
+
+} // namespace
+
+class tst_TallyRequests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FakeTally> tally;
+    QString cs;
+
+    Connection &conn() { return *app().gConn; }
+    QVariant d(int y, int m, int day) { return conn().bindDate(QDate(y, m, day)); }
+
+    TallyPoster poster()
+    {
+        TallyPoster p(conn(), env->dir(), env->dialogs);
+        p.setEndpoint({tally->url(), 5000});
+        return p;
+    }
+
+    void line(int regno, int billno, const QVariant &date, int account, double amount, double lt)
+    {
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode) "
+             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0)",
+             {regno, billno, date, conn().bindTime(QTime(11, 0)), date, account, amount, lt});
+    }
+    void stay(int key, int party)
+    {
+        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, customer, cname) values (?, ?, ?, 1, ?, 'Guest')",
+             {key, QString::number(key), d(2026, 12, 8), party});
+    }
+    int flag(const char *sql, const QVariantList &p) { return scalar(sql, p).toInt(); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        cs = env->makeReadyCompany();
+        env->loginAs(cs);
+        tally = std::make_unique<FakeTally>();
+        env->writeIni("Tally", "BillVoucherType", "Sales");
+        env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
+        exec("insert into roommast (Rocode, Roname) values (1, '101')");
+        exec("insert into customer (Cucode, Cuname) values (1, 'Ravi Traders'), (2, 'Hill View')");
+        exec("update achead set TallyAcName = 'Room Rent' where Accode in (0, 5)");
+        stay(10, 1);
+        line(10, 45, d(2026, 12, 10), 0, 500, 50);
+    }
+    void cleanup()
+    {
+        tally.reset();
+        env.reset();
+    }
+
+    void escapeCharIsOnePass_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ch");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("once") << "A & B" << "&" << "&amp;" << "A &amp; B";
+        QTest::newRow("two") << "A && B" << "&" << "&amp;" << "A &amp;&amp; B";
+        QTest::newRow("entity holds the character") << "&&" << "&" << "&amp;&" << "&amp;&&amp;&";
+        QTest::newRow("apostrophe") << "D'Souza" << "'" << "&apos;" << "D&apos;Souza";
+        QTest::newRow("none") << "Plain" << "&" << "&amp;" << "Plain";
+        QTest::newRow("empty") << "" << "&" << "&amp;" << "";
+    }
+    void escapeCharIsOnePass()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, ch);
+        QFETCH(QString, entity);
+        QFETCH(QString, expected);
+        QCOMPARE(EscapeChar(text, ch, entity), expected);
+    }
+
+    // Bill 45: tariff 500 and tax 50 under "Room Rent".
+    void billVoucherFile()
+    {
+        QVERIFY(poster().PostBillVoucher(45));
+        const QByteArray expected = groups(
+            {opening("Vouchers"),
+             head("Sales", "20261210", "45", "Ravi Traders", "  Bill No 45 Dt. 10/12/2026") + partyEntry("Ravi Traders", "-550", "45"),
+             sale("Room Rent", "500"), endEntry, sale("Luxury Tax", "50"), endEntry, endVoucher, closing});
+        QCOMPARE(fileBytes(env->path("Sales.xml")), expected);
+        QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+        QCOMPARE(env->dialogs.messages(), QStringList{"1 Records Created 0 / Records Altered "});
+        QCOMPARE(tally->requests.size(), 1);
+        const FakeTally::Request &r = tally->requests.first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path, QByteArray("/"));
+        QCOMPARE(r.headers.value("content-type"), QByteArray("text/xml"));
+        QCOMPARE(canonical(r.body), canonical(expected));
+    }
+
+    // Heads sharing a ledger, a head without one, no tax, an empty tax
+    // ledger; and a bill of 0.
+    void billVoucherLedgers()
+    {
+        env->writeIni("Tally", "TaxLedgerName", "");
+        line(10, 46, d(2026, 12, 11), 0, 300, 0);
+        line(10, 46, d(2026, 12, 11), 5, 100, 0);
+        line(10, 46, d(2026, 12, 11), 1, 20.5, 0);
+        QVERIFY(poster().PostBillVoucher(46));
+        QCOMPARE(fileBytes(env->path("Sales.xml")),
+                 groups({opening("Vouchers"),
+                         head("Sales", "20261211", "46", "Ravi Traders", "  Bill No 46 Dt. 11/12/2026")
+                             + partyEntry("Ravi Traders", "-420.5", "46"),
+                         sale("", "20.5"), endEntry, sale("Room Rent", "400"), endEntry, sale("", "0"), endEntry,
+                         endVoucher, closing}));
+
+        line(10, 47, d(2026, 12, 12), 4, 0, 0);
+        QVERIFY(poster().PostBillVoucher(47));
+        QCOMPARE(fileBytes(env->path("Sales.xml")),
+                 groups({opening("Vouchers"),
+                         head("Sales", "20261212", "47", "Ravi Traders", "  Bill No 47 Dt. 12/12/2026")
+                             + partyEntry("Ravi Traders", "0", "47"),
+                         sale("", "0"), endEntry, sale("", "0"), endEntry, endVoucher, closing}));
+    }
+
+    void billWithoutVoucherType()
+    {
+        env->writeIni("Tally", "BillVoucherType", "");
+        QVERIFY(!poster().PostBillVoucher(45));
+        QCOMPARE(env->dialogs.messages(), QStringList{TallyPoster::NoVoucherTypeText});
+        QCOMPARE(fileBytes(env->path("Sales.xml")), groups({opening("Vouchers")}));
+        QCOMPARE(flag("select max(coalesce(Posted, 0)) from checkout", {}), 0);
+        QCOMPARE(tally->requests.size(), 0);
+    }
+
+    // Names with "&", an apostrophe, "<" and letters beyond ASCII: escaped
+    // where the layout escapes "&", and the request still parses.
+    void namesPost()
+    {
+        exec("update customer set Cuname = 'A && B <Co>' where Cucode = 1");
+        exec("update customer set Cuname = ? where Cucode = 2", {QString::fromUtf8("D'Souza Müller")});
+        env->writeIni("Tally", "BillVoucherType", "Guest's Bill");
+        QVERIFY(poster().PostBillVoucher(45));
+        const QByteArray file = fileBytes(env->path("Sales.xml"));
+        QVERIFY(file.contains("<VOUCHER VCHTYPE='Guest&apos;s Bill' ACTION='Create'>\r\n"));
+        QVERIFY(file.contains("<VOUCHERTYPENAME>Guest's Bill</VOUCHERTYPENAME>\r\n"));
+        QVERIFY(file.contains("<PARTYLEDGERNAME>A &amp;&amp; B &lt;Co&gt;</PARTYLEDGERNAME>\r\n"));
+
+        env->dialogs.answer(Msg::Yes);
+        poster().ExportMasters();
+        QCOMPARE(fileBytes(env->path("Party.xml")),
+                 groups({opening("All Masters"), ledger("A &amp;&amp; B &lt;Co&gt;", "A &amp;&amp; B &lt;Co&gt;"),
+                         ledger(QString::fromUtf8("D&apos;Souza Müller"), QString::fromUtf8("D'Souza Müller")), closing}));
+        QCOMPARE(env->dialogs.messages().value(1),
+                 "Update sucessfull in file " + env->path("Party.xml") + " Post Directly to Tally ? ");
+        QCOMPARE(tally->requests.size(), 2);
+        QVERIFY(QString::fromUtf8(tally->requests.last().body).contains(QString::fromUtf8("Müller")));
+    }
+
+    void mastersWithoutDebtors()
+    {
+        exec("delete from customer where Cucode > 0");
+        env->dialogs.answer(Msg::No);
+        poster().ExportMasters();
+        QCOMPARE(fileBytes(env->path("Party.xml")), groups({opening("All Masters"), closing}));
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Update sucessfull in file " + env->path("Party.xml") + " Post Directly to Tally ? "});
+        QCOMPARE(tally->requests.size(), 0);
+    }
+
+    // Receipt 5 of 300 paid in cash by party 1 for stay 11 (bill 77, out on
+    // 11/12/2026 and, in error, a line dated 12/12/2026); receipt 6 without
+    // a stay.
+    void receiptAndPaymentFiles()
+    {
+        stay(11, 1);
+        line(11, 77, d(2026, 12, 11), 0, 1000, 0);
+        line(11, 77, d(2026, 12, 12), 1, 50, 0);
+        exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor) values (5, ?, 11, 300, 0, 1), "
+             "(6, ?, 0, 120, 0, 2)",
+             {d(2026, 12, 9), d(2026, 12, 9)});
+
+        QVERIFY(poster().PostReceiptVoucher(5));
+        QCOMPARE(fileBytes(env->path("Receipt.xml")),
+                 groups({opening("Vouchers"), head("Receipt", "20261209", "5", "CASH", "  Receipt No 5 Dt. 09/12/2026"),
+                         sale("Ravi Traders", "300"),
+                         {"<BILLALLOCATIONS.LIST>", "<NAME>77</NAME>", "<BILLTYPE>Agst Ref</BILLTYPE>",
+                          "<BILLCREDITPERIOD/>", "<AMOUNT>300</AMOUNT>", "</BILLALLOCATIONS.LIST>"},
+                         endEntry,
+                         {"<ALLLEDGERENTRIES.LIST>", "<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>", "<LEDGERNAME>CASH</LEDGERNAME>",
+                          "<AMOUNT>-300</AMOUNT>"},
+                         endEntry, endVoucher, closing}));
+
+        QVERIFY(poster().PostReceiptVoucher(6));
+        QCOMPARE(fileBytes(env->path("Receipt.xml")),
+                 groups({opening("Vouchers"), head("Receipt", "20261209", "6", "CASH", "  Receipt No 6 Dt. 09/12/2026"),
+                         sale("Hill View", "120"), endEntry,
+                         {"<ALLLEDGERENTRIES.LIST>", "<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>", "<LEDGERNAME>CASH</LEDGERNAME>",
+                          "<AMOUNT>-120</AMOUNT>"},
+                         endEntry, endVoucher, closing}));
+
+        // One entry of minus and one of plus the receipt, whatever the dates.
+        QVERIFY(poster().PostPaymentVoucher(5));
+        QCOMPARE(fileBytes(env->path("Payment.xml")),
+                 groups({opening("Vouchers"),
+                         head("Payment", "20261211", "5", "CASH", "  Against Receipt No 5 Dt. 09/12/2026"),
+                         {"<ALLLEDGERENTRIES.LIST>", "<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>",
+                          "<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>", "<LEDGERNAME>Ravi Traders</LEDGERNAME>",
+                          "<AMOUNT>-300</AMOUNT>"},
+                         endEntry,
+                         {"<ALLLEDGERENTRIES.LIST>", "<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>",
+                          "<LEDGERNAME>CASH</LEDGERNAME>", "<AMOUNT>300</AMOUNT>", "</ALLLEDGERENTRIES.LIST>"},
+                         endVoucher, closing}));
+        QCOMPARE(flag("select Posted + PostedPay from rcpt where Rcode = 5", {}), 2);
+
+        // The advance of a stay without a bill.
+        QVERIFY(!poster().PostPaymentVoucher(6));
+        QCOMPARE(env->dialogs.lastMessage(), QString(TallyPoster::BillNotFoundText));
+        QCOMPARE(flag("select coalesce(PostedPay, 0) from rcpt where Rcode = 6", {}), 0);
+    }
+
+    // Posted rows and rows no longer there are refused before anything is
+    // sent.
+    void refusals()
+    {
+        exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor, Posted) values (7, ?, 0, 10, 0, 1, 1)",
+             {d(2026, 12, 9)});
+        struct Case {
+            std::function<bool(TallyPoster &)> post;
+            const char *message;
+        };
+        const Case cases[] = {
+            {[](TallyPoster &p) { return p.PostReceiptVoucher(7); }, TallyPoster::AlreadyPostedText},
+            {[](TallyPoster &p) { return p.PostBillVoucher(99); }, TallyPoster::BillNotFoundText},
+            {[](TallyPoster &p) { return p.PostReceiptVoucher(99); }, TallyPoster::ReceiptNotFoundText},
+            {[](TallyPoster &p) { return p.PostPaymentVoucher(99); }, TallyPoster::ReceiptNotFoundText},
+        };
+        for (const Case &c : cases) {
+            env->dialogs.clear();
+            TallyPoster p = poster();
+            QVERIFY(!c.post(p));
+            QCOMPARE(env->dialogs.messages(), QStringList{c.message});
+        }
+        QVERIFY(poster().PostBillVoucher(45));
+        env->dialogs.clear();
+        QVERIFY(!poster().PostBillVoucher(45));
+        QCOMPARE(env->dialogs.messages(), QStringList{TallyPoster::AlreadyPostedText});
+        QCOMPARE(tally->requests.size(), 1);
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<int>("mode");  // 0 reply, 1 no answer, 2 nothing listening
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");  // a prefix for the error path
+        QTest::addColumn<bool>("result");
+        QTest::newRow("success") << 0 << FakeTally::success() << "1 Records Created 0 / Records Altered " << true;
+        QTest::newRow("altered") << 0
+                                 << QByteArray("<ENVELOPE><BODY><DATA><IMPORTRESULT><CREATED>0</CREATED><ALTERED>2</ALTERED>"
+                                               "<ERRORS></ERRORS></IMPORTRESULT></DATA></BODY></ENVELOPE>")
+                                 << "0 Records Created 2 / Records Altered " << true;
+        QTest::newRow("errors not a number") << 0
+                                             << QByteArray("<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>x</ERRORS></R>")
+                                             << "1 Records Created 0 / Records Altered " << true;
+        QTest::newRow("error line") << 0
+                                    << QByteArray("<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS>"
+                                                  "<LINEERROR>Ledger 'X' does not exist!</LINEERROR><LINEERROR>2nd</LINEERROR></R>")
+                                    << "Ledger 'X' does not exist!" << false;
+        QTest::newRow("errors without line") << 0
+                                             << QByteArray("<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>2</ERRORS></R>")
+                                             << "Unknown Error occured / 2" << false;
+        QTest::newRow("created missing") << 0 << QByteArray("<R><ALTERED>0</ALTERED><ERRORS>1</ERRORS></R>")
+                                         << "91 / " << false;
+        QTest::newRow("not xml") << 0 << QByteArray("Server busy") << "91 / " << false;
+        QTest::newRow("no answer") << 1 << QByteArray() << "9000 / " << false;
+        QTest::newRow("nothing listening") << 2 << QByteArray() << "1 / " << false;
+    }
+    void replies()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        QFETCH(bool, result);
+        tally->reply = reply;
+        tally->answer = mode != 1;
+        TallyPoster p(conn(), env->dir(), env->dialogs);
+        p.setEndpoint({mode == 2 ? FakeTally::deadUrl() : tally->url(), 700});
+        QCOMPARE(p.PostBillVoucher(45), result);
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        if (message.endsWith(" / ") && !result)
+            QVERIFY2(env->dialogs.lastMessage().startsWith(message), qPrintable(env->dialogs.lastMessage()));
+        else
+            QCOMPARE(env->dialogs.lastMessage(), message);
+        QCOMPARE(flag("select min(coalesce(Posted, 0)) from checkout where billno = 45", {}), result ? 1 : 0);
+        QCOMPARE(tally->requests.size(), mode == 2 ? 0 : 1);
+        QVERIFY(QFile::exists(env->path("Sales.xml")));
+    }
+
+    void illFormedFileIsNotSent()
+    {
+        QFile f(env->path("Bad.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<ENVELOPE><NAME>A < B</NAME></ENVELOPE>");
+        f.close();
+        QVERIFY(!poster().PostToTally(env->path("Bad.xml")));
+        QVERIFY(!poster().PostToTally(env->path("Missing.xml")));
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList({"Could Not Load XML from File ...", "Could Not Load XML from File ..."}));
+        QCOMPARE(tally->requests.size(), 0);
+    }
+
+    // Two terminals post bill 45 at the same moment: one request reaches
+    // the package, the other is refused as posted.
+    void twoConnectionsPostOneBill()
+    {
+        tally->delayMs = 300;
+        const QString dir = env->dir();
+        const QUrl url = tally->url();
+        bool results[2] = {};
+        QStringList shown[2];
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 2; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                Connection c(cs, dir);
+                if (!c.open())
+                    return;
+                FakeDialogs dialogs;
+                TallyPoster p(c, dir, dialogs);
+                p.setEndpoint({url, 20000});
+                results[i] = p.PostBillVoucher(45);
+                shown[i] = dialogs.messages();
+            }));
+        }
+        for (auto &t : threads)
+            t->start();
+        for (auto &t : threads)
+            while (!t->isFinished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCOMPARE(tally->requests.size(), 1);
+        QCOMPARE(int(results[0]) + int(results[1]), 1);
+        const QStringList refused = results[0] ? shown[1] : shown[0];
+        QCOMPARE(refused, QStringList{TallyPoster::AlreadyPostedText});
+        QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+    }
+};
+
+QTEST_MAIN(tst_TallyRequests)
+#include "tst_TallyRequests.moc"
