@@ -1,9 +1,15 @@
 #include "IncomeReportWindows.h"
 
 #include "AppContext.h"
+#include "IncomeReports.h"
 #include "WindowRegistry.h"
 
 void registerIncomeReportWindows()
 {
-    [[maybe_unused]] WindowRegistry &registry = app().windows();
+    WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmDailyReport"), [] { return new frmDailyReport; });
+    registry.registerWindow(QStringLiteral("frmDailyIncome"), [] { return new frmDailyIncome; });
+    registry.registerWindow(QStringLiteral("frmDayIncome"), [] { return new frmDayIncome; });
+    registry.registerWindow(QStringLiteral("frmDayChart"), [] { return new frmDayChart; });
+    registry.registerWindow(QStringLiteral("frmRoomIncome"), [] { return new frmRoomIncome; });
 }

@@ -1,0 +1,312 @@
+#include "IncomeReports.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "DayIncomeBuilder.h"
+#include "ErrorBox.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <functional>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kMoney = QStringLiteral("######0.00");
+
+void showBuildError(const DbError &e)
+{
+    ShowErrorBox(e.number, QStringLiteral("   "), e.description);
+}
+
+// Prepares and runs the builder over the period; false after its box.
+bool buildDays(DayIncomeBuilder &builder, const QDate &first, const QDate &last)
+{
+    const bool prepared = builder.prepare();
+    for (const DbError &w : builder.warnings())
+        showBuildError(w);
+    if (!prepared || !builder.run(first, last)) {
+        showBuildError(builder.error());
+        return false;
+    }
+    return true;
+}
+
+PreviewColumn money(const QString &header) { return {header, true, 75, true, kMoney}; }
+
+QList<PreviewColumn> summaryColumns(const QString &first, bool withTax)
+{
+    QList<PreviewColumn> cols{{first, false, 75, true, {}}};
+    for (const char *h : {"Tariff", "L.Tax", "E.Bed", "Phone", "Rest.", "Laundry", "Sundry", "Others"})
+        cols << money(QString::fromLatin1(h));
+    if (withTax) {
+        for (const char *h : {"Service Tax", "Ed. Cess", "H.Ed. Cess"})
+            cols << money(QString::fromLatin1(h));
+    }
+    cols << money(QStringLiteral("Total"));
+    return cols;
+}
+
+ReportForm::Spec rangeSpec(const QString &name, const QString &title, const QString &layout,
+                           const QString &viewer, const QList<PreviewColumn> &columns)
+{
+    ReportForm::Spec s;
+    s.windowName = name;
+    s.title = title;
+    s.gridCaption = title;
+    s.period = ReportForm::Period::RangeWithTime;
+    s.layoutResource = QStringLiteral(":/reports/income/") + layout + QStringLiteral(".xml");
+    s.viewerCaption = viewer;
+    s.columns = columns;
+    s.heightTwips = 4300;
+    return s;
+}
+
+ReportForm::Spec dailySpec()
+{
+    ReportForm::Spec s;
+    s.windowName = QStringLiteral("frmDailyReport");
+    s.title = QStringLiteral("Daily Income Report");
+    s.gridCaption = s.title;
+    s.period = ReportForm::Period::Day;
+    s.layoutResource = QStringLiteral(":/reports/income/crDailyRep.xml");
+    s.viewerCaption = s.title;
+    s.heightTwips = 3960;
+    auto col = [](const char *h, bool shown, int width, bool right) {
+        return PreviewColumn{QString::fromLatin1(h), right, width, shown, right ? kMoney : QString()};
+    };
+    s.columns = {col("RegCode", false, 10, true), col("Date", true, 75, false),
+                 col("Reg.No.", true, 65, false), col("Room No", true, 75, false)};
+    s.columns[0].format.clear();
+    for (const char *h : {"Tariff", "L.Tax", "E.Bed", "Phone", "Rest.", "Laundry", "Sundry", "Others"})
+        s.columns << col(h, true, 75, true);
+    s.columns << col("Disc.", false, 75, true);
+    for (const char *h : {"Tax Tariff Qty", "S. Tax", "Ed. Tax", "H.Ed. Tax"}) {
+        s.columns << col(h, false, 75, true);
+        s.columns.last().format.clear();
+    }
+    s.columns << col("Total", true, 75, true) << col("Service Tax", false, 75, true);
+    s.columns[17].format.clear();
+    s.columns[18].format.clear();
+    return s;
+}
+
+std::unique_ptr<RecordSet> rowsOf(const QStringList &columns, const QList<QVariantList> &rows)
+{
+    return std::make_unique<RecordSet>(columns, rows);
+}
+
+} // namespace
+
+// Groups a build's day rows into the report's rows; false after its box.
+using Grouping = std::function<bool(const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out)>;
+
+// Runs a variant of the builder over the window's period and groups its rows.
+static bool buildGrouped(ReportForm &form, DayIncomeBuilder::Variant variant, std::unique_ptr<RecordSet> *rows,
+                         const Grouping &group)
+{
+    QDate first, last;
+    if (!form.period(&first, &last))
+        return false;
+    DayIncomeBuilder builder(*app().gConn, variant);
+    if (!buildDays(builder, first, last))
+        return false;
+    return group(builder.rows(), rows);
+}
+
+// ---- frmDailyReport ---------------------------------------------------
+
+frmDailyReport::frmDailyReport(QWidget *parent) : ReportForm(dailySpec(), parent)
+{
+    m_checkOutOnly = new QCheckBox(QStringLiteral("Only Check-out"), this);
+    m_checkOutOnly->setObjectName(QStringLiteral("chkChOut"));
+    placeTwips(m_checkOutOnly, 1400, ownControlsTop() - 60, 2500, 280);
+}
+
+bool frmDailyReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    QDate day, last;
+    if (!period(&day, &last))
+        return false;
+    if (!m_checkOutOnly->isChecked()) {
+        DayIncomeBuilder builder(*app().gConn, DayIncomeBuilder::Variant::DailyReport);
+        if (!buildDays(builder, day, day))
+            return false;
+        *rows = rowsOf(DailyReportColumns(), DailyReportRows(builder.rows()));
+        return true;
+    }
+    // The day's bills by stay, summed by kind.
+    Connection &conn = *app().gConn;
+    const QString tariffLine = conn.dialect().equalsNoCase(QStringLiteral("c.vouchno"));
+    auto sumOf = [](const QString &condition) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN c.amount ELSE 0 END)").arg(condition);
+    };
+    const QString sql =
+        QStringLiteral("SELECT v.cincode, v.regno, r.Roname, %1, SUM(c.lt), %2, %3, %4, %5, %6, %7, %8, %9, %10 "
+                       "FROM (viewcheckin v INNER JOIN roommast r ON v.RoomNo = r.Rocode) "
+                       "INNER JOIN checkout c ON v.cincode = c.regno WHERE c.coutdate = ? "
+                       "GROUP BY v.cincode, v.regno, r.Roname ORDER BY v.cincode, v.regno")
+            .arg(sumOf(tariffLine), sumOf(QStringLiteral("c.account = 5")), sumOf(QStringLiteral("c.account = 1")),
+                 sumOf(QStringLiteral("c.account = 2")), sumOf(QStringLiteral("c.account = 3")),
+                 sumOf(QStringLiteral("c.account = 4")), sumOf(QStringLiteral("c.account > 5")),
+                 sumOf(QStringLiteral("c.account = -1")), sumOf(QStringLiteral("c.account = -2")))
+            .arg(sumOf(QStringLiteral("c.account = -3")));
+    DbError e;
+    auto bills = conn.query(sql, {QStringLiteral("Tariff"), conn.bindDate(day)}, &e);
+    if (!bills) {
+        showBuildError(e);
+        return false;
+    }
+    QList<QVariantList> out;
+    for (bool ok = bills->moveFirst(); ok && !bills->eof(); ok = bills->moveNext()) {
+        double a[11];
+        for (int i = 0; i < 11; ++i)
+            a[i] = bills->value(3 + i).toDouble();
+        // tariff ltax ebed telamt restamt lauamt sunamt othamt | stax edcess hedcess
+        const double totamt = a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[7] + a[8] + a[9] + a[10];
+        out << QVariantList{bills->value(0), day, bills->value(1), bills->value(2), a[0], a[1], a[2], a[3],
+                            a[4], a[5], a[6], a[7], 0.0, 0.0, a[8], a[9], a[10], totamt, a[8] + a[9] + a[10]};
+    }
+    *rows = rowsOf(DailyReportColumns(), out);
+    return true;
+}
+
+// ---- frmDailyIncome ---------------------------------------------------
+
+frmDailyIncome::frmDailyIncome(QWidget *parent)
+    : ReportForm(rangeSpec(QStringLiteral("frmDailyIncome"), QStringLiteral("Date wise Summary"),
+                           QStringLiteral("crDailySum"), QStringLiteral("Daily Report"),
+                           summaryColumns(QStringLiteral("Date"), true)),
+                 parent)
+{
+}
+
+bool frmDailyIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    return buildGrouped(*this, DayIncomeBuilder::Variant::Standard, rows,
+                        [](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
+                            *out = rowsOf(DateSummaryColumns(), SumByDate(days));
+                            return true;
+                        });
+}
+
+// ---- frmDayIncome -----------------------------------------------------
+
+frmDayIncome::frmDayIncome(QWidget *parent)
+    : ReportForm(
+          [] {
+              ReportForm::Spec s = rangeSpec(QStringLiteral("frmDayIncome"), QStringLiteral("Day wise Summary"),
+                                             QStringLiteral("crDaySum"), QStringLiteral("Day wise Summary"),
+                                             summaryColumns(QStringLiteral("Date"), false));
+              s.firstColumnHeading = QStringLiteral("Day");
+              return s;
+          }(),
+          parent)
+{
+}
+
+// The weekday rows; `beforeSummary` runs between the days and the grouping.
+static Grouping weekdays(const std::function<bool()> &beforeSummary = {})
+{
+    return [beforeSummary](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
+        if (beforeSummary && !beforeSummary())
+            return false;
+        QMap<int, QString> names;
+        DbError e;
+        if (!ReadDayNames(*app().gConn, &names, &e)) {
+            showBuildError(e);
+            return false;
+        }
+        *out = rowsOf(WeekdaySummaryColumns(), SumByWeekday(days, names));
+        return true;
+    };
+}
+
+bool frmDayIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    return buildGrouped(*this, DayIncomeBuilder::Variant::NoTax, rows, weekdays());
+}
+
+// ---- frmDayChart ------------------------------------------------------
+
+bool ChartTypeOf(const QString &text, int *type)
+{
+    const double x = RoundHalfEven(Val(text), 0);
+    if (!(x >= double(std::numeric_limits<qint32>::min()) && x <= double(std::numeric_limits<qint32>::max())))
+        return false;
+    *type = int(x);
+    return true;
+}
+
+frmDayChart::frmDayChart(QWidget *parent)
+    : ReportForm(
+          [] {
+              ReportForm::Spec s = rangeSpec(QStringLiteral("frmDayChart"), QStringLiteral("Day wise Chart"),
+                                             QStringLiteral("crDayChart"), QStringLiteral("Daily Report"),
+                                             summaryColumns(QStringLiteral("Date"), false));
+              s.gridCaption = QStringLiteral("Day wise Summary");
+              s.headingTitle = s.gridCaption;
+              s.heightTwips = 4700;
+              return s;
+          }(),
+          parent)
+{
+    auto *label = new QLabel(QStringLiteral("Chart Type"), this);
+    label->setObjectName(QStringLiteral("Label9"));
+    placeTwips(label, 120, ownControlsTop(), 1260, 260);
+    auto *type = new QLineEdit(QStringLiteral("3"), this);
+    type->setObjectName(QStringLiteral("txtFields(8)"));
+    placeTwips(type, 1400, ownControlsTop() - 30, 800, 300);
+}
+
+bool frmDayChart::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    return buildGrouped(*this, DayIncomeBuilder::Variant::Chart, rows, weekdays([this] {
+        int type = 0;
+        auto *box8 = findChild<QLineEdit *>(QStringLiteral("txtFields(8)"));
+        if (!ChartTypeOf(box8 ? box8->text() : QString(), &type)) {
+            ShowErrorBox(6, QStringLiteral("   "), QStringLiteral("Overflow"));
+            return false;
+        }
+        layoutObject()->layout().setChartType(QStringLiteral("chtDays"), type);
+        layoutObject()->invalidate();
+        return true;
+    }));
+}
+
+void frmDayChart::prepareOutput(Report &report)
+{
+    report.layout().setChartTitles(QStringLiteral("chtDays"), app().gCompanyName,
+                                   QStringLiteral("from ") + box(7)->text() + QStringLiteral(" to ")
+                                       + box(6)->text());
+}
+
+// ---- frmRoomIncome ----------------------------------------------------
+
+frmRoomIncome::frmRoomIncome(QWidget *parent)
+    : ReportForm(
+          [] {
+              ReportForm::Spec s = rangeSpec(QStringLiteral("frmRoomIncome"), QStringLiteral("Room wise Summary"),
+                                             QStringLiteral("crRoomSum"), QStringLiteral("Room Summary"),
+                                             summaryColumns(QStringLiteral("Room"), true));
+              s.firstColumnHeading = QStringLiteral("Room");
+              return s;
+          }(),
+          parent)
+{
+}
+
+bool frmRoomIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    return buildGrouped(*this, DayIncomeBuilder::Variant::Standard, rows,
+                        [](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
+                            *out = rowsOf(RoomSummaryColumns(), SumByRoom(days));
+                            return true;
+                        });
+}

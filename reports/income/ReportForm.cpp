@@ -1,0 +1,374 @@
+#include "ReportForm.h"
+
+#include "AppContext.h"
+#include "ChildWindow.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "KeyPreview.h"
+#include "PreviewApi.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "ReportMail.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+#include "WindowRegistry.h"
+#include "frmPrint.h"
+#include "frmprv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+static void initResources() { Q_INIT_RESOURCE(incomeLayouts); }
+
+namespace {
+
+// The report windows' layout objects by window name, kept for the run by
+// the application context's window registry.
+class ReportLayoutStore : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QString, std::shared_ptr<Report>> layouts;
+};
+
+ReportLayoutStore &layoutStore()
+{
+    WindowRegistry &registry = app().windows();
+    auto *store = registry.findChild<ReportLayoutStore *>(QStringLiteral("ReportLayoutStore"),
+                                                          Qt::FindDirectChildrenOnly);
+    if (!store) {
+        store = new ReportLayoutStore(&registry);
+        store->setObjectName(QStringLiteral("ReportLayoutStore"));
+    }
+    return *store;
+}
+
+// The hourglass for a build; the normal pointer returns on every path.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+void typeMismatch()
+{
+    ShowErrorBox(ErrorNo::WrongType, QStringLiteral("   "), QStringLiteral("Type mismatch"));
+}
+
+QFont verdana(double size)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(size);
+    return f;
+}
+
+} // namespace
+
+ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+{
+    setObjectName(spec.windowName);
+    setWindowTitle(spec.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsToPixels(spec.widthTwips), twipsToPixels(spec.heightTwips));
+    useWorkingWindowFrame(this, FirstPlace::TopCentred);
+
+    m_title = new QLabel(spec.title, this);
+    m_title->setObjectName(QStringLiteral("lblLabels(3)"));
+    m_title->setFont(verdana(14.25));
+    placeTwips(m_title, 120, 60, spec.widthTwips - 240, 400);
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Picture2"));
+    bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
+    placeTwips(bar, 120, 470, spec.widthTwips - 240, 45);
+
+    auto addBox = [&](int index, const QString &label, int left, int top, int width) {
+        auto *l = new QLabel(label, this);
+        l->setFont(verdana(8.25));
+        placeTwips(l, left, top + 30, 1260, 260);
+        auto *b = new QLineEdit(this);
+        b->setObjectName(QStringLiteral("txtFields(%1)").arg(index));
+        b->setFont(verdana(8.25));
+        placeTwips(b, left + 1280, top, width, 300);
+        m_boxes[index] = b;
+    };
+    int top = 620;
+    const bool range = spec.period != Period::Day;
+    addBox(4, range ? QStringLiteral("Period From") : QStringLiteral("Date"), 120, top, 1300);
+    if (range)
+        addBox(5, QStringLiteral("To"), 2800, top, 1300);
+    top += 380;
+    if (spec.period == Period::RangeWithTime) {
+        addBox(7, QStringLiteral("Time From"), 120, top, 1300);
+        addBox(6, QStringLiteral("To"), 2800, top, 1300);
+        top += 380;
+    }
+    const int wide = spec.widthTwips - 1520;
+    addBox(0, QStringLiteral("Email Addresses"), 120, top, wide);
+    addBox(1, QStringLiteral("CC To."), 120, top + 380, wide);
+    addBox(2, QStringLiteral("Subject"), 120, top + 760, wide);
+    addBox(3, QStringLiteral("Message"), 120, top + 1140, wide);
+    m_ownTop = top + 1540;
+
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    const int frameHeight = 1000;
+    placeTwips(m_frame, 0, spec.heightTwips - frameHeight, spec.widthTwips, frameHeight);
+    m_check1 = new QCheckBox(QStringLiteral("Print Previewd Report"), m_frame);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setFont(verdana(8.25));
+    placeTwips(m_check1, 120, 20, 3000, 280);
+    m_check1->hide();
+    struct ButtonSpec {
+        const char *name;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+        int left;
+        void (ReportForm::*handler)();
+    };
+    const ButtonSpec buttons[] = {
+        {"cmdPreview", "Preview Report", QStyle::SP_FileDialogContentsView, 0, &ReportForm::Preview},
+        {"cmdPrint", "Print Preview", QStyle::SP_FileDialogDetailedView, 1008, &ReportForm::PrintPreview},
+        {"cmdDprint", "Print Report", QStyle::SP_DialogSaveButton, 2016, &ReportForm::PrintReport},
+        {"cmdPsetup", "Printer Setup", QStyle::SP_ComputerIcon, 3000, &ReportForm::PrinterSetup},
+        {"cmdEmail", "Email Report", QStyle::SP_DriveNetIcon, 4032, &ReportForm::EmailReport},
+        {"cmdExit", "Close", QStyle::SP_DialogCloseButton, 5040, nullptr},
+    };
+    for (const ButtonSpec &b : buttons) {
+        auto *button = new QPushButton(m_frame);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setIconSize(QSize(twipsToPixels(480), twipsToPixels(480)));
+        placeTwips(button, b.left, 340, 735, 615);
+        const auto handler = b.handler;
+        if (handler)
+            connect(button, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        else
+            connect(button, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    }
+
+    m_keys = new KeyPreview(this);
+    m_keys->setEnterMovesFocus(true);
+    m_keys->onKey(Qt::Key_Escape, [this] {
+        closeChildWindow(this);
+        return true;
+    });
+
+    // Load.
+    StyleForm(this);
+    m_boxes[0]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("To")));
+    m_boxes[1]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("CC")));
+    m_boxes[2]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Sub")));
+    m_boxes[3]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Msg")));
+    const QString today = FormatDate(app().clock ? app().clock->today() : QDate::currentDate());
+    m_boxes[4]->setText(today);
+    if (m_boxes[5])
+        m_boxes[5]->setText(today);
+    if (m_boxes[7]) {
+        m_boxes[7]->setText(QStringLiteral("0:00:00"));
+        m_boxes[6]->setText(QStringLiteral("23:59:59"));
+    }
+    const QString printer = ReadIni(spec.printerSection, QStringLiteral("Printer"));
+    const QString paper = ReadIni(spec.printerSection, QStringLiteral("Paper"));
+    const QString orient = ReadIni(spec.printerSection, QStringLiteral("Orient"));
+    if (!printer.isEmpty() || !paper.isEmpty() || !orient.isEmpty()) {
+        ReportLayout &layout = layoutObject()->layout();
+        if (!printer.isEmpty())
+            layout.printerName = printer;
+        if (!paper.isEmpty())
+            layout.setPaperCode(int(Val(paper)));
+        if (!orient.isEmpty())
+            layout.setOrientationCode(int(Val(orient)));
+        layoutObject()->invalidate();
+    }
+}
+
+ReportForm::~ReportForm() = default;
+
+QLineEdit *ReportForm::box(int index) const { return m_boxes[index]; }
+
+std::shared_ptr<Report> ReportForm::layoutObject()
+{
+    std::shared_ptr<Report> &report = layoutStore().layouts[m_spec.windowName];
+    if (!report) {
+        initResources();
+        ReportLayout layout;
+        QFile f(m_spec.layoutResource);
+        QString error;
+        // A built-in resource: failing to read it is a build fault.
+        if (!f.open(QIODevice::ReadOnly) || !layout.fromXml(QString::fromUtf8(f.readAll()), &error))
+            qFatal("%s layout: %s", qPrintable(m_spec.layoutResource), qPrintable(error));
+        report = std::make_shared<Report>(layout);
+        report->setClock(app().clock);
+    }
+    return report;
+}
+
+void ReportForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Run at once: the preview of the requested period, without the window.
+    if (app().gDateOk) {
+        hide();
+        Preview();
+    }
+}
+
+bool ReportForm::period(QDate *first, QDate *last)
+{
+    if (app().gDateOk) {
+        *first = app().gFromDate;
+        *last = app().gToDate;
+    } else {
+        *first = DateFromText(m_boxes[4]->text());
+        *last = m_boxes[5] ? DateFromText(m_boxes[5]->text()) : *first;
+        if (m_boxes[7] && !m_boxes[7]->text().trimmed().isEmpty()
+            && (!TimeFromText(m_boxes[7]->text()).isValid() || !TimeFromText(m_boxes[6]->text()).isValid())) {
+            typeMismatch();
+            return false;
+        }
+    }
+    if (!first->isValid() || !last->isValid()) {
+        typeMismatch();
+        return false;
+    }
+    return true;
+}
+
+QString ReportForm::firstDayText() const
+{
+    return app().gDateOk ? FormatDate(app().gFromDate) : m_boxes[4]->text();
+}
+
+QString ReportForm::lastDayText() const
+{
+    if (app().gDateOk)
+        return FormatDate(app().gToDate);
+    return m_boxes[5] ? m_boxes[5]->text() : m_boxes[4]->text();
+}
+
+QString ReportForm::headingText(bool forGrid) const
+{
+    const QString title = m_spec.headingTitle.isEmpty() ? m_spec.title : m_spec.headingTitle;
+    if (m_spec.period == Period::Day)
+        return title + QStringLiteral(" for ") + firstDayText();
+    QString text = title + QStringLiteral(" from ") + firstDayText()
+                   + (forGrid ? QStringLiteral(" To ") : QStringLiteral(" to ")) + lastDayText();
+    if (m_spec.period == Period::RangeWithTime) {
+        const QString from = app().gDateOk ? QStringLiteral("00:00:00") : m_boxes[7]->text();
+        const QString to = app().gDateOk ? QStringLiteral("23:59:59") : m_boxes[6]->text();
+        text += QStringLiteral(" Time from ") + from.left(5) + QStringLiteral(" To ") + to.left(5);
+    }
+    return text;
+}
+
+void ReportForm::prepareOutput(Report &) {}
+
+void ReportForm::Preview()
+{
+    m_check1->show();
+    std::unique_ptr<RecordSet> rows;
+    {
+        Hourglass hourglass;
+        if (!BuildReport(&rows) || !rows)
+            return;
+    }
+    m_rows = std::shared_ptr<RecordSet>(std::move(rows));
+    app().gRs = m_rows;
+    if (frmprv *preview = ShowPreview(*m_rows, m_spec.gridCaption, headingText(true), m_spec.columns))
+        m_preview = preview;
+}
+
+const RecordSet *ReportForm::outputRows()
+{
+    if (m_check1->isChecked() && m_rows) {
+        // The rows as this window's newest open preview shows them.
+        if (m_preview && m_preview->rows())
+            return m_preview->rows();
+        return m_rows.get();
+    }
+    std::unique_ptr<RecordSet> rows;
+    {
+        Hourglass hourglass;
+        if (!BuildReport(&rows) || !rows)
+            return nullptr;
+    }
+    m_rows = std::shared_ptr<RecordSet>(std::move(rows));
+    app().gRs = m_rows;
+    return m_rows.get();
+}
+
+bool ReportForm::bindLayout(const RecordSet &rows)
+{
+    Report &report = *layoutObject();
+    ReportTable table(QStringLiteral("gRs"), rows.fieldNames());
+    table.rows = rows.rows();
+    ReportData data;
+    data.setTable(1, table);
+    report.setData(data);
+    ReportLayout &layout = report.layout();
+    layout.setText(QStringLiteral("txtCompany"), app().gCompanyName);
+    layout.setText(QStringLiteral("txtHeading"), headingText(false));
+    if (!m_spec.firstColumnHeading.isEmpty())
+        layout.setText(QStringLiteral("txtFirstColumn"), m_spec.firstColumnHeading);
+    prepareOutput(report);
+    report.invalidate();
+    return true;
+}
+
+void ReportForm::PrintPreview()
+{
+    const RecordSet *rows = outputRows();
+    if (!rows || !bindLayout(*rows))
+        return;
+    if (frmPrint *viewer = frmPrintInstance())
+        viewer->showReport(layoutObject(), QString(), m_spec.viewerCaption);
+}
+
+void ReportForm::PrintReport()
+{
+    const RecordSet *rows = outputRows();
+    if (!rows || !bindLayout(*rows))
+        return;
+    Report &report = *layoutObject();
+    // One attempt: a failure is told and nothing is printed again.
+    const ReportPrintResult result = printStep ? printStep(report) : report.print(*app().printers);
+    if (result.status == ReportPrintResult::Failed)
+        ShowErrorBox(ErrorNo::Print, QString(), result.error);
+}
+
+void ReportForm::PrinterSetup()
+{
+    Report &report = *layoutObject();
+    report.printerSetup(*app().printers, *app().dialogs, nullptr);
+    // Written whether the set-up was confirmed or cancelled.
+    const ReportLayout &layout = report.layout();
+    const QString name = layout.printerName.isEmpty() ? app().printers->defaultPrinter() : layout.printerName;
+    WriteIni(m_spec.printerSection, QStringLiteral("Printer"), name);
+    WriteIni(m_spec.printerSection, QStringLiteral("Paper"), QString::number(layout.paperCode()));
+    WriteIni(m_spec.printerSection, QStringLiteral("Orient"), QString::number(layout.orientationCode()));
+}
+
+void ReportForm::EmailReport()
+{
+    const RecordSet *rows = outputRows();
+    if (!rows || !bindLayout(*rows))
+        return;
+    // A missing or non-numeric setting counts 0: rich text.
+    const int format = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Eformat"))) != 0 ? 1 : 0;
+    const ReportMailResult result =
+        emailReport(*layoutObject(), format, app().programDir, m_boxes[0]->text(), m_boxes[1]->text(),
+                    m_boxes[2]->text(), m_boxes[3]->text(), mailSender);
+    if (!result.ok)
+        ShowErrorBox(ErrorNo::Print, QString(), result.error);
+}

@@ -1,0 +1,373 @@
+// The income report windows driven as a user drives them inside a real main
+// window: opened from their menus, the boxes as they load, Preview into a
+// grid preview, Print Preview into the viewer, Print Report onto a PDF
+// printer, the printer set-up kept across reopening, e-mail by the format
+// setting, "Print Previewd Report" after another window built, bad dates.
+
+#include "CompanyRows.h"
+#include "IncomeReportWindows.h"
+#include "IncomeReports.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+#include "frmLogon.h"
+#include "Report.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmprv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QDate dec(int day) { return QDate(2026, 12, day); }
+
+} // namespace
+
+class tst_frmIncomeReports : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    QLineEdit *box(QWidget *w, int index)
+    {
+        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
+    }
+    void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    }
+    QAction *menuItem(const QString &text)
+    {
+        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
+            for (QAction *a : *items)
+                if (a->text().remove('&') == text)
+                    return a;
+        return nullptr;
+    }
+    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
+    {
+        menu->applyActivation();
+        QAction *a = menuItem(item);
+        if (!a || !a->isEnabled())
+            return nullptr;
+        a->trigger();
+        return qobject_cast<T *>(app().windows().instanceOf(windowName));
+    }
+    // The grid previews open in the workspace, newest last.
+    QList<frmprv *> previews()
+    {
+        QList<frmprv *> out;
+        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
+            if (auto *p = qobject_cast<frmprv *>(s->widget()))
+                out << p;
+        return out;
+    }
+    QStringList row(frmprv *p, int r)
+    {
+        QStringList out;
+        for (int c = 1; c <= p->columnCount(); ++c)
+            out << p->cellText(r, c);
+        return out;
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
+        env->loginAs(db);
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerIncomeReportWindows();
+        env->dialogs.clear();
+        env->writeIni("Options", "CheckOutTime", "12:00");
+        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
+        // Stay 1 in house since the 10th; stay 2 left on the 12th at 09:00
+        // after one billed night (800, luxury tax 80) and a restaurant line.
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
+             "values (1, 'R1', ?, ?, 1, 1000, 100, 200, 0, ''), (2, 'R2', ?, ?, 2, 800, 80, 0, 0, 'R2')",
+             {app().gConn->bindDate(dec(10)), app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(dec(11)),
+              app().gConn->bindTime(QTime(14, 0))});
+        exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) values "
+             "(2, 1, ?, ?, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, '7', ?, 2, 40, 0)",
+             {app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11)),
+              app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11))});
+        exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 50)",
+             {app().gConn->bindDate(dec(12))});
+    }
+    void cleanup()
+    {
+        menu.reset();
+        env.reset();
+    }
+
+    void dailyReportAsLoadedAndPreviewed()
+    {
+        env->writeIni("Email", "To", "gm@example.com");
+        env->writeIni("Email", "Sub", "Income");
+        QPointer<frmDailyReport> w = openFromMenu<frmDailyReport>("Daily Income Report", "frmDailyReport");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Daily Income Report"));
+        QCOMPARE(box(w, 4)->text(), QString("12/12/2026"));
+        QCOMPARE(box(w, 0)->text(), QString("gm@example.com"));
+        QCOMPARE(box(w, 2)->text(), QString("Income"));
+        QVERIFY(!box(w, 5));
+        QVERIFY(!w->findChild<QCheckBox *>("Check1")->isVisible());
+        QVERIFY(!w->findChild<QCheckBox *>("chkChOut")->isChecked());
+        for (const char *tip : {"Preview Report", "Print Preview", "Print Report", "Printer Setup", "Email Report", "Close"})
+            QVERIFY2(w->findChildren<QPushButton *>().end()
+                         != std::find_if(w->findChildren<QPushButton *>().begin(), w->findChildren<QPushButton *>().end(),
+                                         [&](QPushButton *b) { return b->toolTip() == QLatin1String(tip); }),
+                     tip);
+
+        click(w, "cmdPreview");
+        QVERIFY(w->findChild<QCheckBox *>("Check1")->isVisible());
+        QCOMPARE(previews().size(), 1);
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), QString("Daily Income Report"));
+        QCOMPARE(p->heading(), QString("Daily Income Report for 12/12/2026"));
+        // In house: tariff, luxury tax, extra bed and the day's telephone;
+        // stay 2 left before noon: a row of the day's charges (none).
+        QCOMPARE(row(p, 1).mid(1, 12), (QStringList{"12/12/2026", "R1", "101", "1000.00", "100.00", "200.00", "50.00",
+                                                    "0.00", "0.00", "0.00", "0.00", "0.00"}));
+        QCOMPARE(row(p, 1).at(17), QString("1350"));
+        QCOMPARE(row(p, 2).mid(2, 4), (QStringList{"R2", "102", "0.00", "0.00"}));
+
+        // Only Check-out: the day's bill of stay 2 summed by kind.
+        w->findChild<QCheckBox *>("chkChOut")->setChecked(true);
+        click(w, "cmdPreview");
+        p = previews().last();
+        QCOMPARE(previews().size(), 2);
+        QCOMPARE(p->rows()->recordCount(), 1);
+        QCOMPARE(row(p, 1).mid(2, 7), (QStringList{"R2", "102", "800.00", "80.00", "0.00", "0.00", "40.00"}));
+        QCOMPARE(row(p, 1).at(17), QString("920"));
+
+        // A day without rows: "Nothing to print", no new preview.
+        env->dialogs.clear();
+        box(w, 4)->setText("01/01/2026");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Nothing to print"});
+        QCOMPARE(previews().size(), 2);
+
+        // A box holding no date: the builder's box and no output.
+        env->dialogs.clear();
+        box(w, 4)->setText("32/13/2026");
+        click(w, "cmdPreview");
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+        QCOMPARE(previews().size(), 2);
+        QVERIFY(env->printers.jobs.isEmpty());
+
+        QTest::keyClick(box(w, 4), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+    }
+
+    void printPreviewPrintAndSetup()
+    {
+        QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
+        QVERIFY(w);
+        QCOMPARE(box(w, 7)->text(), QString("0:00:00"));
+        QCOMPARE(box(w, 6)->text(), QString("23:59:59"));
+        box(w, 4)->setText("11/12/2026");
+        click(w, "cmdPrint");
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->windowTitle(), QString("Daily Report"));
+        QCOMPARE(viewer->Tag, QString());
+
+        // Printer Setup: OK keeps the choice in the settings.
+        env->dialogs.choosePrinter("Bill Printer", QPageSize(QPageSize::A4), QPageLayout::Landscape);
+        click(w, "cmdPsetup");
+        QCOMPARE(ReadIni("Printer", "Printer"), QString("Bill Printer"));
+        QCOMPARE(ReadIni("Printer", "Paper"), QString("9"));
+        QCOMPARE(ReadIni("Printer", "Orient"), QString("2"));
+        // Cancelled: the layout's settings are written all the same.
+        env->writeIni("Printer", "Printer", "");
+        env->dialogs.cancelPrinterSetup();
+        click(w, "cmdPsetup");
+        QCOMPARE(ReadIni("Printer", "Printer"), QString("Bill Printer"));
+
+        // Reopened, the window still prints on the printer chosen.
+        QTest::keyClick(box(w, 4), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
+        QVERIFY(w);
+        box(w, 4)->setText("11/12/2026");
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+        const QString text = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(text.contains("Velmar Hotel"), qPrintable(text));
+        QVERIFY2(text.contains("Date wise Summary from 11/12/2026 to 12/12/2026 Time from 0:00: To 23:59"),
+                 qPrintable(text));
+        // The 11th: stay 1 (1300) and stay 2's billed night (800 + 80);
+        // the 12th: stay 1 with its telephone (1350).
+        QVERIFY2(text.contains("2180.00"), qPrintable(text));
+        QVERIFY2(text.contains("3530.00"), qPrintable(text));
+
+        // A failing print is told once and nothing is printed.
+        env->printers.failWith = QStringLiteral("Printer offline");
+        env->dialogs.clear();
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY(env->dialogs.messages()[0].contains("Printer offline"));
+        QCOMPARE(env->printers.jobs.size(), 1);
+    }
+
+    void email_data()
+    {
+        QTest::addColumn<QString>("eformat");
+        QTest::addColumn<QString>("attachment");
+        QTest::newRow("0: rich text") << "0" << "Ledger.rtf";
+        QTest::newRow("1: PDF") << "1" << "Ledger.pdf";
+        QTest::newRow("missing: rich text") << "" << "Ledger.rtf";
+        QTest::newRow("x: rich text") << "x" << "Ledger.rtf";
+    }
+    void email()
+    {
+        QFETCH(QString, eformat);
+        QFETCH(QString, attachment);
+        env->writeIni("Database", "Eformat", eformat);
+        const QString saved = env->path("mail.eml");
+        const QString script = env->path("sendmail.sh");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QPointer<frmRoomIncome> w = openFromMenu<frmRoomIncome>("Room wise Income Summary", "frmRoomIncome");
+        QVERIFY(w);
+        w->mailSender = SendMail(script);
+        box(w, 0)->setText("owner@example.com");
+        box(w, 2)->setText("Rooms");
+        env->dialogs.clear();
+        click(w, "cmdEmail");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QFile m(saved);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QString message = QString::fromUtf8(m.readAll());
+        QVERIFY(message.contains("To: owner@example.com"));
+        QVERIFY(message.contains("Subject: Rooms"));
+        QVERIFY2(message.contains(attachment), qPrintable(message.left(2000)));
+    }
+
+    void check1ReusesOwnRowsAfterAnotherWindowBuilt()
+    {
+        QPointer<frmDailyReport> daily = openFromMenu<frmDailyReport>("Daily Income Report", "frmDailyReport");
+        QVERIFY(daily);
+        click(daily, "cmdPreview");
+        QPointer<frmRoomIncome> rooms = openFromMenu<frmRoomIncome>("Room wise Income Summary", "frmRoomIncome");
+        QVERIFY(rooms);
+        click(rooms, "cmdPreview");
+        QCOMPARE(app().gRs->fieldNames().first(), QString("roname"));
+
+        // The daily window prints its own rows, not the room summary's.
+        daily->findChild<QCheckBox *>("Check1")->setChecked(true);
+        click(daily, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString text = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(text.contains("Daily Income Report for 12/12/2026"), qPrintable(text));
+        QVERIFY2(text.contains("R1") && text.contains("R2"), qPrintable(text));
+        QVERIFY2(text.contains("1350.00"), qPrintable(text));
+    }
+
+    void everyWindowOpensPreviewsAndPrints_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("firstRow");
+        QTest::newRow("date-wise") << "Date wise Income Summary" << "frmDailyIncome" << "Date wise Summary"
+                                   << QStringList{"11/12/2026", "1800.00"};
+        QTest::newRow("day-wise") << "Day wise Summary" << "frmDayIncome" << "Day wise Summary"
+                                  << QStringList{"Friday", "1800.00"};
+        QTest::newRow("chart") << "Day wise Chart" << "frmDayChart" << "Day wise Summary"
+                               << QStringList{"Friday", "1800.00"};
+        QTest::newRow("room-wise") << "Room wise Income Summary" << "frmRoomIncome" << "Room wise Summary"
+                                   << QStringList{"101", "2000.00"};
+    }
+    void everyWindowOpensPreviewsAndPrints()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, grid);
+        QFETCH(QStringList, firstRow);
+        QPointer<ReportForm> w = openFromMenu<ReportForm>(item, window);
+        QVERIFY(w);
+        box(w, 4)->setText("11/12/2026");
+        click(w, "cmdPreview");
+        QCOMPARE(previews().size(), 1);
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), grid);
+        QCOMPARE(row(p, 1).mid(0, 2), firstRow);
+        QVERIFY(p->heading().endsWith(" from 11/12/2026 To 12/12/2026 Time from 0:00: To 23:59"));
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QVERIFY(!pdfText(env->printers.jobs[0].file).isEmpty() || window == "frmDayChart");
+    }
+
+    void chartType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("type");
+        QTest::newRow("3") << "3" << true << 3;
+        QTest::newRow("2.5 to even") << "2.5" << true << 2;
+        QTest::newRow("3.5 to even") << "3.5" << true << 4;
+        QTest::newRow("7x") << "7x" << true << 7;
+        QTest::newRow("empty") << "" << true << 0;
+        QTest::newRow("no number") << "bar" << true << 0;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("too large") << "2147483648" << false << 0;
+    }
+    void chartType()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        QFETCH(int, type);
+        int got = -1;
+        QCOMPARE(ChartTypeOf(text, &got), fits);
+        if (fits)
+            QCOMPARE(got, type);
+    }
+
+    void chartTypeOverflowEndsTheBuild()
+    {
+        QPointer<frmDayChart> w = openFromMenu<frmDayChart>("Day wise Chart", "frmDayChart");
+        QVERIFY(w);
+        box(w, 8)->setText("1e12");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"6   Overflow"});
+        QCOMPARE(previews().size(), 0);
+        box(w, 8)->setText("5");
+        click(w, "cmdPreview");
+        QCOMPARE(previews().size(), 1);
+        QCOMPARE(w->layoutObject()->layout().firstChart()->chartType, 5);
+    }
+};
+
+QTEST_MAIN(tst_frmIncomeReports)
+#include "tst_frmIncomeReports.moc"
