@@ -1,0 +1,254 @@
+// The copy of a period's bills into a Pellan database (a SQLite file with
+// `trans`, `trans1` and `entype` 'S', prefix "S/", lastno 15, one earlier
+// voucher of record 99), the company on the test's engine.
+//
+// Accounts: tariff 500, other income 600, luxury tax 700. Parties 1 and 2
+// have Pellan codes 1001 and 1002, party 3 has none. Bill 45 (party 1) of
+// 10/12/2026: tariff 1000 with tax 100 and a telephone charge of 80.
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "PellanExport.h"
+#include "TestEnv.h"
+
+#include "RecordSet.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QSqlQuery>
+
+class tst_PellanExport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString cs;
+
+    Connection &conn() { return *app().gConn; }
+    QVariant d(int day) { return conn().bindDate(QDate(2026, 12, day)); }
+
+    void line(int regno, int billno, int day, int account, double amount, double lt)
+    {
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode) "
+             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0)",
+             {regno, billno, d(day), conn().bindTime(QTime(11, 0)), d(day), account, amount, lt});
+    }
+    void stay(int key, int party)
+    {
+        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, customer, cname) values (?, ?, ?, 1, ?, 'Guest')",
+             {key, QString::number(key), d(1), party});
+    }
+    bool run(const QString &from, const QString &to)
+    {
+        return PellanExport(conn(), env->dir(), env->dialogs).Run(from, to);
+    }
+
+    // The Pellan file's rows as text, one line per row.
+    QStringList pellan(const QString &sql)
+    {
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pellanRead");
+            db.setDatabaseName(env->path("Pellan.mdb"));
+            if (!db.open())
+                return {"<cannot open>"};
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                return {"<" + sql + " failed>"};
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                out << cells.join(',');
+            }
+        }
+        QSqlDatabase::removeDatabase("pellanRead");
+        return out;
+    }
+    QStringList pellanState()
+    {
+        return pellan("select 'T', entype, recno, tdate, vouch_no, accode from trans order by recno, tdate")
+            + pellan("select 'L', ref, accode, amount, dr_cr, bnarrat from trans1 order by ref, dr_cr desc, accode")
+            + pellan("select 'E', lastno, prefix from entype");
+    }
+    void pellanExec(const QString &sql)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pellanWrite");
+            db.setDatabaseName(env->path("Pellan.mdb"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        QSqlDatabase::removeDatabase("pellanWrite");
+    }
+    QString marks() { return scalar("select sum(coalesce(PellanPosted, 0)) || '/' || count(*) from checkout").toString(); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        cs = env->makeReadyCompany();
+        env->loginAs(cs);
+        pellanExec("create table trans (entype text, recno numeric, tdate date, vouch_no text, accode numeric)");
+        pellanExec("create table trans1 (ref numeric, accode numeric, amount numeric, dr_cr text, bnarrat text)");
+        pellanExec("create table entype (code text primary key, lastno numeric, prefix text)");
+        pellanExec("insert into entype values ('S', 15, 'S/')");
+        pellanExec("insert into trans values ('S', 99, '2026-11-30', 'S/15', 500)");
+        env->writeIni("Pellan", "PellanDataFile", env->path("Pellan.mdb"));
+        env->writeIni("Pellan", "TariffAccount", "500");
+        env->writeIni("Pellan", "OtherIncomeAccount", "600");
+        env->writeIni("Pellan", "LTAccount", "700");
+        exec("insert into roommast (Rocode, Roname) values (1, '101')");
+        exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001), "
+             "(2, 'Hill View', 1002), (3, 'Walk In', null)");
+        stay(10, 1);
+        line(10, 45, 10, 0, 1000, 100);
+        line(10, 45, 10, 1, 80, 0);
+    }
+    void cleanup() { env.reset(); }
+
+    void oneDay()
+    {
+        QVERIFY(run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(pellanState(), QStringList({"T,S,99,2026-11-30,S/15,500", "T,S,100,2026-12-10,S/16,500",
+                                             "L,100,1001,1180,DR,Bill No.  45", "L,100,600,80,CR,NULL",
+                                             "L,100,700,100,CR,NULL", "E,16,S/"}));
+        QCOMPARE(marks(), QString("2/2"));
+        // The work rows of the connection, numbered.
+        std::unique_ptr<RecordSet> work = conn().query(
+            "select cbaccount, account, amount, dr_cr, bnarrat, recno, vouch_no from tmppellan order by dr_cr desc, cbaccount");
+        QVERIFY(work);
+        QCOMPARE(work->recordCount(), 3);
+        QStringList first;
+        for (const QVariant &v : work->rows().first())
+            first << v.toString();
+        QCOMPARE(first, QStringList({"1001", "500", "1180", "DR", "Bill No.  45", "100", "S/16"}));
+
+        // Again: nothing left to copy.
+        env->dialogs.clear();
+        QVERIFY(!run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(), QStringList{"No records found..."});
+        QCOMPARE(pellanState().size(), 6);
+    }
+
+    // Day 11: a tariff-only bill of party 2 (no credit rows). Day 12: a bill
+    // with a half to round (20.5 goes to 20, 999.5 + 20.5 = 1020) and a bill
+    // of 0 that is numbered but not copied. One voucher per day.
+    void threeDays()
+    {
+        stay(11, 2);
+        stay(12, 1);
+        stay(13, 2);
+        line(11, 46, 11, 0, 500, 0);
+        line(12, 47, 12, 0, 999.5, 0);
+        line(12, 47, 12, 2, 20.5, 0);
+        line(13, 48, 12, 4, 0, 0);
+        QVERIFY(run("10/12/2026", "12/12/2026"));
+        QCOMPARE(pellanState(),
+                 QStringList({"T,S,99,2026-11-30,S/15,500", "T,S,100,2026-12-10,S/16,500", "T,S,101,2026-12-11,S/17,500",
+                              "T,S,102,2026-12-12,S/18,500", "L,100,1001,1180,DR,Bill No.  45", "L,100,600,80,CR,NULL",
+                              "L,100,700,100,CR,NULL", "L,101,1002,500,DR,Bill No.  46", "L,102,1001,1020,DR,Bill No.  47",
+                              "L,102,600,20,CR,NULL", "E,18,S/"}));
+        QCOMPARE(marks(), QString("6/6"));
+
+        // A later bill of the same period: only it is copied.
+        stay(14, 2);
+        line(14, 49, 11, 0, 300, 30);
+        QVERIFY(run("10/12/2026", "12/12/2026"));
+        const QStringList after = pellanState();
+        QVERIFY(after.contains("T,S,103,2026-12-11,S/19,500"));
+        QVERIFY(after.contains("L,103,1002,330,DR,Bill No.  49"));
+        QVERIFY(after.contains("L,103,700,30,CR,NULL"));
+        QCOMPARE(after.filter("Bill No.").size(), 4);
+        QCOMPARE(after.last(), QString("E,19,S/"));
+    }
+
+    void failuresLeaveBothUnchanged_data()
+    {
+        QTest::addColumn<QString>("setup");   // company statement or "pellan:" statement
+        QTest::addColumn<QString>("ini");     // key=value in section Pellan
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("message");  // prefix
+        QTest::newRow("party without code") << "insert into checkin (CInCode, RegNo, roomno, customer) values (20, '20', 1, 3)"
+                                            << "" << "10/12/2026" << "Some of the accounts are not defined with Pellan Code";
+        QTest::newRow("account key 0") << "" << "LTAccount=0" << "10/12/2026"
+                                       << "Some of the accounts are not defined with Pellan Code";
+        QTest::newRow("after the headers") << "pellan:drop table trans1" << "" << "10/12/2026" << "-2147217900  ";
+        QTest::newRow("no type S") << "pellan:delete from entype" << "" << "10/12/2026" << "3021  ";
+        QTest::newRow("empty file key") << "" << "PellanDataFile=" << "10/12/2026" << "The Pellan database is not set";
+        QTest::newRow("missing file") << "" << "PellanDataFile=/nonexistent/Pellan.mdb" << "10/12/2026"
+                                      << "The Pellan database \"/nonexistent/Pellan.mdb\" does not exist.";
+        QTest::newRow("empty account") << "" << "TariffAccount=" << "10/12/2026"
+                                       << "The Pellan account \"TariffAccount\" (section \"Pellan\") is \"\", not a number.";
+        QTest::newRow("account not a number") << "" << "OtherIncomeAccount=60O" << "10/12/2026"
+                                              << "The Pellan account \"OtherIncomeAccount\"";
+        QTest::newRow("date") << "" << "" << "31/13/2026" << "Date From \"31/13/2026\" is not a date";
+        QTest::newRow("nothing in the period") << "" << "" << "01/11/2026" << "No records found...";
+    }
+    void failuresLeaveBothUnchanged()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, ini);
+        QFETCH(QString, from);
+        QFETCH(QString, message);
+        if (setup.startsWith("pellan:"))
+            pellanExec(setup.mid(7));
+        else if (!setup.isEmpty()) {
+            exec(setup);
+            line(20, 50, 10, 0, 400, 0);
+        }
+        if (!ini.isEmpty())
+            env->writeIni("Pellan", ini.section('=', 0, 0), ini.section('=', 1));
+        const QStringList before = pellanState();
+        const QString marksBefore = marks();
+        QVERIFY(!run(from, from == "01/11/2026" ? "02/11/2026" : "10/12/2026"));
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(message), qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(pellanState(), before);
+        QCOMPARE(marks(), marksBefore);
+        QVERIFY(marks().startsWith("0/"));
+        QVERIFY(!QFile::exists("/nonexistent/Pellan.mdb"));
+    }
+
+    // Two terminals at once: the same period copies each bill once; two
+    // periods take distinct numbers.
+    void twoExportsAtOnce()
+    {
+        stay(11, 2);
+        line(11, 46, 11, 0, 500, 0);
+        const QString dir = env->dir();
+        const auto together = [&](const QString &a, const QString &b) {
+            bool results[2] = {};
+            const QString days[2] = {a, b};
+            runTogether({[&] {
+                             Connection c(cs, dir);
+                             FakeDialogs dialogs;
+                             results[0] = c.open() && PellanExport(c, dir, dialogs).Run(days[0], days[0]);
+                         },
+                         [&] {
+                             Connection c(cs, dir);
+                             FakeDialogs dialogs;
+                             results[1] = c.open() && PellanExport(c, dir, dialogs).Run(days[1], days[1]);
+                         }});
+            return int(results[0]) + int(results[1]);
+        };
+        QCOMPARE(together("10/12/2026", "11/12/2026"), 2);
+        QStringList state = pellanState();
+        QCOMPARE(state.filter(QRegularExpression("^T,S,10[01],")).size(), 2);
+        QVERIFY(state.contains("E,17,S/"));
+        QVERIFY(state.filter("S/16").size() == 1 && state.filter("S/17").size() == 1);
+
+        stay(12, 1);
+        line(12, 47, 12, 0, 700, 0);
+        QCOMPARE(together("12/12/2026", "12/12/2026"), 1);
+        state = pellanState();
+        QCOMPARE(state.filter("Bill No.  47").size(), 1);
+        QVERIFY(state.contains("E,18,S/"));
+        QCOMPARE(marks(), QString("4/4"));
+    }
+};
+
+QTEST_MAIN(tst_PellanExport)
+#include "tst_PellanExport.moc"
