@@ -3,9 +3,11 @@
 #include "BillPosting.h"
 #include "Connection.h"
 #include "Convert.h"
+#include "Dialect.h"
 #include "Numbering.h"
 #include "RecordSet.h"
 
+#include <QSqlDatabase>
 #include <cmath>
 
 namespace {
@@ -45,9 +47,15 @@ bool isSet(const QVariant &v)
     return !t.isEmpty() && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
-const char *const kLineColumns =
-    "coutcode, regno, billno, coutdate, couttime, disc, days, tcode, vouchno, cdate, account, amount, lt, remark, "
-    "Posted";
+// Every column of the bill lines, as the catalogue names them; the archive
+// has them all, then UndoNo.
+QString lineColumns(Connection &conn)
+{
+    QStringList names;
+    for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("checkout")))
+        names << Dialect::quoteIdentifier(c.name);
+    return names.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -182,7 +190,9 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
                                       "undone while another guest holds the room.")
                            .arg(roomName, room->value(0).toString().trimmed()));
 
-    const QString cols = QString::fromLatin1(kLineColumns);
+    const QString cols = lineColumns(conn);
+    if (cols.isEmpty())
+        return outcome(R::Failed, QStringLiteral("The bill lines' columns could not be read."));
     const int copied = conn.exec(QStringLiteral("insert into DelCheckOut (%1, UndoNo) select %1, ? from checkout "
                                                 "where regno = ?")
                                      .arg(cols),

@@ -1,0 +1,242 @@
+// The old-bill reprint window in a real main window: the archive list, the
+// lookup of the latest archived copy, the option endings, the marked name
+// and city, "W/o Disc." on the tcode-0 lines, and no print-log row in either
+// mode.
+//
+// Stay 45 (Asha of Pune, 20 % off) was undone twice, the last time on
+// 12/03/2026 at 15:45:10: copy 1 of bill 9 has the room at 800, copy 2 the
+// room at 900; both have the extra bed 200, the three tax rows, a call of 120
+// and a restaurant bill of 300. Stay 46 was never undone.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ReceiptWindows.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "chkModifyBill.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+
+void type(QLineEdit *b, const QString &text)
+{
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+    QTest::keyClick(b, Qt::Key_Tab);
+}
+
+qint64 count(const QString &sql) { return scalar(sql).toLongLong(); }
+
+const ReportTable &shown() { return frmPrintInstance()->report()->data().table(1); }
+
+// "account=amount" of each row shown (account from the name column 9,
+// amount column 10).
+QStringList shownLines()
+{
+    const ReportTable &t = shown();
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << t.value(r, 8).toString() + '=' + NumText(t.value(r, 9).toDouble());
+    return out;
+}
+
+} // namespace
+
+class tst_chkModifyBill : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    void login()
+    {
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerReceiptWindows();
+        env->dialogs.clear();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "BillPrinter", "Bill Printer");
+        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        exec("insert into roommast(Rocode,Roname,Rgroup,flag) values(1,'101',1,'O'),(2,'102',1,'O')");
+        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        // The account names the rows are told apart by.
+        for (const auto &[code, name] : std::initializer_list<std::pair<int, const char *>>{
+                 {0, "ROOM"}, {5, "BED"}, {-1, "STAX"}, {-2, "ECESS"}, {-3, "HCESS"}, {1, "PHONE"}, {2, "REST"}}) {
+            if (count(QStringLiteral("select count(*) from achead where Accode = %1").arg(code)) == 0)
+                exec("insert into achead(Accode,AcName) values(?,?)", {code, name});
+            else
+                exec("update achead set AcName = ? where Accode = ?", {name, code});
+        }
+        Connection &c = *app().gConn;
+        const QDate in(2026, 3, 10);
+        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,ccity,persons,rate,lt,eb,"
+             "disc,ddate,dtime) values(45,'45',?,?,1,5,0,'Asha','Pune',2,720,0,200,20,?,?),"
+             "(46,'46',?,?,2,5,0,'Ben','Goa',1,800,0,0,0,NULL,NULL)",
+             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(QDate(2026, 3, 12)),
+              c.bindTime(QTime(15, 45, 10)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        int key = 1;
+        for (int undo : {1, 2}) {
+            const struct {
+                int account, tcode;
+                double amount;
+            } lines[] = {{0, 0, undo == 1 ? 800.0 : 900.0}, {5, 0, 200}, {-1, -1, 80}, {-2, -2, 1.6},
+                         {-3, -3, 0.8}, {1, 11, 120}, {2, 12, 300}};
+            for (const auto &l : lines)
+                exec("insert into DelCheckOut(coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,"
+                     "account,amount,lt,UndoNo) values(?,45,9,?,?,0,1,?,'V',?,?,?,0,?)",
+                     {key++, c.bindDate(QDate(2026, 3, 11)), c.bindTime(QTime(11, 0)), l.tcode, c.bindDate(in),
+                      l.account, l.amount, undo});
+        }
+    }
+
+    chkModifyBill *open() { return qobject_cast<chkModifyBill *>(app().windows().open("chkModifyBill")); }
+
+    void print(chkModifyBill *w) { QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2026, 3, 13), QTime(9, 0));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
+        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
+        menu.reset();
+        env.reset();
+    }
+
+    // The list holds the archived stays; a pick is looked up on leaving
+    // the list and shows the latest copy's header and the present party.
+    void listAndLookup()
+    {
+        login();
+        chkModifyBill *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Old Modified Bill Print"));
+        auto *list = w->findChild<QComboBox *>("cmbRegNo");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->itemText(0), QString("45"));
+        QVERIFY(w->findChild<QRadioButton *>("Option1(0)")->isChecked());
+        list->setFocus();
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QCOMPARE(box(w, "txtRegNo")->text(), QString("45"));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('|')));
+        QStringList header;
+        for (const char *name : {"txtRegCode", "txtCInDt", "txtCinTm", "txtCname", "txtRoomNo", "txtBillNo", "txtDays",
+                                 "txtCoutDt", "txtCOutTm"})
+            header << box(w, name)->text();
+        QCOMPARE(header.join('|'), QString("45|10/03/2026|14:00|Asha|101|9|1|11/03/2026|11:00"));
+        QCOMPARE(w->findChild<BoundCombo *>("cmbCust")->boundValue().toLongLong(), 5);
+
+        // A stay never undone.
+        type(box(w, "txtRegNo"), "46");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Guest not Checked-Out.."});
+        QCOMPARE(w->loadedStay(), qint64(0));
+    }
+
+    void optionEndings_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("withoutDisc");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all") << 0 << false
+                             << QStringList{"ROOM=900", "BED=200", "STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120",
+                                            "REST=300"};
+        QTest::newRow("tariff: room and bed only") << 1 << false << QStringList{"ROOM=900", "BED=200"};
+        QTest::newRow("others: the tax rows too")
+            << 2 << false << QStringList{"STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120", "REST=300"};
+        // 20 % off: every tcode-0 line grossed up, the bed too.
+        QTest::newRow("w/o disc") << 0 << true
+                                  << QStringList{"ROOM=1125", "BED=250", "STAX=80", "ECESS=1.6", "HCESS=0.8",
+                                                 "PHONE=120", "REST=300"};
+    }
+    // The latest copy only, by the option; the name and city marked.
+    void optionEndings()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, withoutDisc);
+        QFETCH(QStringList, lines);
+        login();
+        chkModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(option)), Qt::LeftButton);
+        if (withoutDisc)
+            QTest::mouseClick(w->findChild<QCheckBox *>("chkWithoutDisc"), Qt::LeftButton);
+        print(w);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('|')));
+        QCOMPARE(frmPrintInstance()->Tag, QString());
+        QCOMPARE(shownLines(), lines);
+        const ReportTable &t = shown();
+        QCOMPARE(t.fields.size(), 33);
+        QCOMPARE(t.value(0, 20).toString(), QString("Asha***(MODIFIED)***"));
+        QCOMPARE(t.value(0, 22).toString(), QString("Pune**12/03 15:45**"));
+        QCOMPARE(t.value(0, 14).toString(), QString("ACME"));
+    }
+
+    // Counted when printed directly, never logged; a print from the viewer
+    // is not logged either.
+    void noLogRow()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        chkModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        print(w);
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs.first().printer, QString("Bill Printer"));
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(1));
+        env->writeIni("Database", "Output", "0");
+        print(w);
+        env->dialogs.choosePrinter("Bill Printer", QPageSize(QPageSize::A4), QPageLayout::Portrait);
+        QTest::mouseClick(frmPrintInstance()->findChild<QPushButton *>("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(env->printers.jobs.size(), 2);
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(0));
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(1));
+    }
+
+    // No stay loaded: refused, not counted.
+    void emptyPrintRefused()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        chkModifyBill *w = open();
+        print(w);
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QCOMPARE(env->printers.jobs.size(), 0);
+        QCOMPARE(count("select Counter from DocCounter where DocType = 'INVOICE'"), qint64(0));
+    }
+};
+
+QTEST_MAIN(tst_chkModifyBill)
+#include "tst_chkModifyBill.moc"
