@@ -9,6 +9,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "Dialogs.h"
+#include "ReceiptFixture.h"
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
@@ -29,31 +30,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
-
-void choose(BoundCombo *cmb, int row)
-{
-    cmb->setFocus();
-    if (!cmb->view()->isVisible())
-        cmb->showPopup();
-    QTRY_VERIFY(cmb->view()->isVisible());
-    cmb->view()->setCurrentIndex(cmb->view()->model()->index(row, 0));
-    QTest::keyClick(cmb->view(), Qt::Key_Return);
-    QTRY_VERIFY(!cmb->view()->isVisible());
-}
-
-void type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
-} // namespace
 
 class tst_frmRcpt : public QObject {
     Q_OBJECT

@@ -1,0 +1,693 @@
+#include "frmRcpt1.h"
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "Calculator.h"
+#include "ChildWindow.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "KeyPreview.h"
+#include "Numbering.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "ReportData.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+#include "frmRcpt.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kRef = 0, kAmount = 1, kRemark = 2, kBill = 3, kStay = 4, kTime = 5, kDate = 6;
+constexpr int cRRef = 0, cRcode = 1, cBill = 2, cRegNo = 3, cAmount = 4;
+
+const QString kPostedText = QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally...");
+const QString kPostedEditText = QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally...");
+
+// The parties are left joins, so a receipt whose party is gone still opens.
+const QString kReceiptSql = QStringLiteral(
+    "select rcpt.rcode, rcpt.rcptdt, rcpt.rcpttm, rcpt.customer, rcpt.debtor, rcpt.amount, rcpt.remark "
+    "from rcpt where rcpt.rcode = ?");
+const QString kLinesSql = QStringLiteral(
+    "select rcpt1.rref, rcpt1.rcode, rcpt1.rcptno, rcpt1.regno, rcpt1.amount from rcpt1 where rcpt1.rcode = ? "
+    "order by rcpt1.rref");
+const QString kBillSql = QStringLiteral(
+    "select checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, roommast.roname, "
+    "PendingBills.xDueAmount as totamt from PendingBills, checkin, roommast, customer "
+    "where PendingBills.regno = checkin.cincode and checkin.customer = customer.cucode "
+    "and checkin.roomno = roommast.rocode and customer.cucode = ? and PendingBills.billno = ?");
+// Both parties and the stay left-joined; one row per allocation line.
+const QString kPrintSql = QStringLiteral(
+    "select rcpt.rcode, rcpt.rcptno, rcpt.rcptdt, checkin.regno, roommast.roname, customer.cuname, checkin.cname, "
+    "checkin.cadd, checkin.ccity, rcpt.amount, rcpt.remark, rcpt1.rref, rcpt1.rcptno as xBillNo, "
+    "rcpt1.regno as xRcpt1Regno, rcpt1.amount as rcptamount, cusdebtor.cuname as debtname "
+    "from ((((rcpt left join checkin on rcpt.regno = checkin.cincode) "
+    "left join customer on rcpt.customer = customer.cucode) "
+    "left join roommast on checkin.roomno = roommast.rocode) "
+    "inner join rcpt1 on rcpt.rcode = rcpt1.rcode) "
+    "left join customer cusdebtor on rcpt.debtor = cusdebtor.cucode where rcpt.rcode = ? order by rcpt1.rref");
+
+const QString kVerdana = QStringLiteral("Verdana");
+
+QString timeText(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH.mm")) : QString(); }
+
+// "HH.mm" as this window writes it, or the usual "HH:mm".
+QTime timeFromBox(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char('.'), QLatin1Char(':'));
+    return TimeFromText(t);
+}
+
+QDateTime now() { return app().clock ? app().clock->now() : QDateTime::currentDateTime(); }
+
+void msg(const QString &text) { app().dialogs->msgBox(text, Msg::OkOnly, QString()); }
+
+} // namespace
+
+double frmRcpt1::LineAmount(double amount) { return RoundHalfEven(amount, 0); }
+
+bool frmRcpt1::UpdateAllowed(const QString &totalText, const QString &receivedText)
+{
+    const double total = Val(totalText);
+    return total != 0 && DecimalValue(total) == DecimalValue(Val(receivedText));
+}
+
+frmRcpt1::frmRcpt1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRcpt1"));
+    setWindowTitle(QStringLiteral("Receipt Entries"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildUi();
+    useWorkingWindowFrame(this, FirstPlace::TopLeft);
+    guarded([this] {
+        if (!AppContext::hasCurrent() || !app().gConn)
+            return;
+        QString error;
+        for (BoundCombo *c : {m_cmbCust, m_cmbDebtor})
+            if (!c->fill(*app().gConn, QStringLiteral("select * from customer order by cuname"),
+                         QStringLiteral("Cuname"), QStringLiteral("Cucode"), &error)) {
+                ShowErrorBox(error);
+                return;
+            }
+        // The lists open on the first receipt's payment mode and party.
+        DbError e;
+        std::unique_ptr<RecordSet> first =
+            app().gConn->query(QStringLiteral("select customer, debtor from rcpt order by rcode"), {}, &e);
+        if (first && first->recordCount() > 0) {
+            first->moveFirst();
+            m_cmbCust->setBoundValue(first->value(QStringLiteral("customer")));
+            m_cmbDebtor->setBoundValue(first->value(QStringLiteral("debtor")));
+        }
+        ProposeNumber();
+        txtFields(kDate)->setText(FormatDate(now().date()));
+        txtFields(kTime)->setText(timeText(now().time()));
+        CalcTotal();
+    });
+}
+
+QLineEdit *frmRcpt1::txtFields(int index) const { return m_boxes.value(index); }
+
+void frmRcpt1::buildUi()
+{
+    setFont(makeFont(kVerdana, 8.25));
+    setFixedSize(twipsToPixels(9600), twipsToPixels(7000));
+    auto label = [&](const char *text, int left, int top, int width = 1400) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        placeTwips(l, left, top + 30, width, 285);
+    };
+    auto lineEdit = [&](const QString &name, int left, int top, int width, bool readOnly) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setReadOnly(readOnly);
+        placeTwips(b, left, top, width, 285);
+        return b;
+    };
+    auto button = [&](const char *name, const char *text, int left, int top) {
+        auto *b = new QPushButton(QString::fromLatin1(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        placeTwips(b, left, top, 1000, 375);
+        return b;
+    };
+    m_boxes.resize(7);
+    const struct {
+        int index;
+        const char *label;
+        int left, top, width;
+        bool readOnly;
+    } boxes[] = {{kRef, "Receipt Ref.", 1560, 120, 1200, false},  {kDate, "Rcpt Date", 1560, 480, 1200, false},
+                 {kTime, "Time", 4560, 480, 900, false},          {kAmount, "Rcvd. Amt.", 1560, 1560, 1200, false},
+                 {kRemark, "Remark", 1560, 1920, 6000, false},    {kBill, "", 4560, 2640, 1000, true},
+                 {kStay, "", 5760, 2640, 600, true}};
+    for (const auto &b : boxes) {
+        if (*b.label)
+            label(b.label, b.left == 1560 ? 120 : 3600, b.top);
+        m_boxes[b.index] = lineEdit(QStringLiteral("txtFields(%1)").arg(b.index), b.left, b.top, b.width, b.readOnly);
+    }
+    txtFields(kAmount)->setAlignment(Qt::AlignRight);
+    txtFields(kStay)->hide();
+
+    auto combo = [&](const char *name, int top) {
+        auto *c = new BoundCombo(this);
+        c->setObjectName(QString::fromLatin1(name));
+        placeTwips(c, 1560, top, 3000, 315);
+        c->required = [] { return true; };
+        return c;
+    };
+    label("Payment Mode", 120, 840);
+    m_cmbCust = combo("cmbCust", 840);
+    label("Received From", 120, 1200);
+    m_cmbDebtor = combo("cmbDebtor", 1200);
+
+    label("Bill No.", 120, 2640);
+    m_cmbBillNo = new QComboBox(this);
+    m_cmbBillNo->setObjectName(QStringLiteral("cmbBillNo"));
+    m_cmbBillNo->setEditable(true);
+    placeTwips(m_cmbBillNo, 1560, 2640, 1500, 315);
+    m_cmdShow = button("cmdShow", "Add", 3120, 2620);
+    m_cmdShow->setEnabled(false);
+    label("Reg No.", 120, 3000);
+    m_txtRegNo = lineEdit(QStringLiteral("txtRegNo"), 1560, 3000, 1200, true);
+    label("Due Amount", 3600, 3000);
+    m_txtDueAmount = lineEdit(QStringLiteral("txtDueAmount"), 4560, 3000, 1200, false);
+    label("Room No.", 120, 3360);
+    m_txtRoomNo = lineEdit(QStringLiteral("txtRoomNo"), 1560, 3360, 1200, true);
+    label("Guest Name", 3600, 3360);
+    m_txtCname = lineEdit(QStringLiteral("txtCname"), 4560, 3360, 3000, true);
+    label("Check In Date", 120, 3720);
+    m_txtCInDt = lineEdit(QStringLiteral("txtCInDt"), 1560, 3720, 1200, true);
+    label("Check In Time", 3600, 3720);
+    m_txtCinTm = lineEdit(QStringLiteral("txtCinTm"), 4560, 3720, 1000, true);
+
+    m_grid = new QTableWidget(0, 5, this);
+    m_grid->setObjectName(QStringLiteral("DataGrid1"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("RRef"), QStringLiteral("rcode"), QStringLiteral("Bill No."),
+                                       QStringLiteral("Reg. No."), QStringLiteral("Due Amount")});
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setShowGrid(true);
+    m_grid->setColumnHidden(cRRef, true);
+    m_grid->setColumnHidden(cRcode, true);
+    m_grid->setColumnWidth(cBill, 100);
+    m_grid->setColumnWidth(cRegNo, 100);
+    m_grid->setColumnWidth(cAmount, 150);
+    m_grid->horizontalHeaderItem(cAmount)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(m_grid, 120, 4140, 6000, 2000);
+    m_grid->installEventFilter(this);
+
+    label("Total", 6300, 5760, 600);
+    m_txtTotal = lineEdit(QStringLiteral("txtTotal"), 7000, 5760, 1500, true);
+    m_txtTotal->setAlignment(Qt::AlignRight);
+    m_txtTotal->setFont(makeFont(kVerdana, 12));
+
+    m_cmdUpdateOnly = button("cmdUpdateOnly", "Update", 6300, 4140);
+    m_cmdUpdateOnly->setEnabled(false);
+    m_cmdPrint = button("cmdPrint", "Print", 6300, 4620);
+    m_cmdDelete = button("cmdDelete", "Delete", 6300, 5100);
+    m_cmdExit = button("cmdExit", "Exit", 8400, 120);
+
+    txtFields(kRef)->installEventFilter(this);
+    m_cmbBillNo->installEventFilter(this);
+
+    connect(m_cmbDebtor, &QComboBox::currentTextChanged, this, [this] { guarded([this] { partyChanged(); }); });
+    connect(m_cmbBillNo, &QComboBox::currentTextChanged, this, [this](const QString &t) { txtFields(kBill)->setText(t); });
+    connect(txtFields(kBill), &QLineEdit::textChanged, this, [this] { guarded([this] { billChanged(); }); });
+    connect(txtFields(kAmount), &QLineEdit::textChanged, this, [this] { applyUpdateRule(); });
+    connect(m_txtTotal, &QLineEdit::textChanged, this, [this] { applyUpdateRule(); });
+    connect(m_cmdShow, &QPushButton::clicked, this, [this] { guarded([this] { AddLine(); }); });
+    connect(m_cmdUpdateOnly, &QPushButton::clicked, this, [this] { guarded([this] { Save(); }); });
+    connect(m_cmdPrint, &QPushButton::clicked, this, [this] { guarded([this] { Print(); }); });
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { DeleteReceipt(); }); });
+    connect(m_cmdExit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+
+    QWidget *order[] = {txtFields(kRef), txtFields(kDate), txtFields(kTime), m_cmbCust, m_cmbDebtor,
+                        txtFields(kAmount), txtFields(kRemark), m_cmbBillNo, m_cmdShow, m_txtDueAmount, m_grid,
+                        m_cmdUpdateOnly, m_cmdPrint, m_cmdDelete};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Keys before the controls, except while the grid has the focus.
+    m_keys = new KeyPreview(this);
+    m_keys->onKey(Qt::Key_Escape, [this] {
+        if (m_grid->hasFocus())
+            return false;
+        closeChildWindow(this);
+        return true;
+    });
+    m_keys->onKey(Qt::Key_F10, [this] {
+        if (m_grid->hasFocus() || !app().launcher)
+            return false;
+        app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    });
+}
+
+bool frmRcpt1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtFields(kRef) && txtFields(kRef)->isEnabled()) {
+        if (event->type() == QEvent::FocusIn)
+            guarded([this] { ProposeNumber(); });
+        else if (event->type() == QEvent::FocusOut)
+            guarded([this] { LoadReceipt(); });
+    } else if (watched == m_cmbBillNo && event->type() == QEvent::FocusOut) {
+        if (m_cmbBillNo->currentText() == QLatin1String("0") && m_cmdUpdateOnly->isEnabled())
+            m_cmdUpdateOnly->setFocus();
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_D) {
+            guarded([this] { RemoveLine(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmRcpt1::ProposeNumber()
+{
+    if (!app().gConn)
+        return;
+    Numbering numbering(*app().gConn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
+    qint64 next = 1;
+    DbError e;
+    if (!numbering.proposal(&next, 1, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    txtFields(kRef)->setText(QString::number(next));
+}
+
+void frmRcpt1::OpenReceipt(qint64 rcode)
+{
+    txtFields(kRef)->setText(QString::number(rcode));
+    LoadReceipt();
+}
+
+void frmRcpt1::LoadReceipt()
+{
+    const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
+    bool found = false;
+    if (n > 0)
+        showReceipt(n, &found);
+    m_loaded = found ? n : 0;
+    if (!found) {
+        txtFields(kDate)->setText(FormatDate(now().date()));
+        txtFields(kRemark)->clear();
+        txtFields(kBill)->clear();
+        txtFields(kStay)->clear();
+        txtFields(kTime)->setText(timeText(now().time()));
+        m_grid->setRowCount(0);
+    }
+    CalcTotal();
+}
+
+void frmRcpt1::showReceipt(qint64 rcode, bool *found)
+{
+    DbError e;
+    std::unique_ptr<RecordSet> r = app().gConn->query(kReceiptSql, {rcode}, &e);
+    if (!r) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (r->recordCount() == 0)
+        return;
+    r->moveFirst();
+    *found = true;
+    txtFields(kDate)->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("rcptdt")))));
+    txtFields(kTime)->setText(timeText(Connection::toTime(r->value(QStringLiteral("rcpttm")))));
+    m_cmbCust->setBoundValue(r->value(QStringLiteral("customer")));
+    m_cmbDebtor->setBoundValue(r->value(QStringLiteral("debtor")));
+    txtFields(kAmount)->setText(FormatNumber(r->value(QStringLiteral("amount")).toDouble(), QStringLiteral("######0.00")));
+    txtFields(kRemark)->setText(r->value(QStringLiteral("remark")).toString());
+    std::unique_ptr<RecordSet> lines = app().gConn->query(kLinesSql, {rcode}, &e);
+    if (!lines) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    m_grid->setRowCount(0);
+    for (const QVariantList &row : lines->rows())
+        appendLine(row.at(0), row.at(1), row.at(2), row.at(3), row.at(4).toDouble());
+}
+
+void frmRcpt1::appendLine(const QVariant &rref, const QVariant &rcode, const QVariant &bill, const QVariant &regNo,
+                          double amount)
+{
+    const int r = m_grid->rowCount();
+    m_grid->insertRow(r);
+    auto whole = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong()); };
+    const QString texts[] = {whole(rref), whole(rcode), whole(bill), whole(regNo),
+                             FormatNumber(amount, QStringLiteral("######0.00"))};
+    for (int c = 0; c < 5; ++c) {
+        auto *item = new QTableWidgetItem(texts[c]);
+        if (c == cAmount)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grid->setItem(r, c, item);
+    }
+}
+
+void frmRcpt1::partyChanged()
+{
+    if (m_cmbDebtor->currentText().isEmpty() || !app().gConn)
+        return;
+    const QVariant party = m_cmbDebtor->boundValue();
+    DbError e;
+    std::unique_ptr<RecordSet> r = app().gConn->query(
+        QStringLiteral("select PendingBills.BillNo from PendingBills where PendingBills.xDueAmount > 0 "
+                       "and PendingBills.Customer = ?"),
+        {party.isValid() ? party : QVariant(QMetaType::fromType<qlonglong>())}, &e);
+    if (!r) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    const QSignalBlocker block(m_cmbBillNo);
+    m_cmbBillNo->clear();
+    for (const QVariantList &row : r->rows())
+        m_cmbBillNo->addItem(QString::number(row.at(0).toLongLong()));
+    m_cmbBillNo->setCurrentIndex(-1);
+    m_cmbBillNo->setEditText(QString());
+}
+
+void frmRcpt1::clearStay()
+{
+    for (QLineEdit *b : {m_txtRoomNo, m_txtCInDt, m_txtCinTm, m_txtCname, m_txtDueAmount})
+        b->clear();
+}
+
+void frmRcpt1::billChanged()
+{
+    const QString text = txtFields(kBill)->text();
+    if (Val(text) == 0) {
+        clearStay();
+        return;
+    }
+    const qint64 bill = frmRcpt::WholeNumber(text);
+    const QVariant party = m_cmbDebtor->boundValue();
+    std::unique_ptr<RecordSet> r;
+    if (bill > 0 && party.isValid()) {
+        DbError e;
+        r = app().gConn->query(kBillSql, {party, bill}, &e);
+        if (!r) {
+            ShowErrorBox(e.description);
+            return;
+        }
+    }
+    if (!r || r->recordCount() == 0) {
+        clearStay();
+        m_txtRegNo->clear();
+        txtFields(kStay)->clear();
+        m_cmdShow->setEnabled(false);
+        return;
+    }
+    r->moveFirst();
+    m_txtCInDt->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("cdate")))));
+    m_txtCinTm->setText(FormatTime(Connection::toTime(r->value(QStringLiteral("ctime")))));
+    m_txtCname->setText(r->value(QStringLiteral("cname")).toString());
+    m_txtRoomNo->setText(r->value(QStringLiteral("roname")).toString());
+    const QString stay = QString::number(r->value(QStringLiteral("cincode")).toLongLong());
+    txtFields(kStay)->setText(stay);
+    m_txtRegNo->setText(stay);
+    m_txtDueAmount->setText(NumText(r->value(QStringLiteral("totamt")).toDouble()));
+    m_cmdShow->setEnabled(true);
+}
+
+void frmRcpt1::AddLine()
+{
+    appendLine(QVariant(), txtFields(kRef)->text().toLongLong(), frmRcpt::WholeNumber(txtFields(kBill)->text()),
+               m_txtRegNo->text().toLongLong(), Val(m_txtDueAmount->text()));
+    CalcTotal();
+    txtFields(kBill)->clear();
+    {
+        const QSignalBlocker block(m_cmbBillNo);
+        m_cmbBillNo->setCurrentIndex(-1);
+        m_cmbBillNo->setEditText(QString());
+    }
+    m_cmbBillNo->setFocus();
+    m_txtRegNo->clear();
+    m_txtDueAmount->clear();
+    m_cmdShow->setEnabled(false);
+    CalcTotal();
+}
+
+void frmRcpt1::CalcTotal()
+{
+    double total = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        total += Val(m_grid->item(r, cAmount) ? m_grid->item(r, cAmount)->text() : QString());
+    m_txtTotal->setText(FormatNumber(total, QStringLiteral("#####0.00")));
+    applyUpdateRule();
+}
+
+void frmRcpt1::applyUpdateRule()
+{
+    if (m_cmdUpdateOnly && m_txtTotal)
+        m_cmdUpdateOnly->setEnabled(UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()));
+}
+
+bool frmRcpt1::partiesChosen()
+{
+    const struct {
+        BoundCombo *combo;
+        const char *caption;
+    } lists[] = {{m_cmbCust, "Payment Mode"}, {m_cmbDebtor, "Received From"}};
+    for (const auto &l : lists) {
+        const int i = l.combo->currentIndex();
+        if (i < 0 || l.combo->currentText() != l.combo->itemText(i) || !l.combo->boundValue().isValid()) {
+            msg(QStringLiteral("%1: choose a party from the list. Nothing was saved.").arg(QLatin1String(l.caption)));
+            l.combo->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+const QString kInsertLine =
+    QStringLiteral("insert into rcpt1 (rcode, rcptno, regno, amount) values (?, ?, ?, ?)");
+}
+
+bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line> &lines, qint64 *rcode,
+                             DbError *error)
+{
+    Transaction tx(conn);
+    if (!tx.isActive()) {
+        *error = tx.error();
+        return false;
+    }
+    Numbering numbering(conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
+    qint64 n = 0;
+    if (!numbering.next(&n, 1, error)
+        || conn.exec(QStringLiteral("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) "
+                                    "values (?, ?, ?, ?, ?, ?, ?)"),
+                     {n, conn.bindDate(h.date), conn.bindTime(h.time), h.customer, h.debtor, h.amount, h.remark},
+                     error) < 0) {
+        tx.rollback();
+        return false;
+    }
+    for (const Line &l : lines)
+        if (conn.exec(kInsertLine, {n, LineAmount(l.bill), LineAmount(l.regNo), LineAmount(l.amount)}, error) < 0) {
+            tx.rollback();
+            return false;
+        }
+    if (!tx.commit(error))
+        return false;
+    *rcode = n;
+    return true;
+}
+
+void frmRcpt1::Save()
+{
+    if (!UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()) || !partiesChosen())
+        return;
+    const QString refText = txtFields(kRef)->text();
+    if (!refText.trimmed().isEmpty() && frmRcpt::WholeNumber(refText) < 0) {
+        msg(QStringLiteral("Receipt Ref. must be a whole number. Nothing was saved."));
+        txtFields(kRef)->setFocus();
+        return;
+    }
+    const QDate date = DateFromText(txtFields(kDate)->text());
+    const QTime time = timeFromBox(txtFields(kTime)->text());
+    if (!date.isValid() || !time.isValid()) {
+        msg(QStringLiteral("Rcpt Date and Time must read dd/mm/yyyy and HH.mm. Nothing was saved."));
+        return;
+    }
+    Connection &conn = *app().gConn;
+    const QVariantList header = {conn.bindDate(date), conn.bindTime(time), m_cmbCust->boundValue(),
+                                 m_cmbDebtor->boundValue(), Val(txtFields(kAmount)->text()),
+                                 txtFields(kRemark)->text()};
+    auto insertLines = [&](qint64 rcode, bool onlyUnsaved, DbError *e) {
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            if (onlyUnsaved && !m_grid->item(r, cRRef)->text().isEmpty())
+                continue;
+            const QVariantList values = {rcode, LineAmount(Val(m_grid->item(r, cBill)->text())),
+                                         LineAmount(Val(m_grid->item(r, cRegNo)->text())),
+                                         LineAmount(Val(m_grid->item(r, cAmount)->text()))};
+            if (conn.exec(kInsertLine, values, e) < 0)
+                return false;
+        }
+        return true;
+    };
+
+    if (m_loaded == 0) {
+        // A new receipt takes its number now, with its lines, in one go.
+        Header h{date, time, m_cmbCust->boundValue(), m_cmbDebtor->boundValue(), Val(txtFields(kAmount)->text()),
+                 txtFields(kRemark)->text()};
+        QList<Line> lines;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            lines.append({Val(m_grid->item(r, cBill)->text()), Val(m_grid->item(r, cRegNo)->text()),
+                          Val(m_grid->item(r, cAmount)->text())});
+        qint64 n = 0;
+        DbError e;
+        if (!InsertReceipt(conn, h, lines, &n, &e)) {
+            ShowErrorBox(e.description);
+            return;
+        }
+        txtFields(kRef)->setText(QString::number(n));
+        m_grid->setRowCount(0);
+        CalcTotal();
+        msg(QStringLiteral("Bill Update Successfull .."));
+        m_cmdPrint->setFocus();
+        return;
+    }
+
+    if (app().dialogs->msgBox(QStringLiteral("Bill already exists.. Update Upper Details ? "), Msg::YesNo, QString())
+        != Msg::Yes)
+        return;
+    const qint64 n = m_loaded;
+    Transaction tx(conn);
+    DbError e;
+    if (!tx.isActive()) {
+        ShowErrorBox(tx.error().description);
+        return;
+    }
+    const QVariant posted = conn.scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {n}, &e);
+    if (e.isError()) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (!posted.isNull() && posted.toInt() != 0) {
+        tx.rollback();
+        msg(kPostedEditText);
+        return;
+    }
+    // RegNo is left alone: the allocations name their stays.
+    const int changed = conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
+                                                 "Amount = ?, Remark = ? where Rcode = ?"),
+                                  header + QVariantList{n}, &e);
+    if (changed < 0 || !insertLines(n, true, &e) || !tx.commit(&e)) {
+        tx.rollback();
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (changed == 0) {
+        msg(QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(n));
+        return;
+    }
+    m_loaded = 0;
+    txtFields(kRef)->setText(QString::number(n + 1));
+    m_grid->setRowCount(0);
+    CalcTotal();
+    msg(QStringLiteral("Bill Update Successfull .."));
+}
+
+void frmRcpt1::RemoveLine()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || m_grid->selectionModel()->selectedRows().isEmpty())
+        return;
+    if (ConfirmDelete() != Msg::Yes)
+        return;
+    const qint64 rref = m_grid->item(row, cRRef)->text().toLongLong();
+    if (rref == 0) {
+        msg(QStringLiteral("Cannot Select row to delete .."));
+        return;
+    }
+    Connection &conn = *app().gConn;
+    Transaction tx(conn);
+    DbError e;
+    if (!tx.isActive()) {
+        ShowErrorBox(tx.error().description);
+        return;
+    }
+    const QVariant posted = conn.scalar(
+        QStringLiteral("select rcpt.Posted from rcpt, rcpt1 where rcpt.rcode = rcpt1.rcode and rcpt1.rref = ?"), {rref}, &e);
+    if (!posted.isNull() && posted.toInt() != 0) {
+        tx.rollback();
+        msg(kPostedText);
+        return;
+    }
+    if (conn.exec(QStringLiteral("delete from rcpt1 where rcpt1.rref = ?"), {rref}, &e) < 0 || !tx.commit(&e)) {
+        tx.rollback();
+        ShowErrorBox(e.description);
+        return;
+    }
+    m_grid->removeRow(row);
+    CalcTotal();
+    msg(QStringLiteral("Record Successfully Deleted .."));
+}
+
+void frmRcpt1::DeleteReceipt()
+{
+    if (app().dialogs->msgBox(QStringLiteral("Confirm Delete ?"), Msg::YesNo, QString()) != Msg::Yes)
+        return;
+    const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
+    Connection &conn = *app().gConn;
+    Transaction tx(conn);
+    DbError e;
+    if (!tx.isActive()) {
+        ShowErrorBox(tx.error().description);
+        return;
+    }
+    std::unique_ptr<RecordSet> r =
+        n > 0 ? conn.query(QStringLiteral("select Posted from rcpt where rcode = ?"), {n}, &e) : nullptr;
+    if (n > 0 && !r) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (!r || r->recordCount() == 0) {
+        tx.rollback();
+        msg(QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(txtFields(kRef)->text()));
+        return;
+    }
+    r->moveFirst();
+    const QVariant posted = r->value(QStringLiteral("Posted"));
+    if (!posted.isNull() && posted.toInt() != 0) {
+        tx.rollback();
+        msg(kPostedText);
+        return;
+    }
+    if (conn.exec(QStringLiteral("delete from rcpt1 where rcpt1.rcode = ?"), {n}, &e) < 0
+        || conn.exec(QStringLiteral("delete from rcpt where rcode = ?"), {n}, &e) < 0 || !tx.commit(&e)) {
+        tx.rollback();
+        ShowErrorBox(e.description);
+        return;
+    }
+    m_loaded = 0;
+    msg(QStringLiteral("Bill Successfully Deleted"));
+    m_grid->setRowCount(0);
+    CalcTotal();
+}
+
+void frmRcpt1::Print()
+{
+    ReportData data;
+    if (!ReadDocumentData(kPrintSql, {qint64(Val(txtFields(kRef)->text()))}, QStringLiteral("rcpt"), &data))
+        return;
+    PrintReportFile(QStringLiteral("RcptMulti.rpt"), QStringLiteral("RcptPrinter"), data, QStringLiteral("RECEIPT"));
+}
+
+void frmRcpt1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,107 @@
+// What PendingBills says is still due on a bill: the bill's total (tax
+// lines included) less every receipt taken for the stay, before or after
+// check-out, less the debtor allocations to that bill; one row per bill,
+// and a due of 1.00 that compares as 1.00 for the outstanding-bills report.
+
+#include "AppContext.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+
+#include <QTest>
+#include <memory>
+
+class tst_PendingBills : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+    // Stay 7 of party 5 on bill 12 with lines (amount, lt).
+    void bill(int stay, int billNo, const QList<QPair<double, double>> &lines)
+    {
+        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+             "values (?, ?, 1, '1', 'Guest', ?, ?, 1, 5)",
+             {stay, QString::number(stay), QDate(2024, 3, 1), QTime(9, 0)});
+        int account = 0;
+        for (const auto &l : lines)
+            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+                 "values (?, ?, ?, ?, 2, 0, 'x', ?, ?, ?, ?)",
+                 {stay, billNo, QDate(2024, 3, 3), QTime(11, 0), QDate(2024, 3, 1), account++, l.first, l.second});
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"));
+        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
+    }
+    void cleanup() { env.reset(); }
+
+    // Bill 12: 1000 tariff + 100 luxury tax, 200 laundry, 40 service tax
+    // (on its own line) = 1340.
+    void dueAmount_data()
+    {
+        QTest::addColumn<QList<double>>("receipts");      // rcpt rows of stay 7 (RegNo 7)
+        QTest::addColumn<QList<double>>("allocations");   // rcpt1 lines naming bill 12 and stay 7
+        QTest::addColumn<double>("due");
+        QTest::newRow("nothing paid") << QList<double>{} << QList<double>{} << 1340.0;
+        QTest::newRow("advance only") << QList<double>{300} << QList<double>{} << 1040.0;
+        QTest::newRow("advance and a settlement after check-out")
+            << QList<double>{300, 1040} << QList<double>{} << 0.0;
+        QTest::newRow("two advances") << QList<double>{300, 200} << QList<double>{} << 840.0;
+        QTest::newRow("allocations") << QList<double>{} << QList<double>{600, 100} << 640.0;
+        QTest::newRow("advance and an allocation") << QList<double>{300} << QList<double>{1040} << 0.0;
+    }
+    void dueAmount()
+    {
+        QFETCH(QList<double>, receipts);
+        QFETCH(QList<double>, allocations);
+        QFETCH(double, due);
+        bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
+        bill(8, 14, {{500, 0}});
+        int rcode = 1;
+        for (double r : receipts)
+            exec("insert into rcpt (Rcode, RegNo, Amount) values (?, 7, ?)", {rcode++, r});
+        for (double a : allocations)
+            exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (90, 12, 7, ?)", {a});
+        // Noise that must not count: another stay's receipt, an allocation
+        // naming bill 12 with another stay, a receipt without a stay.
+        exec("insert into rcpt (Rcode, RegNo, Amount) values (80, 8, 50), (81, 0, 70), (82, NULL, 30)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (91, 12, 8, 25)");
+
+        auto rs = app().gConn->query("select BillNo, RegNo, Customer, xDueAmount from PendingBills where BillNo = 12");
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 1);
+        QCOMPARE(rs->value("RegNo").toInt(), 7);
+        QCOMPARE(rs->value("Customer").toInt(), 5);
+        QCOMPARE(rs->value("xDueAmount").toDouble(), due);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), 450.0);
+        // The debtor window's list: only bills with something due.
+        const QList<QVariantList> offered =
+            app().gConn->query("select BillNo from PendingBills where xDueAmount > 0 and Customer = 5 order by BillNo")->rows();
+        QCOMPARE(offered.size(), due > 0 ? 2 : 1);
+    }
+
+    // The outstanding report keeps bills with more than 1 due: 3.30 less
+    // 2.30 received is 1.00 (not 1.0000000000000004), 3.31 less 2.30 is
+    // 1.01.
+    void oneAgainstOnePointZeroOne()
+    {
+        bill(7, 12, {{1.1, 0}, {2.2, 0}});
+        bill(8, 14, {{1.1, 0}, {2.21, 0}});
+        exec("insert into rcpt (Rcode, RegNo, Amount) values (1, 7, 2.3), (2, 8, 2.3)");
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1.0);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), 1.01);
+        QCOMPARE(scalar("select count(*) from PendingBills where xDueAmount > 1").toInt(), 1);
+        QCOMPARE(scalar("select BillNo from PendingBills where xDueAmount > 1").toInt(), 14);
+    }
+};
+
+QTEST_MAIN(tst_PendingBills)
+#include "tst_PendingBills.moc"

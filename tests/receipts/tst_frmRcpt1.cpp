@@ -1,0 +1,512 @@
+// The debtor receipt window driven in the main window's workspace: the
+// proposal and a receipt loaded by its number (never by a value another
+// window left behind), lines added from the party's pending bills, the
+// rounding of the lines, the Update rule, a new receipt saved whole or not
+// at all, two terminals saving at once, the update of a loaded receipt,
+// "D" on saved and unsaved lines, the Delete refusals and the print.
+
+#include "AppContext.h"
+#include "BoundCombo.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "ReceiptFixture.h"
+#include "ReceiptWindows.h"
+#include "RecordSet.h"
+#include "ReportLayout.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmRcpt1.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QStringList column(QTableWidget *grid, int c)
+{
+    QStringList l;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        l << grid->item(r, c)->text();
+    return l;
+}
+
+} // namespace
+
+class tst_frmRcpt1 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    // Party 5 "Lake Travels" owes bill 12 (stay 7, room 101: 1000 + 100
+    // + 200 + 40 tax = 1340) and bill 14 (stay 8, room 102: 500); bill 16
+    // (stay 9) is settled; party 6 "Hill Tours" owes bill 18 (stay 10).
+    void start()
+    {
+        env = std::make_unique<TestEnv>();
+        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"));
+        registerReceiptWindows();
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        env->dialogs.clear();
+        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', ''), (2, '102', '')");
+        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels'), (6, 'Hill Tours')");
+        const struct {
+            int stay, room, party, bill;
+            double amount, lt;
+        } bills[] = {{7, 1, 5, 12, 1300, 0}, {8, 2, 5, 14, 500, 0}, {9, 1, 5, 16, 100, 0}, {10, 2, 6, 18, 80, 0}};
+        for (const auto &b : bills) {
+            exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+                 "values (?, ?, ?, '1', ?, ?, ?, 1, ?)",
+                 {b.stay, QString::number(b.stay), b.room, QStringLiteral("Guest %1").arg(b.stay), QDate(2024, 3, 1),
+                  QTime(9, 30), b.party});
+            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+                 "values (?, ?, ?, ?, 4, 0, 'Tariff', ?, 0, ?, ?)",
+                 {b.stay, b.bill, QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1), b.amount, b.lt});
+        }
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+             "values (7, 12, ?, ?, 4, -1, '0', ?, -1, 40, 0)",
+             {QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1)});
+        exec("insert into rcpt (Rcode, RegNo, Amount) values (30, 9, 100)");   // settles bill 16
+    }
+
+    frmRcpt1 *open()
+    {
+        QList<QAction *> items;
+        for (QAction *a : menu->fileItems())
+            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Receipt Entry")))
+                items << a;
+        if (items.size() < 2 || !items[1]->isEnabled())
+            return nullptr;
+        items[1]->trigger();
+        auto *w = qobject_cast<frmRcpt1 *>(app().windows().instanceOf(QStringLiteral("frmRcpt1")));
+        if (w) {
+            QApplication::setActiveWindow(menu.get());
+            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt1")));
+        }
+        return w;
+    }
+
+    static QPushButton *button(frmRcpt1 *w, const char *name) { return w->findChild<QPushButton *>(name); }
+    static void click(frmRcpt1 *w, const char *name)
+    {
+        QVERIFY2(button(w, name), name);
+        QTest::mouseClick(button(w, name), Qt::LeftButton);
+    }
+    static QLineEdit *box(frmRcpt1 *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+
+    // Header: cash, from party 5, the amount.
+    void header(frmRcpt1 *w, const QString &amount)
+    {
+        choose(w->cmbCust(), w->cmbCust()->indexOfValue(0));
+        choose(w->cmbDebtor(), w->cmbDebtor()->indexOfValue(5));
+        type(w->txtFields(1), amount);
+    }
+
+    // Chooses a bill of the list, optionally types the amount, and adds it.
+    void addBill(frmRcpt1 *w, const QString &bill, const QString &amount = QString())
+    {
+        const int i = w->cmbBillNo()->findText(bill);
+        QVERIFY2(i >= 0, qPrintable(bill));
+        w->cmbBillNo()->setCurrentIndex(i);
+        QVERIFY(button(w, "cmdShow")->isEnabled());
+        if (!amount.isEmpty())
+            type(box(w, "txtDueAmount"), amount);
+        click(w, "cmdShow");
+        QVERIFY(!button(w, "cmdShow")->isEnabled());
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void cleanup()
+    {
+        menu.reset();
+        if (AppContext::hasCurrent())
+            app().windows().clear();
+        if (env)
+            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
+        env.reset();
+    }
+
+    // The rounding of a line: a half to the even neighbour.
+    void lineRounding_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("10.5") << 10.5 << 10.0;
+        QTest::newRow("11.5") << 11.5 << 12.0;
+        QTest::newRow("12.5") << 12.5 << 12.0;
+        QTest::newRow("12.51") << 12.51 << 13.0;
+        QTest::newRow("0.49") << 0.49 << 0.0;
+    }
+    void lineRounding()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, stored);
+        QCOMPARE(frmRcpt1::LineAmount(amount), stored);
+    }
+
+    // Update may save only a total that is not 0 and equals the amount.
+    void updateRule_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("equal") << "100.00" << "100" << true;
+        QTest::newRow("typed with decimals") << "100.00" << "100.0" << true;
+        QTest::newRow("half more received") << "100.00" << "100.5" << false;
+        QTest::newRow("zero total") << "0.00" << "0" << false;
+        QTest::newRow("zero total, empty amount") << "0.00" << "" << false;
+        QTest::newRow("amount not typed") << "22.00" << "" << false;
+        QTest::newRow("cents") << "0.30" << "0.3" << true;
+    }
+    void updateRule()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, received);
+        QFETCH(bool, allowed);
+        QCOMPARE(frmRcpt1::UpdateAllowed(total, received), allowed);
+    }
+
+    // Opening proposes the highest number + 1 and ignores a record number
+    // another window left; leaving "Receipt Ref." on a number loads that
+    // receipt with its lines; a free number resets date, time and lines.
+    void proposalAndLoading()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) values (40000, ?, ?, 0, 5, 700, 'two bills')",
+             {QDate(2024, 3, 2), QTime(8, 5)});
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40000, 12, 7, 600), (40000, 14, 8, 100)");
+        app().gFindNo = 30;   // a drill-down's record number, meant for another window
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Receipt Entries"));
+        QVERIFY(menu->workspace()->isAncestorOf(w));
+        QCOMPARE(w->txtFields(0)->text(), QString("40001"));
+        QVERIFY(w->txtFields(0)->isEnabled());
+        QCOMPARE(app().gFindNo, 30.0);
+        QCOMPARE(w->txtFields(6)->text(), QString("05/03/2024"));
+        QCOMPARE(w->txtFields(5)->text(), QString("14.07"));
+        QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
+        QVERIFY(!button(w, "cmdShow")->isEnabled());
+
+        type(w->txtFields(0), "40000");
+        w->txtFields(2)->setFocus();
+        QCOMPARE(w->loadedReceipt(), 40000);
+        QCOMPARE(w->txtFields(6)->text(), QString("02/03/2024"));
+        QCOMPARE(w->txtFields(5)->text(), QString("08.05"));
+        QCOMPARE(w->cmbCust()->currentText(), QString("CASH"));
+        QCOMPARE(w->cmbDebtor()->currentText(), QString("Lake Travels"));
+        QCOMPARE(w->txtFields(1)->text(), QString("700.00"));
+        QCOMPARE(w->txtFields(2)->text(), QString("two bills"));
+        QCOMPARE(column(w->DataGrid1(), 2), (QStringList{"12", "14"}));
+        QCOMPARE(column(w->DataGrid1(), 4), (QStringList{"600.00", "100.00"}));
+        QVERIFY(!w->DataGrid1()->item(0, 0)->text().isEmpty());
+        QCOMPARE(box(w, "txtTotal")->text(), QString("700.00"));
+        QVERIFY(button(w, "cmdUpdateOnly")->isEnabled());
+
+        // Entering the box proposes again; a free number clears the lines.
+        w->txtFields(0)->setFocus();
+        QCOMPARE(w->txtFields(0)->text(), QString("40001"));
+        w->txtFields(2)->setFocus();
+        QCOMPARE(w->loadedReceipt(), 0);
+        QCOMPARE(w->DataGrid1()->rowCount(), 0);
+        QVERIFY(w->txtFields(2)->text().isEmpty());
+        QCOMPARE(w->txtFields(1)->text(), QString("700.00"));
+        QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
+    }
+
+    // The party's pending bills (the settled one and other parties' not
+    // offered); a bill fills the stay and its due; the same bill twice;
+    // the lines rounded, the header as typed; no stay on the header.
+    void newReceiptWithLines()
+    {
+        start();
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        header(w, "22");
+        QStringList offered;
+        for (int i = 0; i < w->cmbBillNo()->count(); ++i)
+            offered << w->cmbBillNo()->itemText(i);
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"12", "14"}));
+        w->cmbBillNo()->setCurrentIndex(w->cmbBillNo()->findText("12"));
+        QCOMPARE(w->txtFields(3)->text(), QString("12"));
+        QCOMPARE(box(w, "txtRegNo")->text(), QString("7"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
+        QCOMPARE(box(w, "txtCname")->text(), QString("Guest 7"));
+        QCOMPARE(box(w, "txtRoomNo")->text(), QString("101"));
+        QCOMPARE(box(w, "txtCInDt")->text(), QString("01/03/2024"));
+        QCOMPARE(box(w, "txtCinTm")->text(), QString("09:30"));
+        // Another party's bill typed by hand is not found.
+        w->cmbBillNo()->setEditText("18");
+        QVERIFY(!button(w, "cmdShow")->isEnabled());
+        QVERIFY(box(w, "txtRegNo")->text().isEmpty());
+
+        addBill(w, "12", "10.5");
+        QVERIFY(box(w, "txtDueAmount")->text().isEmpty());
+        addBill(w, "12", "11.5");
+        QCOMPARE(column(w->DataGrid1(), 4), (QStringList{"10.50", "11.50"}));
+        QCOMPARE(box(w, "txtTotal")->text(), QString("22.00"));
+        QVERIFY(button(w, "cmdUpdateOnly")->isEnabled());
+        type(w->txtFields(1), "22.5");
+        QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
+        type(w->txtFields(1), "22");
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Update Successfull .."});
+        auto rs = app().gConn->query("select Rcode, RcptDt, RcptTm, customer, debtor, Amount, RegNo, RcptNo from rcpt where Rcode = 31");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(Connection::toDate(rs->value("RcptDt")), QDate(2024, 3, 5));
+        QCOMPARE(Connection::toTime(rs->value("RcptTm")), QTime(14, 7));
+        QCOMPARE(rs->value("customer").toInt(), 0);
+        QCOMPARE(rs->value("debtor").toInt(), 5);
+        QCOMPARE(rs->value("Amount").toDouble(), 22.0);
+        QVERIFY(rs->value("RegNo").isNull() || rs->value("RegNo").toInt() == 0);
+        auto lines = app().gConn->query("select rcptno, regno, amount from rcpt1 where rcode = 31 order by rref");
+        QVERIFY(lines && lines->recordCount() == 2);
+        QCOMPARE(lines->rows()[0][0].toInt(), 12);
+        QCOMPARE(lines->rows()[0][1].toInt(), 7);
+        QCOMPARE(lines->rows()[0][2].toDouble(), 10.0);
+        QCOMPARE(lines->rows()[1][2].toDouble(), 12.0);
+        QCOMPARE(lines->rows()[1][0].toInt(), 12);
+        QCOMPARE(lines->rows()[1][1].toInt(), 7);
+        QCOMPARE(w->txtFields(0)->text(), QString("31"));
+        QCOMPARE(w->DataGrid1()->rowCount(), 0);
+        QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0 - 22.0);
+    }
+
+    // A failure part way (the allocation table gone) leaves no receipt.
+    void injectedFailureLeavesNothing()
+    {
+        start();
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        header(w, "100");
+        addBill(w, "14", "100");
+        QString error;
+        QVERIFY2(TestEnv::dropTable(*app().gConn, "rcpt1", &error), qPrintable(error));
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.shown.size(), 1);
+        QVERIFY(env->dialogs.messages().last() != QString("Bill Update Successfull .."));
+        QCOMPARE(count("rcpt"), 1);   // only the seeded receipt 30
+        QCOMPARE(w->DataGrid1()->rowCount(), 1);   // the typing is kept
+    }
+
+    // Two terminals saving at the same moment take two numbers.
+    void twoTerminalsSaveAtOnce()
+    {
+        start();
+        const QString cs = app().gConn->connectionString();
+        const QString dir = env->dir();
+        qint64 numbers[2] = {0, 0};
+        QString errors[2];
+        auto job = [&](int i) {
+            return [&, i] {
+                Connection conn(cs, dir);
+                DbError e;
+                if (!conn.open(&e)) {
+                    errors[i] = e.description;
+                    return;
+                }
+                frmRcpt1::Header h{QDate(2024, 3, 5), QTime(10, 0), 0, 5, 50.0 + i, QStringLiteral("terminal")};
+                if (!frmRcpt1::InsertReceipt(conn, h, {{14, 8, 50.0 + i}}, &numbers[i], &e))
+                    errors[i] = e.description;
+            };
+        };
+        runTogether({job(0), job(1)});
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + " / " + errors[1]));
+        QVERIFY(numbers[0] != numbers[1]);
+        QCOMPARE(QList<qint64>({std::min(numbers[0], numbers[1]), std::max(numbers[0], numbers[1])}),
+                 (QList<qint64>{31, 32}));
+        for (qint64 n : numbers)
+            QCOMPARE(scalar("select count(*) from rcpt1 where rcode = ?", {n}).toInt(), 1);
+    }
+
+    // A loaded receipt: No changes nothing; Yes rewrites the header (never
+    // its stay) and adds only the new lines; the box then shows n + 1. A
+    // posted receipt is refused.
+    void updateOfALoadedReceipt()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) values (40, ?, ?, 0, 5, 600, 'first')",
+             {QDate(2024, 3, 2), QTime(8, 5)});
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->OpenReceipt(40);
+        QCOMPARE(w->DataGrid1()->rowCount(), 1);
+        addBill(w, "14", "100");
+        type(w->txtFields(1), "700");
+        type(w->txtFields(2), "second");
+        env->dialogs.answer(Msg::No);
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill already exists.. Update Upper Details ? "});
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 600.0);
+        QCOMPARE(count("rcpt1"), 1);
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages().last(), QString("Bill Update Successfull .."));
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 700.0);
+        QCOMPARE(scalar("select Remark from rcpt where Rcode = 40").toString(), QString("second"));
+        const QVariant regNo = scalar("select RegNo from rcpt where Rcode = 40");
+        QVERIFY(regNo.isNull() || regNo.toInt() == 0);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 2);
+        QCOMPARE(w->txtFields(0)->text(), QString("41"));
+
+        // Posted in the meantime: refused, nothing written.
+        exec("update rcpt set Posted = 1 where Rcode = 40");
+        w->OpenReceipt(40);
+        addBill(w, "14", "50");
+        type(w->txtFields(1), "750");
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages().last(), QString("Cannot Edit Receipt.. Entry Posted in Tally..."));
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 2);
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 700.0);
+    }
+
+    // No party chosen, or a fractional receipt number: a clear message and
+    // nothing saved.
+    void refusedBeforeSaving()
+    {
+        start();
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        choose(w->cmbDebtor(), w->cmbDebtor()->indexOfValue(5));
+        type(w->txtFields(1), "100");
+        addBill(w, "14", "100");
+        w->cmbCust()->setCurrentIndex(-1);
+        click(w, "cmdUpdateOnly");
+        QVERIFY(env->dialogs.messages().last().contains("Payment Mode"));
+        QCOMPARE(count("rcpt"), 1);
+        choose(w->cmbCust(), w->cmbCust()->indexOfValue(0));
+        w->txtFields(0)->setText("3.5");
+        env->dialogs.clear();
+        click(w, "cmdUpdateOnly");
+        QVERIFY(env->dialogs.messages().last().contains("whole number"));
+        QCOMPARE(count("rcpt"), 1);
+        QCOMPARE(count("rcpt1"), 0);
+    }
+
+    // "D": a saved line is removed from rcpt1 and the grid (the header
+    // kept); an unsaved one stays with a message.
+    void removingLines()
+    {
+        start();
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->OpenReceipt(40);
+        addBill(w, "14", "5");
+        QTableWidget *grid = w->DataGrid1();
+        QCOMPARE(grid->rowCount(), 3);
+        grid->setFocus();
+        grid->selectRow(2);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(env->dialogs.messages().last(), QString("Cannot Select row to delete .."));
+        QCOMPARE(grid->rowCount(), 3);
+        grid->selectRow(0);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D, Qt::ShiftModifier);
+        QCOMPARE(env->dialogs.messages().last(), QString("Record Successfully Deleted .."));
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(column(grid, 2), (QStringList{"14", "14"}));
+        QCOMPARE(box(w, "txtTotal")->text(), QString("105.00"));
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 1);
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 700.0);
+        // "No" keeps the line.
+        grid->selectRow(0);
+        env->dialogs.answer(Msg::No);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 1);
+    }
+
+    // Delete: a free number says so, a posted receipt is refused, else the
+    // receipt and its lines go together.
+    void deletingReceipts()
+    {
+        start();
+        exec("insert into rcpt (Rcode, customer, debtor, Amount, Posted) values (40, 0, 5, 700, NULL), (41, 0, 5, 80, 1)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100), (41, 18, 10, 80)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->txtFields(0)->setText("99");
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), QString("Receipt 99 not found. Nothing was deleted."));
+        w->OpenReceipt(41);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), QString("Cannot Delete Receipt.. Entry Posted in Tally..."));
+        QCOMPARE(count("rcpt1"), 3);
+        w->OpenReceipt(40);
+        env->dialogs.answer(Msg::No);
+        click(w, "cmdDelete");
+        QCOMPARE(scalar("select count(*) from rcpt where Rcode = 40").toInt(), 1);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), QString("Bill Successfully Deleted"));
+        QCOMPARE(scalar("select count(*) from rcpt where Rcode = 40").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 0);
+        QCOMPARE(count("rcpt1"), 1);
+        QCOMPARE(w->DataGrid1()->rowCount(), 0);
+    }
+
+    // The print: the viewer with an empty tag and no count, or the receipt
+    // printer and the 'RECEIPT' counter; a receipt without a party still
+    // prints its lines.
+    void prints()
+    {
+        start();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "RcptPrinter", "Bill Printer");
+        exec("insert into rcpt (Rcode, Amount) values (40, 700)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->OpenReceipt(40);
+        auto counter = [] { return scalar("select Counter from DocCounter where DocType = 'RECEIPT'").toInt(); };
+        env->writeIni("Database", "Output", "0");
+        click(w, "cmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->Tag, QString());
+        QCOMPARE(counter(), 0);
+        viewer->close();
+        env->writeIni("Database", "Output", "1");
+        QApplication::setActiveWindow(menu.get());
+        menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt1")));
+        click(w, "cmdPrint");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+        QCOMPARE(counter(), 1);
+    }
+};
+
+QTEST_MAIN(tst_frmRcpt1)
+#include "tst_frmRcpt1.moc"
