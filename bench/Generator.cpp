@@ -253,6 +253,7 @@ bool Generator::arrivals(const QDate &day, QString *error)
         free.erase(free.begin() + long(pick));
         if (!checkIn(day, room, chance() < 0.2, error))
             return false;
+        progress(false);
     }
     return true;
 }
@@ -332,6 +333,7 @@ bool Generator::charges(const QDate &day, QString *error)
             if (!(chance() < 0.1 ? postItemSlip(s, day, at, error) : postCharge(s, day, at, error)))
                 return false;
         }
+        progress(false);
     }
     return true;
 }
@@ -469,6 +471,7 @@ bool Generator::departures(const QDate &day, bool sameDay, QString *error)
             at = timeBetween(QTime(12, 1), QTime(18, 0));
         if (!checkOut(s, day, at, error))
             return false;
+        progress(false);
     }
     return true;
 }
