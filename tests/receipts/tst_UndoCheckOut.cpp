@@ -13,14 +13,18 @@
 #include "TestEnv.h"
 #include "UndoCheckOut.h"
 
+#include <QMutex>
+
 namespace {
 
 struct UndoFixture {
     TestEnv env;
+    QString db;
 
     UndoFixture()
     {
-        env.loginAs(env.makeReadyCompany());
+        db = env.makeReadyCompany();
+        env.loginAs(db);
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
         exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, 'O'), (2, '102', 1, 'O')");
         exec("update achead set minamt = 100000, rebper = 0, taxper = 0 where Accode = -1");
@@ -61,8 +65,8 @@ struct UndoFixture {
         return res.ok() ? res.billNo : 0;
     }
 
-    UndoResult undo(qint64 key, const QString &billNo, const QString &date = "12/03/2024",
-                    const QString &time = "11:00")
+    static UndoRequest request(qint64 key, const QString &billNo, const QString &date = "12/03/2024",
+                               const QString &time = "11:00")
     {
         UndoRequest r;
         r.stayKey = key;
@@ -71,7 +75,33 @@ struct UndoFixture {
         r.checkOutTime = time;
         r.userId = "SU";
         r.now = QDateTime(QDate(2024, 3, 12), QTime(15, 0));
-        return UndoCheckOut::Run(conn(), r);
+        return r;
+    }
+    UndoResult undo(qint64 key, const QString &billNo, const QString &date = "12/03/2024",
+                    const QString &time = "11:00")
+    {
+        return UndoCheckOut::Run(conn(), request(key, billNo, date, time));
+    }
+
+    // Each terminal undoes its stay on its own connection, all at once.
+    QList<UndoResult> undoTogether(const QList<qint64> &stays)
+    {
+        QMutex mutex;
+        QList<UndoResult> results;
+        std::vector<std::function<void()>> jobs;
+        for (qint64 key : stays)
+            jobs.emplace_back([&, key] {
+                Connection terminal(db, env.dir());
+                UndoResult r;
+                if (terminal.open())
+                    r = UndoCheckOut::Run(terminal, request(key, "1"));
+                else
+                    r.message = "<no connection>";
+                QMutexLocker lock(&mutex);
+                results << r;
+            });
+        runTogether(jobs);
+        return results;
     }
 
     // Everything the undo touches, as one text.
@@ -181,6 +211,44 @@ private slots:
         QCOMPARE(int(r.outcome), outcome);
         QVERIFY(!r.message.isEmpty());
         QCOMPARE(f.state(), before);
+    }
+
+    // Two terminals undoing one stay at once: one copy, one refusal; two
+    // stays at once: two whole copies under two numbers.
+    void twoTerminals()
+    {
+        UndoFixture f;
+        f.stay(7, 1);
+        f.stay(8, 2);
+        for (int round = 0; round < 3; ++round) {
+            exec("delete from DelCheckOut");
+            QVERIFY(f.checkOut(7) > 0);
+            const qint64 lines = scalar("select count(*) from checkout where regno = 7").toLongLong();
+            QList<UndoResult> r = f.undoTogether({7, 7});
+            QCOMPARE(r.size(), 2);
+            QCOMPARE(int(r[0].ok()) + int(r[1].ok()), 1);
+            const UndoResult &refused = r[0].ok() ? r[1] : r[0];
+            QCOMPARE(int(refused.outcome), int(UndoResult::NotCheckedOut));
+            QCOMPARE(scalar("select count(*) from DelCheckOut").toLongLong(), lines);
+
+            QVERIFY(f.checkOut(7) > 0);
+            QVERIFY(f.checkOut(8) > 0);
+            r = f.undoTogether({7, 8});
+            QVERIFY2(r[0].ok() && r[1].ok(), qPrintable(r[0].message + r[1].message));
+            QCOMPARE(qAbs(r[0].undoNo - r[1].undoNo), qint64(1));
+            auto rs = f.conn().query("select UndoNo, count(distinct regno), count(*) from DelCheckOut "
+                                     "group by UndoNo order by UndoNo");
+            QStringList copies;
+            for (const QVariantList &row : rs->rows())
+                copies << row[1].toString() + '/' + row[2].toString();
+            const QString one = "1/" + QString::number(lines);
+            QCOMPARE(copies, (QStringList{one, one, one}));
+            QCOMPARE(scalar("select count(*) from checkout").toLongLong(), qint64(0));
+            exec("delete from checkin where CInCode in (7, 8)");
+            exec("delete from trans");
+            f.stay(7, 1);
+            f.stay(8, 2);
+        }
     }
 
     // An error at the charges, after the archive and the delete: nothing
