@@ -18,6 +18,7 @@
 #include "Twips.h"
 #include "frmRcpt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -241,6 +242,9 @@ void frmRcpt1::buildUi()
 
     // Keys before the controls, except while the grid has the focus.
     m_keys = new KeyPreview(this);
+    // Enter in the grid is the grid's own.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { m_keys->setEnterMovesFocus(now != m_grid); });
     m_keys->onKey(Qt::Key_Escape, [this] {
         if (m_grid->hasFocus())
             return false;
@@ -685,9 +689,4 @@ void frmRcpt1::Print()
     if (!ReadDocumentData(kPrintSql, {qint64(Val(txtFields(kRef)->text()))}, QStringLiteral("rcpt"), &data))
         return;
     PrintReportFile(QStringLiteral("RcptMulti.rpt"), QStringLiteral("RcptPrinter"), data, QStringLiteral("RECEIPT"));
-}
-
-void frmRcpt1::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
 }

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -505,6 +506,28 @@ private slots:
         QCOMPARE(env->printers.jobs.size(), 1);
         QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
         QCOMPARE(counter(), 1);
+    }
+
+    // Enter moves on (but stays the grid's own there), F10 brings the
+    // calculator, Esc closes the window.
+    void keys()
+    {
+        start();
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->txtFields(6)->setFocus();
+        QTest::keyClick(w->txtFields(6), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(5));
+        w->DataGrid1()->setFocus();
+        QTest::keyClick(w->DataGrid1(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->DataGrid1());
+        w->txtFields(2)->setFocus();
+        env->launcher.installed << QStringLiteral("gnome-calculator");
+        QTest::keyClick(w->txtFields(2), Qt::Key_F10);
+        QCOMPARE(env->launcher.started.size(), 1);
+        QPointer<frmRcpt1> alive = w;
+        QTest::keyClick(w->txtFields(2), Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
     }
 };
 
