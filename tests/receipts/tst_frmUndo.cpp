@@ -19,11 +19,13 @@
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "UserValues.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 #include "frmUndo.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -121,11 +123,11 @@ class tst_frmUndo : public QObject {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<frmMenu> menu;
 
-    void login()
+    void login(const QString &rights = QStringLiteral(" SU"))
     {
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
+        env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
         menu = env->showMainWindow();
         QVERIFY(menu);
         registerCheckoutWindows();
@@ -272,6 +274,42 @@ private slots:
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 2"), postedNoKey);
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 1"), postedNoKey);
         QCOMPARE(count("select count(distinct billno) from DelCheckOut"), qint64(1));
+    }
+
+    // House Keeping's "Undo Check-Out" (shown with "ShowMenu" Yes) opens the
+    // window for a super user only; "Modify Bill" beside it and the
+    // Optional Report's "Print Old Modified Bill" open theirs.
+    void openedFromTheMenus_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("undoOpens");
+        QTest::newRow("super user") << " SU" << true;
+        QTest::newRow("clerk") << " EN" << false;
+    }
+    void openedFromTheMenus()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, undoOpens);
+        login(rights);
+        env->userValues->set("Security", "ShowMenu", "Yes");
+        menu->applyActivation();
+        auto item = [](const QList<QAction *> &items, const QString &text) -> QAction * {
+            for (QAction *a : items)
+                if (a->text().remove('&') == text)
+                    return a;
+            return nullptr;
+        };
+        QAction *undo = item(menu->houseKeepingItems(), "Undo Check-Out");
+        QAction *modify = item(menu->houseKeepingItems(), "Modify Bill");
+        QAction *old = item(menu->optionalReportItems(), "Print Old Modified Bill");
+        QVERIFY(undo && modify && old);
+        QVERIFY(undo->isVisible() && modify->isVisible());
+        undo->trigger();
+        QCOMPARE(app().windows().instanceOf("frmUndo") != nullptr, undoOpens);
+        modify->trigger();
+        QVERIFY(app().windows().instanceOf("frmModifyBill"));
+        old->trigger();
+        QVERIFY(app().windows().instanceOf("chkModifyBill"));
     }
 
     // The boxes' bill number, date and time are what the stay keeps.
