@@ -208,38 +208,39 @@ int benchRun(const QStringList &args)
                             }});
     }
     // The grid preview filled with the largest result; while no report
-    // builder exists, the charges of the period stand for it.
-    measures.push_back({QStringLiteral("grid preview"), QStringLiteral("preview"), [&](qint64 *rows, QString *err) {
-                            const ReportResult *largest = nullptr;
+    // builder exists, the charges of the period (read once, untimed) stand
+    // for it.
+    ReportResult charges;
+    double chargesReadMs = 0;
+    if (reportBuilders().empty()) {
+        const double t0 = nowMs();
+        DbError de;
+        auto rs = conn.query(QStringLiteral("select Tcode, Tdate, RegNo, roomno, account, Amount from trans "
+                                            "order by Tdate, Tcode"),
+                             {}, &de);
+        if (!rs) {
+            std::fprintf(stderr, "velmar-bench run: charges: %s\n", qPrintable(de.description));
+            return 1;
+        }
+        charges.rows = rs->rows();
+        charges.columns = {QStringLiteral("Tcode"), QStringLiteral("Tdate"), QStringLiteral("RegNo"),
+                           QStringLiteral("roomno"), QStringLiteral("account"), QStringLiteral("Amount")};
+        chargesReadMs = nowMs() - t0;
+    }
+    measures.push_back({QStringLiteral("grid preview"), QStringLiteral("preview"), [&](qint64 *rows, QString *) {
+                            const ReportResult *largest = &charges;
                             for (const ReportResult &r : results)
-                                if (!largest || r.rows.size() > largest->rows.size())
+                                if (largest == &charges || r.rows.size() > largest->rows.size())
                                     largest = &r;
-                            QList<QVariantList> charges;
-                            QStringList columns;
-                            if (!largest) {
-                                DbError de;
-                                auto rs = conn.query(QStringLiteral("select Tcode, Tdate, RegNo, roomno, account, "
-                                                                    "Amount from trans order by Tdate, Tcode"),
-                                                     {}, &de);
-                                if (!rs) {
-                                    *err = de.description;
-                                    return false;
-                                }
-                                charges = rs->rows();
-                                columns = {QStringLiteral("Tcode"), QStringLiteral("Tdate"), QStringLiteral("RegNo"),
-                                           QStringLiteral("roomno"), QStringLiteral("account"), QStringLiteral("Amount")};
-                            }
-                            const QList<QVariantList> &rowsShown = largest ? largest->rows : charges;
-                            const QStringList &cols = largest ? largest->columns : columns;
                             GridPreviewModel model;
-                            for (const QString &c : cols)
+                            for (const QString &c : largest->columns)
                                 model.addColumn({c, false, 75, true, QString()});
-                            model.fill(rowsShown, int(cols.size()), {int(cols.size()) - 1});
+                            model.fill(largest->rows, int(largest->columns.size()), {int(largest->columns.size()) - 1});
                             // The first screen of cells, as the grid asks for them.
                             for (int r = 0; r < std::min(40, model.rowCount()); ++r)
                                 for (int c = 0; c < model.columnCount(); ++c)
                                     model.data(model.index(r, c));
-                            *rows = rowsShown.size();
+                            *rows = largest->rows.size();
                             return true;
                         }});
 
@@ -319,7 +320,9 @@ int benchRun(const QStringList &args)
     std::printf("period %s to %s; peak resident memory %.1f MB\n", qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(to.toString(Qt::ISODate)), rss);
     if (reportBuilders().empty())
-        std::printf("no report builders yet; the grid preview shows the period's charges\n");
+        std::printf("no report builders yet; the grid preview shows the period's charges (read into a result set "
+                    "in %.1f ms, not counted)\n",
+                    chargesReadMs);
 
     const QString jsonFile = a.value(QStringLiteral("json"));
     if (!jsonFile.isEmpty()) {
