@@ -1,12 +1,15 @@
 #pragma once
 // What the receipt window tests share: counting a table's rows, choosing in
-// a party list as a user does, and typing over a box.
+// a party list as a user does, typing over a box, and the text of a printed
+// PDF (poppler's pdftotext, blanks collapsed).
 
 #include "BoundCombo.h"
 #include "CompanyRows.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 inline int count(const char *table)
@@ -31,4 +34,14 @@ inline void type(QLineEdit *box, const QString &text)
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+inline QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    QString t = QString::fromUtf8(p.readAllStandardOutput());
+    return t.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
 }

@@ -342,13 +342,10 @@ private slots:
         QCOMPARE(env->printers.jobs.size(), 1);
         QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
         QCOMPARE(counter(), 1);
-        // The print's rows: the receipt's own data with no party.
-        auto rs = app().gConn->query(
-            "select rcpt.rcptno, rcpt.amount, customer.cuname, cusdebtor.cuname as debtname from ((rcpt left join checkin "
-            "on rcpt.regno = checkin.cincode) left join customer on rcpt.customer = customer.cucode) left join customer "
-            "cusdebtor on rcpt.debtor = cusdebtor.cucode where rcpt.rcode = ?",
-            {1});
-        QVERIFY(rs && rs->recordCount() == 1);
+        // The receipt's own data, though it has no party and no stay.
+        const QString printed = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(printed.contains("N-1"), qPrintable(printed));
+        QVERIFY2(printed.contains("250"), qPrintable(printed));
     }
 
     void calculatorKey()

@@ -484,7 +484,7 @@ private slots:
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
         env->writeIni("Options", "RcptPrinter", "Bill Printer");
-        exec("insert into rcpt (Rcode, Amount) values (40, 700)");
+        exec("insert into rcpt (Rcode, RcptNo, Amount) values (40, 'M-40', 700)");
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
         frmRcpt1 *w = open();
         QVERIFY(w);
@@ -506,6 +506,10 @@ private slots:
         QCOMPARE(env->printers.jobs.size(), 1);
         QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
         QCOMPARE(counter(), 1);
+        // A receipt without parties still prints its lines.
+        const QString printed = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(printed.contains("M-40"), qPrintable(printed));
+        QVERIFY2(printed.contains("600.00") || printed.contains("600"), qPrintable(printed));
     }
 
     // Enter moves on (but stays the grid's own there), F10 brings the
