@@ -7,7 +7,8 @@
 #include "SharedProcs.h"
 
 CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
-                                 const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk)
+                                 const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
+                                 qint64 undoneBillNo)
 {
     // The settings file is read once per process (the window reads it at
     // each step; the values do not change during a run).
@@ -27,6 +28,8 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     QString message;
     if (!BillPosting::ProposeBillNumber(conn, &proposal, &message))
         return fail(CheckOutOutcome::Failed, message);
+    if (undoneBillNo > 0)
+        proposal = undoneBillNo;
     DbError e;
     const QVariant advance = conn.scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stay.key}, &e);
     if (e.isError())

@@ -100,8 +100,8 @@ int benchGenerate(const QStringList &args)
     std::printf("Generated %d rooms x %d days from %s (seed %llu) in %.1f s\n", opt.rooms, opt.days,
                 qPrintable(opt.start.toString(Qt::ISODate)), static_cast<unsigned long long>(opt.seed), seconds);
     std::printf("  stays %lld (from bookings %lld), charges %lld (item-wise slips %lld), tariff changes %lld, "
-                "bills %lld, refused %lld\n",
-                c.stays, c.bookings, c.charges, c.itemSlips, c.tariffChanges, c.bills, c.refused);
+                "bills %lld (undone and made again %lld), refused %lld\n",
+                c.stays, c.bookings, c.charges, c.itemSlips, c.tariffChanges, c.bills, c.redone, c.refused);
     if (c.refused > 0)
         std::printf("  last refusal: %s\n", qPrintable(c.lastRefusal));
     std::printf("  settings: %s\n", qPrintable(target.context().iniPath()));

@@ -10,6 +10,7 @@
 #include "StayDays.h"
 #include "StayStore.h"
 #include "TariffChange.h"
+#include "UndoCheckOut.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -495,9 +496,41 @@ bool Generator::checkOut(OpenStay &s, const QDate &day, const QTime &time, QStri
         return keepOpen(s, day, done.message);
     ++m_counts.bills;
     m_roomBusy[size_t(s.room)] = false;
-    if (m_logOut)
-        *m_logOut << s.key << ',' << s.regNo << ',' << done.billNo << ',' << day.toString(Qt::ISODate) << ','
-                  << time.toString(QStringLiteral("HH:mm")) << ',' << done.window.advanceText << ','
-                  << done.window.daysText << ',' << done.window.lastDayText << ",0\n";
+    const auto logLine = [&](const CheckOutOutcome &posted, bool redo) {
+        if (m_logOut)
+            *m_logOut << s.key << ',' << s.regNo << ',' << posted.billNo << ',' << day.toString(Qt::ISODate) << ','
+                      << time.toString(QStringLiteral("HH:mm")) << ',' << posted.window.advanceText << ','
+                      << posted.window.daysText << ',' << posted.window.lastDayText << ',' << (redo ? 1 : 0) << '\n';
+    };
+    logLine(done, false);
+    if (chance() >= 0.01)
+        return true;
+    // A few check-outs are undone (as the undo window does) and made again
+    // at once: the lookup brings the undone bill's number, date and time back.
+    UndoRequest undo;
+    undo.stayKey = s.key;
+    undo.billNoText = QString::number(done.billNo);
+    undo.checkOutDate = FormatDate(day);
+    undo.checkOutTime = FormatTime(time);
+    undo.userId = QStringLiteral("VELMAR");
+    undo.now = QDateTime(day, time);
+    const UndoResult undone = UndoCheckOut::Run(m_conn, undo);
+    if (undone.outcome != UndoResult::Undone) {
+        refused(undone.message);
+        return true;
+    }
+    const CheckOutOutcome again =
+        CheckOutAsWindow(m_conn, {s.key, s.cdate, s.ctime, s.customer}, day, time, {}, done.billNo);
+    if (again.kind == CheckOutOutcome::Failed) {
+        *error = again.message;
+        return false;
+    }
+    if (again.kind == CheckOutOutcome::Refused) {
+        --m_counts.bills;
+        m_roomBusy[size_t(s.room)] = true;
+        return keepOpen(s, day, again.message);
+    }
+    ++m_counts.redone;
+    logLine(again, true);
     return true;
 }

@@ -29,7 +29,7 @@ struct GenerateOptions {
 };
 
 struct GenerateCounts {
-    qint64 stays = 0, bookings = 0, charges = 0, itemSlips = 0, tariffChanges = 0, bills = 0;
+    qint64 stays = 0, bookings = 0, charges = 0, itemSlips = 0, tariffChanges = 0, bills = 0, redone = 0;
     qint64 refused = 0;     // writes a class refused (message kept in lastRefusal)
     QString lastRefusal;
 };
