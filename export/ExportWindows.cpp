@@ -2,8 +2,12 @@
 
 #include "AppContext.h"
 #include "WindowRegistry.h"
+#include "frmExportPellan.h"
+#include "frmExportTally.h"
 
 void registerExportWindows()
 {
-    [[maybe_unused]] WindowRegistry &registry = app().windows();
+    WindowRegistry &registry = app().windows();
+    registry.registerWindow(QStringLiteral("frmExportTally"), [] { return new frmExportTally; });
+    registry.registerWindow(QStringLiteral("frmExportPellan"), [] { return new frmExportPellan; });
 }

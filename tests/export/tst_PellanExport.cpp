@@ -8,6 +8,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "PellanExport.h"
+#include "PellanFixture.h"
 #include "TestEnv.h"
 
 #include "RecordSet.h"
@@ -41,45 +42,14 @@ class tst_PellanExport : public QObject {
         return PellanExport(conn(), env->dir(), env->dialogs).Run(from, to);
     }
 
-    // The Pellan file's rows as text, one line per row.
-    QStringList pellan(const QString &sql)
-    {
-        QStringList out;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pellanRead");
-            db.setDatabaseName(env->path("Pellan.mdb"));
-            if (!db.open())
-                return {"<cannot open>"};
-            QSqlQuery q(db);
-            if (!q.exec(sql))
-                return {"<" + sql + " failed>"};
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                out << cells.join(',');
-            }
-        }
-        QSqlDatabase::removeDatabase("pellanRead");
-        return out;
-    }
+    QStringList pellan(const QString &sql) { return pellanRun(*env, sql); }
     QStringList pellanState()
     {
         return pellan("select 'T', entype, recno, tdate, vouch_no, accode from trans order by recno, tdate")
             + pellan("select 'L', ref, accode, amount, dr_cr, bnarrat from trans1 order by ref, dr_cr desc, accode")
             + pellan("select 'E', lastno, prefix from entype");
     }
-    void pellanExec(const QString &sql)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pellanWrite");
-            db.setDatabaseName(env->path("Pellan.mdb"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(sql), qPrintable(sql));
-        }
-        QSqlDatabase::removeDatabase("pellanWrite");
-    }
+    void pellanExec(const QString &sql) { QCOMPARE(pellanRun(*env, sql), QStringList()); }
     QString marks() { return scalar("select sum(coalesce(PellanPosted, 0)) || '/' || count(*) from checkout").toString(); }
 
 private slots:
@@ -90,15 +60,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         cs = env->makeReadyCompany();
         env->loginAs(cs);
-        pellanExec("create table trans (entype text, recno numeric, tdate date, vouch_no text, accode numeric)");
-        pellanExec("create table trans1 (ref numeric, accode numeric, amount numeric, dr_cr text, bnarrat text)");
-        pellanExec("create table entype (code text primary key, lastno numeric, prefix text)");
-        pellanExec("insert into entype values ('S', 15, 'S/')");
-        pellanExec("insert into trans values ('S', 99, '2026-11-30', 'S/15', 500)");
-        env->writeIni("Pellan", "PellanDataFile", env->path("Pellan.mdb"));
-        env->writeIni("Pellan", "TariffAccount", "500");
-        env->writeIni("Pellan", "OtherIncomeAccount", "600");
-        env->writeIni("Pellan", "LTAccount", "700");
+        makePellanFile(*env);
         exec("insert into roommast (Rocode, Roname) values (1, '101')");
         exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001), "
              "(2, 'Hill View', 1002), (3, 'Walk In', null)");

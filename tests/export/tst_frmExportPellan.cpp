@@ -1,0 +1,105 @@
+// The Pellan export window driven in the main window's workspace: its
+// controls, the export of a day (the worked example) into a Pellan SQLite
+// file, the repeated export, a bad date, and closing by key and button.
+#include "CompanyRows.h"
+#include "ExportWindows.h"
+#include "PellanFixture.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmExportPellan.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class tst_frmExportPellan : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+    QPointer<frmExportPellan> w;
+
+    Connection &conn() { return *app().gConn; }
+    QLineEdit *box(int i) { return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(i)); }
+    QPushButton *button(const char *name) { return w->findChild<QPushButton *>(name); }
+    QString pellan(const QString &sql) { return pellanRun(*env, sql).value(0); }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->loginAs(env->makeReadyCompany());
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerExportWindows();
+        makePellanFile(*env);
+        exec("insert into roommast (Rocode, Roname) values (1, '101')");
+        exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001)");
+        exec("insert into checkin (CInCode, RegNo, roomno, customer) values (10, '10', 1, 1)");
+        for (const auto &[account, amount, lt] : {std::tuple{0, 1000.0, 100.0}, std::tuple{1, 80.0, 0.0}})
+            exec("insert into checkout (regno, billno, coutdate, cdate, account, amount, lt) values (10, 45, ?, ?, ?, ?, ?)",
+                 {conn().bindDate(QDate(2026, 12, 10)), conn().bindDate(QDate(2026, 12, 10)), account, amount, lt});
+        w = qobject_cast<frmExportPellan *>(app().windows().open("frmExportPellan"));
+        QVERIFY(w);
+        env->dialogs.clear();
+    }
+    void cleanup()
+    {
+        menu.reset();
+        env.reset();
+    }
+
+    void controls()
+    {
+        QCOMPARE(w->windowTitle(), QString("Export to Pellan"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Export to Pellan"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(0)")->text(), QString("Date From"));
+        QCOMPARE(box(4)->text(), QString("12/12/2026"));
+        QCOMPARE(box(5)->text(), QString("12/12/2026"));
+        QCOMPARE(button("cmdUpdateFinal")->text(), QString("Start Export"));
+        QCOMPARE(button("cmdUpdateFinal")->toolTip(), QString("Update"));
+        QCOMPARE(button("cmdExit")->toolTip(), QString("Close"));
+    }
+
+    void exportsADay()
+    {
+        box(4)->setText("10/12/2026");
+        box(5)->setText("10/12/2026");
+        QTest::mouseClick(button("cmdUpdateFinal"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(pellan("select group_concat(vouch_no) from trans where recno = 100"), QString("S/16"));
+        QCOMPARE(pellan("select count(*) || ',' || sum(amount) from trans1 where ref = 100"), QString("3,1360"));
+        QCOMPARE(pellan("select lastno from entype"), QString("16"));
+
+        QTest::mouseClick(button("cmdUpdateFinal"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("No records found..."));
+        QCOMPARE(pellan("select count(*) from trans1"), QString("3"));
+
+        box(5)->setText("1O/12/2026");
+        QTest::mouseClick(button("cmdUpdateFinal"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("To \"1O/12/2026\" is not a date (dd/mm/yyyy)."));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void closes()
+    {
+        box(4)->setFocus();
+        QTest::keyClick(box(4), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box(5)));
+        QTest::keyClick(box(5), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        w = qobject_cast<frmExportPellan *>(app().windows().open("frmExportPellan"));
+        QVERIFY(w);
+        QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
+        QTRY_VERIFY(!w);
+    }
+};
+
+QTEST_MAIN(tst_frmExportPellan)
+#include "tst_frmExportPellan.moc"

@@ -1,0 +1,259 @@
+// The Tally export window driven as a user drives it, in the main window's
+// workspace, against a fake package on a loopback port.
+//
+// Fixture (today 12/12/2026): stay 10 of party 1 "Ravi Traders" with bill
+// 45 of 10/12/2026 over three ledgers: "Room Rent" 500 + tax 50, "Phone" 80
+// and a head without a ledger 20. Stay 11 of party 2 "Hill View" with bill
+// 44 of 09/12/2026, posted. Receipt 5 of 09/12/2026: 300 in cash from party 1
+// for stay 10; receipt 6 of 10/12/2026: 120 in cash from party 2, no stay,
+// posted.
+#include "CompanyRows.h"
+#include "ExportWindows.h"
+#include "FakeTally.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmExportTally.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+class tst_frmExportTally : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+    std::unique_ptr<FakeTally> tally;
+    QPointer<frmExportTally> w;
+
+    Connection &conn() { return *app().gConn; }
+    QVariant d(int day) { return conn().bindDate(QDate(2026, 12, day)); }
+    void line(int regno, int billno, int day, int account, double amount, double lt, int posted = 0)
+    {
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode, Posted) "
+             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0, ?)",
+             {regno, billno, d(day), conn().bindTime(QTime(11, 0)), d(day), account, amount, lt, posted});
+    }
+    QTableWidget *grid() { return w->findChild<QTableWidget *>("grdBills"); }
+    QPushButton *button(const char *name) { return w->findChild<QPushButton *>(name); }
+    QLineEdit *box(int i) { return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(i)); }
+    void period(const QString &from, const QString &to)
+    {
+        box(4)->setText(from);
+        box(5)->setText(to);
+    }
+    // The grid's visible rows as "key|date|customer|account|amount|kind".
+    QStringList rows()
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << grid()->item(r, c)->text();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    bool red(int row)
+    {
+        const QTableWidgetItem *i = grid()->item(row, 0);
+        return i->background().color() == Qt::red && i->foreground().color() == Qt::white;
+    }
+    void doubleClick(int row)
+    {
+        const QRect r = grid()->visualItemRect(grid()->item(row, 0));
+        // A view takes a double-click only on the cell the press was on.
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->loginAs(env->makeReadyCompany());
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerExportWindows();
+        tally = std::make_unique<FakeTally>();
+        env->writeIni("Tally", "BillVoucherType", "Sales");
+        env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
+        exec("insert into roommast (Rocode, Roname) values (1, '101')");
+        exec("insert into customer (Cucode, Cuname) values (1, 'Ravi Traders'), (2, 'Hill View')");
+        exec("update achead set TallyAcName = 'Room Rent' where Accode = 0");
+        exec("update achead set TallyAcName = 'Phone' where Accode = 1");
+        exec("insert into checkin (CInCode, RegNo, roomno, customer) values (10, '10', 1, 1), (11, '11', 1, 2)");
+        line(10, 45, 10, 0, 500, 50);
+        line(10, 45, 10, 1, 80, 0);
+        line(10, 45, 10, 4, 20, 0);
+        line(11, 44, 9, 0, 300, 0, 1);
+        exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor, Posted) values "
+             "(5, ?, 10, 300, 0, 1, 0), (6, ?, 0, 120, 0, 2, 1)",
+             {d(9), d(10)});
+        w = qobject_cast<frmExportTally *>(app().windows().open("frmExportTally"));
+        QVERIFY(w);
+        w->setTallyEndpoint({tally->url(), 5000});
+        env->dialogs.clear();
+    }
+    void cleanup()
+    {
+        menu.reset();
+        tally.reset();
+        env.reset();
+    }
+
+    void controls()
+    {
+        QCOMPARE(w->windowTitle(), QString("Export for Tally"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Export for Tally"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(0)")->text(), QString("Date From"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(1)")->text(), QString("To"));
+        QCOMPARE(box(4)->text(), QString("12/12/2026"));
+        QCOMPARE(box(5)->text(), QString("12/12/2026"));
+        QCOMPARE(w->findChild<QCheckBox *>("chkWithPosted")->text(), QString("With Posted"));
+        QVERIFY(!w->findChild<QCheckBox *>("chkWithPosted")->isChecked());
+        const std::pair<const char *, const char *> buttons[] = {{"cmdUpdateParty", "Export Masters"},
+                                                                 {"cmdUpdateBills", "Export Bills"},
+                                                                 {"cmdUpdateRcpt", "Export Receipts"},
+                                                                 {"cmdUpdateAdvPay", "Export Advance Payment"}};
+        for (const auto &[name, caption] : buttons) {
+            QCOMPARE(button(name)->text(), QString(caption));
+            QCOMPARE(button(name)->toolTip(), QString("Update"));
+        }
+        QCOMPARE(button("cmdExit")->toolTip(), QString("Close"));
+        QStringList headers;
+        QList<int> widths;
+        for (int c = 0; c < 6; ++c) {
+            headers << grid()->horizontalHeaderItem(c)->text();
+            widths << grid()->columnWidth(c);
+        }
+        QCOMPARE(headers, QStringList({"Bill No.", "Date", "Customer Name", "Account Name", "Amount", "BillRcpt"}));
+        QCOMPARE(widths.mid(0, 5), QList<int>({95, 95, 170, 170, 90}));
+        QVERIFY(grid()->isColumnHidden(5));
+        QCOMPARE(grid()->rowCount(), 0);
+    }
+
+    void lists()
+    {
+        period("09/12/2026", "10/12/2026");
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        QCOMPARE(rows(), QStringList({"45|10/12/2026|Ravi Traders||20.00|", "45|10/12/2026|Ravi Traders|Phone|80.00|",
+                                      "45|10/12/2026|Ravi Traders|Room Rent|550.00|"}));
+        QCOMPARE(grid()->item(0, 4)->textAlignment() & Qt::AlignRight, int(Qt::AlignRight));
+        QVERIFY(!red(0));
+
+        w->findChild<QCheckBox *>("chkWithPosted")->setChecked(true);
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        QCOMPARE(rows().size(), 4);
+        QCOMPARE(rows().first(), QString("44|09/12/2026|Hill View|Room Rent|300.00|"));
+        QVERIFY(red(0));
+        QVERIFY(!red(1));
+
+        QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
+        QCOMPARE(rows(), QStringList({"5|09/12/2026|CASH|Ravi Traders|300.00|R", "6|10/12/2026|CASH|Hill View|120.00|R"}));
+        QVERIFY(!red(0));
+        QVERIFY(red(1));
+        w->findChild<QCheckBox *>("chkWithPosted")->setChecked(false);
+        QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
+        QCOMPARE(rows(), QStringList({"5|09/12/2026|CASH|Ravi Traders|300.00|R"}));
+
+        // The advance of stay 10 by the bill's date.
+        QTest::mouseClick(button("cmdUpdateAdvPay"), Qt::LeftButton);
+        QCOMPARE(rows(), QStringList({"5|10/12/2026|CASH|Ravi Traders|300.00|P"}));
+
+        // An empty period or a reversed one keeps the list; a bad date says so.
+        for (const auto &[from, to] : {std::pair{"01/11/2026", "02/11/2026"}, std::pair{"10/12/2026", "09/12/2026"}}) {
+            period(from, to);
+            QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+            QCOMPARE(env->dialogs.lastMessage(), QString("No records found..."));
+            QCOMPARE(rows(), QStringList({"5|10/12/2026|CASH|Ravi Traders|300.00|P"}));
+        }
+        period("32/12/2026", "10/12/2026");
+        QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("13  Type mismatch"));
+        QCOMPARE(rows().size(), 1);
+        QVERIFY(tally->requests.isEmpty());
+    }
+
+    void postingRows()
+    {
+        period("09/12/2026", "10/12/2026");
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        // No: nothing happens.
+        env->dialogs.answer(Msg::No);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Post this Bill in Tally "});
+        QCOMPARE(rows().size(), 3);
+        // Refused by the package: the rows stay, the bill unposted.
+        tally->reply = "<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS><LINEERROR>No ledger</LINEERROR></R>";
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.lastMessage(), QString("No ledger"));
+        QCOMPARE(rows().size(), 3);
+        QCOMPARE(scalar("select max(coalesce(Posted, 0)) from checkout where billno = 45").toInt(), 0);
+        // Accepted: every row of the bill goes.
+        tally->reply = FakeTally::success();
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(2);
+        QCOMPARE(env->dialogs.lastMessage(), QString("1 Records Created 0 / Records Altered "));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(scalar("select min(Posted) from checkout where billno = 45").toInt(), 1);
+        QVERIFY(tally->requests.last().body.contains("Sales"));
+
+        // Receipts: a posted one listed with "With Posted" is refused.
+        w->findChild<QCheckBox *>("chkWithPosted")->setChecked(true);
+        QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
+        const int sent = tally->requests.size();
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.messages().mid(env->dialogs.messages().size() - 2),
+                 QStringList({"Post this Receipt in Tally ", "Cannot Post.. Entry already Posted in Tally..."}));
+        QCOMPARE(rows().size(), 2);
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(0);
+        QCOMPARE(rows(), QStringList({"6|10/12/2026|CASH|Hill View|120.00|R"}));
+        QVERIFY(tally->requests.last().body.contains("VCHTYPE=\"Receipt\"") || tally->requests.last().body.contains("VCHTYPE='Receipt'"));
+
+        // The advance of the same receipt: its own flag, the payment post.
+        QTest::mouseClick(button("cmdUpdateAdvPay"), Qt::LeftButton);
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(0);
+        QCOMPARE(env->dialogs.messages().value(env->dialogs.messages().size() - 2), QString("Post this Payment in Tally "));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(tally->requests.size(), sent + 2);
+        QCOMPARE(scalar("select PostedPay from rcpt where Rcode = 5").toInt(), 1);
+        QVERIFY(env->dialogs.allAnswersUsed());
+    }
+
+    void mastersAndKeys()
+    {
+        env->dialogs.answer(Msg::No);
+        QTest::mouseClick(button("cmdUpdateParty"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Update sucessfull in file " + env->path("Party.xml") + " Post Directly to Tally ? "});
+        QVERIFY(tally->requests.isEmpty());
+
+        box(4)->setFocus();
+        QTest::keyClick(box(4), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box(5)));
+        QTest::keyClick(box(5), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        QVERIFY(!app().windows().instanceOf("frmExportTally"));
+
+        w = qobject_cast<frmExportTally *>(app().windows().open("frmExportTally"));
+        QVERIFY(w);
+        QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
+        QTRY_VERIFY(!w);
+    }
+};
+
+QTEST_MAIN(tst_frmExportTally)
+#include "tst_frmExportTally.moc"
