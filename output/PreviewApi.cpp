@@ -143,13 +143,18 @@ void GridPreview::setCurrentCell(int row, int column)
     m_grid->setCurrentIndex(m_model->index(row - 1, column - 1));
 }
 
-void GridPreview::FillGrid()
+QList<QVariantList> GridPreview::shownRows() const
 {
-    const QModelIndex keep = m_grid->currentIndex();
     QList<QVariantList> rows = m_rs ? m_rs->rows() : QList<QVariantList>();
     if (m_sortField >= 0)
         GridPreviewModel::sortRows(rows, m_sortField);
-    m_model->fill(rows, m_rs ? m_rs->fieldCount() : 0, totalledFields());
+    return rows;
+}
+
+void GridPreview::FillGrid()
+{
+    const QModelIndex keep = m_grid->currentIndex();
+    m_model->fill(shownRows(), m_rs ? m_rs->fieldCount() : 0, totalledFields());
     if (keep.isValid())
         setCurrentCell(qMin(keep.row(), m_model->rowCount() - 1) + 1, keep.column() + 1);
 }

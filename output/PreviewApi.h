@@ -29,6 +29,8 @@ public:
     // Takes a copy of the rows (the preview never reads the original again).
     void setRows(const RecordSet &rows);
     const RecordSet *rows() const { return m_rs.get(); }
+    // The rows as the grid shows them: under the window's filter, in its sort.
+    QList<QVariantList> shownRows() const;
 
     void setTitle(const QString &title) { setWindowTitle(title); }
     QString title() const { return windowTitle(); }

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 
@@ -217,10 +218,19 @@ void ReportForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Run at once: the preview of the requested period, without the window.
+    // Run at once: the preview of the requested period, without the window
+    // (once its showing is over).
     if (app().gDateOk) {
-        hide();
-        Preview();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                    frame->hide();
+                else
+                    hide();
+                guarded([this] { Preview(); });
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -293,8 +303,10 @@ const RecordSet *ReportForm::outputRows()
 {
     if (m_check1->isChecked() && m_rows) {
         // The rows as this window's newest open preview shows them.
-        if (m_preview && m_preview->rows())
-            return m_preview->rows();
+        if (m_preview && m_preview->rows()) {
+            m_shownRows = std::make_unique<RecordSet>(m_rows->fieldNames(), m_preview->shownRows());
+            return m_shownRows.get();
+        }
         return m_rows.get();
     }
     std::unique_ptr<RecordSet> rows;

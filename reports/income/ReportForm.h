@@ -119,5 +119,6 @@ private:
     int m_ownTop = 0;
     bool m_shownOnce = false;
     std::shared_ptr<RecordSet> m_rows;
+    std::unique_ptr<RecordSet> m_shownRows;  // the newest preview's rows as shown
     QPointer<frmprv> m_preview;
 };

@@ -294,6 +294,46 @@ private slots:
         QVERIFY2(text.contains("1350.00"), qPrintable(text));
     }
 
+    void check1FollowsTheNewestPreviewsOrderAndFilter()
+    {
+        QPointer<frmDailyReport> w = openFromMenu<frmDailyReport>("Daily Income Report", "frmDailyReport");
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        frmprv *p = previews().last();
+        // Sorted by the total (column 18): stay 2 (0) before stay 1 (1350).
+        p->setCurrentCell(1, 18);
+        p->sortByCurrentColumn();
+        QCOMPARE(row(p, 1).at(2), QString("R2"));
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString text = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(text.indexOf("R2") >= 0 && text.indexOf("R2") < text.indexOf("R1"), qPrintable(text));
+        // The preview closed: the window's own rows in their built order.
+        p->close();
+        QTRY_COMPARE(previews().size(), 0);
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 2);
+        const QString again = pdfText(env->printers.jobs[1].file);
+        QVERIFY2(again.indexOf("R1") >= 0 && again.indexOf("R1") < again.indexOf("R2"), qPrintable(again));
+    }
+
+    void runAtOnceShowsThePeriodUsed()
+    {
+        app().gDateOk = -1;
+        app().gFromDate = dec(11);
+        app().gToDate = dec(11);
+        QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
+        QVERIFY(w);
+        QTRY_COMPARE(previews().size(), 1);
+        QVERIFY(!w->isVisible());
+        frmprv *p = previews().last();
+        QCOMPARE(p->heading(), QString("Date wise Summary from 11/12/2026 To 11/12/2026 Time from 00:00 To 23:59"));
+        QCOMPARE(row(p, 1).mid(0, 2), (QStringList{"11/12/2026", "1800.00"}));
+        QCOMPARE(app().gDateOk, -1);
+        app().gDateOk = 0;
+    }
+
     void everyWindowOpensPreviewsAndPrints_data()
     {
         QTest::addColumn<QString>("item");
