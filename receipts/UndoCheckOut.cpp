@@ -158,15 +158,18 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
         return failed(e, QStringLiteral("The check-out could not be undone."));
 
     std::unique_ptr<RecordSet> lines =
-        conn.query(QStringLiteral("select Posted from checkout where regno = ?"), {request.stayKey}, &e);
+        conn.query(QStringLiteral("select Posted, PellanPosted from checkout where regno = ?"), {request.stayKey}, &e);
     if (!lines)
         return failed(e, QStringLiteral("The stay's bill could not be read."));
     const int lineCount = lines->recordCount();
     if (lineCount == 0)
         return outcome(R::NotCheckedOut, QString::fromLatin1(NotCheckedOutText));
-    for (const QVariantList &row : lines->rows())
+    for (const QVariantList &row : lines->rows()) {
         if (isSet(row.value(0)))
             return outcome(R::Posted, QString::fromLatin1(PostedText));
+        if (isSet(row.value(1)))
+            return outcome(R::Posted, QString::fromLatin1(ExportedText));
+    }
 
     // Two open stays in one room would send its charges and its check-out
     // to the wrong guest.

@@ -83,6 +83,7 @@ class UndoCheckOut {
 public:
     static constexpr const char *DoneText = "Check-Out undone succesfully..";
     static constexpr const char *PostedText = "Cannot Undo Check-Out Entry Posted in Tally...";
+    static constexpr const char *ExportedText = "Cannot Undo Check-Out Entry Exported to Pellan...";
     static constexpr const char *NotCheckedOutText = "Guest not Checked-Out..";
 
     static UndoResult Run(Connection &conn, const UndoRequest &request);

@@ -339,6 +339,9 @@ private slots:
         QTest::newRow("posted on a later line")
             << "update checkout set Posted = 1 where coutcode = (select max(coutcode) from checkout)" << ""
             << "" << "Cannot Undo Check-Out Entry Posted in Tally...";
+        QTest::newRow("exported to Pellan")
+            << "update checkout set PellanPosted = 1 where coutcode = (select max(coutcode) from checkout)" << ""
+            << "" << "Cannot Undo Check-Out Entry Exported to Pellan...";
         QTest::newRow("impossible date") << "" << "txtCoutDt" << "31/02/2026" << "Date \"31/02/2026\"";
         QTest::newRow("empty time") << "" << "txtCOutTm" << "" << "Time \"\"";
         QTest::newRow("fractional bill number") << "" << "txtBillNo" << "1.5" << "Bill No. \"1.5\"";
