@@ -406,6 +406,23 @@ private slots:
         click(w, "cmdPreview");
         QCOMPARE(previews().size(), 1);
         QCOMPARE(w->layoutObject()->layout().firstChart()->chartType, 5);
+        // The graph's title and subtitle are set at output, the times whole;
+        // ticked, the output keeps the type of the last build.
+        box(w, 8)->setText("2");
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        click(w, "cmdPrint");
+        const ReportObject *chart = w->layoutObject()->layout().firstChart();
+        QCOMPARE(chart->title, QString("Velmar Hotel"));
+        QCOMPARE(chart->subtitle, QString("from 0:00:00 to 23:59:59"));
+        QCOMPARE(chart->chartType, 5);
+
+        // A time box holding no time: the box, and no output.
+        env->dialogs.clear();
+        w->findChild<QCheckBox *>("Check1")->setChecked(false);
+        box(w, 6)->setText("later");
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QVERIFY(env->printers.jobs.isEmpty());
     }
 };
 
