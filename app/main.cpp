@@ -1,6 +1,7 @@
 // Velmar: starts at the login window; a successful login opens the main window.
 
 #include "AppContext.h"
+#include "CaptureRestaurantBills.h"
 #include "CheckoutWindows.h"
 #include "ExportWindows.h"
 #include "Clock.h"
@@ -12,6 +13,7 @@
 #include "QtPrinters.h"
 #include "IncomeReportWindows.h"
 #include "ReceiptWindows.h"
+#include "RestaurantCollector.h"
 #include "Scanner.h"
 #include "ShellWindows.h"
 #include "UserValues.h"
@@ -54,6 +56,8 @@ int main(int argc, char **argv)
     registerReceiptWindows();
     registerExportWindows();
     registerIncomeReportWindows();
+    // "Cap Korvo" at check-out runs the restaurant collection for its room.
+    InstallRestaurantCapture(&RestaurantCollector::Capture);
 
     // The main window is made once; the first login loads and shows it.
     QPointer<frmMenu> menu = new frmMenu;

@@ -28,7 +28,7 @@
 
 namespace {
 
-enum class Kind { AutoKey, Int, Double, Text, Char, LongText, Date, Time, Flag };
+enum class Kind { AutoKey, Int, Double, Text, Char, LongText, ExactText, Date, Time, Flag };
 
 struct Column {
     QString name;
@@ -54,6 +54,8 @@ Column dbl(const char *n) { return {QString::fromLatin1(n), Kind::Double}; }
 Column text(const char *n, int w) { return {QString::fromLatin1(n), Kind::Text, w}; }
 Column fixedText(const char *n, int w) { return {QString::fromLatin1(n), Kind::Char, w}; }
 Column longText(const char *n) { return {QString::fromLatin1(n), Kind::LongText}; }
+// Text compared exactly, case included, on both engines.
+Column exactText(const char *n) { return {QString::fromLatin1(n), Kind::ExactText}; }
 Column date(const char *n) { return {QString::fromLatin1(n), Kind::Date}; }
 Column time(const char *n) { return {QString::fromLatin1(n), Kind::Time}; }
 Column flag(const char *n) { return {QString::fromLatin1(n), Kind::Flag}; }
@@ -82,6 +84,23 @@ Table checkoutTable()
              flag("Posted"), flag("PellanPosted")},
             {}};
 }
+
+// The ledger of the call and restaurant collections: one row per call
+// ('CALL', the exchange file's canonical path, OC_Code) or restaurant bill
+// ('BILL', the connection string as configured, BillNo) ever taken. A
+// collection writes an item only when its ledger insert, in the same
+// transaction, added the row; so nothing is posted twice, whether a run
+// failed after its commit, two terminals collect at once, a collected charge
+// was deleted since or the same file is named by another path text. The
+// texts compare exactly on both engines, so the unique key means the same.
+Table collectLogTable()
+{
+    return {QStringLiteral("CollectLog"),
+            {exactText("Kind"), exactText("Source"), integer("ItemNo")},
+            {}};
+}
+
+const Index &collectLogKey();
 
 Table withPlainKey(Table t, const QString &newName)
 {
@@ -174,6 +193,7 @@ const std::vector<Table> &companyTableDefs()
                      {integer("regno"), date("bdate"), time("btime"), text("roomno", 25), dbl("Amount"),
                       integer("RC_Code"), longText("fname")},
                      {}});
+        t.push_back(collectLogTable());
         t.push_back(withPlainKey(transTable(), QStringLiteral("DelTrans")));
         t.push_back(checkoutTable());
         t.push_back(archiveOfCheckout());
@@ -234,8 +254,17 @@ const std::vector<Index> &companyIndexes()
         {QStringLiteral("rcpt1"), {QStringLiteral("rcode")}},
         {QStringLiteral("rcpt1"), {QStringLiteral("rcptno"), QStringLiteral("regno")}},
         {QStringLiteral("InvoicePrintRep"), {QStringLiteral("PDate")}},
+        collectLogKey(),
     };
     return indexes;
+}
+
+const Index &collectLogKey()
+{
+    static const Index key{QStringLiteral("CollectLog"),
+                           {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("ItemNo")},
+                           true};
+    return key;
 }
 
 // Views in place of the system's stored queries. Plain SQL that both engines
@@ -376,6 +405,9 @@ QString columnSql(const Column &c, SqlEngine e, bool isKey, bool numericDefaultZ
         break;
     case Kind::LongText:
         type = QStringLiteral("TEXT") + nocase;
+        break;
+    case Kind::ExactText:
+        type = QStringLiteral("TEXT");
         break;
     case Kind::Date:
         type = QStringLiteral("DATE");
@@ -645,6 +677,27 @@ bool createLogUserTable(Connection &conn, QString *error)
                             QStringList{createTableSql(logUserTable(), e, false, false), unique}
                                 + autoKeyFollowers(logUserTable(), e),
                             {}, error);
+}
+
+bool createCollectLogTable(Connection &conn, QString *error)
+{
+    SqlEngine e;
+    if (!engineOrFail(conn, &e, error))
+        return false;
+    if (conn.hasTable(QStringLiteral("CollectLog")))
+        return true;
+    QString sql = createTableSql(collectLogTable(), e, false, false);
+    sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+    QString index = createIndexSql(collectLogKey());
+    index.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
+    if (runInTransaction(conn, {sql, index}, {}, error))
+        return true;
+    // Another terminal may have made it at the same moment.
+    if (conn.hasTable(QStringLiteral("CollectLog"))) {
+        setError(error, QString());
+        return true;
+    }
+    return false;
 }
 
 bool createScratchTables(Connection &conn, QString *error)

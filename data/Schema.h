@@ -36,6 +36,11 @@ bool createCompanyList(Connection &conn, QString *error = nullptr);
 // that one row can be changed or deleted by itself. Fails when it exists.
 bool createLogUserTable(Connection &conn, QString *error = nullptr);
 
+// Creates the collections' ledger `CollectLog` with its unique key when the
+// database lacks it (a company database made before the ledger existed).
+// True when the table is there afterwards.
+bool createCollectLogTable(Connection &conn, QString *error = nullptr);
+
 // Creates the scratch tables tempfile, tempfile1, tempfile2 and tmppellan as
 // temporary tables of this connection (other connections, other terminals
 // and other users never see their rows). Tables that exist already on the

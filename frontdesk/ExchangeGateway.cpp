@@ -3,17 +3,12 @@
 #include "AppContext.h"
 #include "Connection.h"
 #include "Convert.h"
+#include "ExchangeConnection.h"
 #include "SharedProcs.h"
 
 bool ExchangeGateway::LineLockingOn() const
 {
     return Val(ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXLockSupport"))) != 0;
-}
-
-QString ExchangeGateway::ConnectionString(const QString &file)
-{
-    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + file
-           + QStringLiteral(";Uid=admin;pwd=20412052183;");
 }
 
 bool ExchangeGateway::WriteLineRequest(const QString &room, const QString &guest, const QString &action,
@@ -27,7 +22,7 @@ bool ExchangeGateway::WriteLineRequest(const QString &room, const QString &guest
     const QString file = ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXFile"));
     if (file.trimmed().isEmpty())
         return fail(QStringLiteral("The telephone exchange database is not set ([Options] EPABXFile)."));
-    Connection conn(ConnectionString(file), app().programDir);
+    Connection conn(ExchangeConnectionString(file), app().programDir);
     DbError e;
     if (!conn.open(&e))
         return fail(e.description.isEmpty()

@@ -27,7 +27,4 @@ public:
     // be opened, or the insert fails; nothing is swallowed.
     bool WriteLineRequest(const QString &room, const QString &guest, const QString &action,
                           QString *error = nullptr) const;
-
-    // The connection string of the exchange database for a file path.
-    static QString ConnectionString(const QString &file);
 };

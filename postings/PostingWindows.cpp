@@ -1,6 +1,8 @@
 #include "PostingWindows.h"
 
 #include "AppContext.h"
+#include "CallCollector.h"
+#include "RestaurantCollector.h"
 #include "WindowRegistry.h"
 #include "frmDirInq.h"
 #include "frmLaundry.h"
@@ -14,4 +16,7 @@ void registerPostingWindows()
     registry.registerWindow(QStringLiteral("frmTrChange"), [] { return new frmTrChange; });
     registry.registerWindow(QStringLiteral("frmDirInq"), [] { return new frmDirInq; });
     registry.registerWindow(QStringLiteral("frmLaundry"), [] { return new frmLaundry; });
+    registry.registerAction(QStringLiteral("CollectCalls"), [](const QString &file) { CallCollector::Collect(file); });
+    registry.registerAction(QStringLiteral("CollectRestaurantBills"),
+                            [](const QString &connection) { RestaurantCollector::Collect(connection); });
 }

@@ -1,0 +1,151 @@
+#include "CallCollector.h"
+
+#include "AppContext.h"
+#include "Connection.h"
+#include "Convert.h"
+#include "ExchangeConnection.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+double CallCharge(double amount, const QVariant &callType, const QString &telAddPerc,
+                  const QString &telAddLPerc)
+{
+    const QString type = callType.isNull() ? QString() : callType.toString();
+    const bool local = type.isEmpty() || type.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0;
+    const double percent = Val(local ? telAddLPerc : telAddPerc);
+    return DecimalValue(amount + amount * percent / 100);
+}
+
+CallCollector::CallCollector(Connection &company, const QString &programDir)
+    : m_company(company), m_programDir(programDir)
+{
+}
+
+qint64 CallCollector::resumePoint(const QString &file, DbError *error)
+{
+    qint64 point = 0;
+    for (const char *table : {"trans", "callreg"}) {
+        DbError e;
+        const QVariant max = m_company.scalar(
+            QStringLiteral("select max(OC_Code) from %1 where fname = ?").arg(QLatin1String(table)), {file}, &e);
+        if (e.isError()) {
+            if (error)
+                *error = e;
+            return 0;
+        }
+        point = std::max(point, qint64(std::llround(max.toDouble())));
+    }
+    return point;
+}
+
+QString CallCollector::sourceOf(const QString &file) const
+{
+    Connection::Target target;
+    DbError e;
+    QString path = file;
+    if (Connection::resolve(ExchangeConnectionString(file), m_programDir, &target, &e) && !target.file.isEmpty())
+        path = target.file;
+    const QFileInfo info(QDir(m_programDir).absoluteFilePath(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+CollectResult CallCollector::collect(const QString &file, const QString &telAddPerc, const QString &telAddLPerc)
+{
+    DbError e;
+    if (file.trimmed().isEmpty())
+        return CollectResult::failure(DbError::cannotOpenError(
+            QStringLiteral("The telephone exchange database is not set ([Options] EPABXFile).")));
+    if (!CollectLog::Ensure(m_company, &e))
+        return CollectResult::failure(e);
+
+    const qint64 from = resumePoint(file, &e);
+    if (e.isError())
+        return CollectResult::failure(e);
+
+    // The calls above the resume point, in record order, read in one go; the
+    // exchange database is closed before the company is written.
+    QList<QVariantList> calls;
+    {
+        Connection exchange(ExchangeConnectionString(file), m_programDir);
+        if (!exchange.open(&e))
+            return CollectResult::failure(DbError{e.number,
+                                  QStringLiteral("The telephone exchange database '%1' cannot be opened: %2")
+                                      .arg(file, e.description),
+                                  e.kind});
+        const std::unique_ptr<RecordSet> rs = exchange.query(
+            QStringLiteral("SELECT OC_StartDate, OC_CallTime, OC_ExtNum, OC_Duration, OC_PhoneNo, OC_Camount, "
+                           "OC_Calltype, OC_Code FROM Sonrik WHERE OC_Code > ? ORDER BY OC_Code"),
+            {from}, &e);
+        if (!rs)
+            return CollectResult::failure(e);
+        if (rs->recordCount() > 0) {
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                QVariantList values;
+                for (int i = 0; i < 8; ++i)
+                    values << rs->value(i);
+                calls << values;
+            }
+        }
+    }
+
+    const QString source = sourceOf(file);
+    CollectResult result;
+    Transaction tx(m_company);
+    if (!tx.isActive())
+        return CollectResult::failure(tx.error());
+    for (const QVariantList &c : calls) {
+        const QDate date = Connection::toDate(c.at(0));
+        if (c.at(0).isNull() || !date.isValid())
+            continue;
+        const QString extension = c.at(2).toString();
+        if (extension.trimmed().size() < 3)
+            continue;
+        const qint64 code = qint64(std::llround(c.at(7).toDouble()));
+        bool isNew = false;
+        if (!CollectLog::Claim(m_company, QString::fromLatin1(CollectLog::Call), source, code, &isNew, &e))
+            return CollectResult::failure(e);
+        if (!isNew)
+            continue;
+        qint64 stay = 0, room = 0;
+        if (!OpenStayByRoomName(m_company, extension, &stay, &room, &e))
+            return CollectResult::failure(e);
+        const QTime time = Connection::toTime(c.at(1));
+        const QString duration = c.at(3).toString();
+        const QString dialled = c.at(4).toString();
+        const double amount = CallCharge(c.at(5).toDouble(), c.at(6), telAddPerc, telAddLPerc);
+        int rows;
+        if (stay == 0) {
+            rows = m_company.exec(
+                QStringLiteral("insert into callreg (regno, calldate, calltime, roomno, duration, calledno, "
+                               "Amount, OC_Code, fname) values (0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {date, time, extension, duration, dialled, amount, code, file}, &e);
+            ++result.dumped;
+        } else {
+            rows = m_company.exec(
+                QStringLiteral("insert into trans (RegNo, Tdate, TTime, roomno, account, duration, calledno, "
+                               "Amount, OC_Code, fname) values (?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                {stay, date, time, room, duration, dialled, amount, code, file}, &e);
+            ++result.captured;
+        }
+        if (rows != 1)
+            return CollectResult::failure(e);
+    }
+    if (!tx.commit(&e))
+        return CollectResult::failure(e);
+    result.ok = true;
+    return result;
+}
+
+bool CallCollector::Collect(const QString &file)
+{
+    return RunAndShowCollection([&file](Connection &company) {
+        return CallCollector(company, app().programDir)
+            .collect(file, ReadIni(QStringLiteral("Options"), QStringLiteral("TelAddPerc")),
+                     ReadIni(QStringLiteral("Options"), QStringLiteral("TelAddLPerc")));
+    });
+}

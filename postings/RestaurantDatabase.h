@@ -1,0 +1,54 @@
+#pragma once
+// One restaurant database (the restaurant system's own file, named by a
+// connection string of [DataBase] "KorvoDSN".."KorvoDSN3", taken as
+// configured): its bills not collected yet, the mark that takes them, and
+// the open orders of a table. Each operation opens its own connection and
+// closes it after.
+
+#include "DbError.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+
+class RestaurantDatabase {
+public:
+    // One group of a bill not collected yet: the bill's rows of one date,
+    // time, table and flag value, with their total.
+    struct PendingBill {
+        QVariant billNo;   // BillNo as read (Null when empty)
+        QDate date;        // BDate
+        QTime time;        // BTime
+        QString tableNo;   // tabmast.TNo as read, blanks kept
+        double total = 0;  // amount + amount1 + stax - disc over the rows; an empty sum counts 0
+
+        // The bill number as a whole number; an empty one is 0.
+        qint64 number() const;
+    };
+
+    explicit RestaurantDatabase(const QString &connectionString, const QString &programDir);
+
+    QString connectionString() const { return m_connection; }
+
+    // The bills whose PostedVelmar is Null or 0, grouped per bill, date,
+    // time, table and flag, ordered by bill number; with a room, only the
+    // bills of the table whose number is that text. False on an error.
+    bool readPending(QList<PendingBill> *bills, const std::optional<QString> &room = std::nullopt,
+                     DbError *error = nullptr) const;
+
+    // Marks the bills of these numbers taken (PostedVelmar = 1), all in one
+    // transaction of the restaurant database. False (nothing marked) on an
+    // error.
+    bool markTaken(const QList<qint64> &billNumbers, DbError *error = nullptr) const;
+
+    // Whether the restaurant holds orders not billed yet (rows of `bill1`)
+    // for the table whose number is the room's name. False on an error.
+    bool hasOpenOrders(const QString &room, bool *open, DbError *error = nullptr) const;
+
+private:
+    QString m_connection;
+    QString m_programDir;
+};

@@ -1,0 +1,7 @@
+#include "ExchangeConnection.h"
+
+QString ExchangeConnectionString(const QString &file)
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + file
+           + QStringLiteral(";Uid=admin;pwd=20412052183;");
+}
