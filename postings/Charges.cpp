@@ -79,6 +79,20 @@ bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *
     return true;
 }
 
+bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *error)
+{
+    DbError e;
+    const int n = connection.exec(QStringLiteral("update checkin set status = status "
+                                                 "where CInCode = ? and (status is null or status = '')"),
+                                  {stayKey}, &e);
+    if (n < 0) {
+        setError(error, e);
+        return false;
+    }
+    *open = n > 0;
+    return true;
+}
+
 Outcome DeleteCharge(Connection &connection, qint64 tcode, const Stamp &stamp, DbError *error)
 {
     Transaction tx(connection);

@@ -36,6 +36,13 @@ bool IsChargeOpen(Connection &connection, qint64 tcode, bool *open, DbError *err
 // gone, and nothing may be written. False only on a database error.
 bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *error = nullptr);
 
+// Inside the caller's transaction: takes the stay `stayKey` for a new or
+// changed charge when it is still open (on PostgreSQL its row stays locked,
+// so a check-out closing it waits for the charge). *open false: the stay was
+// checked out or deleted meanwhile, and a charge written to it would never be
+// billed. False only on a database error.
+bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *error = nullptr);
+
 // Who deletes a charge and when: stored in DelTrans' UserName, DDate, DTime.
 struct Stamp {
     QString userId;

@@ -352,13 +352,17 @@ bool frmTrans::writeBoxesToRow()
 
 bool frmTrans::checkBeforeWrite(QString *error)
 {
-    // An edit writes only over a charge that is still open; the claim holds
-    // it until the save's transaction ends.
-    if (!isEditing())
-        return true;
+    // The charge goes only to a stay still open (another terminal may have
+    // checked it out since the room was chosen), and an edit writes only over
+    // a charge that is still open; the claims hold both until the save's
+    // transaction ends.
     bool open = false;
     DbError e;
-    if (!Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
+    if (!Charges::ClaimOpenStay(*connection(), txtFields(kRegCode)->text().trimmed().toLongLong(), &open, &e)) {
+        *error = e.description;
+        return false;
+    }
+    if (open && isEditing() && !Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
         *error = e.description;
         return false;
     }

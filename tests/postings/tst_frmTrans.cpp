@@ -443,6 +443,24 @@ private slots:
         QCOMPARE(scalar("select count(*) from trans where Tcode = 22").toInt(), 1);
     }
 
+    // A slip for a stay that another terminal checked out after the room was
+    // chosen is refused at the save: it would be closed but never billed.
+    void slipForAStayCheckedOutMeanwhile()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, "101", -1, "50");
+        QCOMPARE(text(w, 9), QString("7"));
+        const int before = count("trans");
+        exec("update checkin set status = '7' where CInCode = 7");
+        save();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room Already CheckOut, you can not modify this record..."});
+        QVERIFY(w->isAdding());
+        QCOMPARE(text(w, 7), QString("50"));
+        QCOMPARE(count("trans"), before);
+    }
+
     // The record-to-open value: read once at load; an open charge is
     // shown, a closed charge or a number that is no key shows none, 0 the
     // last; a drill-down into the open window only brings it forward;
