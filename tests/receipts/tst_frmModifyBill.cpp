@@ -254,6 +254,35 @@ private slots:
                                               "3=70", "4=40", "7=30", "12=15"}));
     }
 
+    void photoRule_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("printImage");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("ticked, missing file: said, still printed") << "/no/such/photo.jpg" << true << 1;
+        QTest::newRow("ticked, no path") << "" << true << 0;
+        QTest::newRow("unticked, missing file") << "/no/such/photo.jpg" << false << 0;
+    }
+    // "Print Image" loads the stay's photo into section PF; a missing file
+    // is said and the bill still prints.
+    void photoRule()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, printImage);
+        QFETCH(int, messages);
+        login();
+        exec("update checkin set PhotoPath = ? where CInCode = 45", {photo});
+        env->writeIni("Database", "Output", "1");
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        if (printImage)
+            QTest::mouseClick(check(w, "chkPrintImage"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages().size(), messages);
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(1));
+    }
+
     // A direct print is counted and logged (2, 1); the viewer's print (2, 2).
     void printLog()
     {
