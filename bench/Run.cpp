@@ -4,6 +4,7 @@
 #include "BillPosting.h"
 #include "BillSnapshot.h"
 #include "Convert.h"
+#include "DayIncomeBuilder.h"
 #include "GridPreviewModel.h"
 #include "RecordSet.h"
 #include "StayStore.h"
@@ -45,9 +46,58 @@ struct ReportResult {
 // ReportResult (the rows measured, dumped and previewed).
 using ReportBuilder = std::function<bool(Connection &, const QDate &from, const QDate &to, ReportResult *,
                                          QString *error)>;
+// One build of the day-by-day income rows, grouped as the window groups them.
+ReportBuilder incomeReport(DayIncomeBuilder::Variant variant, bool lastDayOnly,
+                           std::function<void(const DayIncomeBuilder &, Connection &, ReportResult *)> group)
+{
+    return [variant, lastDayOnly, group](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
+                                         QString *error) {
+        // The daily income report covers one day: the period's last, when
+        // the hotel is as full as on any day of a generated year.
+        const QDate first = lastDayOnly ? to : from;
+        DayIncomeBuilder b(conn, variant);
+        if (!b.prepare() || !b.run(first, to)) {
+            *error = b.error().description;
+            return false;
+        }
+        group(b, conn, r);
+        r->from = first;
+        r->to = to;
+        return true;
+    };
+}
+
+void weekdayRows(const DayIncomeBuilder &b, Connection &conn, ReportResult *r)
+{
+    QMap<int, QString> names;
+    DbError e;
+    ReadDayNames(conn, &names, &e);
+    r->columns = WeekdaySummaryColumns();
+    r->rows = SumByWeekday(b.rows(), names);
+}
+
 std::vector<std::pair<QString, ReportBuilder>> reportBuilders()
 {
-    return {};
+    using V = DayIncomeBuilder::Variant;
+    return {
+        {QStringLiteral("frmDailyReport"), incomeReport(V::DailyReport, true,
+                                                        [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
+                                                            r->columns = DailyReportColumns();
+                                                            r->rows = DailyReportRows(b.rows());
+                                                        })},
+        {QStringLiteral("frmDailyIncome"), incomeReport(V::Standard, false,
+                                                        [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
+                                                            r->columns = DateSummaryColumns();
+                                                            r->rows = SumByDate(b.rows());
+                                                        })},
+        {QStringLiteral("frmRoomIncome"), incomeReport(V::Standard, false,
+                                                       [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
+                                                           r->columns = RoomSummaryColumns();
+                                                           r->rows = SumByRoom(b.rows());
+                                                       })},
+        {QStringLiteral("frmDayIncome"), incomeReport(V::NoTax, false, weekdayRows)},
+        {QStringLiteral("frmDayChart"), incomeReport(V::Chart, false, weekdayRows)},
+    };
 }
 
 QString csvField(const QVariant &v)

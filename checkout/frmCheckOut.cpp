@@ -232,7 +232,7 @@ void frmCheckOut::buildUi()
                    {"Amount", 75, true},   {"L.Tax", 60, true},      {"Extra Bed", 60, true}, {"Total", 75, true}};
     for (int c = 0; c < 8; ++c) {
         auto *header = new QTableWidgetItem(QString::fromLatin1(columns[c].header));
-        header->setTextAlignment(columns[c].centred ? Qt::AlignCenter : int(Qt::AlignLeft | Qt::AlignVCenter));
+        header->setTextAlignment(columns[c].centred ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         m_grid->setHorizontalHeaderItem(c, header);
         m_grid->setColumnWidth(c, columns[c].width);
     }
@@ -748,7 +748,7 @@ void frmCheckOut::CalcBill()
         const QStringList cells = BillEngine::GridTexts(bill.rows.at(r));
         for (int c = 0; c < 8 && c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
-            item->setTextAlignment(c == 0 || c >= 4 ? Qt::AlignCenter : int(Qt::AlignLeft | Qt::AlignVCenter));
+            item->setTextAlignment(c == 0 || c >= 4 ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
             m_grid->setItem(r, c, item);
         }
     }
