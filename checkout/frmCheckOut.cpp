@@ -18,6 +18,7 @@
 #include "KeyPreview.h"
 #include "PrintBill.h"
 #include "RecordSet.h"
+#include "RestaurantDatabase.h"
 #include "SharedProcs.h"
 #include "StayDays.h"
 #include "Twips.h"
@@ -769,26 +770,16 @@ void frmCheckOut::CalcBill()
     const QString korvo = ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN"));
     if (korvo.isEmpty())
         return;
-    Connection restaurant(korvo, app().programDir);
     DbError dbError;
-    std::unique_ptr<RecordSet> orders;
-    if (restaurant.open(&dbError))
-        orders = restaurant.query(
-            QStringLiteral("select bill1.TabNo, tabmast.TNo from bill1, tabmast where bill1.tabno = tabmast.tcode "
-                           "and tabmast.TNo = ? group by bill1.TabNo, tabmast.TNo"),
-            {box("txtRoomNo")->text()}, &dbError);
-    if (!orders) {
+    bool open = false;
+    if (!RestaurantDatabase(korvo, app().programDir).hasOpenOrders(box("txtRoomNo")->text(), &open, &dbError)) {
         // Unchecked orders must not pass unseen.
         setUpdateEnabled(false);
-        restaurant.close();
         ShowErrorBox(dbError.number, QStringLiteral("  "),
                      dbError.description
                          + QStringLiteral("\nThe restaurant's open orders could not be checked; Update stays disabled."));
         return;
     }
-    const bool open = orders->recordCount() > 0;
-    orders.reset();
-    restaurant.close();
     if (open
         && msg(QStringLiteral("Un-Billed trasactions exists in Korvo.. ? Continue with Check-Out ?"), Msg::YesNo)
                != Msg::Yes)
@@ -863,7 +854,10 @@ bool frmCheckOut::lockLine(bool wasUndone, const QString &room, const QString &g
 
 void frmCheckOut::CaptureKorvo()
 {
-    const QString room = box("txtRoomNo")->text().trimmed();
+    // The room name without its trailing blanks.
+    QString room = box("txtRoomNo")->text();
+    while (room.endsWith(QLatin1Char(' ')))
+        room.chop(1);
     bool completed = true;
     const QString first = ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN"));
     if (first.isEmpty())
