@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 
 #include "AppContext.h"
+#include "BoundCombo.h"
 #include "ChildWindow.h"
 #include "Connection.h"
 #include "Convert.h"
@@ -909,4 +910,44 @@ void EntryForm::showEvent(QShowEvent *event)
     if (QPushButton *add = button(QStringLiteral("cmdAdd")))
         if (add->isVisibleTo(this) && add->isEnabled())
             add->setFocus();
+}
+
+QLabel *EntryForm::addExtraLabel(const char *name, const char *text, int left, int top)
+{
+    auto *l = new QLabel(QString::fromLatin1(text), this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(makeFont(kVerdana, 8.25));
+    placeTwips(l, left, top + 30, 1300, 285);
+    return l;
+}
+
+QLineEdit *EntryForm::addExtraBox(const char *name, int left, int top, int width, bool readOnly)
+{
+    auto *b = new QLineEdit(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(makeFont(kVerdana, 8.25));
+    b->setReadOnly(readOnly);
+    placeTwips(b, left, top, width, 285);
+    return b;
+}
+
+BoundCombo *EntryForm::addExtraCombo(const char *name, int left, int top, int width)
+{
+    auto *c = new BoundCombo(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setFont(makeFont(kVerdana, 8.25));
+    placeTwips(c, left, top, width, 315);
+    c->locked = [this] { return atRest(); };
+    c->required = [this] { return !atRest(); };
+    return c;
+}
+
+void EntryForm::chainTabOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : controls) {
+        if (previous && w)
+            setTabOrder(previous, w);
+        previous = w;
+    }
 }

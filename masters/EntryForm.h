@@ -25,8 +25,10 @@
 #include <QMap>
 #include <QVariant>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 
+class BoundCombo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -165,6 +167,16 @@ protected:
 
     // Shows the current row in the boxes.
     void showRow();
+
+    // A window's own controls beside the bound boxes, in the boxes' small
+    // font, placed in twips: a caption, a text box, and a bound list that is
+    // locked at rest and cannot be left empty while adding or editing.
+    QLabel *addExtraLabel(const char *name, const char *text, int left, int top);
+    QLineEdit *addExtraBox(const char *name, int left, int top, int width, bool readOnly);
+    BoundCombo *addExtraCombo(const char *name, int left, int top, int width);
+    // Makes the given controls' tab order their order in the list (null
+    // entries are passed over).
+    void chainTabOrder(std::initializer_list<QWidget *> controls);
 
     // The code Add proposes (the save still takes highest stored + 1 when
     // the proposal is left as it is). Default: the highest code stored + 1.

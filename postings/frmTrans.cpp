@@ -112,46 +112,18 @@ frmTrans::frmTrans(QWidget *parent) : EntryForm(parameters(), parent)
 void frmTrans::buildExtras()
 {
     const QFont small = makeFont(kVerdana, 8.25);
-    auto label = [&](const char *name, const char *text, int left, int top) {
-        auto *l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(small);
-        placeTwips(l, left, top + 30, 1300, 285);
-    };
-    auto readOnlyBox = [&](const char *name, int left, int top, int width) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(small);
-        b->setReadOnly(true);
-        placeTwips(b, left, top, width, 285);
-        return b;
-    };
-    auto combo = [&](const char *name, int left, int top, int width) {
-        auto *c = new BoundCombo(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setFont(small);
-        placeTwips(c, left, top, width, 315);
-        c->locked = [this] { return atRest(); };
-        c->required = [this] { return !atRest(); };
-        return c;
-    };
-
-    label("lblRoom", "Room No.", kLabel1, 1560);
-    m_cmbRoom = combo("cmbRoom", kLeft1, 1560, 1500);
-    label("lblCheckInDt", "Check-In Dt.", kLabel2, 1560);
-    m_text2 = readOnlyBox("Text2", kLeft2, 1560, 1500);
-    label("lblGuestName", "Guest Name", kLabel2, 1920);
-    m_text1 = readOnlyBox("Text1", kLeft2, 1920, 3000);
-    label("lblAccount", "Account", kLabel1, 2280);
-    m_cmbAc = combo("cmbAc", kLeft1, 2280, 3000);
+    addExtraLabel("lblRoom", "Room No.", kLabel1, 1560);
+    m_cmbRoom = addExtraCombo("cmbRoom", kLeft1, 1560, 1500);
+    addExtraLabel("lblCheckInDt", "Check-In Dt.", kLabel2, 1560);
+    m_text2 = addExtraBox("Text2", kLeft2, 1560, 1500, true);
+    addExtraLabel("lblGuestName", "Guest Name", kLabel2, 1920);
+    m_text1 = addExtraBox("Text1", kLeft2, 1920, 3000, true);
+    addExtraLabel("lblAccount", "Account", kLabel1, 2280);
+    m_cmbAc = addExtraCombo("cmbAc", kLeft1, 2280, 3000);
 
     // The screen order is the tab order.
-    QWidget *order[] = {txtFields(kRefNo), txtFields(kSlipNo), txtFields(kDate), txtFields(kTime), m_cmbRoom,
-                        m_text2,           txtFields(kRegCode), m_text1,         m_cmbAc,         txtFields(kAmount),
-                        txtFields(kRemark)};
-    for (size_t i = 1; i < std::size(order); ++i)
-        if (order[i - 1] && order[i])
-            setTabOrder(order[i - 1], order[i]);
+    chainTabOrder({txtFields(kRefNo), txtFields(kSlipNo), txtFields(kDate), txtFields(kTime), m_cmbRoom, m_text2,
+                   txtFields(kRegCode), m_text1, m_cmbAc, txtFields(kAmount), txtFields(kRemark)});
 
     // The lists, read once per opening of the window.
     guarded([this] {

@@ -111,59 +111,32 @@ frmRcpt::frmRcpt(QWidget *parent) : EntryForm(parameters(), parent)
 void frmRcpt::buildExtras()
 {
     const QFont small = makeFont(kVerdana, 8.25);
-    auto label = [&](const char *name, const char *text, int left, int top) {
-        auto *l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(small);
-        placeTwips(l, left, top + 30, 1300, 285);
-    };
-    auto textBox = [&](const char *name, int left, int top, int width, bool readOnly) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(small);
-        b->setReadOnly(readOnly);
-        placeTwips(b, left, top, width, 285);
-        return b;
-    };
-    auto combo = [&](const char *name, int left, int top, int width) {
-        auto *c = new BoundCombo(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setFont(small);
-        placeTwips(c, left, top, width, 315);
-        c->locked = [this] { return atRest(); };
-        c->required = [this] { return !atRest(); };
-        return c;
-    };
-    label("lblBillNo", "Bill No.", kLabel1, 1560);
-    m_txtBillNo = textBox("txtBillNo", kLeft1, 1560, 1200, false);
-    label("lblRegNo", "Reg No.", kLabel1, 1920);
-    m_txtRegNo = textBox("txtRegNo", kLeft1, 1920, 1200, false);
-    label("lblRoomNo", "Room No.", kLabel2, 1560);
-    m_txtRoomNo = textBox("txtRoomNo", kLeft2, 1560, 1200, true);
-    label("lblCname", "Guest Name", kLabel2, 1920);
-    m_txtCname = textBox("txtCname", kLeft2, 1920, 3000, true);
-    label("lblCInDt", "Check-In Date", kLabel1, 2280);
-    m_txtCInDt = textBox("txtCInDt", kLeft1, 2280, 1200, true);
-    label("lblCinTm", "Check-In Time", kLabel2, 2280);
-    m_txtCinTm = textBox("txtCinTm", kLeft2, 2280, 1000, true);
-    label("lblDueAmount", "Due Amount", kLabel2, 3720);
-    m_txtDueAmount = textBox("txtDueAmount", kLeft2, 3720, 1200, true);
+    addExtraLabel("lblBillNo", "Bill No.", kLabel1, 1560);
+    m_txtBillNo = addExtraBox("txtBillNo", kLeft1, 1560, 1200, false);
+    addExtraLabel("lblRegNo", "Reg No.", kLabel1, 1920);
+    m_txtRegNo = addExtraBox("txtRegNo", kLeft1, 1920, 1200, false);
+    addExtraLabel("lblRoomNo", "Room No.", kLabel2, 1560);
+    m_txtRoomNo = addExtraBox("txtRoomNo", kLeft2, 1560, 1200, true);
+    addExtraLabel("lblCname", "Guest Name", kLabel2, 1920);
+    m_txtCname = addExtraBox("txtCname", kLeft2, 1920, 3000, true);
+    addExtraLabel("lblCInDt", "Check-In Date", kLabel1, 2280);
+    m_txtCInDt = addExtraBox("txtCInDt", kLeft1, 2280, 1200, true);
+    addExtraLabel("lblCinTm", "Check-In Time", kLabel2, 2280);
+    m_txtCinTm = addExtraBox("txtCinTm", kLeft2, 2280, 1000, true);
+    addExtraLabel("lblDueAmount", "Due Amount", kLabel2, 3720);
+    m_txtDueAmount = addExtraBox("txtDueAmount", kLeft2, 3720, 1200, true);
     m_txtDueAmount->setAlignment(Qt::AlignRight);
-    label("lblCust", "Received As", kLabel1, 2640);
-    m_cmbCust = combo("cmbCust", kLeft1, 2640, 3000);
-    label("lblDebtor", "Received From", kLabel1, 3000);
-    m_cmbDebtor = combo("cmbDebtor", kLeft1, 3000, 3000);
+    addExtraLabel("lblCust", "Received As", kLabel1, 2640);
+    m_cmbCust = addExtraCombo("cmbCust", kLeft1, 2640, 3000);
+    addExtraLabel("lblDebtor", "Received From", kLabel1, 3000);
+    m_cmbDebtor = addExtraCombo("cmbDebtor", kLeft1, 3000, 3000);
     m_chkCash = new QCheckBox(QStringLiteral("Cash"), this);
     m_chkCash->setObjectName(QStringLiteral("chkCash"));
     m_chkCash->setFont(small);
     placeTwips(m_chkCash, kLeft2, 3000, 1200, 285);
 
-    QWidget *order[] = {txtFields(kRef), txtFields(kNo), txtFields(kDate), txtFields(kTime), m_txtBillNo,
-                        m_txtRegNo,      txtFields(kStay), m_cmbCust,     m_cmbDebtor,      m_chkCash,
-                        txtFields(kAmount), txtFields(kRemark)};
-    for (size_t i = 1; i < std::size(order); ++i)
-        if (order[i - 1] && order[i])
-            setTabOrder(order[i - 1], order[i]);
+    chainTabOrder({txtFields(kRef), txtFields(kNo), txtFields(kDate), txtFields(kTime), m_txtBillNo, m_txtRegNo,
+                   txtFields(kStay), m_cmbCust, m_cmbDebtor, m_chkCash, txtFields(kAmount), txtFields(kRemark)});
 
     guarded([this] {
         if (!haveDb())
