@@ -53,10 +53,10 @@ QList<PreviewColumn> summaryColumns(const QString &first, bool withTax)
     return cols;
 }
 
-ReportForm::Spec rangeSpec(const QString &name, const QString &title, const QString &layout,
+ReportForm::Setup rangeSetup(const QString &name, const QString &title, const QString &layout,
                            const QString &viewer, const QList<PreviewColumn> &columns)
 {
-    ReportForm::Spec s;
+    ReportForm::Setup s;
     s.windowName = name;
     s.title = title;
     s.gridCaption = title;
@@ -68,9 +68,9 @@ ReportForm::Spec rangeSpec(const QString &name, const QString &title, const QStr
     return s;
 }
 
-ReportForm::Spec dailySpec()
+ReportForm::Setup dailySetup()
 {
-    ReportForm::Spec s;
+    ReportForm::Setup s;
     s.windowName = QStringLiteral("frmDailyReport");
     s.title = QStringLiteral("Daily Income Report");
     s.gridCaption = s.title;
@@ -122,7 +122,7 @@ static bool buildGrouped(ReportForm &form, DayIncomeBuilder::Variant variant, st
 
 // ---- frmDailyReport ---------------------------------------------------
 
-frmDailyReport::frmDailyReport(QWidget *parent) : ReportForm(dailySpec(), parent)
+frmDailyReport::frmDailyReport(QWidget *parent) : ReportForm(dailySetup(), parent)
 {
     m_checkOutOnly = new QCheckBox(QStringLiteral("Only Check-out"), this);
     m_checkOutOnly->setObjectName(QStringLiteral("chkChOut"));
@@ -180,7 +180,7 @@ bool frmDailyReport::BuildReport(std::unique_ptr<RecordSet> *rows)
 // ---- frmDailyIncome ---------------------------------------------------
 
 frmDailyIncome::frmDailyIncome(QWidget *parent)
-    : ReportForm(rangeSpec(QStringLiteral("frmDailyIncome"), QStringLiteral("Date wise Summary"),
+    : ReportForm(rangeSetup(QStringLiteral("frmDailyIncome"), QStringLiteral("Date wise Summary"),
                            QStringLiteral("crDailySum"), QStringLiteral("Daily Report"),
                            summaryColumns(QStringLiteral("Date"), true)),
                  parent)
@@ -201,7 +201,7 @@ bool frmDailyIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
 frmDayIncome::frmDayIncome(QWidget *parent)
     : ReportForm(
           [] {
-              ReportForm::Spec s = rangeSpec(QStringLiteral("frmDayIncome"), QStringLiteral("Day wise Summary"),
+              ReportForm::Setup s = rangeSetup(QStringLiteral("frmDayIncome"), QStringLiteral("Day wise Summary"),
                                              QStringLiteral("crDaySum"), QStringLiteral("Day wise Summary"),
                                              summaryColumns(QStringLiteral("Date"), false));
               s.firstColumnHeading = QStringLiteral("Day");
@@ -247,7 +247,7 @@ bool ChartTypeOf(const QString &text, int *type)
 frmDayChart::frmDayChart(QWidget *parent)
     : ReportForm(
           [] {
-              ReportForm::Spec s = rangeSpec(QStringLiteral("frmDayChart"), QStringLiteral("Day wise Chart"),
+              ReportForm::Setup s = rangeSetup(QStringLiteral("frmDayChart"), QStringLiteral("Day wise Chart"),
                                              QStringLiteral("crDayChart"), QStringLiteral("Daily Report"),
                                              summaryColumns(QStringLiteral("Date"), false));
               s.gridCaption = QStringLiteral("Day wise Summary");
@@ -292,7 +292,7 @@ void frmDayChart::prepareOutput(Report &report)
 frmRoomIncome::frmRoomIncome(QWidget *parent)
     : ReportForm(
           [] {
-              ReportForm::Spec s = rangeSpec(QStringLiteral("frmRoomIncome"), QStringLiteral("Room wise Summary"),
+              ReportForm::Setup s = rangeSetup(QStringLiteral("frmRoomIncome"), QStringLiteral("Room wise Summary"),
                                              QStringLiteral("crRoomSum"), QStringLiteral("Room Summary"),
                                              summaryColumns(QStringLiteral("Room"), true));
               s.firstColumnHeading = QStringLiteral("Room");

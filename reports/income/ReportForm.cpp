@@ -72,22 +72,22 @@ QFont verdana(double size)
 
 } // namespace
 
-ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
 {
-    setObjectName(spec.windowName);
-    setWindowTitle(spec.title);
+    setObjectName(setup.windowName);
+    setWindowTitle(setup.title);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsToPixels(spec.widthTwips), twipsToPixels(spec.heightTwips));
+    setFixedSize(twipsToPixels(setup.widthTwips), twipsToPixels(setup.heightTwips));
     useWorkingWindowFrame(this, FirstPlace::TopCentred);
 
-    m_title = new QLabel(spec.title, this);
+    m_title = new QLabel(setup.title, this);
     m_title->setObjectName(QStringLiteral("lblLabels(3)"));
     m_title->setFont(verdana(14.25));
-    placeTwips(m_title, 120, 60, spec.widthTwips - 240, 400);
+    placeTwips(m_title, 120, 60, setup.widthTwips - 240, 400);
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("Picture2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
-    placeTwips(bar, 120, 470, spec.widthTwips - 240, 45);
+    placeTwips(bar, 120, 470, setup.widthTwips - 240, 45);
 
     auto addBox = [&](int index, const QString &label, int left, int top, int width) {
         auto *l = new QLabel(label, this);
@@ -100,17 +100,17 @@ ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_s
         m_boxes[index] = b;
     };
     int top = 620;
-    const bool range = spec.period != Period::Day;
+    const bool range = setup.period != Period::Day;
     addBox(4, range ? QStringLiteral("Period From") : QStringLiteral("Date"), 120, top, 1300);
     if (range)
         addBox(5, QStringLiteral("To"), 2800, top, 1300);
     top += 380;
-    if (spec.period == Period::RangeWithTime) {
+    if (setup.period == Period::RangeWithTime) {
         addBox(7, QStringLiteral("Time From"), 120, top, 1300);
         addBox(6, QStringLiteral("To"), 2800, top, 1300);
         top += 380;
     }
-    const int wide = spec.widthTwips - 1520;
+    const int wide = setup.widthTwips - 1520;
     addBox(0, QStringLiteral("Email Addresses"), 120, top, wide);
     addBox(1, QStringLiteral("CC To."), 120, top + 380, wide);
     addBox(2, QStringLiteral("Subject"), 120, top + 760, wide);
@@ -120,20 +120,20 @@ ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_s
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     const int frameHeight = 1000;
-    placeTwips(m_frame, 0, spec.heightTwips - frameHeight, spec.widthTwips, frameHeight);
+    placeTwips(m_frame, 0, setup.heightTwips - frameHeight, setup.widthTwips, frameHeight);
     m_check1 = new QCheckBox(QStringLiteral("Print Previewd Report"), m_frame);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setFont(verdana(8.25));
     placeTwips(m_check1, 120, 20, 3000, 280);
     m_check1->hide();
-    struct ButtonSpec {
+    struct ButtonDef {
         const char *name;
         const char *tip;
         QStyle::StandardPixmap icon;
         int left;
         void (ReportForm::*handler)();
     };
-    const ButtonSpec buttons[] = {
+    const ButtonDef buttons[] = {
         {"cmdPreview", "Preview Report", QStyle::SP_FileDialogContentsView, 0, &ReportForm::Preview},
         {"cmdPrint", "Print Preview", QStyle::SP_FileDialogDetailedView, 1008, &ReportForm::PrintPreview},
         {"cmdDprint", "Print Report", QStyle::SP_DialogSaveButton, 2016, &ReportForm::PrintReport},
@@ -141,7 +141,7 @@ ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_s
         {"cmdEmail", "Email Report", QStyle::SP_DriveNetIcon, 4032, &ReportForm::EmailReport},
         {"cmdExit", "Close", QStyle::SP_DialogCloseButton, 5040, nullptr},
     };
-    for (const ButtonSpec &b : buttons) {
+    for (const ButtonDef &b : buttons) {
         auto *button = new QPushButton(m_frame);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromLatin1(b.tip));
@@ -176,9 +176,9 @@ ReportForm::ReportForm(const Spec &spec, QWidget *parent) : QWidget(parent), m_s
         m_boxes[7]->setText(QStringLiteral("0:00:00"));
         m_boxes[6]->setText(QStringLiteral("23:59:59"));
     }
-    const QString printer = ReadIni(spec.printerSection, QStringLiteral("Printer"));
-    const QString paper = ReadIni(spec.printerSection, QStringLiteral("Paper"));
-    const QString orient = ReadIni(spec.printerSection, QStringLiteral("Orient"));
+    const QString printer = ReadIni(setup.printerSection, QStringLiteral("Printer"));
+    const QString paper = ReadIni(setup.printerSection, QStringLiteral("Paper"));
+    const QString orient = ReadIni(setup.printerSection, QStringLiteral("Orient"));
     if (!printer.isEmpty() || !paper.isEmpty() || !orient.isEmpty()) {
         ReportLayout &layout = layoutObject()->layout();
         if (!printer.isEmpty())
@@ -197,15 +197,15 @@ QLineEdit *ReportForm::box(int index) const { return m_boxes[index]; }
 
 std::shared_ptr<Report> ReportForm::layoutObject()
 {
-    std::shared_ptr<Report> &report = layoutStore().layouts[m_spec.windowName];
+    std::shared_ptr<Report> &report = layoutStore().layouts[m_setup.windowName];
     if (!report) {
         initResources();
         ReportLayout layout;
-        QFile f(m_spec.layoutResource);
+        QFile f(m_setup.layoutResource);
         QString error;
         // A built-in resource: failing to read it is a build fault.
         if (!f.open(QIODevice::ReadOnly) || !layout.fromXml(QString::fromUtf8(f.readAll()), &error))
-            qFatal("%s layout: %s", qPrintable(m_spec.layoutResource), qPrintable(error));
+            qFatal("%s layout: %s", qPrintable(m_setup.layoutResource), qPrintable(error));
         report = std::make_shared<Report>(layout);
         report->setClock(app().clock);
     }
@@ -269,12 +269,12 @@ QString ReportForm::lastDayText() const
 
 QString ReportForm::headingText(bool forGrid) const
 {
-    const QString title = m_spec.headingTitle.isEmpty() ? m_spec.title : m_spec.headingTitle;
-    if (m_spec.period == Period::Day)
+    const QString title = m_setup.headingTitle.isEmpty() ? m_setup.title : m_setup.headingTitle;
+    if (m_setup.period == Period::Day)
         return title + QStringLiteral(" for ") + firstDayText();
     QString text = title + QStringLiteral(" from ") + firstDayText()
                    + (forGrid ? QStringLiteral(" To ") : QStringLiteral(" to ")) + lastDayText();
-    if (m_spec.period == Period::RangeWithTime) {
+    if (m_setup.period == Period::RangeWithTime) {
         const QString from = app().gDateOk ? QStringLiteral("00:00:00") : m_boxes[7]->text();
         const QString to = app().gDateOk ? QStringLiteral("23:59:59") : m_boxes[6]->text();
         text += QStringLiteral(" Time from ") + from.left(5) + QStringLiteral(" To ") + to.left(5);
@@ -295,7 +295,7 @@ void ReportForm::Preview()
     }
     m_rows = std::shared_ptr<RecordSet>(std::move(rows));
     app().gRs = m_rows;
-    if (frmprv *preview = ShowPreview(*m_rows, m_spec.gridCaption, headingText(true), m_spec.columns))
+    if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, headingText(true), m_setup.columns))
         m_preview = preview;
 }
 
@@ -331,8 +331,8 @@ bool ReportForm::bindLayout(const RecordSet &rows)
     ReportLayout &layout = report.layout();
     layout.setText(QStringLiteral("txtCompany"), app().gCompanyName);
     layout.setText(QStringLiteral("txtHeading"), headingText(false));
-    if (!m_spec.firstColumnHeading.isEmpty())
-        layout.setText(QStringLiteral("txtFirstColumn"), m_spec.firstColumnHeading);
+    if (!m_setup.firstColumnHeading.isEmpty())
+        layout.setText(QStringLiteral("txtFirstColumn"), m_setup.firstColumnHeading);
     prepareOutput(report);
     report.invalidate();
     return true;
@@ -344,7 +344,7 @@ void ReportForm::PrintPreview()
     if (!rows || !bindLayout(*rows))
         return;
     if (frmPrint *viewer = frmPrintInstance())
-        viewer->showReport(layoutObject(), QString(), m_spec.viewerCaption);
+        viewer->showReport(layoutObject(), QString(), m_setup.viewerCaption);
 }
 
 void ReportForm::PrintReport()
@@ -366,9 +366,9 @@ void ReportForm::PrinterSetup()
     // Written whether the set-up was confirmed or cancelled.
     const ReportLayout &layout = report.layout();
     const QString name = layout.printerName.isEmpty() ? app().printers->defaultPrinter() : layout.printerName;
-    WriteIni(m_spec.printerSection, QStringLiteral("Printer"), name);
-    WriteIni(m_spec.printerSection, QStringLiteral("Paper"), QString::number(layout.paperCode()));
-    WriteIni(m_spec.printerSection, QStringLiteral("Orient"), QString::number(layout.orientationCode()));
+    WriteIni(m_setup.printerSection, QStringLiteral("Printer"), name);
+    WriteIni(m_setup.printerSection, QStringLiteral("Paper"), QString::number(layout.paperCode()));
+    WriteIni(m_setup.printerSection, QStringLiteral("Orient"), QString::number(layout.orientationCode()));
 }
 
 void ReportForm::EmailReport()

@@ -6,7 +6,7 @@
 // printer), Printer Setup (kept in the settings file), Email (the layout
 // exported into a mail message) and Close.
 //
-// A window supplies its points in a Spec and its builder: BuildReport()
+// A window supplies its points in a Setup and its builder: BuildReport()
 // returns the rows (false when the build failed; it has shown its box).
 // The rows also replace the shared app().gRs. With "Print Previewd Report"
 // ticked, the outputs reuse this window's own last-built rows, ordered and
@@ -44,7 +44,7 @@ class ReportForm : public QWidget {
 public:
     enum class Period { Day, Range, RangeWithTime };
 
-    struct Spec {
+    struct Setup {
         QString windowName;      // registry name; the layout is kept under it
         QString title;           // caption and title label
         QString gridCaption;     // grid preview's caption (chooses its totals)
@@ -60,10 +60,10 @@ public:
         int heightTwips = 4800;
     };
 
-    explicit ReportForm(const Spec &spec, QWidget *parent = nullptr);
+    explicit ReportForm(const Setup &setup, QWidget *parent = nullptr);
     ~ReportForm() override;
 
-    const Spec &spec() const { return m_spec; }
+    const Setup &setup() const { return m_setup; }
 
     // The print step of Print Report (tests print to a PDF-format printer).
     std::function<ReportPrintResult(Report &report)> printStep;
@@ -110,7 +110,7 @@ private:
     const RecordSet *outputRows();
     bool bindLayout(const RecordSet &rows);
 
-    Spec m_spec;
+    Setup m_setup;
     QLabel *m_title = nullptr;
     QLineEdit *m_boxes[8] = {};
     QFrame *m_frame = nullptr;
