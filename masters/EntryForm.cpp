@@ -951,3 +951,15 @@ void EntryForm::chainTabOrder(std::initializer_list<QWidget *> controls)
         previous = w;
     }
 }
+
+bool EntryForm::writeComboToRow(BoundCombo *combo, const char *column, const QVariant &shown)
+{
+    if (combo->currentIndex() < 0 || BoundCombo::sameValue(combo->boundValue(), shown))
+        return true;
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs->setValue(QString::fromLatin1(column), combo->boundValue())) {
+        ShowErrorBox(rs->lastError().description);
+        return false;
+    }
+    return true;
+}

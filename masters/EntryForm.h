@@ -174,6 +174,10 @@ protected:
     QLabel *addExtraLabel(const char *name, const char *text, int left, int top);
     QLineEdit *addExtraBox(const char *name, int left, int top, int width, bool readOnly);
     BoundCombo *addExtraCombo(const char *name, int left, int top, int width);
+    // Hands a bound list's choice to the pending row's column, only when
+    // the user chose another value than the one shown from the row (a value
+    // left alone is written back exactly as read); false with the error shown.
+    bool writeComboToRow(BoundCombo *combo, const char *column, const QVariant &shown);
     // Makes the given controls' tab order their order in the list (null
     // entries are passed over).
     void chainTabOrder(std::initializer_list<QWidget *> controls);

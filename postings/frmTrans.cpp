@@ -296,19 +296,8 @@ bool frmTrans::writeBoxesToRow()
     if (!EntryForm::writeBoxesToRow())
         return false;
     RecordSet *rs = adoPrimaryRS();
-    const struct {
-        BoundCombo *combo;
-        const char *column;
-        const QVariant &shown;
-    } combos[] = {{m_cmbRoom, "roomno", m_shownRoom}, {m_cmbAc, "account", m_shownAc}};
-    for (const auto &c : combos) {
-        if (c.combo->currentIndex() < 0 || BoundCombo::sameValue(c.combo->boundValue(), c.shown))
-            continue;
-        if (!rs->setValue(QString::fromLatin1(c.column), c.combo->boundValue())) {
-            ShowErrorBox(rs->lastError().description);
-            return false;
-        }
-    }
+    if (!writeComboToRow(m_cmbRoom, "roomno", m_shownRoom) || !writeComboToRow(m_cmbAc, "account", m_shownAc))
+        return false;
     if (isEditing()) {
         // The last edit's stamp: who, today, now.
         const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();

@@ -323,19 +323,8 @@ bool frmRcpt::writeBoxesToRow()
     if (!EntryForm::writeBoxesToRow())
         return false;
     RecordSet *rs = adoPrimaryRS();
-    const struct {
-        BoundCombo *combo;
-        const char *column;
-        const QVariant &shown;
-    } combos[] = {{m_cmbCust, "customer", m_shownCust}, {m_cmbDebtor, "debtor", m_shownDebtor}};
-    for (const auto &c : combos) {
-        if (c.combo->currentIndex() < 0 || BoundCombo::sameValue(c.combo->boundValue(), c.shown))
-            continue;
-        if (!rs->setValue(QString::fromLatin1(c.column), c.combo->boundValue())) {
-            ShowErrorBox(rs->lastError().description);
-            return false;
-        }
-    }
+    if (!writeComboToRow(m_cmbCust, "customer", m_shownCust) || !writeComboToRow(m_cmbDebtor, "debtor", m_shownDebtor))
+        return false;
     const bool cash = m_chkCash->isChecked();
     const bool shownCash = m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0;
     if ((cash != shownCash || isAdding()) && !rs->setValue(QStringLiteral("cash"), cash ? 1 : 0)) {
