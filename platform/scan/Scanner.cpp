@@ -15,6 +15,7 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -317,6 +318,9 @@ bool Scanner::selectSource(Dialogs &dialogs)
 
 int Scanner::acquireToFile(const QString &file)
 {
+    // A backend's reader writes frames into a pipe that a cancel closes;
+    // the write must fail with EPIPE, not kill the process by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     m_error = {};
     const QFileInfo target(file);
     if (!target.absoluteDir().exists()) {
