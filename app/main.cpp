@@ -12,6 +12,8 @@
 #include "QtDialogs.h"
 #include "QtPrinters.h"
 #include "IncomeReportWindows.h"
+#include "DailyReportWindows.h"
+#include "RegisterReportWindows.h"
 #include "ReceiptWindows.h"
 #include "RestaurantCollector.h"
 #include "Scanner.h"
@@ -56,6 +58,8 @@ int main(int argc, char **argv)
     registerReceiptWindows();
     registerExportWindows();
     registerIncomeReportWindows();
+    registerDailyReportWindows();
+    registerRegisterReportWindows();
     // "Cap Korvo" at check-out runs the restaurant collection for its room.
     InstallRestaurantCapture(&RestaurantCollector::Capture);
 

@@ -1,0 +1,9 @@
+#include "DailyReportWindows.h"
+
+void registerDailyReportWindows()
+{
+    registerFlashReportWindows();
+    registerFrontOfficeReportWindows();
+    registerCashReportWindows();
+    registerCashSummaryWindows();
+}

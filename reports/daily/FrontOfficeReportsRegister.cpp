@@ -1,0 +1,3 @@
+#include "DailyReportWindows.h"
+
+void registerFrontOfficeReportWindows() {}

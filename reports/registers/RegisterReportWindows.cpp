@@ -1,0 +1,8 @@
+#include "RegisterReportWindows.h"
+
+void registerRegisterReportWindows()
+{
+    registerTaxGuestRegisterWindows();
+    registerBillRegisterWindows();
+    registerOtherRegisterWindows();
+}

@@ -1,0 +1,3 @@
+#include "RegisterReportWindows.h"
+
+void registerTaxGuestRegisterWindows() {}
