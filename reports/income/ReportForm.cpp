@@ -200,6 +200,8 @@ std::shared_ptr<Report> ReportForm::layoutObject()
     std::shared_ptr<Report> &report = layoutStore().layouts[m_setup.windowName];
     if (!report) {
         initResources();
+        if (m_setup.initResources)
+            m_setup.initResources();
         ReportLayout layout;
         QFile f(m_setup.layoutResource);
         QString error;

@@ -51,6 +51,9 @@ public:
         QString headingTitle;    // the headings' first words ("": the title)
         Period period = Period::RangeWithTime;
         QString layoutResource;  // the compiled layout (XML resource)
+        // Registers the library's compiled resources holding the layout
+        // (Q_INIT_RESOURCE of its .qrc); unset for this library's own.
+        void (*initResources)() = nullptr;
         QString viewerCaption;
         QString printerSection = QStringLiteral("Printer");
         QList<PreviewColumn> columns;
