@@ -16,6 +16,7 @@
 #include "WindowRegistry.h"
 #include "frmPrint.h"
 #include "frmprv.h"
+#include "frmprv1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +90,7 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
     placeTwips(bar, 120, 470, setup.widthTwips - 240, 45);
 
-    auto addBox = [&](int index, const QString &label, int left, int top, int width) {
+    auto addBox = [&](int index, const QString &label, int left, int top, int width) -> QLineEdit * {
         auto *l = new QLabel(label, this);
         l->setFont(verdana(8.25));
         placeTwips(l, left, top + 30, 1260, 260);
@@ -98,10 +99,14 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
         b->setFont(verdana(8.25));
         placeTwips(b, left + 1280, top, width, 300);
         m_boxes[index] = b;
+        return b;
     };
     int top = 620;
-    const bool range = setup.period != Period::Day;
-    addBox(4, range ? QStringLiteral("Period From") : QStringLiteral("Date"), 120, top, 1300);
+    const bool range = setup.period == Period::Range || setup.period == Period::RangeWithTime;
+    const QString firstLabel = setup.period == Period::None ? setup.noPeriodLabel
+                               : range                     ? QStringLiteral("Period From")
+                                                           : QStringLiteral("Date");
+    addBox(4, firstLabel, 120, top, 1300);
     if (range)
         addBox(5, QStringLiteral("To"), 2800, top, 1300);
     top += 380;
@@ -109,6 +114,15 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
         addBox(7, QStringLiteral("Time From"), 120, top, 1300);
         addBox(6, QStringLiteral("To"), 2800, top, 1300);
         top += 380;
+    } else if (!setup.formBoxLabel.isEmpty()) {
+        addBox(6, setup.formBoxLabel, 120, top, 1300)->setAlignment(Qt::AlignRight);
+        top += 380;
+    }
+    for (const ExtraBox &extra : setup.extraBoxes) {
+        if (extra.index >= 8 && extra.index < kBoxCount) {
+            addBox(extra.index, extra.label, 120, top, setup.widthTwips - 1520);
+            top += 380;
+        }
     }
     const int wide = setup.widthTwips - 1520;
     addBox(0, QStringLiteral("Email Addresses"), 120, top, wide);
@@ -169,12 +183,15 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     m_boxes[2]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Sub")));
     m_boxes[3]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Msg")));
     const QString today = FormatDate(app().clock ? app().clock->today() : QDate::currentDate());
-    m_boxes[4]->setText(today);
+    if (setup.period != Period::None)
+        m_boxes[4]->setText(today);
     if (m_boxes[5])
         m_boxes[5]->setText(today);
     if (m_boxes[7]) {
         m_boxes[7]->setText(QStringLiteral("0:00:00"));
         m_boxes[6]->setText(QStringLiteral("23:59:59"));
+    } else if (m_boxes[6]) {
+        m_boxes[6]->setText(setup.formBoxText);
     }
     const QString printer = ReadIni(setup.printerSection, QStringLiteral("Printer"));
     const QString paper = ReadIni(setup.printerSection, QStringLiteral("Paper"));
@@ -193,11 +210,17 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
 
 ReportForm::~ReportForm() = default;
 
-QLineEdit *ReportForm::box(int index) const { return m_boxes[index]; }
+QLineEdit *ReportForm::box(int index) const
+{
+    return index >= 0 && index < kBoxCount ? m_boxes[index] : nullptr;
+}
+
+int ReportForm::buttonBarTop() const { return m_setup.heightTwips - 1000; }
 
 std::shared_ptr<Report> ReportForm::layoutObject()
 {
-    std::shared_ptr<Report> &report = layoutStore().layouts[m_setup.windowName];
+    std::shared_ptr<Report> &report =
+        m_setup.layoutPerWindow ? m_ownLayout : layoutStore().layouts[m_setup.windowName];
     if (!report) {
         initResources();
         if (m_setup.initResources)
@@ -220,6 +243,7 @@ void ReportForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    guarded([this] { loadStep(); });
     // Run at once: the preview of the requested period, without the window
     // (once its showing is over).
     if (app().gDateOk) {
@@ -231,26 +255,46 @@ void ReportForm::showEvent(QShowEvent *event)
                 else
                     hide();
                 guarded([this] { Preview(); });
+                if (m_setup.clearDateOkAfterRunAtOnce)
+                    app().gDateOk = 0;
             },
             Qt::QueuedConnection);
     }
 }
 
+void ReportForm::loadStep() {}
+
+void ReportForm::afterBuild(RecordSet &) {}
+
 bool ReportForm::period(QDate *first, QDate *last)
 {
+    PeriodValues values;
+    const bool ok = readPeriod(&values);
+    *first = values.first;
+    *last = values.last;
+    return ok;
+}
+
+bool ReportForm::readPeriod(PeriodValues *out)
+{
+    *out = PeriodValues();
     if (app().gDateOk) {
-        *first = app().gFromDate;
-        *last = app().gToDate;
+        out->first = app().gFromDate;
+        out->last = app().gToDate;
     } else {
-        *first = DateFromText(m_boxes[4]->text());
-        *last = m_boxes[5] ? DateFromText(m_boxes[5]->text()) : *first;
-        if (m_boxes[7] && !m_boxes[7]->text().trimmed().isEmpty()
-            && (!TimeFromText(m_boxes[7]->text()).isValid() || !TimeFromText(m_boxes[6]->text()).isValid())) {
-            typeMismatch();
-            return false;
+        out->first = DateFromText(m_boxes[4]->text());
+        out->last = m_boxes[5] ? DateFromText(m_boxes[5]->text()) : out->first;
+        if (m_boxes[7] && !m_boxes[7]->text().trimmed().isEmpty()) {
+            out->timed = true;
+            out->from = TimeFromText(m_boxes[7]->text());
+            out->to = TimeFromText(m_boxes[6]->text());
+            if (!out->from.isValid() || !out->to.isValid()) {
+                typeMismatch();
+                return false;
+            }
         }
     }
-    if (!first->isValid() || !last->isValid()) {
+    if (!out->first.isValid() || !out->last.isValid()) {
         typeMismatch();
         return false;
     }
@@ -271,7 +315,16 @@ QString ReportForm::lastDayText() const
 
 QString ReportForm::headingText(bool forGrid) const
 {
-    const QString title = m_setup.headingTitle.isEmpty() ? m_setup.title : m_setup.headingTitle;
+    QString title = m_setup.headingTitle.isEmpty() ? m_setup.title : m_setup.headingTitle;
+    if (!forGrid && !m_setup.layoutHeadingTitle.isEmpty())
+        title = m_setup.layoutHeadingTitle;
+    return headingWithTitle(title, forGrid);
+}
+
+QString ReportForm::headingWithTitle(const QString &title, bool forGrid) const
+{
+    if (m_setup.period == Period::None)
+        return title + m_boxes[4]->text();
     if (m_setup.period == Period::Day)
         return title + QStringLiteral(" for ") + firstDayText();
     QString text = title + QStringLiteral(" from ") + firstDayText()
@@ -284,21 +337,43 @@ QString ReportForm::headingText(bool forGrid) const
     return text;
 }
 
+QString ReportForm::headingFor(Output output) const
+{
+    if (output == Output::Print && !m_setup.printHeadingTitle.isEmpty())
+        return headingWithTitle(m_setup.printHeadingTitle, false);
+    return headingText(output == Output::Grid);
+}
+
 void ReportForm::prepareOutput(Report &) {}
 
-void ReportForm::Preview()
+void ReportForm::prepareOutputFor(Report &report, Output) { prepareOutput(report); }
+
+RecordSet *ReportForm::build()
 {
-    m_check1->show();
     std::unique_ptr<RecordSet> rows;
     {
         Hourglass hourglass;
         if (!BuildReport(&rows) || !rows)
-            return;
+            return nullptr;
+        afterBuild(*rows);
     }
     m_rows = std::shared_ptr<RecordSet>(std::move(rows));
-    app().gRs = m_rows;
-    if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, headingText(true), m_setup.columns))
+    (m_setup.summaryPreview ? app().gRs2 : app().gRs) = m_rows;
+    return m_rows.get();
+}
+
+void ReportForm::Preview()
+{
+    m_check1->show();
+    if (!build())
+        return;
+    const QString heading = headingFor(Output::Grid);
+    if (m_setup.summaryPreview) {
+        if (frmprv1 *preview = ShowSummaryPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns))
+            m_preview = preview;
+    } else if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns)) {
         m_preview = preview;
+    }
 }
 
 const RecordSet *ReportForm::outputRows()
@@ -311,18 +386,10 @@ const RecordSet *ReportForm::outputRows()
         }
         return m_rows.get();
     }
-    std::unique_ptr<RecordSet> rows;
-    {
-        Hourglass hourglass;
-        if (!BuildReport(&rows) || !rows)
-            return nullptr;
-    }
-    m_rows = std::shared_ptr<RecordSet>(std::move(rows));
-    app().gRs = m_rows;
-    return m_rows.get();
+    return build();
 }
 
-bool ReportForm::bindLayout(const RecordSet &rows)
+bool ReportForm::bindLayout(const RecordSet &rows, Output output)
 {
     Report &report = *layoutObject();
     ReportTable table(QStringLiteral("gRs"), rows.fieldNames());
@@ -332,10 +399,15 @@ bool ReportForm::bindLayout(const RecordSet &rows)
     report.setData(data);
     ReportLayout &layout = report.layout();
     layout.setText(QStringLiteral("txtCompany"), app().gCompanyName);
-    layout.setText(QStringLiteral("txtHeading"), headingText(false));
+    if (!m_setup.thirdObjectText.isEmpty())
+        layout.setText(QStringLiteral("txtThird"), m_setup.thirdObjectText);
+    if (m_setup.addressInsteadOfHeading)
+        layout.setText(QStringLiteral("txtAddress"), app().gCompanyAdd3);
+    else
+        layout.setText(QStringLiteral("txtHeading"), headingFor(output));
     if (!m_setup.firstColumnHeading.isEmpty())
         layout.setText(QStringLiteral("txtFirstColumn"), m_setup.firstColumnHeading);
-    prepareOutput(report);
+    prepareOutputFor(report, output);
     report.invalidate();
     return true;
 }
@@ -343,8 +415,9 @@ bool ReportForm::bindLayout(const RecordSet &rows)
 void ReportForm::PrintPreview()
 {
     const RecordSet *rows = outputRows();
-    if (!rows || !bindLayout(*rows))
+    if (!rows || !bindLayout(*rows, Output::Viewer))
         return;
+    // The empty tag: printing a report from the viewer logs nothing.
     if (frmPrint *viewer = frmPrintInstance())
         viewer->showReport(layoutObject(), QString(), m_setup.viewerCaption);
 }
@@ -352,7 +425,7 @@ void ReportForm::PrintPreview()
 void ReportForm::PrintReport()
 {
     const RecordSet *rows = outputRows();
-    if (!rows || !bindLayout(*rows))
+    if (!rows || !bindLayout(*rows, Output::Print))
         return;
     Report &report = *layoutObject();
     // One attempt: a failure is told and nothing is printed again.
@@ -376,7 +449,7 @@ void ReportForm::PrinterSetup()
 void ReportForm::EmailReport()
 {
     const RecordSet *rows = outputRows();
-    if (!rows || !bindLayout(*rows))
+    if (!rows || !bindLayout(*rows, Output::Email))
         return;
     // A missing or non-numeric setting counts 0: rich text.
     const int format = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Eformat"))) != 0 ? 1 : 0;

@@ -15,7 +15,32 @@
 //
 // The window's layout object is kept by window name for the whole run (the
 // printer, paper and orientation chosen stay on it across closing and
-// reopening the window).
+// reopening the window), or only while the window is open (Setup
+// layoutPerWindow); since every load applies the "Printer" keys again, the
+// two differ only when those keys are empty.
+//
+// Options of the register windows (every default is the income windows'
+// behaviour):
+// - period kind: one day, a period, a period with a time window, or none
+//   (Period::None: txtFields(4) holds another value, such as a
+//   registration number, empty at load); a form box txtFields(6) on a form
+//   without a time window (formBoxLabel); boxes of the window's own between
+//   the period and the e-mail boxes (extraBoxes);
+// - rows and preview: app().gRs and frmprv, or app().gRs2 and frmprv1
+//   (summaryPreview);
+// - the run-at-once path (app().gDateOk set at load): loadStep() runs
+//   first, then the window hides and previews app().gFromDate to gToDate,
+//   then clears gDateOk when clearDateOkAfterRunAtOnce;
+// - headings per output (headingFor): the grid's " To " between the dates,
+//   the layout's " to "; Print Report's title may differ
+//   (printHeadingTitle); the time part on every time-window form;
+// - text objects per output, in this order: "txtCompany" (company name),
+//   "txtThird" (thirdObjectText), then "txtHeading" (the heading) or, with
+//   addressInsteadOfHeading, "txtAddress" (the company's third address line)
+//   and no heading;
+// - afterBuild(): a step after each build (layout switches, a filter);
+// - Print Preview hands the viewer an empty tag, so printing a report from
+//   the viewer never writes the bill print log.
 
 #include "GridPreviewModel.h"
 #include "Printers.h"
@@ -23,6 +48,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QTime>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -37,12 +63,21 @@ class KeyPreview;
 class RecordSet;
 class Report;
 class ReportLayout;
-class frmprv;
+class GridPreview;
 
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
-    enum class Period { Day, Range, RangeWithTime };
+    enum class Period { Day, Range, RangeWithTime, None };
+    // What a heading or a layout is prepared for.
+    enum class Output { Grid, Viewer, Print, Email };
+
+    // A box of the window's own (txtFields(index), index 8 to 11) on a line
+    // of its own between the period boxes and the e-mail boxes.
+    struct ExtraBox {
+        int index = 8;
+        QString label;
+    };
 
     struct Setup {
         QString windowName;      // registry name; the layout is kept under it
@@ -61,6 +96,42 @@ public:
         QString firstColumnHeading;
         int widthTwips = 5760;
         int heightTwips = 4800;
+
+        // ---- options of the register windows ----
+        // Period::None: the label of txtFields(4) (e.g. "Reg. No.").
+        QString noPeriodLabel;
+        // A form box txtFields(6) where there is no time window ("": none):
+        // its label and its text at load; below "Period From", right-aligned.
+        QString formBoxLabel;
+        QString formBoxText;
+        // Boxes of the window's own, one a line, before the e-mail boxes.
+        QList<ExtraBox> extraBoxes;
+        // Rows in app().gRs2 and the preview in frmprv1 (F5, F6); app().gRs
+        // is then never touched.
+        bool summaryPreview = false;
+        // The run-at-once path clears app().gDateOk after its preview.
+        bool clearDateOkAfterRunAtOnce = false;
+        // The layout heading's title ("": headingTitle), and Print Report's
+        // ("": the layout's). With Period::None a title is followed directly
+        // by txtFields(4) as typed (so it ends in its own "for ").
+        QString layoutHeadingTitle;
+        QString printHeadingTitle;
+        // "txtAddress" gets app().gCompanyAdd3 and "txtHeading" is not set.
+        bool addressInsteadOfHeading = false;
+        // Text of the layout's third object "txtThird" ("" leaves its own).
+        QString thirdObjectText;
+        // The layout object lives while the window is open (true) or for the
+        // whole run under the window name (false).
+        bool layoutPerWindow = false;
+    };
+
+    // A period as read from the boxes or the run-at-once values: dates
+    // inclusive; a time window only when the trimmed time-from box is not
+    // empty (then the time-to box is read), compared on each day.
+    struct PeriodValues {
+        QDate first, last;
+        bool timed = false;
+        QTime from, to;
     };
 
     explicit ReportForm(const Setup &setup, QWidget *parent = nullptr);
@@ -80,12 +151,21 @@ public:
     // run-at-once dates. False (with the "13   Type mismatch" box shown)
     // when a box holds no date, or a time box no time.
     bool period(QDate *first, QDate *last);
+    // The same with the time window (none on the run-at-once path: whole
+    // days). False after the box when a date or a time cannot be read.
+    bool readPeriod(PeriodValues *out);
     // The texts of the period as the headings show them.
     QString firstDayText() const;
     QString lastDayText() const;
 
     // The report heading: layout (forGrid false) or grid preview.
     virtual QString headingText(bool forGrid) const;
+    // The heading of one output: the grid's or the layout's, Print Report's
+    // with printHeadingTitle when set.
+    virtual QString headingFor(Output output) const;
+
+    // The rows of this window's last build (null before any).
+    std::shared_ptr<RecordSet> lastRows() const { return m_rows; }
 
     // The handlers of the six buttons.
     void Preview();
@@ -100,9 +180,18 @@ protected:
     // Sets the window's own parts of the layout before an output (after the
     // rows and the two headings).
     virtual void prepareOutput(Report &report);
+    // The same knowing the output; by default prepareOutput(report).
+    virtual void prepareOutputFor(Report &report, Output output);
+    // A step after each successful build, before the rows are shown or
+    // bound (a filter on the rows, switches on the layout).
+    virtual void afterBuild(RecordSet &rows);
+    // A step of the load before the run-at-once test (choosers' lists).
+    virtual void loadStep();
     // The place below the e-mail boxes for the window's own controls, in
     // twips from the window's top.
     int ownControlsTop() const { return m_ownTop; }
+    // The top of the button bar, in twips from the window's top.
+    int buttonBarTop() const;
     // A box of the txtFields array (null when the window has none).
     QLineEdit *box(int index) const;
 
@@ -111,11 +200,16 @@ protected:
 private:
     // Rows for an output: this window's rows (Check1) or a new build.
     const RecordSet *outputRows();
-    bool bindLayout(const RecordSet &rows);
+    bool bindLayout(const RecordSet &rows, Output output);
+    // Runs BuildReport and afterBuild; keeps the rows and hands them to the
+    // shared result set. Null when the build failed.
+    RecordSet *build();
+    QString headingWithTitle(const QString &title, bool forGrid) const;
 
     Setup m_setup;
     QLabel *m_title = nullptr;
-    QLineEdit *m_boxes[8] = {};
+    static constexpr int kBoxCount = 12;
+    QLineEdit *m_boxes[kBoxCount] = {};
     QFrame *m_frame = nullptr;
     QCheckBox *m_check1 = nullptr;
     KeyPreview *m_keys = nullptr;
@@ -123,5 +217,6 @@ private:
     bool m_shownOnce = false;
     std::shared_ptr<RecordSet> m_rows;
     std::unique_ptr<RecordSet> m_shownRows;  // the newest preview's rows as shown
-    QPointer<frmprv> m_preview;
+    QPointer<GridPreview> m_preview;
+    std::shared_ptr<Report> m_ownLayout;  // layoutPerWindow
 };
