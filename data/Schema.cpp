@@ -552,6 +552,7 @@ bool runInTransaction(Connection &conn, const QStringList &statements, const std
         setError(error, QStringLiteral("Cannot begin a transaction: ") + tx.error().description);
         return false;
     }
+    conn.dialect().forgetColumns();
     for (const QString &sql : statements) {
         QSqlQuery q(conn.database());
         if (!q.exec(sql)) {

@@ -412,6 +412,8 @@ bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
         }
     }
     const DbError failure = ok ? DbError() : statementError(q.lastError());
+    if (Dialect::changesSchema(sql))
+        d->dialect.forgetColumns();
     if (guarded) {
         DbError e;
         const bool restored = ok || control(QStringLiteral("ROLLBACK TO SAVEPOINT velmar_stmt"), &e);
@@ -523,6 +525,8 @@ bool Connection::rollback(DbError *error)
     if (d->txDepth <= 0)
         return fail(DbError::other(DbError::NotAllowed, QStringLiteral("No transaction is active.")),
                     error);
+    // A rolled-back CREATE or ALTER: read the catalogue again.
+    d->dialect.forgetColumns();
     if (d->txDepth == 1) {
         const bool ok = control(QStringLiteral("ROLLBACK"), error);
         d->txDepth = 0;  // after a failed rollback the engine has ended it too

@@ -242,6 +242,35 @@ FieldType Dialect::typeFromDeclared(const QString &declared, int *size)
 QList<ColumnInfo> Dialect::columns(const QSqlDatabase &db, const QString &table,
                                    QString *catalogueName) const
 {
+    const QString key = table.toLower();
+    const auto known = m_columnCache.constFind(key);
+    if (known != m_columnCache.cend()) {
+        if (catalogueName)
+            *catalogueName = known->catalogueName;
+        return known->columns;
+    }
+    QString name = table;
+    QList<ColumnInfo> out = readColumns(db, table, &name);
+    // An unknown table is asked again next time: it may be created by
+    // another connection.
+    if (!out.isEmpty())
+        m_columnCache.insert(key, {name, out});
+    if (catalogueName)
+        *catalogueName = name;
+    return out;
+}
+
+bool Dialect::changesSchema(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6);
+    return head.startsWith(QLatin1String("create"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("drop"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
+}
+
+QList<ColumnInfo> Dialect::readColumns(const QSqlDatabase &db, const QString &table,
+                                       QString *catalogueName) const
+{
     QList<ColumnInfo> out;
     if (table.isEmpty())
         return out;

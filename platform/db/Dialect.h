@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,8 +78,14 @@ public:
     // The declared columns of a table (or view), in table order; empty when
     // the table is unknown. The name is looked up ignoring case; *catalogueName
     // gets the name the database knows the table by.
+    // Known tables are read from the catalogue once and kept until
+    // forgetColumns() (the connection calls it after a statement that may
+    // change the schema, and after a rollback).
     QList<ColumnInfo> columns(const QSqlDatabase &db, const QString &table,
                               QString *catalogueName = nullptr) const;
+    void forgetColumns() const { m_columnCache.clear(); }
+    // Whether a statement may change the schema (CREATE, DROP, ALTER).
+    static bool changesSchema(const QString &sql);
 
     // Query that lists the names of the tables and views of the database
     // (temporary ones included).
@@ -89,5 +96,13 @@ public:
     static FieldType typeFromDeclared(const QString &declared, int *size);
 
 private:
+    QList<ColumnInfo> readColumns(const QSqlDatabase &db, const QString &table, QString *catalogueName) const;
+
+    struct KnownTable {
+        QString catalogueName;
+        QList<ColumnInfo> columns;
+    };
+
     Engine m_engine;
+    mutable QHash<QString, KnownTable> m_columnCache;  // by table name in lower case
 };
