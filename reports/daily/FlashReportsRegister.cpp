@@ -1,3 +1,10 @@
 #include "DailyReportWindows.h"
 
-void registerFlashReportWindows() {}
+#include "AppContext.h"
+#include "FlashReports.h"
+#include "WindowRegistry.h"
+
+void registerFlashReportWindows()
+{
+    app().windows().registerWindow(QStringLiteral("frmDailyFlash"), [] { return new frmDailyFlash; });
+}

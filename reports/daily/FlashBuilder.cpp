@@ -1,0 +1,191 @@
+#include "FlashBuilder.h"
+
+#include "DayIncomeBuilder.h"
+#include "RecordSet.h"
+
+#include <QMap>
+#include <array>
+#include <memory>
+
+namespace {
+
+// The thirteen sums of a set, in column order after roomoc.
+enum Sum {
+    Tariff, Lt, Eb, Tele, Rest, Laundry, Sundry, Other, RestCash, Total, STax, EdCess, HEdCess, SumCount
+};
+
+struct Totals {
+    int roomoc = 0;
+    std::array<double, SumCount> sums{};
+
+    void addStay(const DayIncomeRow &r)
+    {
+        if (r.tariff != 0)
+            ++roomoc;
+        const double values[SumCount] = {r.tariff, r.lt, r.eb, r.tele, r.rest, r.laundry, r.sundry, r.other, 0,
+                                         r.totamt, r.stax, r.edcess, r.hedcess};
+        for (int i = 0; i < SumCount; ++i)
+            sums[i] += values[i];
+    }
+    void addRestaurant(double cash)
+    {
+        sums[RestCash] += cash;
+        sums[Total] += cash;
+    }
+    QVariantList values() const
+    {
+        QVariantList out{roomoc};
+        for (double s : sums)
+            out << s;
+        return out;
+    }
+};
+
+// One restaurant database's cash sales by day.
+using Sales = QMap<QDate, double>;
+
+// Adds a day's stay rows and restaurant rows to the per-day totals.
+void addDay(QMap<QDate, Totals> *byDay, const QList<DayIncomeRow> &stays, const QList<Sales> &sales,
+            const QDate &first, const QDate &last)
+{
+    for (const DayIncomeRow &r : stays)
+        (*byDay)[r.cdate].addStay(r);
+    for (const Sales &s : sales) {
+        for (auto it = s.lowerBound(first); it != s.end() && it.key() <= last; ++it)
+            (*byDay)[it.key()].addRestaurant(it.value());
+    }
+}
+
+FlashTable perDay(const QMap<QDate, Totals> &byDay)
+{
+    FlashTable t{FlashDayColumns(), {}};
+    for (auto it = byDay.begin(); it != byDay.end(); ++it)
+        t.rows << (QVariantList{it.key()} + it.value().values());
+    return t;
+}
+
+// Reads a restaurant database's cash sales of the month to date and of the
+// compare day, one row per bill date.
+bool readSales(Connection &restaurant, const QDate &monthStart, const QDate &day, const QDate &compare,
+               Sales *sales, DbError *error)
+{
+    // Null is kept as SQL has it: a bill without customer code fails the
+    // customer test, a bill with an empty amount adds nothing to the sum,
+    // and a date whose every sum is empty still gives a row of 0.
+    const auto rs = restaurant.query(
+        QStringLiteral("SELECT bill.bdate, SUM(bill.amount + bill.amount1 + bill.stax - bill.disc) "
+                       "FROM bill, TabMast WHERE bill.TabNo = TabMast.TCode AND LENGTH(TabMast.TNo) < 3 "
+                       "AND bill.customer <> -1 AND ((bill.bdate >= ? AND bill.bdate <= ?) OR bill.bdate = ?) "
+                       "GROUP BY bill.bdate"),
+        {monthStart, day, compare.isValid() ? QVariant(compare) : QVariant()}, error);
+    if (!rs)
+        return false;
+    for (bool ok = rs->moveFirst(); ok && !rs->eof(); ok = rs->moveNext()) {
+        const QDate d = Connection::toDate(rs->value(0));
+        if (d.isValid())
+            (*sales)[d] += rs->value(1).toDouble();
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList FlashDayColumns()
+{
+    return QStringList{QStringLiteral("cdate")} + FlashMonthColumns();
+}
+
+QStringList FlashMonthColumns()
+{
+    return {QStringLiteral("roomoc"),   QStringLiteral("ttariff"), QStringLiteral("tlt"),
+            QStringLiteral("teb"),      QStringLiteral("ttele"),   QStringLiteral("trest"),
+            QStringLiteral("tlaundry"), QStringLiteral("tsundry"), QStringLiteral("tother"),
+            QStringLiteral("trestcash"), QStringLiteral("ttotamt"), QStringLiteral("tstax"),
+            QStringLiteral("tedcess"),  QStringLiteral("thedcess")};
+}
+
+FlashBuilder::FlashBuilder(const Connection &connection) : m_conn(connection) {}
+
+bool FlashBuilder::fail(const DbError &e)
+{
+    m_error = e;
+    return false;
+}
+
+bool FlashBuilder::build(const Options &o)
+{
+    m_day = FlashTable{FlashDayColumns(), {}};
+    m_compare = m_day;
+    m_month = FlashTable{FlashMonthColumns(), {}};
+    m_rooms = FlashTable{{QStringLiteral("roomav")}, {}};
+    m_notices.clear();
+    m_error = DbError();
+    const DbError typeMismatch = DbError::other(13, QStringLiteral("Type mismatch"));
+
+    const QDate day = o.reportDate;
+    if (!day.isValid())
+        return fail(typeMismatch);
+    const QDate monthStart(day.year(), day.month(), 1);
+
+    // The tax terms and the day boundary, once for the three runs.
+    DayIncomeBuilder income(m_conn, DayIncomeBuilder::Variant::Standard);
+    if (!income.prepare() || !income.run(day, day))
+        return fail(income.error());
+    const QList<DayIncomeRow> dayStays = income.rows();
+
+    // The restaurant databases, each opened once and read once.
+    static const char *const missing[] = {"Korvo Connection string not found...",
+                                          "Korvo 2 Connection string not found..."};
+    QList<Sales> sales;
+    for (int i = 0; i < 2; ++i) {
+        const QString connection = o.restaurants.value(i).trimmed();
+        if (connection.isEmpty()) {
+            m_notices << QString::fromLatin1(missing[i]);
+            continue;
+        }
+        Connection restaurant(connection, o.programDir);
+        DbError e;
+        Sales s;
+        if (!restaurant.open(&e) || !readSales(restaurant, monthStart, day, o.compareDate, &s, &e))
+            return fail(e);
+        sales << s;
+    }
+
+    QMap<QDate, Totals> dayTotals;
+    addDay(&dayTotals, dayStays, sales, day, day);
+    m_day = perDay(dayTotals);
+
+    if (!o.compareDate.isValid())
+        return fail(typeMismatch);
+    if (!income.run(o.compareDate, o.compareDate))
+        return fail(income.error());
+    QMap<QDate, Totals> compareTotals;
+    addDay(&compareTotals, income.rows(), sales, o.compareDate, o.compareDate);
+    m_compare = perDay(compareTotals);
+
+    if (!income.run(monthStart, day))
+        return fail(income.error());
+    QMap<QDate, Totals> monthDays;
+    addDay(&monthDays, income.rows(), sales, monthStart, day);
+    if (monthDays.isEmpty()) {
+        QVariantList empty{0};
+        for (int i = 0; i < SumCount; ++i)
+            empty << QVariant();
+        m_month.rows << empty;
+    } else {
+        Totals month;
+        for (const Totals &t : std::as_const(monthDays)) {
+            month.roomoc += t.roomoc;
+            for (int i = 0; i < SumCount; ++i)
+                month.sums[i] += t.sums[i];
+        }
+        m_month.rows << month.values();
+    }
+
+    DbError e;
+    const QVariant rooms = m_conn.scalar(QStringLiteral("SELECT COUNT(Rocode) FROM roommast WHERE Rocode > 0"), {}, &e);
+    if (e.isError())
+        return fail(e);
+    m_rooms.rows << QVariantList{rooms.toInt()};
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "FlashReports.h"
+
+#include "AppContext.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "ErrorBox.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+// The layout lives in this library's resources.
+static void initFlashResources() { Q_INIT_RESOURCE(flashLayouts); }
+
+namespace {
+
+ReportForm::Setup flashSetup()
+{
+    ReportForm::Setup s;
+    s.windowName = QStringLiteral("frmDailyFlash");
+    s.title = QStringLiteral("Daily Flash Report");
+    s.gridCaption = QStringLiteral("Daily Flash");
+    s.period = ReportForm::Period::Day;
+    s.layoutResource = QStringLiteral(":/reports/daily/crDailyFlash.xml");
+    s.initResources = &initFlashResources;
+    s.viewerCaption = QStringLiteral("Daily Flash Report");
+    s.heightTwips = 3960;
+    const QString money = QStringLiteral("######0.00");
+    s.columns = {{QStringLiteral("Date"), false, 75, true, {}}, {QStringLiteral("Tot. Rooms"), false, 75, true, {}}};
+    for (const char *h : {"Tariff", "L.Tax", "E.Bed", "Phone", "Rest.", "Laundry", "Sundry", "Others", "RestCash",
+                          "Total"})
+        s.columns << PreviewColumn{QString::fromLatin1(h), true, 75, true, money};
+    for (const char *h : {"Service Tax", "Ed. Tax", "H. Ed. Tax"})
+        s.columns << PreviewColumn{QString::fromLatin1(h), true, 75, false, {}};
+    return s;
+}
+
+std::shared_ptr<RecordSet> recordSetOf(const FlashTable &t)
+{
+    return std::make_shared<RecordSet>(t.columns, t.rows);
+}
+
+ReportTable reportTableOf(const QString &name, const FlashTable &t)
+{
+    ReportTable table(name, t.columns);
+    table.rows = t.rows;
+    return table;
+}
+
+} // namespace
+
+frmDailyFlash::frmDailyFlash(QWidget *parent) : ReportForm(flashSetup(), parent)
+{
+    auto *label = new QLabel(QStringLiteral("Compare Dt."), this);
+    label->setObjectName(QStringLiteral("lblCompare"));
+    placeTwips(label, 2800, 650, 1260, 260);
+    m_compare = new QLineEdit(this);
+    m_compare->setObjectName(QStringLiteral("txtFields(5)"));
+    m_compare->setFont(box(4)->font());
+    placeTwips(m_compare, 4080, 620, 1300, 300);
+    setTabOrder(box(4), m_compare);
+    const QDate today = app().clock ? app().clock->today() : QDate::currentDate();
+    m_compare->setText(FormatDate(today.addDays(-1)));
+
+    m_chart = new QCheckBox(QStringLiteral("Print Chart"), this);
+    m_chart->setObjectName(QStringLiteral("Check2"));
+    m_chart->setFont(box(4)->font());
+    placeTwips(m_chart, 1400, ownControlsTop() - 60, 2500, 280);
+}
+
+bool frmDailyFlash::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    FlashBuilder::Options o;
+    if (app().gDateOk) {
+        o.reportDate = app().gFromDate;
+        o.compareDate = app().gToDate;
+    } else {
+        o.reportDate = DateFromText(box(4)->text());
+        o.compareDate = DateFromText(m_compare->text());
+    }
+    o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
+                     ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};
+    o.programDir = app().programDir;
+
+    FlashBuilder builder(*app().gConn);
+    const bool built = builder.build(o);
+    for (const QString &notice : builder.notices())
+        ShowErrorBox(notice);
+    if (!built) {
+        const DbError e = builder.error();
+        ShowErrorBox(e.number, QStringLiteral("   "), e.description);
+        return false;
+    }
+    m_compareRows = builder.compare();
+    m_monthRows = builder.month();
+    m_roomRows = builder.rooms();
+    app().gRs4 = recordSetOf(m_compareRows);
+    app().gRs3 = recordSetOf(m_monthRows);
+    app().gRs2 = recordSetOf(m_roomRows);
+    *rows = std::make_unique<RecordSet>(builder.day().columns, builder.day().rows);
+    return true;
+}
+
+void frmDailyFlash::prepareOutput(Report &report)
+{
+    // Table 1 holds the day's rows; the compare day, the month to date and
+    // the rooms of the same build follow as tables 2 to 4.
+    ReportData data = report.data();
+    data.setTable(2, reportTableOf(QStringLiteral("gRs4"), m_compareRows));
+    data.setTable(3, reportTableOf(QStringLiteral("gRs3"), m_monthRows));
+    data.setTable(4, reportTableOf(QStringLiteral("gRs2"), m_roomRows));
+    report.setData(data);
+
+    const bool chart = m_chart->isChecked();
+    ReportLayout &layout = report.layout();
+    for (const char *name : {"chtDay", "chtMonth", "txtChartDay", "txtChartMonth"})
+        layout.setObjectSuppressed(QString::fromLatin1(name), !chart);
+}

@@ -1,0 +1,358 @@
+// The daily flash window driven as a user drives it inside a real main
+// window: opened from the Reports menu, its boxes as loaded, Preview into a
+// grid preview of the day's row, Print Report onto a PDF printer with the
+// compare day, the month to date and the rooms beside the day, the chart
+// block following "Print Chart" at every output (also when the previewed
+// rows are reused), e-mail, and the restaurant messages.
+
+#include "CompanyRows.h"
+#include "DailyReportWindows.h"
+#include "FlashReports.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "SharedProcs.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmprv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QUuid>
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QDate dec(int day) { return QDate(2026, 12, day); }
+
+// A restaurant database whose table "5" sold `amount` on each given day.
+bool makeRestaurant(const QString &file, const QList<QPair<QDate, double>> &sales)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec(QStringLiteral("create table TabMast (TCode integer, TNo varchar(10))"))
+             && q.exec(QStringLiteral("insert into TabMast values (1, '5')"))
+             && q.exec(QStringLiteral("create table bill (bdate date, TabNo integer, amount double, amount1 double, "
+                                      "stax double, disc double, customer integer)"));
+        for (const auto &s : sales) {
+            q.prepare(QStringLiteral("insert into bill values (?, 1, ?, 0, 0, 0, 0)"));
+            q.addBindValue(s.first.toString(Qt::ISODate));
+            q.addBindValue(s.second);
+            ok = ok && q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+class tst_frmDailyFlash : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    QLineEdit *box(QWidget *w, int index)
+    {
+        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
+    }
+    void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    }
+    QPointer<frmDailyFlash> open()
+    {
+        menu->applyActivation();
+        for (QAction *a : menu->reportItems()) {
+            if (a->text().remove('&') == QLatin1String("Daily Flash Report")) {
+                if (!a->isEnabled())
+                    return nullptr;
+                a->trigger();
+                return qobject_cast<frmDailyFlash *>(app().windows().instanceOf(QStringLiteral("frmDailyFlash")));
+            }
+        }
+        return nullptr;
+    }
+    QList<frmprv *> previews()
+    {
+        QList<frmprv *> out;
+        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
+            if (auto *p = qobject_cast<frmprv *>(s->widget()))
+                out << p;
+        return out;
+    }
+    QStringList row(frmprv *p, int r)
+    {
+        QStringList out;
+        for (int c = 1; c <= p->columnCount(); ++c)
+            out << p->cellText(r, c);
+        return out;
+    }
+    QString printed(QPointer<frmDailyFlash> w)
+    {
+        const int before = env->printers.jobs.size();
+        click(w, "cmdDprint");
+        if (env->printers.jobs.size() != before + 1)
+            return QString();
+        return pdfText(env->printers.jobs.last().file);
+    }
+    bool chartShown(QPointer<frmDailyFlash> w)
+    {
+        const ReportLayout &layout = w->layoutObject()->layout();
+        bool shown = true, suppressed = true;
+        for (const char *name : {"chtDay", "chtMonth", "txtChartDay", "txtChartMonth"}) {
+            const ReportObject *o = layout.object(QString::fromLatin1(name));
+            if (!o)
+                return false;
+            shown = shown && !o->suppressed;
+            suppressed = suppressed && o->suppressed;
+        }
+        if (!shown && !suppressed)
+            qWarning() << "chart block half shown";
+        return shown;
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    // Today is 12 December. Rooms 101 and 102. Stay 1 in 101 since the
+    // 1st at 1500 a day, luxury tax 150: under the tax threshold (achead
+    // as the empty database has it). Restaurant sales: 300 on the 12th,
+    // 40 on the 11th, 60 on the 1st.
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerFlashReportWindows();
+        env->dialogs.clear();
+        env->writeIni("Options", "CheckOutTime", "12:00");
+        exec("update achead set minamt = 99999 where Accode = -1");
+        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
+             "values (1, 'R1', ?, ?, 1, 1500, 150, 0, 0, '')",
+             {app().gConn->bindDate(dec(1)), app().gConn->bindTime(QTime(14, 0))});
+        QVERIFY(makeRestaurant(env->path("korvo.mdb"), {{dec(12), 300}, {dec(11), 40}, {dec(1), 60}}));
+        env->writeIni("DataBase", "KorvoDSN", env->path("korvo.mdb"));
+        env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
+    }
+    void cleanup()
+    {
+        menu.reset();
+        env.reset();
+    }
+
+    void loadsAndPreviewsTheDay()
+    {
+        env->writeIni("Email", "To", "gm@example.com");
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Daily Flash Report"));
+        QCOMPARE(box(w, 4)->text(), QString("12/12/2026"));
+        QCOMPARE(box(w, 5)->text(), QString("11/12/2026"));
+        QCOMPARE(box(w, 0)->text(), QString("gm@example.com"));
+        QVERIFY(!box(w, 6) && !box(w, 7));
+        QVERIFY(!w->findChild<QCheckBox *>("Check2")->isChecked());
+        QCOMPARE(w->findChild<QCheckBox *>("Check2")->text(), QString("Print Chart"));
+        // The compare day does not follow the report day.
+        box(w, 4)->setText("5/12/2026");
+        QCOMPARE(box(w, 5)->text(), QString("11/12/2026"));
+
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(previews().size(), 1);
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), QString("Daily Flash"));
+        QCOMPARE(p->heading(), QString("Daily Flash Report for 5/12/2026"));
+        QCOMPARE(p->columnCount(), 15);
+        // Both restaurant keys name the same database: its 0 sales of the
+        // 5th twice give no restaurant row; the stay's day.
+        QCOMPARE(row(p, 1).mid(0, 12), (QStringList{"05/12/2026", "1", "1500.00", "150.00", "0.00", "0.00", "0.00",
+                                                    "0.00", "0.00", "0.00", "0.00", "1650.00"}));
+        auto *grid = p->findChild<QTableView *>();
+        QVERIFY(grid);
+        for (int c = 0; c < 15; ++c)
+            QCOMPARE(grid->isColumnHidden(c), c >= 12);
+        QVERIFY(p->columnRightAligned(3) && !p->columnRightAligned(2));
+        // No totals for this grid.
+        QCOMPARE(p->rowCount(), 3);
+        for (int c = 1; c <= 15; ++c)
+            QCOMPARE(p->cellText(3, c), QString());
+
+        // The 12th: the restaurant's 300 twice.
+        box(w, 4)->setText("12/12/2026");
+        click(w, "cmdPreview");
+        p = previews().last();
+        QCOMPARE(row(p, 1).mid(9, 3), (QStringList{"0.00", "600.00", "2250.00"}));
+        QCOMPARE(app().gRs->fieldNames().size(), 15);
+        QCOMPARE(app().gRs4->recordCount(), 1);
+        QCOMPARE(app().gRs3->fieldNames().first(), QString("roomoc"));
+        QCOMPARE(app().gRs2->fieldNames(), QStringList{"roomav"});
+
+        // A day without rows: "Nothing to print", no preview.
+        box(w, 4)->setText("12/12/2025");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Nothing to print"});
+        QCOMPARE(previews().size(), 2);
+    }
+
+    void printsTheFourTablesAndTheChartOnRequest()
+    {
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        QString text = printed(w);
+        QVERIFY2(text.contains("Velmar Hotel"), qPrintable(text));
+        QVERIFY2(text.contains("Daily Flash Report for 12/12/2026"), qPrintable(text));
+        // Day: 1500 + 150 + 600; compare day: 1500 + 150 + 80; month to
+        // date: 12 room-days of 1650 and 2 x (300 + 40 + 60); rooms 2.
+        QVERIFY2(text.contains("2250.00"), qPrintable(text));
+        QVERIFY2(text.contains("1730.00"), qPrintable(text));
+        QVERIFY2(text.contains("20600.00"), qPrintable(text));
+        QVERIFY2(text.contains("Rooms Available"), qPrintable(text));
+        QVERIFY(!chartShown(w));
+        QVERIFY2(!text.contains("Income of the Day"), qPrintable(text));
+
+        // Ticked: the chart block comes into the next output, also when the
+        // previewed rows are reused; unticked, it goes again.
+        w->findChild<QCheckBox *>("Check2")->setChecked(true);
+        text = printed(w);
+        QVERIFY(chartShown(w));
+        QVERIFY2(text.contains("Income of the Day") && text.contains("Income of the Month to Date"), qPrintable(text));
+        click(w, "cmdPreview");
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        w->findChild<QCheckBox *>("Check2")->setChecked(false);
+        text = printed(w);
+        QVERIFY(!chartShown(w));
+        QVERIFY2(!text.contains("Income of the Day"), qPrintable(text));
+        QVERIFY2(text.contains("20600.00"), qPrintable(text));
+
+        // The viewer shows the same layout under its caption.
+        click(w, "cmdPrint");
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->windowTitle(), QString("Daily Flash Report"));
+        QCOMPARE(w->layoutObject()->data().tableCount(), 4);
+    }
+
+    // Ticked "Print Previewd Report" binds this window's own four sets even
+    // after another build replaced the shared ones.
+    void reuseBindsItsOwnSets()
+    {
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        app().gRs2 = std::make_shared<RecordSet>(QStringList{"roomav"}, QList<QVariantList>{{QVariant(99)}});
+        app().gRs3.reset();
+        exec("insert into roommast (Rocode, Roname) values (3, '103')");
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        box(w, 5)->setText("01/12/2026");
+        const QString text = printed(w);
+        QVERIFY2(text.contains("1730.00") && text.contains("20600.00"), qPrintable(text));
+        const ReportData &data = w->layoutObject()->data();
+        QCOMPARE(data.table(4).rows, (QList<QVariantList>{{QVariant(2)}}));
+        QCOMPARE(data.table(2).rows.size(), 1);
+        QCOMPARE(data.table(2).rows[0][0].toDate(), dec(11));
+    }
+
+    void restaurantMessagesAndFailures()
+    {
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        env->writeIni("DataBase", "KorvoDSN1", "");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Korvo 2 Connection string not found..."});
+        QCOMPARE(previews().last()->cellText(1, 11), QString("300.00"));
+
+        env->dialogs.clear();
+        env->writeIni("DataBase", "KorvoDSN", "");
+        env->writeIni("DataBase", "KorvoDSN1", env->path("missing.mdb"));
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages().size(), 2);
+        QCOMPARE(env->dialogs.messages()[0], QString("Korvo Connection string not found..."));
+        QVERIFY(env->dialogs.messages()[1].contains("   "));
+        QCOMPARE(previews().size(), 1);
+
+        // Dates that are not dates: the type-mismatch box, no output.
+        env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
+        env->dialogs.clear();
+        box(w, 4)->setText("32/12/2026");
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QVERIFY(env->printers.jobs.isEmpty());
+    }
+
+    void emailsTheLayout()
+    {
+        const QString saved = env->path("mail.eml");
+        const QString script = env->path("sendmail.sh");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env->writeIni("Database", "Eformat", "1");
+
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        w->mailSender = SendMail(script);
+        box(w, 0)->setText("owner@example.com");
+        box(w, 2)->setText("Flash");
+        w->findChild<QCheckBox *>("Check2")->setChecked(true);
+        click(w, "cmdEmail");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QVERIFY(chartShown(w));
+        QFile m(saved);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QString message = QString::fromUtf8(m.readAll());
+        QVERIFY(message.contains("To: owner@example.com"));
+        QVERIFY(message.contains("Subject: Flash"));
+        QVERIFY(message.contains("Ledger.pdf"));
+    }
+
+    void printerKeysOfSectionPrinter()
+    {
+        env->writeIni("Printer", "Orient", "2");
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        QCOMPARE(w->layoutObject()->layout().orientationCode(), 2);
+        env->dialogs.choosePrinter("Bill Printer", QPageSize(QPageSize::A4), QPageLayout::Portrait);
+        click(w, "cmdPsetup");
+        QCOMPARE(ReadIni("Printer", "Printer"), QString("Bill Printer"));
+        QCOMPARE(ReadIni("Printer", "Orient"), QString("1"));
+        QCOMPARE(ReadIni("PrinterLand", "Printer"), QString());
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+    }
+};
+
+QTEST_MAIN(tst_frmDailyFlash)
+#include "tst_frmDailyFlash.moc"
