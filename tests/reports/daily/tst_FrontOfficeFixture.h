@@ -1,0 +1,91 @@
+#pragma once
+// The hotel the front-office report tests read, around 12/12/2026 (the
+// test clock's today):
+//
+//   stay room party arrived      left (bill, amount + luxury tax)   state
+//   1    9    0     10/12 14:00  -                                   open, rate 400, charges 30 + 20
+//   2    10   5     11/12 09:00  12/12 10:00 (bill 7: 500+50, 40+0)  closed
+//   3    11   0     12/12 12:00  -                                   open, rate 300, charge 25
+//   4    12   0     12/12 18:00  12/12 19:00 (bill 8: 200+20)        closed, charge 15
+//   5    11   5     09/12 08:00  14/12 11:00 (bill 9: 1000+100)      closed
+//   6    12   0     13/12 10:00  -                                   open, rate 200
+//   7    9    0     05/12 10:00  11/12 10:00 (bill 6: 300+30)        closed
+//   8    10   77    12/12 11:00  12/12 11:30 (bill 10: 90+0)         closed, party 77 has no row
+//   Stay 7's earlier bill 5 of 12/12 was undone (archived in DelCheckOut).
+//
+//   receipt no   date   time   stay amount from
+//   1       1    12/12  10:00  2    300    5 ACME
+//   2       2    12/12  11:30  2    200    0 CASH
+//   3       3    12/12  15:00  0    100    99 (no row)
+//   4       4    13/12  12:00  1    50     0 CASH
+//   5       A5   11/12  09:00  -    70     5 ACME
+//   6       6    20/12  10:00  2    10     0 CASH
+
+#include "AppContext.h"
+#include "CompanyRows.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace frontoffice {
+
+inline QDate dec(int day) { return QDate(2026, 12, day); }
+
+inline void seed()
+{
+    Connection &c = *app().gConn;
+    exec("insert into rgroup (Rgcode, Rgname) values (1, 'DLX'), (2, 'STD')");
+    exec("insert into roommast (Rocode, Roname, Rgroup, status) values "
+         "(1, '9', 1, 'AC'), (2, '10', 1, 'AC'), (3, '11', 2, 'NON AC'), (4, '12', 2, 'NON AC')");
+    exec("insert into customer (Cucode, Cuname, Disc, FDisc) values (5, 'ACME', 0, 0)");
+    auto stay = [&](int key, int room, int party, int arrived, const QTime &at, double rate, bool open) {
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, cadd, ccity, persons,"
+             " rate, lt, disc, status) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?, ?, 5, ?)",
+             {key, QStringLiteral("R%1").arg(key), c.bindDate(dec(arrived)), c.bindTime(at), room, party,
+              QStringLiteral("Guest %1").arg(key), QStringLiteral("Street %1").arg(key), QStringLiteral("Pune"), rate,
+              rate / 10, open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
+    };
+    stay(1, 1, 0, 10, QTime(14, 0), 400, true);
+    stay(2, 2, 5, 11, QTime(9, 0), 500, false);
+    stay(3, 3, 0, 12, QTime(12, 0), 300, true);
+    stay(4, 4, 0, 12, QTime(18, 0), 200, false);
+    stay(5, 3, 5, 9, QTime(8, 0), 1000, false);
+    stay(6, 4, 0, 13, QTime(10, 0), 200, true);
+    stay(7, 1, 0, 5, QTime(10, 0), 300, false);
+    stay(8, 2, 77, 12, QTime(11, 0), 100, false);
+    auto line = [&](const char *table, int stayKey, int bill, int day, const QTime &at, double amount, double lt) {
+        exec(QStringLiteral("insert into %1 (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt)"
+                            " values (?, ?, ?, ?, 'Tariff', ?, 0, ?, ?)")
+                 .arg(QString::fromLatin1(table)),
+             {stayKey, bill, c.bindDate(dec(day)), c.bindTime(at), c.bindDate(dec(day)), amount, lt});
+    };
+    line("checkout", 2, 7, 12, QTime(10, 0), 500, 50);
+    line("checkout", 2, 7, 12, QTime(10, 0), 40, 0);
+    line("checkout", 4, 8, 12, QTime(19, 0), 200, 20);
+    line("checkout", 5, 9, 14, QTime(11, 0), 1000, 100);
+    line("checkout", 7, 6, 11, QTime(10, 0), 300, 30);
+    line("checkout", 8, 10, 12, QTime(11, 30), 90, 0);
+    line("DelCheckOut", 7, 5, 12, QTime(9, 0), 300, 30);
+    auto charge = [&](int stayKey, int day, double amount) {
+        exec("insert into trans (VouchNo, Tdate, TTime, RegNo, account, Amount) values ('1', ?, ?, ?, 1, ?)",
+             {c.bindDate(dec(day)), c.bindTime(QTime(13, 0)), stayKey, amount});
+    };
+    charge(1, 10, 30);
+    charge(1, 13, 20);
+    charge(3, 12, 25);
+    charge(4, 12, 15);
+    auto receipt = [&](int key, const char *no, int day, const QTime &at, const QVariant &stayKey, double amount,
+                       int from) {
+        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, Amount, customer, debtor) "
+             "values (?, ?, ?, ?, ?, ?, 0, ?)",
+             {key, QString::fromLatin1(no), c.bindDate(dec(day)), c.bindTime(at), stayKey, amount, from});
+    };
+    receipt(1, "1", 12, QTime(10, 0), 2, 300, 5);
+    receipt(2, "2", 12, QTime(11, 30), 2, 200, 0);
+    receipt(3, "3", 12, QTime(15, 0), 0, 100, 99);
+    receipt(4, "4", 13, QTime(12, 0), 1, 50, 0);
+    receipt(5, "A5", 11, QTime(9, 0), QVariant(QMetaType(QMetaType::LongLong)), 70, 5);
+    receipt(6, "6", 20, QTime(10, 0), 2, 10, 0);
+}
+
+} // namespace frontoffice
