@@ -5,7 +5,10 @@
 #include "BillSnapshot.h"
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
+#include "FlashBuilder.h"
+#include "FrontOfficeBuilders.h"
 #include "GridPreviewModel.h"
+#include "MiscBuilders.h"
 #include "RecordSet.h"
 #include "StayStore.h"
 
@@ -76,7 +79,124 @@ void weekdayRows(const DayIncomeBuilder &b, Connection &conn, ReportResult *r)
     r->rows = SumByWeekday(b.rows(), names);
 }
 
+// A builder that runs over the period and keeps its rows: `call` runs it
+// (false on failure); `result` gives its columns and rows.
+template <class Builder>
+ReportBuilder periodReport(std::function<bool(Builder &, const QDate &, const QDate &)> call,
+                           std::function<void(const Builder &, ReportResult *)> result, QString options = {})
+{
+    return [call, result, options](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
+                                   QString *error) {
+        Builder b(conn);
+        if (!call(b, from, to)) {
+            *error = b.error().description;
+            return false;
+        }
+        result(b, r);
+        r->from = from;
+        r->to = to;
+        r->options = options;
+        return true;
+    };
+}
+
+// Columns and rows of a builder that leaves a result set.
+template <class Builder> void fromRecordSet(const Builder &b, ReportResult *r)
+{
+    if (const RecordSet *rs = b.rows()) {
+        r->columns = rs->fieldNames();
+        r->rows = rs->rows();
+    }
+}
+
+template <class Builder> void fromColumnsAndRows(const Builder &b, ReportResult *r)
+{
+    r->columns = b.columns();
+    r->rows = b.rows();
+}
+
+std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders();
+
+std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
+{
+    return {
+        {QStringLiteral("frmDailyFlash"),
+         [](Connection &conn, const QDate &, const QDate &to, ReportResult *r, QString *error) {
+             // The year's last day beside the day before and its month to date.
+             FlashBuilder b(conn);
+             FlashBuilder::Options o;
+             o.reportDate = to;
+             o.compareDate = to.addDays(-1);
+             if (!b.build(o)) {
+                 *error = b.error().description;
+                 return false;
+             }
+             r->columns = b.month().columns;
+             r->rows = b.month().rows;
+             r->from = QDate(to.year(), to.month(), 1);
+             r->to = to;
+             r->options = QStringLiteral("month to date");
+             return true;
+         }},
+        {QStringLiteral("frmRoomStatus"),
+         [](Connection &conn, const QDate &, const QDate &to, ReportResult *r, QString *error) {
+             RoomStatusBuilder b(conn);
+             if (!b.run(to)) {
+                 *error = b.error().description;
+                 return false;
+             }
+             fromColumnsAndRows(b, r);
+             r->from = r->to = to;
+             return true;
+         }},
+        {QStringLiteral("frmDailyRcptReport"),
+         periodReport<ReceiptReportBuilder>([](ReceiptReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                            fromColumnsAndRows<ReceiptReportBuilder>)},
+        {QStringLiteral("frmDailyCheckin"),
+         periodReport<CheckInReportBuilder>([](CheckInReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                            fromColumnsAndRows<CheckInReportBuilder>)},
+        {QStringLiteral("frmDailyCheckOut"),
+         periodReport<CheckOutReportBuilder>([](CheckOutReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                             fromColumnsAndRows<CheckOutReportBuilder>)},
+    };
+}
+
+std::vector<std::pair<QString, ReportBuilder>> registerReportBuilders()
+{
+    return {
+        {QStringLiteral("frmABookRep"),
+         periodReport<AdvanceBookingBuilder>(
+             [](AdvanceBookingBuilder &b, const QDate &f, const QDate &t) {
+                 return b.run(f, t, AdvanceBookingBuilder::All, std::nullopt);
+             },
+             fromRecordSet<AdvanceBookingBuilder>, QStringLiteral("All"))},
+        {QStringLiteral("frmDiscRep"),
+         periodReport<DiscountBuilder>([](DiscountBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, std::nullopt); },
+                                       fromRecordSet<DiscountBuilder>)},
+        {QStringLiteral("frmLaundryReport"),
+         periodReport<LaundryLinesBuilder>(
+             [](LaundryLinesBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, std::nullopt); },
+             fromRecordSet<LaundryLinesBuilder>)},
+        {QStringLiteral("frmPrintReport"),
+         periodReport<DailyPrintBuilder>([](DailyPrintBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                         fromRecordSet<DailyPrintBuilder>)},
+        {QStringLiteral("frmInvRep"),
+         periodReport<InvoicePrintBuilder>([](InvoicePrintBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, 0); },
+                                           fromRecordSet<InvoicePrintBuilder>, QStringLiteral("Min Copies 0"))},
+    };
+}
+
 std::vector<std::pair<QString, ReportBuilder>> reportBuilders()
+{
+    std::vector<std::pair<QString, ReportBuilder>> all = incomeReportBuilders();
+    for (auto &b : dailyReportBuilders())
+        all.push_back(std::move(b));
+    for (auto &b : registerReportBuilders())
+        all.push_back(std::move(b));
+    return all;
+}
+
+std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders()
 {
     using V = DayIncomeBuilder::Variant;
     return {
@@ -102,7 +222,10 @@ std::vector<std::pair<QString, ReportBuilder>> reportBuilders()
 
 QString csvField(const QVariant &v)
 {
-    QString t = v.isNull() ? QString() : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+    QString t = v.isNull()                            ? QString()
+                : v.typeId() == QMetaType::QDate       ? v.toDate().toString(Qt::ISODate)
+                : v.typeId() == QMetaType::QTime       ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
+                                                       : v.toString();
     if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')))
         t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return t;
@@ -369,6 +492,12 @@ int benchRun(const QStringList &args)
     }
     std::printf("period %s to %s; peak resident memory %.1f MB\n", qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(to.toString(Qt::ISODate)), rss);
+#ifndef NDEBUG
+    // Figures of an unoptimised build overstate the in-memory work against
+    // the scan (which runs in the optimised database library).
+    std::printf("built without optimisation: measure with a release build "
+                "(VELMAR_BUILD_TYPE=Release ./scripts/build.sh)\n");
+#endif
     if (reportBuilders().empty())
         std::printf("no report builders yet; the grid preview shows the period's charges (read into a result set "
                     "in %.1f ms, not counted)\n",
