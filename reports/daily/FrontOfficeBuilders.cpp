@@ -214,25 +214,30 @@ QStringList CheckOutReportBuilder::columns() const
 
 bool CheckOutReportBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window)
 {
-    QString sql = QStringLiteral("SELECT ")
-                  + joined({as("checkin.CInCode", "cincode"), as("checkin.Cdate", "cdate"),
-                            as("checkin.RegNo", "regno"), as("checkin.CTime", "ctime"),
-                            as("checkout.coutdate", "coutdate"), as("checkout.couttime", "couttime"),
-                            as("roommast.Roname", "roname"), as("customer.Cuname", "cuname"),
-                            as("checkin.cname", "cname"), as("checkin.cadd", "cadd"), as("checkin.ccity", "ccity"),
-                            as("SUM(checkout.amount + checkout.lt)", "Expr1011")})
-                  + QStringLiteral(" FROM checkin, checkout, roommast, customer WHERE checkin.CInCode = checkout.regno"
-                                   " AND checkin.customer = customer.Cucode AND checkin.roomno = roommast.Rocode"
-                                   " AND checkout.coutdate BETWEEN ? AND ?");
+    // The period's bill lines summed per stay, check-out date and time (one
+    // bill), then joined to the stay, its room and its party: the same rows
+    // as grouping the joined lines by every shown column, as the stay, room
+    // and party are one row each per key.
+    QString bills = QStringLiteral("SELECT regno, coutdate, couttime, SUM(amount + lt) AS total FROM checkout"
+                                   " WHERE coutdate BETWEEN ? AND ?");
     QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
     if (window) {
-        sql += QStringLiteral(" AND checkout.couttime BETWEEN ? AND ?");
+        bills += QStringLiteral(" AND couttime BETWEEN ? AND ?");
         params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
     }
-    // One row per bill; the rows in the order the bills were made.
-    sql += QStringLiteral(" GROUP BY checkin.CInCode, checkin.Cdate, checkin.RegNo, checkin.CTime, checkout.coutdate,"
-                          " checkout.couttime, roommast.Roname, customer.Cuname, checkin.cname, checkin.cadd,"
-                          " checkin.ccity ORDER BY checkout.coutdate, checkout.couttime, checkin.CInCode");
+    bills += QStringLiteral(" GROUP BY regno, coutdate, couttime");
+    const QString sql =
+        QStringLiteral("SELECT ")
+        + joined({as("checkin.CInCode", "cincode"), as("checkin.Cdate", "cdate"), as("checkin.RegNo", "regno"),
+                  as("checkin.CTime", "ctime"), as("b.coutdate", "coutdate"), as("b.couttime", "couttime"),
+                  as("roommast.Roname", "roname"), as("customer.Cuname", "cuname"), as("checkin.cname", "cname"),
+                  as("checkin.cadd", "cadd"), as("checkin.ccity", "ccity"), as("b.total", "Expr1011")})
+        + QStringLiteral(" FROM (") + bills
+        + QStringLiteral(") b INNER JOIN checkin ON checkin.CInCode = b.regno"
+                         " INNER JOIN roommast ON checkin.roomno = roommast.Rocode"
+                         " INNER JOIN customer ON checkin.customer = customer.Cucode"
+                         // The bills in the order they were made.
+                         " ORDER BY b.coutdate, b.couttime, checkin.CInCode");
     return load(sql, params,
                 {Kind::Whole, Kind::Date, Kind::Text, Kind::Time, Kind::Date, Kind::Time, Kind::Text, Kind::Text,
                  Kind::Text, Kind::Text, Kind::Text, Kind::Number});
