@@ -1,0 +1,71 @@
+#include "OutstandingBillsBuilder.h"
+
+#include "BillReportBuilder.h"
+#include "Convert.h"
+#include "RecordSet.h"
+
+using namespace BillValue;
+
+OutstandingBillsBuilder::OutstandingBillsBuilder(const Connection &connection) : m_conn(connection) {}
+
+QStringList OutstandingBillsBuilder::Columns()
+{
+    return {QStringLiteral("cincode"), QStringLiteral("coutdate"), QStringLiteral("regno"),
+            QStringLiteral("billno"),  QStringLiteral("couttime"), QStringLiteral("days"),
+            QStringLiteral("cuname"),  QStringLiteral("roname"),   QStringLiteral("tariff"),
+            QStringLiteral("ltax"),    QStringLiteral("others"),   QStringLiteral("totamt"),
+            QStringLiteral("RCode"),   QStringLiteral("xTotRcpt")};
+}
+
+bool OutstandingBillsBuilder::run(const QDate &first, const QDate &last, qint64 partyCode, bool allBills)
+{
+    m_rows.clear();
+    m_error = DbError();
+    // The bill's sums come from its own lines, whatever number of receipts
+    // were allocated against the stay.
+    QString sql = QStringLiteral("SELECT ci.CInCode, b.coutdate, ci.RegNo, b.billno, b.couttime, b.days, "
+                                 "cu.Cuname, r.Roname, b.tariff, b.ltax, b.others, a.rcode, a.xTotRcpt FROM (")
+                  + BillSumsSelect(true)
+                  + QStringLiteral(") b INNER JOIN checkin ci ON ci.CInCode = b.regno "
+                                   "INNER JOIN roommast r ON r.Rocode = ci.roomno "
+                                   "INNER JOIN customer cu ON cu.Cucode = ci.customer "
+                                   "LEFT JOIN (SELECT rcode, regno, MAX(amount) AS xTotRcpt FROM rcpt1 "
+                                   "GROUP BY rcode, regno) a ON a.regno = b.regno");
+    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
+    if (partyCode == 0) {
+        sql += QStringLiteral(" WHERE cu.Cucode > 0");
+    } else {
+        sql += QStringLiteral(" WHERE cu.Cucode = ?");
+        params << partyCode;
+    }
+    if (!allBills)
+        sql += QStringLiteral(" AND b.regno IN (SELECT RegNo FROM PendingBills WHERE xDueAmount > 1)");
+    sql += QStringLiteral(" ORDER BY b.coutdate, b.billno, ci.CInCode, a.rcode");
+    auto rs = m_conn.query(sql, params, &m_error);
+    if (!rs)
+        return false;
+    for (const QVariantList &v : rs->rows()) {
+        const QVariant tariff = number(v.at(8)), ltax = number(v.at(9)), others = number(v.at(10));
+        const QVariant total = BillTotalOf(tariff, ltax, others);
+        m_rows << QVariantList{whole(v.at(0)),
+                               day(v.at(1)),
+                               text(v.at(2)),
+                               whole(v.at(3)),
+                               timeOfDay(v.at(4)),
+                               whole(v.at(5)),
+                               text(v.at(6)),
+                               text(v.at(7)),
+                               tariff,
+                               ltax,
+                               others,
+                               total.isNull() ? QVariant() : QVariant(RoundHalfEven(total.toDouble(), 0)),
+                               whole(v.at(11)),
+                               number(v.at(12))};
+    }
+    return true;
+}
+
+std::unique_ptr<RecordSet> OutstandingBillsBuilder::recordSet() const
+{
+    return std::make_unique<RecordSet>(columns(), m_rows);
+}
