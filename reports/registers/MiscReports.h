@@ -1,0 +1,55 @@
+#pragma once
+// The advance booking, discount, laundry and print-log register windows on
+// the report form; each builds its rows with its builder (MiscBuilders.h).
+
+#include "ReportForm.h"
+
+class QRadioButton;
+
+class frmABookRep : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmABookRep(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+
+private:
+    QRadioButton *m_options[3] = {};
+};
+
+class frmDiscRep : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmDiscRep(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};
+
+class frmLaundryReport : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmLaundryReport(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};
+
+class frmPrintReport : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmPrintReport(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};
+
+class frmInvRep : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmInvRep(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};
