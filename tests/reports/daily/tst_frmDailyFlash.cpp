@@ -92,7 +92,7 @@ class tst_frmDailyFlash : public QObject {
         menu->applyActivation();
         for (QAction *a : menu->reportItems()) {
             if (a->text().remove('&') == QLatin1String("Daily Flash Report")) {
-                if (!a->isEnabled())
+                if (!a->isEnabled() || a->shortcut() != QKeySequence(QStringLiteral("Ctrl+F")))
                     return nullptr;
                 a->trigger();
                 return qobject_cast<frmDailyFlash *>(app().windows().instanceOf(QStringLiteral("frmDailyFlash")));
@@ -280,6 +280,23 @@ private slots:
         QCOMPARE(data.table(4).rows, (QList<QVariantList>{{QVariant(2)}}));
         QCOMPARE(data.table(2).rows.size(), 1);
         QCOMPARE(data.table(2).rows[0][0].toDate(), dec(11));
+    }
+
+    // Run at once: the report day and the compare day are the requested
+    // period's first and last days, the boxes unread.
+    void runAtOnce()
+    {
+        app().gDateOk = -1;
+        app().gFromDate = dec(12);
+        app().gToDate = dec(1);
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        QTRY_COMPARE(previews().size(), 1);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(previews().last()->heading(), QString("Daily Flash Report for 12/12/2026"));
+        QCOMPARE(app().gRs4->recordCount(), 1);
+        QCOMPARE(app().gRs4->rows().at(0).at(11).toDouble(), 1650.0 + 2 * 60);
+        app().gDateOk = 0;
     }
 
     void restaurantMessagesAndFailures()
