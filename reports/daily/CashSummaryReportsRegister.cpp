@@ -1,3 +1,12 @@
 #include "DailyReportWindows.h"
 
-void registerCashSummaryWindows() {}
+#include "AppContext.h"
+#include "CashSummaryReport.h"
+#include "TransReport.h"
+#include "WindowRegistry.h"
+
+void registerCashSummaryWindows()
+{
+    app().windows().registerWindow(QStringLiteral("frmDailyCashSm"), [] { return new frmDailyCashSm; });
+    app().windows().registerWindow(QStringLiteral("frmDailyTransReport"), [] { return new frmDailyTransReport; });
+}

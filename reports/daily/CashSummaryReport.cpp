@@ -1,0 +1,76 @@
+#include "CashSummaryReport.h"
+
+#include "AppContext.h"
+#include "CashSummaryBuilder.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+static void initCashSummaryLayouts() { Q_INIT_RESOURCE(cashSummaryLayouts); }
+
+namespace {
+
+ReportForm::Setup cashSummarySetup()
+{
+    ReportForm::Setup s;
+    s.windowName = QStringLiteral("frmDailyCashSm");
+    s.title = QStringLiteral("Daily Cash Summary");
+    s.gridCaption = s.title;
+    s.period = ReportForm::Period::RangeWithTime;
+    s.layoutResource = QStringLiteral(":/reports/daily/crDailyCashSm.xml");
+    s.initResources = initCashSummaryLayouts;
+    s.viewerCaption = s.title;
+    s.heightTwips = 4300;
+    const QString money = QStringLiteral("######0.00");
+    s.columns = {{QStringLiteral("Date"), false, 75, true, {}}};
+    for (const char *h : {"Tariff", "L.Tax", "Other", "Sub-Total", "Receipts", "Rest.", "Rest-I", "Rest-II"})
+        s.columns << PreviewColumn{QString::fromLatin1(h), true, 75, true, money};
+    s.columns << PreviewColumn{QStringLiteral("Laundry"), true, 75, false, {}};
+    return s;
+}
+
+} // namespace
+
+frmDailyCashSm::frmDailyCashSm(QWidget *parent) : ReportForm(cashSummarySetup(), parent)
+{
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Period From"))
+            l->setText(QStringLiteral("Date (From)"));
+}
+
+QString frmDailyCashSm::headingText(bool) const
+{
+    return setup().title + QStringLiteral(" from ") + firstDayText() + QStringLiteral(" to ") + lastDayText();
+}
+
+bool frmDailyCashSm::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    QDate first, last;
+    if (!period(&first, &last))
+        return false;
+    std::optional<CashSummaryBuilder::TimeWindow> window;
+    if (app().gDateOk)
+        window = CashSummaryBuilder::TimeWindow{QTime(0, 0), QTime(23, 59, 59)};
+    else if (!box(7)->text().trimmed().isEmpty())
+        window = CashSummaryBuilder::TimeWindow{TimeFromText(box(7)->text()), TimeFromText(box(6)->text())};
+
+    CashSummaryBuilder builder(*app().gConn, app().programDir);
+    QStringList restaurants;
+    for (const char *key : {"KorvoDSN", "KorvoDSN1", "KorvoDSN2", "KorvoDSN3"})
+        restaurants << ReadIni(QStringLiteral("DataBase"), QString::fromLatin1(key));
+    builder.setRestaurants(restaurants);
+    const bool built = builder.run(first, last, window);
+    if (builder.firstRestaurantMissing())
+        app().dialogs->msgBox(QStringLiteral("Korvo Connection string not found..."), Msg::OkOnly);
+    if (!built) {
+        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
+        return false;
+    }
+    *rows = std::make_unique<RecordSet>(CashSummaryBuilder::columns(), builder.rows());
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The daily cash summary window: one line per day of the period with the
+// cash bills, cash receipts and restaurant cash sales (CashSummaryBuilder).
+
+#include "ReportForm.h"
+
+class frmDailyCashSm : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmDailyCashSm(QWidget *parent = nullptr);
+
+    // No time part in either heading; the dates joined by " to ".
+    QString headingText(bool forGrid) const override;
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};

@@ -1,0 +1,77 @@
+#include "TransReport.h"
+
+#include "AppContext.h"
+#include "Convert.h"
+#include "ErrorBox.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "TransReportBuilder.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+static void initTransLayouts() { Q_INIT_RESOURCE(cashSummaryLayouts); }
+
+namespace {
+
+ReportForm::Setup transSetup()
+{
+    ReportForm::Setup s;
+    s.windowName = QStringLiteral("frmDailyTransReport");
+    s.title = QStringLiteral("Daily Transaction Report");
+    s.gridCaption = s.title;
+    s.period = ReportForm::Period::RangeWithTime;
+    s.layoutResource = QStringLiteral(":/reports/daily/crDailyTransRep.xml");
+    s.initResources = initTransLayouts;
+    s.viewerCaption = s.title;
+    s.heightTwips = 4500;
+    auto col = [](const char *header, bool shown, int width, bool right, const QString &format = {}) {
+        return PreviewColumn{QString::fromLatin1(header), right, width, shown, format};
+    };
+    s.columns = {col("TransCode", false, 10, true),  col("Date", true, 75, false),
+                 col("Time", true, 75, false),       col("CheckinCode", false, 10, true),
+                 col("Reg.No.", true, 65, false),    col("Room No", true, 75, false),
+                 col("Persons", false, 10, true),    col("Account", true, 125, false),
+                 col("Amount", true, 75, true, QStringLiteral("######0.00")),
+                 col("Remark", true, 150, false),    col("Duration", true, 75, false),
+                 col("Called No.", true, 100, false), col("RBill No.", true, 75, false),
+                 col("Status", false, 75, false)};
+    return s;
+}
+
+} // namespace
+
+frmDailyTransReport::frmDailyTransReport(QWidget *parent) : ReportForm(transSetup(), parent)
+{
+    m_groupAccount = new QCheckBox(QStringLiteral("Group Account"), this);
+    m_groupAccount->setObjectName(QStringLiteral("chkGroupAccount"));
+    m_groupAccount->setChecked(true);
+    placeTwips(m_groupAccount, 1400, ownControlsTop() - 60, 2500, 280);
+}
+
+bool frmDailyTransReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    QDate first, last;
+    if (!period(&first, &last))
+        return false;
+    // Run at once leaves the time boxes out: whole days.
+    std::optional<TransReportBuilder::TimeWindow> window;
+    if (!app().gDateOk && !box(7)->text().trimmed().isEmpty())
+        window = TransReportBuilder::TimeWindow{TimeFromText(box(7)->text()), TimeFromText(box(6)->text())};
+    TransReportBuilder builder(*app().gConn);
+    if (!builder.run(first, last, window)) {
+        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
+        return false;
+    }
+    *rows = std::make_unique<RecordSet>(TransReportBuilder::columns(), builder.rows());
+    return true;
+}
+
+void frmDailyTransReport::prepareOutput(Report &report)
+{
+    // Read afresh at every output, reused rows included.
+    const bool grouped = m_groupAccount->isChecked();
+    report.layout().setSectionSuppressed(QStringLiteral("GroupHeader1"), !grouped);
+    report.layout().setSectionSuppressed(QStringLiteral("GroupFooter1"), !grouped);
+}

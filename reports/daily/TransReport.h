@@ -1,0 +1,21 @@
+#pragma once
+// The daily transaction report window: every charge of the period
+// (TransReportBuilder); "Group Account" shows or suppresses the layout's
+// account-head group sections at every output.
+
+#include "ReportForm.h"
+
+class QCheckBox;
+
+class frmDailyTransReport : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmDailyTransReport(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    void prepareOutput(Report &report) override;
+
+private:
+    QCheckBox *m_groupAccount = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The daily transaction report: every charge dated in a period (optionally
+// only those posted within a time of day, both ends included, on every day
+// alike), one row per charge, ordered by date, time and charge key. Charges
+// of open and closed stays, and charges of no stay, room or account head
+// that has a row, are listed alike (the missing names blank). Columns (the
+// layout's field names; the grid preview relies on 1, 9 and 14 being the
+// charge key, the amount and the status):
+//   tcode, tdate, ttime, cincode, regno, roname, persons, acname, amount,
+//   remark, duration, calledno, rc_code, status
+// One statement.
+//
+//   TransReportBuilder b(*app().gConn);
+//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   TransReportBuilder::columns(); b.rows();
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QTime>
+#include <QVariantList>
+#include <optional>
+#include <utility>
+
+class TransReportBuilder {
+public:
+    using TimeWindow = std::pair<QTime, QTime>;  // both ends included
+
+    explicit TransReportBuilder(const Connection &company);
+
+    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt);
+
+    static QStringList columns();
+    const QList<QVariantList> &rows() const { return m_rows; }
+    DbError error() const { return m_error; }
+
+private:
+    Connection m_conn;
+    QList<QVariantList> m_rows;
+    DbError m_error;
+};
