@@ -290,9 +290,10 @@ namespace {
 
 template <class W>
 W *showIn(W *w, const RecordSet &rows, const QString &title, const QString &heading,
-          const QList<PreviewColumn> &columns)
+          const QList<PreviewColumn> &columns, const std::optional<QList<int>> &totals)
 {
     w->setTitle(title);
+    w->setTotalledFields(totals);
     w->setHeading(heading);
     w->setRows(rows);
     w->setColumns(columns);
@@ -328,17 +329,17 @@ bool nothingToPrint(const RecordSet &rows)
 } // namespace
 
 frmprv *ShowPreview(const RecordSet &rows, const QString &title, const QString &heading,
-                    const QList<PreviewColumn> &columns)
+                    const QList<PreviewColumn> &columns, const std::optional<QList<int>> &totals)
 {
     if (nothingToPrint(rows))
         return nullptr;
-    return showIn(new frmprv, rows, title, heading, columns);
+    return showIn(new frmprv, rows, title, heading, columns, totals);
 }
 
 frmprv1 *ShowSummaryPreview(const RecordSet &rows, const QString &title, const QString &heading,
-                            const QList<PreviewColumn> &columns)
+                            const QList<PreviewColumn> &columns, const std::optional<QList<int>> &totals)
 {
     if (nothingToPrint(rows))
         return nullptr;
-    return showIn(new frmprv1, rows, title, heading, columns);
+    return showIn(new frmprv1, rows, title, heading, columns, totals);
 }

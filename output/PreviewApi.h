@@ -4,8 +4,9 @@
 // A preview keeps its own copy of the rows it was given: a later report build,
 // or another window replacing the shared result sets, never changes what an
 // open preview shows, sorts, filters or totals. The grid holds the rows, a
-// blank row and a totals row; which fields are totalled and what a drill-down
-// opens depend on the window's title only.
+// blank row and a totals row; which fields are totalled depends on the
+// window's title unless the form that shows it names them; what a
+// drill-down opens depends on the title only.
 
 #include "GridPreviewModel.h"
 
@@ -15,6 +16,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTableView;
@@ -52,8 +54,12 @@ public:
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 
-    // The fields (0-based) the window's title totals.
-    QList<int> totalledFields() const { return totalledFieldsFor(title()); }
+    // The fields (0-based) the grid totals: those named for the window,
+    // else its title's.
+    QList<int> totalledFields() const { return m_ownTotals ? *m_ownTotals : totalledFieldsFor(title()); }
+    // Names the fields the grid totals in place of its title's (nullopt:
+    // the title's again). Takes effect at the next fill.
+    void setTotalledFields(const std::optional<QList<int>> &fields) { m_ownTotals = fields; }
     virtual QList<int> totalledFieldsFor(const QString &title) const = 0;
 
     // Fills the grid from the window's rows: the rows in their present order
@@ -99,6 +105,7 @@ private:
 
     std::unique_ptr<RecordSet> m_rs;
     int m_sortField = -1;  // the field the grid is sorted by (-1: as the rows came)
+    std::optional<QList<int>> m_ownTotals;  // the fields named for the window
     bool m_fillOnce = true;
 };
 
@@ -109,8 +116,10 @@ class frmprv1;
 // there are none; otherwise a new `frmprv` with the title, heading and
 // columns, shown at its size in the main window's workspace (free-standing
 // when there is none). Gives the window (nullptr when nothing was shown).
+// `totals` names the fields (0-based) the grid totals; unset, the title's.
 frmprv *ShowPreview(const RecordSet &rows, const QString &title, const QString &heading,
-                    const QList<PreviewColumn> &columns);
+                    const QList<PreviewColumn> &columns, const std::optional<QList<int>> &totals = std::nullopt);
 // The same in the summary grid preview `frmprv1`.
 frmprv1 *ShowSummaryPreview(const RecordSet &rows, const QString &title, const QString &heading,
-                            const QList<PreviewColumn> &columns);
+                            const QList<PreviewColumn> &columns,
+                            const std::optional<QList<int>> &totals = std::nullopt);

@@ -369,9 +369,11 @@ void ReportForm::Preview()
         return;
     const QString heading = headingFor(Output::Grid);
     if (m_setup.summaryPreview) {
-        if (frmprv1 *preview = ShowSummaryPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns))
+        if (frmprv1 *preview = ShowSummaryPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns,
+                                                    m_setup.previewTotals))
             m_preview = preview;
-    } else if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns)) {
+    } else if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns,
+                                                   m_setup.previewTotals)) {
         m_preview = preview;
     }
 }

@@ -53,6 +53,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -123,6 +124,8 @@ public:
         // The layout object lives while the window is open (true) or for the
         // whole run under the window name (false).
         bool layoutPerWindow = false;
+        // The fields (0-based) the grid preview totals (unset: its caption's).
+        std::optional<QList<int>> previewTotals;
     };
 
     // A period as read from the boxes or the run-at-once values: dates

@@ -1,0 +1,263 @@
+#include "CashReportBuilder.h"
+
+#include "Convert.h"
+#include "RecordSet.h"
+
+namespace {
+
+using Kind = CashReportBuilder::Kind;
+
+QVariant normalised(const QVariant &v, Kind kind)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (kind) {
+    case Kind::Number:
+        return v.toDouble();
+    case Kind::Whole:
+        return v.toLongLong();
+    case Kind::Text:
+        return v.toString();
+    case Kind::Date:
+        return Connection::toDate(v);
+    case Kind::Time:
+        return Connection::toTime(v);
+    }
+    return v;
+}
+
+// The bill columns over one table of bill lines (checkout or DelCheckOut,
+// aliased b): the inner grouped select of a bill row. `extra` adds columns
+// and `extraGroup` their grouping; `withStax` gives the service-tax column.
+struct BillPart {
+    QString table;
+    bool withStax = false;
+    QString extraColumns;   // appended to the select list (leading ", ")
+    QString extraGroup;     // appended to the group by list (leading ", ")
+    QString extraWhere;     // appended to the conditions (leading " AND ")
+};
+
+QString sumWhen(const QString &condition)
+{
+    return QStringLiteral("SUM(CASE WHEN %1 THEN b.amount ELSE 0 END)").arg(condition);
+}
+
+// The grouped bill lines; the window's conditions bind the period and the
+// time window (in that order) after the caller's own parameters.
+QString billSelect(const BillPart &part, bool timeWindow)
+{
+    QString sql = QStringLiteral(
+        "SELECT ci.CInCode AS cincode, b.coutdate AS coutdate, ci.RegNo AS regno, b.billno AS billno, "
+        "b.couttime AS couttime, rm.Roname AS roname, cu.Cucode AS cucode, cu.Cuname AS cuname, "
+        "ci.persons AS persons, ");
+    sql += sumWhen(QStringLiteral("b.account = 0")) + QStringLiteral(" AS tariff, SUM(b.lt) AS ltax, ");
+    sql += sumWhen(QStringLiteral("b.account = 1")) + QStringLiteral(" AS telamt, ");
+    sql += sumWhen(QStringLiteral("b.account = 2")) + QStringLiteral(" AS restamt, ");
+    sql += sumWhen(QStringLiteral("b.account = 3")) + QStringLiteral(" AS lauamt, ");
+    sql += sumWhen(QStringLiteral("b.account = 4")) + QStringLiteral(" AS sunamt, ");
+    sql += sumWhen(QStringLiteral("b.account > 4")) + QStringLiteral(" AS others");
+    if (part.withStax)
+        sql += QStringLiteral(", ") + sumWhen(QStringLiteral("b.account < 0")) + QStringLiteral(" AS stax");
+    sql += part.extraColumns;
+    sql += QStringLiteral(" FROM ((%1 b INNER JOIN checkin ci ON b.regno = ci.CInCode) "
+                          "INNER JOIN customer cu ON ci.customer = cu.Cucode) "
+                          "INNER JOIN roommast rm ON ci.roomno = rm.Rocode "
+                          "WHERE b.coutdate BETWEEN ? AND ?")
+               .arg(part.table);
+    if (timeWindow)
+        sql += QStringLiteral(" AND b.couttime BETWEEN ? AND ?");
+    sql += part.extraWhere;
+    sql += QStringLiteral(" GROUP BY ci.CInCode, b.coutdate, ci.RegNo, b.billno, b.couttime, rm.Roname, cu.Cucode, "
+                          "cu.Cuname, ci.persons");
+    sql += part.extraGroup;
+    return sql;
+}
+
+// The sum of a bill row's amount columns.
+QString totalOf(bool withStax)
+{
+    return withStax ? QStringLiteral("g.tariff + g.ltax + g.telamt + g.restamt + g.lauamt + g.sunamt + g.others + g.stax")
+                    : QStringLiteral("g.tariff + g.ltax + g.telamt + g.restamt + g.lauamt + g.sunamt + g.others");
+}
+
+// The row columns every bill row starts with, read from the grouped select g.
+const char *kBillHead = "g.cincode, g.coutdate, g.regno, %1, g.couttime, g.roname, g.cucode, g.cuname, g.persons, "
+                        "g.tariff, g.ltax, g.telamt, g.restamt, g.lauamt, g.sunamt, g.others";
+
+QString partyCondition(CashReportBuilder::Party party)
+{
+    switch (party) {
+    case CashReportBuilder::Party::Cash:
+        return QStringLiteral(" AND cu.Cucode = 0");
+    case CashReportBuilder::Party::Card:
+        return QStringLiteral(" AND cu.Cucode < 0");
+    case CashReportBuilder::Party::All:
+        break;
+    }
+    return QString();
+}
+
+const QList<Kind> &billHeadKinds()
+{
+    static const QList<Kind> kinds = {Kind::Whole, Kind::Date, Kind::Text, Kind::Whole, Kind::Time, Kind::Text,
+                                      Kind::Whole, Kind::Text, Kind::Whole, Kind::Number, Kind::Number, Kind::Number,
+                                      Kind::Number, Kind::Number, Kind::Number, Kind::Number};
+    return kinds;
+}
+
+} // namespace
+
+CashReportBuilder::CashReportBuilder(const Connection &connection) : m_conn(connection) {}
+
+QStringList CashReportBuilder::cashColumns()
+{
+    return {QStringLiteral("cincode"), QStringLiteral("coutdate"), QStringLiteral("regno"),
+            QStringLiteral("billno"),  QStringLiteral("couttime"), QStringLiteral("roname"),
+            QStringLiteral("cucode"),  QStringLiteral("cuname"),   QStringLiteral("persons"),
+            QStringLiteral("tariff"),  QStringLiteral("ltax"),     QStringLiteral("telamt"),
+            QStringLiteral("restamt"), QStringLiteral("lauamt"),   QStringLiteral("sunamt"),
+            QStringLiteral("others"),  QStringLiteral("stax"),     QStringLiteral("totamt"),
+            QStringLiteral("rcvd"),    QStringLiteral("disc"),     QStringLiteral("ref")};
+}
+
+QStringList CashReportBuilder::modifiedColumns()
+{
+    QStringList c = cashColumns().mid(0, 19);
+    c.removeAt(16);  // stax
+    c << QStringLiteral("ModiFlag");
+    return c;
+}
+
+QStringList CashReportBuilder::statusColumns()
+{
+    QStringList c = cashColumns().mid(0, 18);
+    c.removeAt(16);  // stax
+    c << QStringLiteral("cdate") << QStringLiteral("ctime") << QStringLiteral("xdays") << QStringLiteral("chouttime");
+    return c;
+}
+
+QVariantList CashReportBuilder::periodParams(const Options &o) const
+{
+    QVariantList p{m_conn.bindDate(o.first), m_conn.bindDate(o.last)};
+    if (o.timeWindow)
+        p << m_conn.bindTime(o.timeFrom) << m_conn.bindTime(o.timeTo);
+    return p;
+}
+
+bool CashReportBuilder::buildCashReport(const Options &o)
+{
+    BillPart bills;
+    bills.table = QStringLiteral("checkout");
+    bills.withStax = true;
+    bills.extraColumns = QStringLiteral(", ci.disc AS disc, ci.ref AS ref");
+    bills.extraGroup = QStringLiteral(", ci.disc, ci.ref");
+    bills.extraWhere = partyCondition(o.party);
+    if (o.onlyDiscount)
+        bills.extraWhere += QStringLiteral(" AND (ci.disc <> 0 AND ci.disc IS NOT NULL)");
+
+    // The bill number is text here: a receipt row has a blank in its place.
+    QString sql = QStringLiteral("SELECT * FROM (SELECT ")
+                  + QString::fromLatin1(kBillHead).arg(QStringLiteral("CAST(g.billno AS VARCHAR(255)) AS billno"))
+                  + QStringLiteral(", g.stax, ") + totalOf(true)
+                  + QStringLiteral(" AS totamt, 0 AS rcvd, g.disc, g.ref FROM (") + billSelect(bills, o.timeWindow)
+                  + QStringLiteral(") g UNION ALL "
+                                   "SELECT r.Rcode, r.RcptDt, r.RcptNo, ' ', r.RcptTm, ' ', cu.Cucode, cu.Cuname, "
+                                   "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, r.Amount, 0, '0' "
+                                   "FROM rcpt r INNER JOIN customer cu ON r.customer = cu.Cucode "
+                                   "WHERE r.RcptDt BETWEEN ? AND ?");
+    if (o.timeWindow)
+        sql += QStringLiteral(" AND r.RcptTm BETWEEN ? AND ?");
+    sql += partyCondition(o.party);
+    // Column 1 as a number, column 3 as text, then the date; the time and
+    // the bill number make the order of the rest fixed.
+    sql += QStringLiteral(") u ORDER BY 1, LOWER(u.regno), 2, 5, 4");
+    QList<Kind> kinds = billHeadKinds();
+    kinds[3] = Kind::Text;
+    kinds << Kind::Number << Kind::Number << Kind::Number << Kind::Number << Kind::Text;
+    return run(sql, periodParams(o) + periodParams(o), cashColumns(), kinds);
+}
+
+bool CashReportBuilder::buildModifiedBills(const Options &o)
+{
+    // Current bills of stays undone at least once, and every archived copy
+    // of a bill, one row per undo: a stay undone twice under the same bill
+    // number, date and time gives two archived rows, not one of doubled sums.
+    BillPart current;
+    current.table = QStringLiteral("checkout");
+    current.extraColumns = QStringLiteral(", 0 AS undono");
+    current.extraWhere = QStringLiteral(" AND b.regno IN (SELECT regno FROM DelCheckOut)");
+    BillPart archived;
+    archived.table = QStringLiteral("DelCheckOut");
+    archived.extraColumns = QStringLiteral(", COALESCE(b.UndoNo, 0) AS undono");
+    archived.extraGroup = QStringLiteral(", COALESCE(b.UndoNo, 0)");
+    const QString head = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
+                         + QStringLiteral(", ") + totalOf(false) + QStringLiteral(" AS totamt, 0 AS rcvd, ");
+    const QString sql = QStringLiteral("SELECT * FROM (") + head + QStringLiteral("1 AS ModiFlag, g.undono FROM (")
+                        + billSelect(current, o.timeWindow) + QStringLiteral(") g UNION ALL ") + head
+                        + QStringLiteral("2, g.undono FROM (") + billSelect(archived, o.timeWindow)
+                        + QStringLiteral(") g) u ORDER BY 1, LOWER(u.regno), 2, 19, 20, 5, 4");
+    QList<Kind> kinds = billHeadKinds();
+    kinds << Kind::Number << Kind::Number << Kind::Whole;
+    return run(sql, periodParams(o) + periodParams(o), modifiedColumns(), kinds);
+}
+
+bool CashReportBuilder::buildStatusReport(const Options &o)
+{
+    // The check-out time setting is one value for every row: text without
+    // a time window, a time of day with one (empty: an empty column).
+    QVariant checkOutTime;
+    if (!o.timeWindow) {
+        checkOutTime = o.checkOutTime;
+    } else if (!o.checkOutTime.trimmed().isEmpty()) {
+        const QTime t = TimeFromText(o.checkOutTime);
+        if (!t.isValid()) {
+            m_columns = statusColumns();
+            m_rows.clear();
+            // The windows' own number and text for a value of the wrong type.
+            m_error = DbError::other(13, QStringLiteral("Type mismatch"));
+            return false;
+        }
+        checkOutTime = t;
+    }
+    BillPart bills;
+    bills.table = QStringLiteral("checkout");
+    bills.extraColumns = QStringLiteral(", ci.Cdate AS cdate, ci.CTime AS ctime, MAX(b.days) AS xdays");
+    bills.extraGroup = QStringLiteral(", ci.Cdate, ci.CTime");
+    const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
+                        + QStringLiteral(", ") + totalOf(false)
+                        + QStringLiteral(" AS totamt, g.cdate, g.ctime, g.xdays FROM (")
+                        + billSelect(bills, o.timeWindow) + QStringLiteral(") g ORDER BY 1, LOWER(g.regno), 2, 5, 4");
+    QList<Kind> kinds = billHeadKinds();
+    kinds << Kind::Number << Kind::Date << Kind::Time << Kind::Whole;
+    if (!run(sql, periodParams(o), statusColumns(), kinds))
+        return false;
+    for (QVariantList &row : m_rows)
+        row << checkOutTime;
+    return true;
+}
+
+std::unique_ptr<RecordSet> CashReportBuilder::recordSet() const
+{
+    return std::make_unique<RecordSet>(m_columns, m_rows);
+}
+
+bool CashReportBuilder::run(const QString &sql, const QVariantList &params, const QStringList &columns,
+                            const QList<Kind> &kinds)
+{
+    m_columns = columns;
+    m_rows.clear();
+    m_error = DbError();
+    std::unique_ptr<RecordSet> rs = m_conn.query(sql, params, &m_error);
+    if (!rs)
+        return false;
+    const QList<QVariantList> raw = rs->rows();
+    m_rows.reserve(raw.size());
+    for (const QVariantList &r : raw) {
+        QVariantList row;
+        row.reserve(kinds.size() + 1);
+        for (int i = 0; i < kinds.size(); ++i)
+            row << normalised(r.value(i), kinds[i]);
+        m_rows << row;
+    }
+    return true;
+}

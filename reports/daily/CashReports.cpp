@@ -1,0 +1,199 @@
+#include "CashReports.h"
+
+#include "AppContext.h"
+#include "CashReportBuilder.h"
+#include "ErrorBox.h"
+#include "RecordSet.h"
+#include "SharedProcs.h"
+#include "Twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+static void initCashLayouts() { Q_INIT_RESOURCE(cashLayouts); }
+
+namespace {
+
+const QString kMoney = QStringLiteral("######0.00");
+
+PreviewColumn column(const char *header, bool shown, int width, bool right, bool money = false)
+{
+    return PreviewColumn{QString::fromLatin1(header), right, width, shown, money ? kMoney : QString()};
+}
+
+// Columns 1 to 16, which the three reports share.
+QList<PreviewColumn> billColumns()
+{
+    QList<PreviewColumn> c{column("RegCode", false, 10, true),     column("Date", true, 75, false),
+                           column("Reg.No.", true, 65, false),     column("Bill", true, 65, true),
+                           column("Time", true, 65, false),        column("Room No", true, 75, false),
+                           column("Customer Code", false, 75, false), column("Particulars", true, 95, false),
+                           column("Gsts", true, 45, false)};
+    for (const char *h : {"Tariff", "L.Tax", "Telephone", "Restaurant", "Laundry", "Guest Paid", "Others"})
+        c << column(h, true, 75, true, true);
+    return c;
+}
+
+ReportForm::Setup cashSetup(const QString &windowName, const QString &title, const QString &gridCaption,
+                            const QString &layout, const QString &printerSection)
+{
+    ReportForm::Setup s;
+    s.windowName = windowName;
+    s.title = title;
+    s.gridCaption = gridCaption;
+    s.period = ReportForm::Period::RangeWithTime;
+    s.layoutResource = QStringLiteral(":/reports/daily/") + layout + QStringLiteral(".xml");
+    s.initResources = initCashLayouts;
+    s.viewerCaption = QStringLiteral("Daily Cash Report");
+    s.printerSection = printerSection;
+    return s;
+}
+
+ReportForm::Setup dailyCashSetup()
+{
+    ReportForm::Setup s = cashSetup(QStringLiteral("frmDailyCashReport"), QStringLiteral("Daily Cash Report"),
+                                    QStringLiteral("Daily Report"), QStringLiteral("crDailyCashRep"),
+                                    QStringLiteral("PrinterLand"));
+    s.columns = billColumns();
+    s.columns << column("Service Tax", true, 75, true, true) << column("Amount", true, 75, true, true)
+              << column("Rcpts", true, 75, true, true) << column("Disc.", false, 75, true)
+              << column("Ref", false, 75, true);
+    return s;
+}
+
+ReportForm::Setup modifySetup()
+{
+    ReportForm::Setup s = cashSetup(QStringLiteral("frmDailyCashReportWithModify"),
+                                    QStringLiteral("Daily Cash Report (With Modify)"),
+                                    QStringLiteral("Daily Cash Report (With Modify)"),
+                                    QStringLiteral("crDailyCashRepWithModify"), QStringLiteral("PrinterLand"));
+    s.columns = billColumns();
+    s.columns << column("Amount", true, 75, true, true) << column("Rcpts", false, 75, true, true)
+              << column("Modify", false, 75, true);
+    return s;
+}
+
+ReportForm::Setup checkSetup()
+{
+    ReportForm::Setup s = cashSetup(QStringLiteral("frmDailyCheckReport"), QStringLiteral("Daily Check Report"),
+                                    QStringLiteral("Daily Report"), QStringLiteral("crDailyCheckRep"),
+                                    QStringLiteral("Printer"));
+    s.headingTitle = QStringLiteral("Daily Cash Report");
+    s.columns = billColumns();
+    s.columns << column("Amount", true, 75, true, true) << column("Check-In", true, 75, true)
+              << column("In Time", true, 75, true) << column("Days", true, 75, true)
+              << column("Check-Out Time", true, 75, true);
+    // The amounts only (fields 9 to 16): the title's totals would add up
+    // the check-in dates and times.
+    s.previewTotals = QList<int>{9, 10, 11, 12, 13, 14, 15, 16};
+    return s;
+}
+
+void showBuildError(const DbError &e)
+{
+    ShowErrorBox(e.number, QStringLiteral("   "), e.description);
+}
+
+// The builder's options from the window's period boxes; false after the box.
+bool readOptions(ReportForm &form, CashReportBuilder::Options *o)
+{
+    ReportForm::PeriodValues p;
+    if (!form.readPeriod(&p))
+        return false;
+    o->first = p.first;
+    o->last = p.last;
+    o->timeWindow = p.timed;
+    o->timeFrom = p.from;
+    o->timeTo = p.to;
+    return true;
+}
+
+// Runs one of the builder's reports into the window's rows.
+bool buildInto(std::unique_ptr<RecordSet> *rows, const CashReportBuilder::Options &o,
+               bool (CashReportBuilder::*report)(const CashReportBuilder::Options &))
+{
+    CashReportBuilder builder(*app().gConn);
+    if (!(builder.*report)(o)) {
+        showBuildError(builder.error());
+        return false;
+    }
+    *rows = builder.recordSet();
+    return true;
+}
+
+} // namespace
+
+// ---- frmDailyCashReport -------------------------------------------------
+
+frmDailyCashReport::frmDailyCashReport(QWidget *parent) : ReportForm(dailyCashSetup(), parent)
+{
+    auto *group = new QButtonGroup(this);
+    int left = 120;
+    for (auto [button, name, caption] : {std::tuple{&m_all, "Op1", "All"}, std::tuple{&m_cash, "Op2", "Cash"},
+                                         std::tuple{&m_card, "Op3", "Card"}}) {
+        *button = new QRadioButton(QString::fromLatin1(caption), this);
+        (*button)->setObjectName(QString::fromLatin1(name));
+        placeTwips(*button, left, ownControlsTop(), 900, 280);
+        group->addButton(*button);
+        left += 1000;
+    }
+    m_all->setChecked(true);
+    m_onlyDiscount = new QCheckBox(QStringLiteral("Only Discount"), this);
+    m_onlyDiscount->setObjectName(QStringLiteral("Check2"));
+    placeTwips(m_onlyDiscount, 3200, ownControlsTop(), 1800, 280);
+}
+
+bool frmDailyCashReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    CashReportBuilder::Options o;
+    if (!readOptions(*this, &o))
+        return false;
+    o.party = m_cash->isChecked()   ? CashReportBuilder::Party::Cash
+              : m_card->isChecked() ? CashReportBuilder::Party::Card
+                                    : CashReportBuilder::Party::All;
+    o.onlyDiscount = m_onlyDiscount->isChecked();
+    return buildInto(rows, o, &CashReportBuilder::buildCashReport);
+}
+
+// ---- frmDailyCashReportWithModify ---------------------------------------
+
+frmDailyCashReportWithModify::frmDailyCashReportWithModify(QWidget *parent) : ReportForm(modifySetup(), parent)
+{
+    if (auto *title = findChild<QLabel *>(QStringLiteral("lblLabels(3)")))
+        title->setText(QStringLiteral("Daily Cash Report"));
+}
+
+QString frmDailyCashReportWithModify::headingFor(Output output) const
+{
+    QString text = ReportForm::headingFor(output);
+    if (output == Output::Email) {
+        const QString from = setup().title + QStringLiteral(" from ");
+        if (text.startsWith(from))
+            text.insert(from.size(), QLatin1Char(' '));
+    }
+    return text;
+}
+
+bool frmDailyCashReportWithModify::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    CashReportBuilder::Options o;
+    if (!readOptions(*this, &o))
+        return false;
+    return buildInto(rows, o, &CashReportBuilder::buildModifiedBills);
+}
+
+// ---- frmDailyCheckReport ------------------------------------------------
+
+frmDailyCheckReport::frmDailyCheckReport(QWidget *parent) : ReportForm(checkSetup(), parent) {}
+
+bool frmDailyCheckReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+{
+    CashReportBuilder::Options o;
+    if (!readOptions(*this, &o))
+        return false;
+    // Read anew at every build.
+    o.checkOutTime = ReadIni(QStringLiteral("Options"), QStringLiteral("CheckOutTime"));
+    return buildInto(rows, o, &CashReportBuilder::buildStatusReport);
+}

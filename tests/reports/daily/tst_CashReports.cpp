@@ -1,0 +1,370 @@
+// The three cash report windows driven as a user drives them inside a real
+// main window: opened from their menu items, the options and boxes as they
+// load, Preview into a grid preview (columns, hidden columns, totals,
+// headings), Print Report onto a PDF printer of the window's printer
+// section, Printer Setup, e-mail, the check-out time setting, bad input.
+
+#include "CashReports.h"
+#include "DailyReportWindows.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "SharedProcs.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmprv.h"
+#include "tst_CashFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace cashfixture;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_CashReports : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+
+    QLineEdit *box(QWidget *w, int index)
+    {
+        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
+    }
+    void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    }
+    QAction *menuItem(const QString &text)
+    {
+        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
+            for (QAction *a : *items)
+                if (a->text().remove('&') == text)
+                    return a;
+        return nullptr;
+    }
+    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
+    {
+        menu->applyActivation();
+        QAction *a = menuItem(item);
+        if (!a || !a->isEnabled())
+            return nullptr;
+        a->trigger();
+        return qobject_cast<T *>(app().windows().instanceOf(windowName));
+    }
+    QList<frmprv *> previews()
+    {
+        QList<frmprv *> out;
+        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
+            if (auto *p = qobject_cast<frmprv *>(s->widget()))
+                out << p;
+        return out;
+    }
+    // Column 1 and column 3 of each record row of a preview.
+    QStringList keysOf(frmprv *p)
+    {
+        QStringList out;
+        for (int r = 1; r <= p->rows()->recordCount(); ++r)
+            out << p->cellText(r, 1) + ':' + p->cellText(r, 3);
+        return out;
+    }
+    // The totals row, columns from..to.
+    QStringList totals(frmprv *p, int from, int to)
+    {
+        const int row = p->rows()->recordCount() + 2;
+        QStringList out;
+        for (int c = from; c <= to; ++c)
+            out << p->cellText(row, c);
+        return out;
+    }
+    QList<int> hiddenColumns(frmprv *p)
+    {
+        QList<int> out;
+        auto *grid = p->findChild<QTableView *>();
+        for (int c = 0; c < p->columnCount(); ++c)
+            if (grid->isColumnHidden(c))
+                out << c + 1;
+        return out;
+    }
+    void setPeriod(QWidget *w, const QString &from = "10/03/2026", const QString &to = "12/03/2026")
+    {
+        box(w, 4)->setText(from);
+        box(w, 5)->setText(to);
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerCashReportWindows();
+        env->dialogs.clear();
+        env->writeIni("Options", "CheckOutTime", "12:00");
+        seedMasters();
+        seedCashBills();
+        seedModifiedBills();
+    }
+    void cleanup()
+    {
+        menu.reset();
+        env.reset();
+    }
+
+    void cashReportOptionsAndPreview()
+    {
+        QPointer<frmDailyCashReport> w = openFromMenu<frmDailyCashReport>("Daily Cash Report", "frmDailyCashReport");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Daily Cash Report"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Daily Cash Report"));
+        QVERIFY(w->findChild<QRadioButton *>("Op1")->isChecked());
+        QVERIFY(!w->findChild<QRadioButton *>("Op2")->isChecked());
+        QVERIFY(!w->findChild<QRadioButton *>("Op3")->isChecked());
+        QCOMPARE(w->findChild<QRadioButton *>("Op3")->text(), QString("Card"));
+        QVERIFY(!w->findChild<QCheckBox *>("Check2")->isChecked());
+        QCOMPARE(w->findChild<QCheckBox *>("Check2")->text(), QString("Only Discount"));
+        QCOMPARE(box(w, 7)->text(), QString("0:00:00"));
+        QCOMPARE(box(w, 6)->text(), QString("23:59:59"));
+
+        setPeriod(w);
+        click(w, "cmdPreview");
+        QCOMPARE(previews().size(), 1);
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), QString("Daily Report"));
+        QCOMPARE(p->heading(), QString("Daily Cash Report from 10/03/2026 To 12/03/2026 Time from 0:00: To 23:59"));
+        QCOMPARE(p->columnCount(), 21);
+        QCOMPARE(hiddenColumns(p), (QList<int>{1, 7, 20, 21}));
+        QCOMPARE(keysOf(p), (QStringList{"6:A6", "6:R6", "7:RC7", "8:R8", "9:RC9", "10:R10", "14:R14", "20:R20",
+                                         "25:R25"}));
+        QCOMPARE(p->cellText(2, 4), QString("11"));
+        QCOMPARE(p->cellText(2, 17), QString("83.00"));
+        QCOMPARE(p->cellText(2, 18), QString("2443.00"));
+        // Totals under columns 10 to 19 only.
+        QCOMPARE(totals(p, 9, 20), (QStringList{"", "4600.00", "420.00", "50.00", "80.00", "30.00", "20.00",
+                                                "20.00", "133.00", "5353.00", "600.00", ""}));
+
+        // Cash, only discounted stays: the cash receipt alone.
+        click(w, "Op2");
+        w->findChild<QCheckBox *>("Check2")->setChecked(true);
+        click(w, "cmdPreview");
+        QCOMPARE(keysOf(previews().last()), QStringList{"7:RC7"});
+        // All, a time window of two hours on each day.
+        click(w, "Op1");
+        w->findChild<QCheckBox *>("Check2")->setChecked(false);
+        box(w, 7)->setText("10:00");
+        box(w, 6)->setText("12:00");
+        click(w, "cmdPreview");
+        p = previews().last();
+        QCOMPARE(keysOf(p), (QStringList{"6:R6", "7:RC7", "10:R10", "14:R14", "20:R20"}));
+        QCOMPARE(p->heading(), QString("Daily Cash Report from 10/03/2026 To 12/03/2026 Time from 10:00 To 12:00"));
+        // Time From blank: no time condition, whatever Time To holds.
+        box(w, 7)->setText("  ");
+        box(w, 6)->setText("xx");
+        click(w, "cmdPreview");
+        QCOMPARE(previews().last()->rows()->recordCount(), 9);
+        QCOMPARE(previews().size(), 4);
+
+        // Nothing in the period; a box holding no date.
+        env->dialogs.clear();
+        setPeriod(w, "01/01/2026", "01/01/2026");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Nothing to print"});
+        env->dialogs.clear();
+        setPeriod(w, "32/03/2026");
+        click(w, "cmdPreview");
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+        QCOMPARE(previews().size(), 4);
+        QVERIFY(env->printers.jobs.isEmpty());
+    }
+
+    void cashReportsPrintOnTheLandscapePrinter()
+    {
+        // The cash report and the one with modified bills share the
+        // "PrinterLand" section; the status report uses "Printer".
+        env->writeIni("PrinterLand", "Printer", "Bill Printer");
+        QPointer<frmDailyCashReport> w = openFromMenu<frmDailyCashReport>("Daily Cash Report", "frmDailyCashReport");
+        QVERIFY(w);
+        setPeriod(w);
+        click(w, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(env->printers.jobs[0].printer, QString("Bill Printer"));
+        QCOMPARE(env->printers.jobs[0].orientation, QPageLayout::Landscape);
+        QString text = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(text.contains("Velmar Hotel"), qPrintable(text));
+        QVERIFY2(text.contains("Daily Cash Report from 10/03/2026 to 12/03/2026 Time from 0:00: To 23:59"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("2443.00") && text.contains("ACME LTD") && text.contains("5353.00"), qPrintable(text));
+
+        QPointer<frmDailyCashReportWithModify> m = openFromMenu<frmDailyCashReportWithModify>(
+            "Daily Cash Report (With Modify)", "frmDailyCashReportWithModify");
+        QVERIFY(m);
+        setPeriod(m);
+        click(m, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 2);
+        QCOMPARE(env->printers.jobs[1].printer, QString("Bill Printer"));
+        text = pdfText(env->printers.jobs[1].file);
+        QVERIFY2(text.contains("Daily Cash Report (With Modify) from 10/03/2026 to 12/03/2026 Time from 0:00: To 23:59"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("1140.00") && text.contains("1100.00") && text.contains("570.00"), qPrintable(text));
+
+        QPointer<frmDailyCheckReport> c = openFromMenu<frmDailyCheckReport>("Daily Status", "frmDailyCheckReport");
+        QVERIFY(c);
+        setPeriod(c);
+        click(c, "cmdDprint");
+        QCOMPARE(env->printers.jobs.size(), 3);
+        QCOMPARE(env->printers.jobs[2].printer, QString("Front Desk"));
+        text = pdfText(env->printers.jobs[2].file);
+        QVERIFY2(text.contains("Daily Cash Report from 10/03/2026 to 12/03/2026"), qPrintable(text));
+        QVERIFY2(text.contains("2360.00") && text.contains("12:00"), qPrintable(text));
+
+        // Printer Setup writes the window's own section.
+        env->dialogs.choosePrinter("Front Desk", QPageSize(QPageSize::A4), QPageLayout::Landscape);
+        click(m, "cmdPsetup");
+        QCOMPARE(ReadIni("PrinterLand", "Printer"), QString("Front Desk"));
+        QCOMPARE(ReadIni("PrinterLand", "Orient"), QString("2"));
+        QCOMPARE(ReadIni("Printer", "Printer"), QString());
+        env->dialogs.choosePrinter("Bill Printer", QPageSize(QPageSize::A4), QPageLayout::Portrait);
+        click(c, "cmdPsetup");
+        QCOMPARE(ReadIni("Printer", "Printer"), QString("Bill Printer"));
+        QCOMPARE(ReadIni("PrinterLand", "Printer"), QString("Front Desk"));
+    }
+
+    void modifiedBillsWindow()
+    {
+        QPointer<frmDailyCashReportWithModify> w = openFromMenu<frmDailyCashReportWithModify>(
+            "Daily Cash Report (With Modify)", "frmDailyCashReportWithModify");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Daily Cash Report (With Modify)"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Daily Cash Report"));
+        setPeriod(w);
+        click(w, "cmdPreview");
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), QString("Daily Cash Report (With Modify)"));
+        QCOMPARE(p->heading(),
+                 QString("Daily Cash Report (With Modify) from 10/03/2026 To 12/03/2026 Time from 0:00: To 23:59"));
+        QCOMPARE(p->columnCount(), 19);
+        QCOMPARE(hiddenColumns(p), (QList<int>{1, 7, 18, 19}));
+        // Stay 22 undone twice: two archived rows, not one of doubled sums.
+        QCOMPARE(keysOf(p), (QStringList{"20:R20", "20:R20", "22:R22", "22:R22", "25:R25"}));
+        QCOMPARE(p->cellText(3, 17), QString("550.00"));
+        QCOMPARE(p->cellText(4, 17), QString("570.00"));
+        QCOMPARE(p->cellText(4, 19), QString("2"));
+        // No totals under this caption.
+        QCOMPARE(totals(p, 1, 19), QStringList(19, QString()));
+        // The e-mailed heading keeps its two blanks after "from".
+        QCOMPARE(w->headingFor(ReportForm::Output::Email),
+                 QString("Daily Cash Report (With Modify) from  10/03/2026 to 12/03/2026 Time from 0:00: To 23:59"));
+        QCOMPARE(w->headingFor(ReportForm::Output::Print),
+                 QString("Daily Cash Report (With Modify) from 10/03/2026 to 12/03/2026 Time from 0:00: To 23:59"));
+        click(w, "cmdPrint");
+        QVERIFY(frmPrintIfOpen());
+        QCOMPARE(frmPrintIfOpen()->windowTitle(), QString("Daily Cash Report"));
+    }
+
+    void statusWindow()
+    {
+        QPointer<frmDailyCheckReport> w = openFromMenu<frmDailyCheckReport>("Daily Status", "frmDailyCheckReport");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Daily Check Report"));
+        QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Daily Check Report"));
+        setPeriod(w);
+        click(w, "cmdPreview");
+        frmprv *p = previews().last();
+        QCOMPARE(p->windowTitle(), QString("Daily Report"));
+        QCOMPARE(p->heading(), QString("Daily Cash Report from 10/03/2026 To 12/03/2026 Time from 0:00: To 23:59"));
+        QCOMPARE(p->columnCount(), 21);
+        QCOMPARE(hiddenColumns(p), (QList<int>{1, 7}));
+        QCOMPARE(keysOf(p), (QStringList{"6:R6", "8:R8", "10:R10", "14:R14", "20:R20", "25:R25"}));
+        QCOMPARE(p->cellText(1, 17), QString("2360.00"));
+        QCOMPARE(p->cellText(1, 18), QString("08/03/2026"));
+        QCOMPARE(p->cellText(1, 20), QString("2"));
+        // The boxes' whole day is a time window: the setting as a time.
+        QCOMPARE(p->cellText(1, 21), QString("12:00:00"));
+        // Amounts only: the check-in dates and times, days and the setting
+        // have no total.
+        QCOMPARE(totals(p, 9, 21), (QStringList{"", "4600.00", "420.00", "50.00", "80.00", "30.00", "20.00",
+                                                "20.00", "5220.00", "", "", "", ""}));
+
+        // The setting read anew; with a time window as a time of day.
+        env->writeIni("Options", "CheckOutTime", "11:00");
+        box(w, 7)->setText("10:00");
+        box(w, 6)->setText("12:00");
+        click(w, "cmdPreview");
+        p = previews().last();
+        QCOMPARE(keysOf(p), (QStringList{"6:R6", "10:R10", "14:R14", "20:R20"}));
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(p->cellText(r, 21), QString("11:00:00"));
+        // A setting that is no time of day with a time window: the box, no
+        // rows; without a time window it shows as text.
+        env->writeIni("Options", "CheckOutTime", "noon");
+        env->dialogs.clear();
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(previews().size(), 2);
+        box(w, 7)->clear();
+        click(w, "cmdPreview");
+        QCOMPARE(previews().size(), 3);
+        QCOMPARE(previews().last()->cellText(1, 21), QString("noon"));
+
+        click(w, "cmdPrint");
+        QCOMPARE(frmPrintIfOpen()->windowTitle(), QString("Daily Cash Report"));
+    }
+
+    void emailedCashReport()
+    {
+        env->writeIni("Database", "Eformat", "1");
+        const QString saved = env->path("mail.eml");
+        const QString script = env->path("sendmail.sh");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QPointer<frmDailyCashReport> w = openFromMenu<frmDailyCashReport>("Daily Cash Report", "frmDailyCashReport");
+        QVERIFY(w);
+        w->mailSender = SendMail(script);
+        setPeriod(w);
+        box(w, 0)->setText("owner@example.com");
+        box(w, 2)->setText("Cash");
+        click(w, "cmdEmail");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QFile m(saved);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QString message = QString::fromUtf8(m.readAll());
+        QVERIFY(message.contains("To: owner@example.com"));
+        QVERIFY(message.contains("Subject: Cash"));
+        QVERIFY2(message.contains("Ledger.pdf"), qPrintable(message.left(2000)));
+    }
+};
+
+QTEST_MAIN(tst_CashReports)
+#include "tst_CashReports.moc"
