@@ -5,12 +5,15 @@
 #include "BillSnapshot.h"
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
+#include "CashReportBuilder.h"
+#include "CashSummaryBuilder.h"
 #include "FlashBuilder.h"
 #include "FrontOfficeBuilders.h"
 #include "GridPreviewModel.h"
 #include "MiscBuilders.h"
 #include "RecordSet.h"
 #include "StayStore.h"
+#include "TransReportBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +120,20 @@ template <class Builder> void fromColumnsAndRows(const Builder &b, ReportResult 
 
 std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders();
 
+// One of the cash reports over the whole days of the period (all parties).
+ReportBuilder cashReport(bool (CashReportBuilder::*build)(const CashReportBuilder::Options &), QString options)
+{
+    return periodReport<CashReportBuilder>(
+        [build](CashReportBuilder &b, const QDate &f, const QDate &t) {
+            CashReportBuilder::Options o;
+            o.first = f;
+            o.last = t;
+            o.checkOutTime = QStringLiteral("12:00");
+            return (b.*build)(o);
+        },
+        fromColumnsAndRows<CashReportBuilder>, options);
+}
+
 std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
 {
     return {
@@ -152,6 +169,16 @@ std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
         {QStringLiteral("frmDailyRcptReport"),
          periodReport<ReceiptReportBuilder>([](ReceiptReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
                                             fromColumnsAndRows<ReceiptReportBuilder>)},
+        {QStringLiteral("frmDailyCashReport"), cashReport(&CashReportBuilder::buildCashReport, QString())},
+        {QStringLiteral("frmDailyCashReportWithModify"), cashReport(&CashReportBuilder::buildModifiedBills, QString())},
+        {QStringLiteral("frmDailyCheckReport"),
+         cashReport(&CashReportBuilder::buildStatusReport, QStringLiteral("CheckOutTime 12:00"))},
+        {QStringLiteral("frmDailyCashSm"),
+         periodReport<CashSummaryBuilder>([](CashSummaryBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                          fromColumnsAndRows<CashSummaryBuilder>, QStringLiteral("no restaurant database"))},
+        {QStringLiteral("frmDailyTransReport"),
+         periodReport<TransReportBuilder>([](TransReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                          fromColumnsAndRows<TransReportBuilder>)},
         {QStringLiteral("frmDailyCheckin"),
          periodReport<CheckInReportBuilder>([](CheckInReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
                                             fromColumnsAndRows<CheckInReportBuilder>)},
