@@ -1,0 +1,15 @@
+#pragma once
+// The debtor-wise bill summary window frmDebtorSum: one row per party billed
+// in the period. Its rows go to app().gRs2 and its preview is the summary
+// grid frmprv1 (F5 filters, F6 clears); app().gRs is never touched.
+
+#include "ReportForm.h"
+
+class frmDebtorSum : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmDebtorSum(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};
