@@ -2,15 +2,18 @@
 #include "BenchTarget.h"
 #include "BillEngine.h"
 #include "BillPosting.h"
+#include "BillReportBuilder.h"
 #include "BillSnapshot.h"
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
+#include "DebtorSumBuilder.h"
 #include "CashReportBuilder.h"
 #include "CashSummaryBuilder.h"
 #include "FlashBuilder.h"
 #include "FrontOfficeBuilders.h"
 #include "GridPreviewModel.h"
 #include "MiscBuilders.h"
+#include "OutstandingBillsBuilder.h"
 #include "RecordSet.h"
 #include "StayStore.h"
 #include "TransReportBuilder.h"
@@ -188,9 +191,35 @@ std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
     };
 }
 
+// The room-wise or debtor-wise bills of every room or party.
+ReportBuilder billReport(BillReportBuilder::Chooser chooser)
+{
+    return [chooser](Connection &conn, const QDate &from, const QDate &to, ReportResult *r, QString *error) {
+        BillReportBuilder b(conn, chooser);
+        if (!b.run(from, to, 0)) {
+            *error = b.error().description;
+            return false;
+        }
+        fromColumnsAndRows(b, r);
+        r->from = from;
+        r->to = to;
+        r->options = QStringLiteral("all");
+        return true;
+    };
+}
+
 std::vector<std::pair<QString, ReportBuilder>> registerReportBuilders()
 {
     return {
+        {QStringLiteral("frmRoomRep"), billReport(BillReportBuilder::Chooser::Room)},
+        {QStringLiteral("frmDebtorRep"), billReport(BillReportBuilder::Chooser::Party)},
+        {QStringLiteral("frmOutRep"),
+         periodReport<OutstandingBillsBuilder>(
+             [](OutstandingBillsBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, 0, false); },
+             fromColumnsAndRows<OutstandingBillsBuilder>, QStringLiteral("all debtors, pending bills"))},
+        {QStringLiteral("frmDebtorSum"),
+         periodReport<DebtorSumBuilder>([](DebtorSumBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
+                                        fromColumnsAndRows<DebtorSumBuilder>)},
         {QStringLiteral("frmABookRep"),
          periodReport<AdvanceBookingBuilder>(
              [](AdvanceBookingBuilder &b, const QDate &f, const QDate &t) {
