@@ -105,6 +105,8 @@ int benchGenerate(const QStringList &args)
     if (c.refused > 0)
         std::printf("  last refusal: %s\n", qPrintable(c.lastRefusal));
     std::printf("  settings: %s\n", qPrintable(target.context().iniPath()));
-    std::printf("  receipts: not generated (no receipt classes yet)\n");
+    std::printf("  receipts %lld: advance %lld, settlement %lld, debtor %lld over %lld bills\n",
+                c.advances + c.settlements + c.debtorReceipts, c.advances, c.settlements, c.debtorReceipts,
+                c.allocations);
     return 0;
 }

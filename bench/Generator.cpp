@@ -6,6 +6,7 @@
 #include "Convert.h"
 #include "ItemSlip.h"
 #include "LuxuryTax.h"
+#include "ReceiptStore.h"
 #include "SharedProcs.h"
 #include "StayDays.h"
 #include "StayStore.h"
@@ -13,6 +14,7 @@
 #include "UndoCheckOut.h"
 
 #include <QStringList>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -50,12 +52,12 @@ bool step(Connection &conn, const QString &sql, const QVariantList &params, QStr
 }  // namespace
 
 Generator::Generator(Connection &connection, const GenerateOptions &options)
-    : m_conn(connection), m_opt(options), m_rng(options.seed)
+    : m_conn(connection), m_opt(options), m_rng(options.seed), m_receiptRng(options.seed ^ 0x5ec0ffee1234ULL)
 {
     // The day's order: guests leave in the morning, new guests arrive, the
-    // open stays run up charges and tariff changes, and the stays of one day
-    // leave in the evening. Receipts (advance, settlement, debtor) are a
-    // step of their own once the receipt classes exist.
+    // open stays run up charges and tariff changes and pay advances, and the
+    // stays of one day leave in the evening. A cash guest settles the bill
+    // at check-out; the credit debtors pay their bills at the end of a week.
     m_steps = {
         {QStringLiteral("housekeeping"),
          [this](const QDate &, QString *error) {
@@ -67,9 +69,11 @@ Generator::Generator(Connection &connection, const GenerateOptions &options)
          }},
         {QStringLiteral("departures"), [this](const QDate &d, QString *e) { return departures(d, false, e); }},
         {QStringLiteral("arrivals"), [this](const QDate &d, QString *e) { return arrivals(d, e); }},
+        {QStringLiteral("advance receipts"), [this](const QDate &d, QString *e) { return advanceReceipts(d, e); }},
         {QStringLiteral("charges"), [this](const QDate &d, QString *e) { return charges(d, e); }},
         {QStringLiteral("tariff changes"), [this](const QDate &d, QString *e) { return tariffChanges(d, e); }},
         {QStringLiteral("same-day departures"), [this](const QDate &d, QString *e) { return departures(d, true, e); }},
+        {QStringLiteral("debtor receipts"), [this](const QDate &d, QString *e) { return debtorReceipts(d, e); }},
     };
 }
 
@@ -81,6 +85,16 @@ int Generator::uniform(int lo, int hi)
 double Generator::chance()
 {
     return double(m_rng() >> 11) / double(quint64(1) << 53);
+}
+
+int Generator::receiptUniform(int lo, int hi)
+{
+    return lo + int(m_receiptRng() % quint64(hi - lo + 1));
+}
+
+double Generator::receiptChance()
+{
+    return double(m_receiptRng() >> 11) / double(quint64(1) << 53);
 }
 
 QTime Generator::timeBetween(const QTime &from, const QTime &to)
@@ -142,7 +156,8 @@ void Generator::progress(bool final)
         return;
     m_lastProgress = now;
     const double seconds = (now - m_startMs) / 1000.0;
-    const qint64 writes = m_counts.stays + m_counts.charges + m_counts.bills + m_counts.tariffChanges;
+    const qint64 writes = m_counts.stays + m_counts.charges + m_counts.bills + m_counts.tariffChanges
+                          + m_counts.advances + m_counts.settlements + m_counts.debtorReceipts;
     std::fprintf(stderr, "%sday %d/%d  stays %lld  charges %lld  bills %lld  %.0f writes/s%s",
                  isatty(2) ? "\r" : "", m_daysDone, m_opt.days, m_counts.stays, m_counts.charges, m_counts.bills,
                  seconds > 0 ? writes / seconds : 0.0, isatty(2) && !final ? "   " : "\n");
@@ -504,7 +519,7 @@ bool Generator::checkOut(OpenStay &s, const QDate &day, const QTime &time, QStri
     };
     logLine(done, false);
     if (chance() >= 0.01)
-        return true;
+        return afterCheckOut(s, done.billNo, day, time, error);
     // A few check-outs are undone (as the undo window does) and made again
     // at once: the lookup brings the undone bill's number, date and time back.
     UndoRequest undo;
@@ -517,7 +532,7 @@ bool Generator::checkOut(OpenStay &s, const QDate &day, const QTime &time, QStri
     const UndoResult undone = UndoCheckOut::Run(m_conn, undo);
     if (undone.outcome != UndoResult::Undone) {
         refused(undone.message);
-        return true;
+        return afterCheckOut(s, done.billNo, day, time, error);
     }
     const CheckOutOutcome again =
         CheckOutAsWindow(m_conn, {s.key, s.cdate, s.ctime, s.customer}, day, time, {}, done.billNo);
@@ -532,5 +547,158 @@ bool Generator::checkOut(OpenStay &s, const QDate &day, const QTime &time, QStri
     }
     ++m_counts.redone;
     logLine(again, true);
+    return afterCheckOut(s, again.billNo, day, time, error);
+}
+
+// ---- receipts ----
+
+namespace {
+
+ReceiptStore::Receipt singleReceipt(const QDate &day, const QTime &time, qint64 stay, double amount, qint64 receivedAs,
+                                    qint64 from, const QString &remark)
+{
+    // As the receipt window saves it: no typed number (the key's digits).
+    ReceiptStore::Receipt r;
+    r.date = day;
+    r.time = time;
+    r.stay = stay;
+    r.amount = amount;
+    r.remark = remark;
+    r.customer = receivedAs;
+    r.debtor = from;
+    r.cash = receivedAs == 0;
+    return r;
+}
+
+QTime minutesAfter(const QTime &t, int minutes)
+{
+    const int m = std::min(t.hour() * 60 + t.minute() + minutes, 23 * 60 + 59);
+    return QTime(m / 60, m % 60);
+}
+
+}  // namespace
+
+bool Generator::advanceReceipts(const QDate &day, QString *error)
+{
+    // Cash and card guests leave an advance at arrival, and now and then
+    // during a long stay; the debtors' guests pay nothing in advance.
+    ReceiptStore store(m_conn);
+    for (const OpenStay &s : m_open) {
+        if (!s.customer || *s.customer > 0)
+            continue;
+        const bool arriving = s.cdate == day;
+        if (receiptChance() >= (arriving ? 0.35 : 0.03))
+            continue;
+        const QTime at = arriving ? minutesAfter(s.ctime, receiptUniform(2, 20))
+                                  : QTime(receiptUniform(8, 20), receiptUniform(0, 59));
+        const ReceiptStore::Result r = store.add(singleReceipt(
+            day, at, s.key, receiptUniform(2, 20) * 250.0, *s.customer, *s.customer, QStringLiteral("ADVANCE")));
+        if (r.outcome == ReceiptStore::Outcome::Failed) {
+            *error = r.message;
+            return false;
+        }
+        if (!r.saved()) {
+            refused(r.message);
+            continue;
+        }
+        ++m_counts.advances;
+    }
+    return true;
+}
+
+bool Generator::afterCheckOut(const OpenStay &s, qint64 billNo, const QDate &day, const QTime &time, QString *error)
+{
+    if (!s.customer)
+        return true;
+    if (*s.customer > 0) {
+        // A credit debtor's bill waits for the debtor's receipt.
+        m_debtorBills.push_back({billNo, s.key, *s.customer});
+        return true;
+    }
+    // Most cash guests settle what is due at the desk: the receipt names
+    // the bill's stay, as the window does after the bill number's lookup.
+    if (*s.customer != 0 || receiptChance() >= 0.9)
+        return true;
+    ReceiptStore store(m_conn);
+    double due = 0;
+    DbError e;
+    if (!store.billDue(billNo, s.key, &due, &e)) {
+        *error = e.description;
+        return false;
+    }
+    if (due <= 0)
+        return true;
+    const ReceiptStore::Result r = store.add(
+        singleReceipt(day, minutesAfter(time, receiptUniform(1, 10)), s.key, due, 0, 0, QStringLiteral("SETTLEMENT")));
+    if (r.outcome == ReceiptStore::Outcome::Failed) {
+        *error = r.message;
+        return false;
+    }
+    if (!r.saved()) {
+        refused(r.message);
+        return true;
+    }
+    ++m_counts.settlements;
+    return true;
+}
+
+bool Generator::debtorReceipts(const QDate &day, QString *error)
+{
+    // At the end of each week some debtors pay their pending bills, oldest
+    // first, several in one receipt, as the debtor receipt window takes
+    // them: each bill's due as a line, the amount received their total.
+    if (m_opt.start.daysTo(day) % 7 != 6 || m_debtorBills.empty())
+        return true;
+    ReceiptStore store(m_conn);
+    std::vector<DebtorBill> waiting;
+    for (qint64 debtor = 1; debtor <= m_debtors; ++debtor) {
+        std::vector<DebtorBill> mine;
+        for (const DebtorBill &b : m_debtorBills)
+            if (b.debtor == debtor)
+                mine.push_back(b);
+        if (mine.empty())
+            continue;
+        if (receiptChance() >= 0.6) {
+            waiting.insert(waiting.end(), mine.begin(), mine.end());
+            continue;
+        }
+        const size_t take = std::min(mine.size(), size_t(receiptUniform(2, 6)));
+        QList<ReceiptStore::Allocation> lines;
+        double total = 0;
+        for (size_t i = 0; i < take; ++i) {
+            double due = 0;
+            DbError e;
+            if (!store.billDue(mine[i].billNo, mine[i].stay, &due, &e)) {
+                *error = e.description;
+                return false;
+            }
+            if (due <= 0)
+                continue;
+            lines.append({double(mine[i].billNo), double(mine[i].stay), due});
+            total += due;
+        }
+        waiting.insert(waiting.end(), mine.begin() + long(take), mine.end());
+        if (lines.isEmpty())
+            continue;
+        ReceiptStore::DebtorHeader h;
+        h.date = day;
+        h.time = QTime(receiptUniform(10, 17), receiptUniform(0, 59));
+        h.customer = qint64(0);
+        h.debtor = debtor;
+        h.amount = std::round(total * 100.0) / 100.0;
+        h.remark = QStringLiteral("BILLS %1").arg(lines.size());
+        const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
+        if (r.outcome == ReceiptStore::Outcome::Failed) {
+            *error = r.message;
+            return false;
+        }
+        if (!r.saved()) {
+            refused(r.message);
+            continue;
+        }
+        ++m_counts.debtorReceipts;
+        m_counts.allocations += lines.size();
+    }
+    m_debtorBills.swap(waiting);
     return true;
 }

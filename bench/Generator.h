@@ -2,9 +2,12 @@
 // Generates a hotel's days through the application's own widget-free
 // classes, deterministic for a seed: masters once, then day by day the
 // departures, arrivals (walk-ins and from bookings), charges (single and
-// item-wise slips), tariff changes, and the same-day departures in the
-// evening. Each day runs a list of named steps (see steps()), so a step
-// such as advance and settlement receipts slots in when its classes exist.
+// item-wise slips), tariff changes, advance receipts, the same-day
+// departures in the evening (a cash guest settling the bill at once) and,
+// once a week, the credit debtors' receipts over their pending bills. Each
+// day runs a list of named steps (see steps()). The receipts draw from a
+// random stream of their own, so the stays, charges and bills of a seed are
+// the same with or without them.
 
 #include "Connection.h"
 
@@ -30,6 +33,7 @@ struct GenerateOptions {
 
 struct GenerateCounts {
     qint64 stays = 0, bookings = 0, charges = 0, itemSlips = 0, tariffChanges = 0, bills = 0, redone = 0;
+    qint64 advances = 0, settlements = 0, debtorReceipts = 0, allocations = 0;
     qint64 refused = 0;     // writes a class refused (message kept in lastRefusal)
     QString lastRefusal;
 };
@@ -69,6 +73,9 @@ private:
     bool arrivals(const QDate &day, QString *error);
     bool charges(const QDate &day, QString *error);
     bool tariffChanges(const QDate &day, QString *error);
+    bool advanceReceipts(const QDate &day, QString *error);
+    bool debtorReceipts(const QDate &day, QString *error);
+    bool afterCheckOut(const OpenStay &stay, qint64 billNo, const QDate &day, const QTime &time, QString *error);
 
     bool checkIn(const QDate &day, int room, bool fromBooking, QString *error);
     bool checkOut(OpenStay &stay, const QDate &day, const QTime &time, QString *error);
@@ -80,11 +87,19 @@ private:
 
     int uniform(int lo, int hi);   // inclusive
     double chance();               // [0, 1)
+    int receiptUniform(int lo, int hi);   // the receipts' own stream
+    double receiptChance();
     QTime timeBetween(const QTime &from, const QTime &to);
 
     Connection &m_conn;
     GenerateOptions m_opt;
     std::mt19937_64 m_rng;
+    std::mt19937_64 m_receiptRng;
+    // Checked-out bills of credit debtors not yet settled, oldest first.
+    struct DebtorBill {
+        qint64 billNo = 0, stay = 0, debtor = 0;
+    };
+    std::vector<DebtorBill> m_debtorBills;
     GenerateCounts m_counts;
     std::vector<DayStep> m_steps;
     std::vector<OpenStay> m_open;

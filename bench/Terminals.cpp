@@ -1,11 +1,13 @@
 // Several reception terminals on one database at once: each a process of
 // its own with its own connection, checking guests in, posting charges and
-// checking them out; then the database is checked.
+// taking advances and settlements and checking them out; then the database
+// is checked.
 
 #include "BenchCommands.h"
 #include "BenchTarget.h"
 #include "CheckInFlow.h"
 #include "CheckOutFlow.h"
+#include "ReceiptStore.h"
 #include "RecordSet.h"
 
 #include <QProcess>
@@ -16,7 +18,7 @@
 namespace {
 
 struct Tally {
-    qint64 checkins = 0, charges = 0, checkouts = 0, refused = 0, failed = 0;
+    qint64 checkins = 0, charges = 0, checkouts = 0, receipts = 0, refused = 0, failed = 0;
 };
 
 qint64 count(Connection &conn, const QString &sql, QString *error)
@@ -44,7 +46,7 @@ int benchTerminalWorker(const QStringList &args)
     QString error;
     if (!target.open(&conn, &error)) {
         std::printf("failure: %s\n", qPrintable(error));
-        std::printf("RESULT 0 0 0 0 1\n");
+        std::printf("RESULT 0 0 0 0 0 1\n");
         return 1;
     }
     std::mt19937_64 rng(quint64(index) * 7919 + 17);
@@ -58,6 +60,11 @@ int benchTerminalWorker(const QStringList &args)
         QTime ctime;
     };
     std::vector<Mine> mine;
+    // Bills this terminal made that the guest has not settled yet.
+    struct Bill {
+        qint64 billNo, key;
+    };
+    std::vector<Bill> unsettled;
     // The open stays of the hotel are shared out among the terminals, each
     // guest at one desk.
     {
@@ -79,7 +86,7 @@ int benchTerminalWorker(const QStringList &args)
     while (nowMs() < end) {
         const QTime now(std::min(minute / 60, 23), minute % 60);
         minute = std::min(minute + 1, 23 * 60);
-        const int action = mine.empty() ? 0 : mine.size() < 3 ? uniform(0, 1) * 9 : uniform(0, 9);
+        const int action = mine.empty() ? 0 : mine.size() < 3 ? uniform(0, 1) * 9 : uniform(0, 10);
         if (action <= 1) {
             // A free room, picked as the clerk does from the rooms shown free.
             auto rs = conn.query(QStringLiteral("select Rocode, Roname, Rgroup from roommast where flag = '' or flag is null "
@@ -133,6 +140,39 @@ int benchTerminalWorker(const QStringList &args)
                 continue;
             }
             ++t.charges;
+        } else if (action == 8) {
+            // A guest's advance, or the settlement of a bill made here.
+            ReceiptStore store(conn);
+            ReceiptStore::Receipt r;
+            r.date = day;
+            r.time = now;
+            r.customer = qint64(0);
+            r.debtor = qint64(0);
+            r.cash = true;
+            size_t settle = unsettled.size();
+            if (!unsettled.empty() && uniform(0, 1) == 0) {
+                settle = size_t(uniform(0, int(unsettled.size()) - 1));
+                double due = 0;
+                if (!store.billDue(unsettled[settle].billNo, unsettled[settle].key, &due, &e)) {
+                    note(e.description, true);
+                    continue;
+                }
+                r.stay = unsettled[settle].key;
+                r.amount = due;
+                r.remark = QStringLiteral("SETTLEMENT");
+            } else {
+                r.stay = mine[size_t(uniform(0, int(mine.size()) - 1))].key;
+                r.amount = double(uniform(1, 20) * 100);
+                r.remark = QStringLiteral("ADVANCE");
+            }
+            const ReceiptStore::Result saved = store.add(r);
+            if (saved.saved()) {
+                ++t.receipts;
+                if (settle < unsettled.size())
+                    unsettled.erase(unsettled.begin() + long(settle));
+            } else {
+                note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed);
+            }
         } else {
             const size_t pick = size_t(uniform(0, int(mine.size()) - 1));
             const Mine s = mine[pick];
@@ -151,12 +191,14 @@ int benchTerminalWorker(const QStringList &args)
             if (out.kind == CheckOutOutcome::Posted) {
                 ++t.checkouts;
                 mine.erase(mine.begin() + long(pick));
+                unsettled.push_back({out.billNo, s.key});
             } else {
                 note(out.message, out.kind == CheckOutOutcome::Failed);
             }
         }
     }
-    std::printf("RESULT %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.refused, t.failed);
+    std::printf("RESULT %lld %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.receipts, t.refused,
+                t.failed);
     return 0;
 }
 
@@ -182,6 +224,7 @@ int benchTerminals(const QStringList &args, const QString &program)
     const qint64 staysBefore = count(conn, QStringLiteral("select count(*) from checkin"), &error);
     const qint64 chargesBefore = count(conn, QStringLiteral("select count(*) from trans"), &error);
     const qint64 billsBefore = count(conn, QStringLiteral("select count(distinct billno) from checkout"), &error);
+    const qint64 receiptsBefore = count(conn, QStringLiteral("select count(*) from rcpt"), &error);
 
     // The day the terminals work on (after every stay so far) and the stays
     // they share out (those open now; each terminal then keeps its own).
@@ -204,7 +247,8 @@ int benchTerminals(const QStringList &args, const QString &program)
     }
     Tally total;
     bool allRan = true;
-    std::printf("%-10s %9s %9s %10s %8s %7s\n", "terminal", "check-in", "charges", "check-out", "refused", "failed");
+    std::printf("%-10s %9s %9s %10s %9s %8s %7s\n", "terminal", "check-in", "charges", "check-out", "receipts",
+                "refused", "failed");
     QStringList failures;
     QMap<QString, int> refusals;
     for (int i = 0; i < terminals; ++i) {
@@ -217,9 +261,9 @@ int benchTerminals(const QStringList &args, const QString &program)
         for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
             if (line.startsWith("RESULT ")) {
                 const QList<QByteArray> f = line.mid(7).split(' ');
-                if (f.size() == 5) {
+                if (f.size() == 6) {
                     t = {f[0].toLongLong(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
-                         f[4].toLongLong()};
+                         f[4].toLongLong(), f[5].toLongLong()};
                 }
             } else if (line.startsWith("failure: ")) {
                 failures << QStringLiteral("terminal %1: %2").arg(i + 1).arg(QString::fromUtf8(line.mid(9)));
@@ -227,17 +271,19 @@ int benchTerminals(const QStringList &args, const QString &program)
                 refusals[QString::fromUtf8(line.mid(9))] += 1;
             }
         }
-        std::printf("%-10d %9lld %9lld %10lld %8lld %7lld\n", i + 1, t.checkins, t.charges, t.checkouts, t.refused,
-                    t.failed);
+        std::printf("%-10d %9lld %9lld %10lld %9lld %8lld %7lld\n", i + 1, t.checkins, t.charges, t.checkouts,
+                    t.receipts, t.refused, t.failed);
         total.checkins += t.checkins;
         total.charges += t.charges;
         total.checkouts += t.checkouts;
+        total.receipts += t.receipts;
         total.refused += t.refused;
         total.failed += t.failed;
     }
-    std::printf("%-10s %9lld %9lld %10lld %8lld %7lld\n", "all", total.checkins, total.charges, total.checkouts,
-                total.refused, total.failed);
-    std::printf("operations per second: %.1f\n", (total.checkins + total.charges + total.checkouts) / seconds);
+    std::printf("%-10s %9lld %9lld %10lld %9lld %8lld %7lld\n", "all", total.checkins, total.charges, total.checkouts,
+                total.receipts, total.refused, total.failed);
+    std::printf("operations per second: %.1f\n",
+                (total.checkins + total.charges + total.checkouts + total.receipts) / seconds);
     for (auto it = refusals.begin(); it != refusals.end(); ++it)
         std::printf("refused %dx: %s\n", it.value(), qPrintable(it.key()));
     for (const QString &f : failures)
@@ -259,6 +305,11 @@ int benchTerminals(const QStringList &args, const QString &program)
          QStringLiteral("select count(*) from (select Tcode from trans group by Tcode having count(*) > 1) d")},
         {"two receipts with one number",
          QStringLiteral("select count(*) from (select Rcode from rcpt group by Rcode having count(*) > 1) d")},
+        {"two receipts with one Receipt No.",
+         QStringLiteral("select count(*) from (select RcptNo from rcpt where RcptNo is not null "
+                        "group by RcptNo having count(*) > 1) d")},
+        {"allocation without its receipt",
+         QStringLiteral("select count(*) from rcpt1 a left join rcpt r on r.Rcode = a.rcode where r.Rcode is null")},
         {"closed stay without exactly one bill",
          QStringLiteral("select count(*) from checkin c where coalesce(c.status, '') <> '' and "
                         "(select count(distinct k.billno) from checkout k where k.regno = c.CInCode) <> 1")},
@@ -286,6 +337,8 @@ int benchTerminals(const QStringList &args, const QString &program)
         {"charges", count(conn, QStringLiteral("select count(*) from trans"), &error), chargesBefore, total.charges},
         {"bills", count(conn, QStringLiteral("select count(distinct billno) from checkout"), &error), billsBefore,
          total.checkouts},
+        {"receipts", count(conn, QStringLiteral("select count(*) from rcpt"), &error), receiptsBefore,
+         total.receipts},
     };
     for (const auto &c : tallies) {
         const bool ok = c.now - c.before == c.reported;

@@ -153,6 +153,11 @@ void frmRcpt::buildExtras()
     connect(m_txtRegNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { regNoLeft(); }); });
     connect(m_txtBillNo, &QLineEdit::textChanged, this, [this] { guarded([this] { billNoChanged(); }); });
 
+    // Update saves through the receipt store.
+    if (QPushButton *update = button(QStringLiteral("cmdUpdate"))) {
+        update->disconnect(this);
+        connect(update, &QPushButton::clicked, this, [this] { guarded([this] { SaveReceipt(); }); });
+    }
     // Edit runs the Posted test first.
     if (QPushButton *edit = button(QStringLiteral("cmdEdit"))) {
         edit->disconnect(this);
@@ -230,28 +235,53 @@ bool frmRcpt::deleteAllowed()
     return true;
 }
 
-bool frmRcpt::checkBeforeWrite(QString *error)
+ReceiptStore::Receipt frmRcpt::receiptOfRow() const
+{
+    // The pending row's values (the row as read while nothing is pending).
+    const RecordSet *rs = adoPrimaryRS();
+    ReceiptStore::Receipt r;
+    r.number = rs->value(QStringLiteral("RcptNo"));
+    r.date = Connection::toDate(rs->value(QStringLiteral("RcptDt")));
+    r.time = Connection::toTime(rs->value(QStringLiteral("RcptTm")));
+    r.stay = rs->value(QStringLiteral("RegNo"));
+    r.amount = rs->value(QStringLiteral("Amount"));
+    r.remark = rs->value(QStringLiteral("Remark"));
+    r.customer = rs->value(QStringLiteral("customer"));
+    r.debtor = rs->value(QStringLiteral("debtor"));
+    const QVariant cash = rs->value(QStringLiteral("cash"));
+    r.cash = !cash.isNull() && cash.toInt() != 0;
+    return r;
+}
+
+bool frmRcpt::SaveReceipt()
 {
     RecordSet *rs = adoPrimaryRS();
-    if (isEditing()) {
-        // Another terminal's export may have posted it since Edit.
-        bool posted = false;
-        if (!isPosted(currentKey(), &posted, error))
-            return false;
-        if (posted) {
-            *error = QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally...");
-            return false;
-        }
-        return true;
+    if (atRest() || !rs || !rs->isOpen() || !connection())
+        return Update();
+    if (!validate() || !writeBoxesToRow())
+        return false;
+    ReceiptStore store(*connection());
+    const ReceiptStore::Result r =
+        isAdding() ? store.add(receiptOfRow()) : store.edit(currentKey(), m_before, receiptOfRow());
+    if (!r.saved()) {
+        // The window stays in its state with the boxes as typed.
+        ShowErrorBox(r.message);
+        return false;
     }
-    if (isAdding() && txtFields(kNo)->text().trimmed().isEmpty()) {
-        const QString digits = QString::number(rs->value(QStringLiteral("Rcode")).toLongLong());
-        if (!rs->setValue(QStringLiteral("RcptNo"), digits)) {
-            *error = rs->lastError().description;
-            return false;
+    // Leave the entry state, read the table again and show the receipt saved.
+    Cancel();
+    Refresh();
+    const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
+    const QList<QVariantList> rows = rs->rows();
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() == r.rcode) {
+            if (!rs->setAbsolutePosition(i + 1))
+                ShowErrorBox(rs->lastError().description);
+            break;
         }
-        txtFields(kNo)->setText(digits);
-    }
+    QPushButton *add = button(QStringLiteral("cmdAdd"));
+    if (add && add->isEnabled())
+        add->setFocus();
     return true;
 }
 
@@ -337,6 +367,8 @@ bool frmRcpt::writeBoxesToRow()
 void frmRcpt::SwitchEntryState(bool rest)
 {
     EntryForm::SwitchEntryState(rest);
+    if (!rest && isEditing() && adoPrimaryRS())
+        m_before = receiptOfRow();
     if (QLineEdit *ref = txtFields(kRef))
         ref->setReadOnly(true);
     if (m_chkCash)
@@ -457,6 +489,10 @@ bool frmRcpt::handleKey(QKeyEvent *event)
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && AppContext::hasCurrent()
         && app().dialogs && app().launcher) {
         app().calculator().show(*app().launcher, *app().dialogs);
+        return true;
+    }
+    if (event->key() == Qt::Key_S && event->modifiers() == Qt::ControlModifier && !atRest()) {
+        guarded([this] { SaveReceipt(); });
         return true;
     }
     // Number boxes take digits, the point and Backspace.

@@ -4,11 +4,14 @@
 // bill ("Bill No.", which shows the bill's total as "Due Amount"); either
 // way it carries the stay key in RegNo. The key is taken when a new receipt
 // is saved (highest + 1 inside the save's transaction), and an empty
-// "Receipt No." then gets the key's digits. A receipt exported to the
-// accounts (Posted) cannot be edited or deleted; deleting a receipt removes
-// its allocation lines (rcpt1) with it. Print prints "Rcpt.rpt".
+// "Receipt No." then gets the key's digits. The save goes through
+// ReceiptStore, which refuses to overwrite another terminal's change. A
+// receipt exported to the accounts (Posted) cannot be edited or deleted;
+// deleting a receipt removes its allocation lines (rcpt1) with it. Print
+// prints "Rcpt.rpt".
 
 #include "EntryForm.h"
+#include "ReceiptStore.h"
 
 class BoundCombo;
 class QCheckBox;
@@ -24,6 +27,8 @@ public:
 
     void SwitchEntryState(bool atRest) override;
     void EditReceipt();   // the Posted test, then Edit
+    // Update: the boxes saved through the receipt store; true when saved.
+    bool SaveReceipt();
     void Print();
 
     // A typed bill or receipt number as a whole number; -1 when the text is
@@ -32,7 +37,6 @@ public:
 
 protected:
     bool deleteAllowed() override;
-    bool checkBeforeWrite(QString *error) override;
     void deleteConfirmed() override;
     void afterMove() override;
     bool writeBoxesToRow() override;
@@ -47,6 +51,7 @@ private:
     void billNoChanged();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
+    ReceiptStore::Receipt receiptOfRow() const;
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;
@@ -56,4 +61,5 @@ private:
               *m_txtCInDt = nullptr, *m_txtCinTm = nullptr, *m_txtDueAmount = nullptr;
     QVariant m_shownCust, m_shownDebtor, m_shownCash;
     bool m_showingRow = false;
+    ReceiptStore::Receipt m_before;   // the row as read when Edit began
 };

@@ -35,7 +35,6 @@ constexpr int kRef = 0, kAmount = 1, kRemark = 2, kBill = 3, kStay = 4, kTime = 
 constexpr int cRRef = 0, cRcode = 1, cBill = 2, cRegNo = 3, cAmount = 4;
 
 const QString kPostedText = QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally...");
-const QString kPostedEditText = QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally...");
 
 // The parties are left joins, so a receipt whose party is gone still opens.
 const QString kReceiptSql = QStringLiteral(
@@ -476,37 +475,15 @@ bool frmRcpt1::partiesChosen()
     return true;
 }
 
-namespace {
-const QString kInsertLine =
-    QStringLiteral("insert into rcpt1 (rcode, rcptno, regno, amount) values (?, ?, ?, ?)");
-}
-
 bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line> &lines, qint64 *rcode,
                              DbError *error)
 {
-    Transaction tx(conn);
-    if (!tx.isActive()) {
-        *error = tx.error();
+    const ReceiptStore::Result r = ReceiptStore(conn).addDebtorReceipt(h, lines);
+    if (!r.saved()) {
+        *error = r.error;
         return false;
     }
-    Numbering numbering(conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
-    qint64 n = 0;
-    if (!numbering.next(&n, 1, error)
-        || conn.exec(QStringLiteral("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) "
-                                    "values (?, ?, ?, ?, ?, ?, ?)"),
-                     {n, conn.bindDate(h.date), conn.bindTime(h.time), h.customer, h.debtor, h.amount, h.remark},
-                     error) < 0) {
-        tx.rollback();
-        return false;
-    }
-    for (const Line &l : lines)
-        if (conn.exec(kInsertLine, {n, LineAmount(l.bill), LineAmount(l.regNo), LineAmount(l.amount)}, error) < 0) {
-            tx.rollback();
-            return false;
-        }
-    if (!tx.commit(error))
-        return false;
-    *rcode = n;
+    *rcode = r.rcode;
     return true;
 }
 
@@ -526,38 +503,24 @@ void frmRcpt1::Save()
         msg(QStringLiteral("Rcpt Date and Time must read dd/mm/yyyy and HH.mm. Nothing was saved."));
         return;
     }
-    Connection &conn = *app().gConn;
-    const QVariantList header = {conn.bindDate(date), conn.bindTime(time), m_cmbCust->boundValue(),
-                                 m_cmbDebtor->boundValue(), Val(txtFields(kAmount)->text()),
-                                 txtFields(kRemark)->text()};
-    auto insertLines = [&](qint64 rcode, bool onlyUnsaved, DbError *e) {
-        for (int r = 0; r < m_grid->rowCount(); ++r) {
-            if (onlyUnsaved && !m_grid->item(r, cRRef)->text().isEmpty())
-                continue;
-            const QVariantList values = {rcode, LineAmount(Val(m_grid->item(r, cBill)->text())),
-                                         LineAmount(Val(m_grid->item(r, cRegNo)->text())),
-                                         LineAmount(Val(m_grid->item(r, cAmount)->text()))};
-            if (conn.exec(kInsertLine, values, e) < 0)
-                return false;
-        }
-        return true;
-    };
+    const Header h{date, time, m_cmbCust->boundValue(), m_cmbDebtor->boundValue(), Val(txtFields(kAmount)->text()),
+                   txtFields(kRemark)->text()};
+    // The lines not saved yet (a loaded receipt's saved lines carry their RRef).
+    QList<Line> lines;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (m_loaded == 0 || m_grid->item(r, cRRef)->text().isEmpty())
+            lines.append({Val(m_grid->item(r, cBill)->text()), Val(m_grid->item(r, cRegNo)->text()),
+                          Val(m_grid->item(r, cAmount)->text())});
+    ReceiptStore store(*app().gConn);
 
     if (m_loaded == 0) {
         // A new receipt takes its number now, with its lines, in one go.
-        Header h{date, time, m_cmbCust->boundValue(), m_cmbDebtor->boundValue(), Val(txtFields(kAmount)->text()),
-                 txtFields(kRemark)->text()};
-        QList<Line> lines;
-        for (int r = 0; r < m_grid->rowCount(); ++r)
-            lines.append({Val(m_grid->item(r, cBill)->text()), Val(m_grid->item(r, cRegNo)->text()),
-                          Val(m_grid->item(r, cAmount)->text())});
-        qint64 n = 0;
-        DbError e;
-        if (!InsertReceipt(conn, h, lines, &n, &e)) {
-            ShowErrorBox(e.description);
+        const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
+        if (!r.saved()) {
+            ShowErrorBox(r.message);
             return;
         }
-        txtFields(kRef)->setText(QString::number(n));
+        txtFields(kRef)->setText(QString::number(r.rcode));
         m_grid->setRowCount(0);
         CalcTotal();
         msg(QStringLiteral("Bill Update Successfull .."));
@@ -569,33 +532,15 @@ void frmRcpt1::Save()
         != Msg::Yes)
         return;
     const qint64 n = m_loaded;
-    Transaction tx(conn);
-    DbError e;
-    if (!tx.isActive()) {
-        ShowErrorBox(tx.error().description);
+    const ReceiptStore::Result r = store.updateDebtorReceipt(n, h, lines);
+    switch (r.outcome) {
+    case ReceiptStore::Outcome::Saved:
+        break;
+    case ReceiptStore::Outcome::Failed:
+        ShowErrorBox(r.message);
         return;
-    }
-    const QVariant posted = conn.scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {n}, &e);
-    if (e.isError()) {
-        ShowErrorBox(e.description);
-        return;
-    }
-    if (!posted.isNull() && posted.toInt() != 0) {
-        tx.rollback();
-        msg(kPostedEditText);
-        return;
-    }
-    // RegNo is left alone: the allocations name their stays.
-    const int changed = conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
-                                                 "Amount = ?, Remark = ? where Rcode = ?"),
-                                  header + QVariantList{n}, &e);
-    if (changed < 0 || !insertLines(n, true, &e) || !tx.commit(&e)) {
-        tx.rollback();
-        ShowErrorBox(e.description);
-        return;
-    }
-    if (changed == 0) {
-        msg(QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(n));
+    default:
+        msg(r.message);
         return;
     }
     m_loaded = 0;

@@ -9,6 +9,8 @@
 // one transaction; a receipt posted to the accounts is neither changed nor
 // deleted. Print prints "RcptMulti.rpt".
 
+#include "ReceiptStore.h"
+
 #include <QDate>
 #include <QList>
 #include <QPointer>
@@ -59,16 +61,8 @@ public:
     static bool UpdateAllowed(const QString &totalText, const QString &receivedText);
 
     // A receipt's header as Update writes it, and one allocation line.
-    struct Header {
-        QDate date;
-        QTime time;
-        QVariant customer, debtor;   // party codes
-        double amount = 0;           // as typed, not rounded
-        QString remark;
-    };
-    struct Line {
-        double bill = 0, regNo = 0, amount = 0;   // rounded to whole numbers when written
-    };
+    using Header = ReceiptStore::DebtorHeader;
+    using Line = ReceiptStore::Allocation;
     // Saves a new receipt and its lines in one transaction: the receipt
     // takes the next number (highest + 1) inside it; *rcode gives it.
     static bool InsertReceipt(Connection &conn, const Header &header, const QList<Line> &lines, qint64 *rcode,

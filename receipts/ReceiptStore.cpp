@@ -1,0 +1,301 @@
+#include "ReceiptStore.h"
+
+#include "Connection.h"
+#include "Convert.h"
+#include "Numbering.h"
+#include "RecordSet.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString kInsertLine = QStringLiteral("insert into rcpt1 (rcode, rcptno, regno, amount) values (?, ?, ?, ?)");
+
+bool isPosted(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// The editable columns of a single receipt, each in one comparable form.
+enum class Kind { Text, Integer, Real, Date, Time, Flag };
+struct Column {
+    const char *name;
+    Kind kind;
+};
+const Column kColumns[] = {{"RcptNo", Kind::Text},     {"RcptDt", Kind::Date},      {"RcptTm", Kind::Time},
+                           {"RegNo", Kind::Integer},   {"Amount", Kind::Real},      {"Remark", Kind::Text},
+                           {"customer", Kind::Integer}, {"debtor", Kind::Integer},  {"cash", Kind::Flag}};
+
+QVariant normal(Kind kind, const QVariant &v)
+{
+    if (kind == Kind::Flag)
+        return QVariant(isPosted(v) ? 1 : 0);
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    switch (kind) {
+    case Kind::Text:
+        return v.toString();
+    case Kind::Integer:
+        return v.toLongLong();
+    case Kind::Real:
+        return v.toDouble();
+    case Kind::Date: {
+        const QDate d = Connection::toDate(v);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case Kind::Time: {
+        const QTime t = Connection::toTime(v);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    default:
+        return v;
+    }
+}
+
+QVariantList valuesOf(const ReceiptStore::Receipt &r)
+{
+    const QVariant values[] = {r.number,   r.date.isValid() ? QVariant(r.date) : QVariant(),
+                               r.time.isValid() ? QVariant(r.time) : QVariant(),
+                               r.stay,     r.amount,
+                               r.remark,   r.customer,
+                               r.debtor,   QVariant(r.cash ? 1 : 0)};
+    QVariantList out;
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        out << normal(kColumns[i].kind, values[i]);
+    return out;
+}
+
+QVariant bound(const Connection &conn, Kind kind, const QVariant &v)
+{
+    if (kind == Kind::Date)
+        return conn.bindDate(v.toDate());
+    if (kind == Kind::Time)
+        return conn.bindTime(v.toTime());
+    return v;
+}
+
+} // namespace
+
+ReceiptStore::ReceiptStore(Connection &connection) : m_conn(connection) {}
+
+double ReceiptStore::allocationValue(double value) { return RoundHalfEven(value, 0); }
+
+QString ReceiptStore::postedEditText() { return QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally..."); }
+
+QString ReceiptStore::conflictText()
+{
+    return QStringLiteral("The row cannot be located for updating: another user may have changed or deleted it.");
+}
+
+bool ReceiptStore::billDue(qint64 billNo, qint64 stay, double *due, DbError *error)
+{
+    DbError e;
+    const QVariant v = m_conn.scalar(
+        QStringLiteral("select (select sum(coalesce(amount, 0) + coalesce(lt, 0)) from checkout "
+                       "where billno = ? and regno = ?) "
+                       "- coalesce((select sum(coalesce(Amount, 0)) from rcpt where RegNo = ?), 0) "
+                       "- coalesce((select sum(coalesce(amount, 0)) from rcpt1 where rcptno = ? and regno = ?), 0)"),
+        {billNo, stay, stay, billNo, stay}, &e);
+    if (e.isError()) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    // To the paisa, halves away from zero as the view's ROUND does.
+    *due = v.isNull() ? 0.0 : std::round(v.toDouble() * 100.0) / 100.0;
+    return true;
+}
+
+ReceiptStore::Result ReceiptStore::fail(const DbError &e) const
+{
+    Result r;
+    r.outcome = Outcome::Failed;
+    r.error = e;
+    r.message = e.description;
+    return r;
+}
+
+ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
+    qint64 key = 0;
+    DbError e;
+    if (!numbering.next(&key, 1, &e))
+        return fail(e);
+    Receipt r = receipt;
+    if (r.number.isNull() || r.number.toString().trimmed().isEmpty())
+        r.number = QString::number(key);
+    // Only the values given are written; the others keep the column's default.
+    QStringList cols{QStringLiteral("Rcode")};
+    QVariantList values{key};
+    const QVariantList given = valuesOf(r);
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        if (given.at(int(i)).isNull())
+            continue;
+        cols << QString::fromLatin1(kColumns[i].name);
+        values << bound(m_conn, kColumns[i].kind, given.at(int(i)));
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    if (m_conn.exec(QStringLiteral("insert into rcpt (%1) values (%2)")
+                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values, &e)
+            != 1
+        || !tx.commit(&e))
+        return fail(e);
+    Result out;
+    out.outcome = Outcome::Saved;
+    out.rcode = key;
+    out.number = r.number.toString();
+    return out;
+}
+
+ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, const Receipt &after)
+{
+    const QVariantList was = valuesOf(before), now = valuesOf(after);
+    QList<int> changed;
+    for (int i = 0; i < was.size(); ++i)
+        if (was.at(i) != now.at(i))
+            changed << i;
+
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    DbError e;
+    // Holds the row (PostgreSQL) or the database (SQLite) until the end.
+    const int held = m_conn.exec(QStringLiteral("update rcpt set Rcode = Rcode where Rcode = ?"), {rcode}, &e);
+    if (held < 0)
+        return fail(e);
+    Result out;
+    out.rcode = rcode;
+    if (held == 0) {
+        if (changed.isEmpty()) {
+            out.outcome = Outcome::Saved;
+            return out;
+        }
+        out.outcome = Outcome::Conflict;
+        out.message = conflictText();
+        return out;
+    }
+    std::unique_ptr<RecordSet> row = m_conn.query(
+        QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash, Posted "
+                       "from rcpt where Rcode = ?"),
+        {rcode}, &e);
+    if (!row)
+        return fail(e);
+    row->moveFirst();
+    if (isPosted(row->value(QStringLiteral("Posted")))) {
+        out.outcome = Outcome::Posted;
+        out.message = postedEditText();
+        return out;
+    }
+    out.number = row->value(QStringLiteral("RcptNo")).toString();
+    if (changed.isEmpty()) {
+        out.outcome = Outcome::Saved;
+        return out;
+    }
+    // Another terminal's change to a value this edit changes wins: refused.
+    QStringList sets;
+    QVariantList values;
+    for (int i : changed) {
+        const Column &c = kColumns[i];
+        if (normal(c.kind, row->value(i)) != was.at(i)) {
+            out.outcome = Outcome::Conflict;
+            out.message = conflictText();
+            return out;
+        }
+        if (now.at(i).isNull()) {
+            sets << QStringLiteral("%1 = NULL").arg(QLatin1String(c.name));
+        } else {
+            sets << QStringLiteral("%1 = ?").arg(QLatin1String(c.name));
+            values << bound(m_conn, c.kind, now.at(i));
+        }
+    }
+    if (m_conn.exec(QStringLiteral("update rcpt set %1 where Rcode = ?").arg(sets.join(QStringLiteral(", "))),
+                    values + QVariantList{rcode}, &e)
+            != 1
+        || !tx.commit(&e))
+        return fail(e);
+    if (changed.contains(0))
+        out.number = now.at(0).toString();
+    out.outcome = Outcome::Saved;
+    return out;
+}
+
+bool ReceiptStore::insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error)
+{
+    for (const Allocation &l : lines)
+        if (m_conn.exec(kInsertLine,
+                        {rcode, allocationValue(l.bill), allocationValue(l.regNo), allocationValue(l.amount)},
+                        error)
+            < 0)
+            return false;
+    return true;
+}
+
+ReceiptStore::Result ReceiptStore::addDebtorReceipt(const DebtorHeader &h, const QList<Allocation> &lines)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
+    qint64 n = 0;
+    DbError e;
+    if (!numbering.next(&n, 1, &e)
+        || m_conn.exec(QStringLiteral("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) "
+                                      "values (?, ?, ?, ?, ?, ?, ?)"),
+                       {n, m_conn.bindDate(h.date), m_conn.bindTime(h.time), h.customer, h.debtor, h.amount,
+                        h.remark},
+                       &e)
+               < 0
+        || !insertLines(n, lines, &e) || !tx.commit(&e))
+        return fail(e);
+    Result out;
+    out.outcome = Outcome::Saved;
+    out.rcode = n;
+    return out;
+}
+
+ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const DebtorHeader &h,
+                                                       const QList<Allocation> &newLines)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    DbError e;
+    const QVariant posted = m_conn.scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {rcode}, &e);
+    if (e.isError())
+        return fail(e);
+    Result out;
+    out.rcode = rcode;
+    if (isPosted(posted)) {
+        out.outcome = Outcome::Posted;
+        out.message = postedEditText();
+        return out;
+    }
+    // RegNo is left alone: the allocations name their stays.
+    const int changed = m_conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
+                                                   "Amount = ?, Remark = ? where Rcode = ?"),
+                                    {m_conn.bindDate(h.date), m_conn.bindTime(h.time), h.customer, h.debtor, h.amount,
+                                     h.remark, rcode},
+                                    &e);
+    if (changed < 0)
+        return fail(e);
+    if (changed == 0) {
+        // Gone meanwhile: no lines without their receipt.
+        out.outcome = Outcome::NotFound;
+        out.message = QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode);
+        return out;
+    }
+    if (!insertLines(rcode, newLines, &e) || !tx.commit(&e))
+        return fail(e);
+    out.outcome = Outcome::Saved;
+    return out;
+}

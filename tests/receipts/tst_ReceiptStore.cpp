@@ -1,0 +1,319 @@
+// The receipt store without a window: a new receipt's key and number, the
+// columns written and left to their defaults; an edit that writes only
+// what changed and refuses another terminal's change, a posted receipt and
+// a deleted one; debtor receipts with their rounded allocation lines, an
+// update that never leaves lines without their receipt, and one
+// transaction per save (an injected failure leaves nothing).
+
+#include "AppContext.h"
+#include "CompanyRows.h"
+#include "Connection.h"
+#include "ReceiptStore.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+
+#include <QTest>
+#include <memory>
+
+using Receipt = ReceiptStore::Receipt;
+using Outcome = ReceiptStore::Outcome;
+Q_DECLARE_METATYPE(Receipt)
+Q_DECLARE_METATYPE(ReceiptStore::Outcome)
+
+namespace {
+
+const QVariant NullValue;
+
+Receipt receipt(const QVariant &number, const QVariant &stay, const QVariant &amount, const QVariant &customer,
+                const QVariant &debtor, bool cash, const QVariant &remark = QVariant(),
+                const QDate &date = QDate(2024, 3, 5), const QTime &time = QTime(14, 7))
+{
+    Receipt r;
+    r.number = number;
+    r.date = date;
+    r.time = time;
+    r.stay = stay;
+    r.amount = amount;
+    r.remark = remark;
+    r.customer = customer;
+    r.debtor = debtor;
+    r.cash = cash;
+    return r;
+}
+
+// A stored row as comparable texts: RcptNo|RcptDt|RcptTm|RegNo|Amount|Remark|customer|debtor|cash.
+QString stored(qint64 rcode)
+{
+    auto rs = app().gConn->query("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash "
+                                 "from rcpt where Rcode = ?",
+                                 {rcode});
+    if (!rs || rs->recordCount() != 1)
+        return QStringLiteral("<no row>");
+    rs->moveFirst();
+    QStringList parts;
+    auto text = [](const QVariant &v, const QString &s) { return v.isNull() ? QStringLiteral("-") : s; };
+    parts << text(rs->value(0), rs->value(0).toString())
+          << text(rs->value(1), Connection::toDate(rs->value(1)).toString(Qt::ISODate))
+          << text(rs->value(2), Connection::toTime(rs->value(2)).toString(QStringLiteral("HH:mm")))
+          << text(rs->value(3), QString::number(rs->value(3).toLongLong()))
+          << text(rs->value(4), QString::number(rs->value(4).toDouble()))
+          << text(rs->value(5), rs->value(5).toString())
+          << text(rs->value(6), QString::number(rs->value(6).toLongLong()))
+          << text(rs->value(7), QString::number(rs->value(7).toLongLong()))
+          << text(rs->value(8), QString::number(rs->value(8).toInt()));
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class tst_ReceiptStore : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany();
+        QVERIFY(!db.isEmpty());
+        env->loginAs(db, QStringLiteral("CLERK"));
+        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
+    }
+    void cleanup() { env.reset(); }
+
+    // A new receipt takes the highest key + 1 (1 in an empty table); an
+    // empty number becomes the key's digits; a Null value is not written
+    // (Posted keeps its default, 0).
+    void add_data()
+    {
+        QTest::addColumn<bool>("seeded");   // receipt 30 stored before
+        QTest::addColumn<Receipt>("input");
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("advance, empty table, no number")
+            << false << receipt(NullValue, 7, 500.5, 0, NullValue, true) << qint64(1)
+            << QString("1|2024-03-05|14:07|7|500.5|-|0|-|1");
+        QTest::newRow("blank number, after receipt 30")
+            << true << receipt(QString("  "), 7, 20.0, 0, 5, false, QString("settled")) << qint64(31)
+            << QString("31|2024-03-05|14:07|7|20|settled|0|5|0");
+        QTest::newRow("typed number kept")
+            << true << receipt(QString("R-9"), NullValue, 10.0, NullValue, 5, false) << qint64(31)
+            << QString("R-9|2024-03-05|14:07|-|10|-|-|5|0");
+        QTest::newRow("no date, time or amount")
+            << false << receipt(NullValue, NullValue, NullValue, NullValue, NullValue, false, NullValue, QDate(), QTime())
+            << qint64(1) << QString("1|-|-|-|-|-|-|-|0");
+    }
+    void add()
+    {
+        QFETCH(bool, seeded);
+        QFETCH(Receipt, input);
+        QFETCH(qint64, key);
+        QFETCH(QString, row);
+        if (seeded)
+            exec("insert into rcpt (Rcode, RcptNo, Amount) values (30, 'X', 1)");
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).add(input);
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        QCOMPARE(r.rcode, key);
+        QCOMPARE(stored(key), row);
+        QCOMPARE(r.number, row.section(QLatin1Char('|'), 0, 0));
+        QCOMPARE(scalar("select Posted from rcpt where Rcode = ?", {key}).toInt(), 0);   // the default
+    }
+
+    // Two terminals adding at the same moment get two keys and two numbers.
+    void twoTerminalsAddAtOnce()
+    {
+        const QString cs = app().gConn->connectionString();
+        const QString dir = env->dir();
+        ReceiptStore::Result results[2];
+        auto job = [&](int i) {
+            return [&, i] {
+                Connection conn(cs, dir);
+                DbError e;
+                if (!conn.open(&e)) {
+                    results[i].message = e.description;
+                    return;
+                }
+                results[i] = ReceiptStore(conn).add(receipt(NullValue, 7, 100.0 + i, 0, NullValue, true));
+            };
+        };
+        runTogether({job(0), job(1)});
+        QVERIFY2(results[0].saved() && results[1].saved(), qPrintable(results[0].message + " / " + results[1].message));
+        QCOMPARE(QList<qint64>({std::min(results[0].rcode, results[1].rcode), std::max(results[0].rcode, results[1].rcode)}),
+                 (QList<qint64>{1, 2}));
+        QCOMPARE(scalar("select count(distinct RcptNo) from rcpt").toInt(), 2);
+    }
+
+    // Receipt 40 as read: number "40", 5 March 14:07, stay 7, 300, remark
+    // "first", as party 0 from party 5, cash. Another terminal may change
+    // it between the read and the save.
+    void edit_data()
+    {
+        QTest::addColumn<Receipt>("after");
+        QTest::addColumn<QString>("meanwhile");   // SQL another terminal runs first ("" = nothing)
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("row");
+        const Receipt read = receipt(QString("40"), 7, 300.0, 0, 5, true, QString("first"));
+        Receipt amount = read;
+        amount.amount = 350.0;
+        Receipt cleared = read;
+        cleared.debtor = QVariant();
+        cleared.remark = QVariant();
+        cleared.cash = false;
+        Receipt moved = read;
+        moved.date = QDate(2024, 3, 6);
+        moved.time = QTime(9, 15);
+        moved.stay = 8;
+        QTest::newRow("amount changed") << amount << QString() << Outcome::Saved
+                                        << QString("40|2024-03-05|14:07|7|350|first|0|5|1");
+        QTest::newRow("party and remark cleared, cash off") << cleared << QString() << Outcome::Saved
+                                                           << QString("40|2024-03-05|14:07|7|300|-|0|-|0");
+        QTest::newRow("date, time and stay") << moved << QString() << Outcome::Saved
+                                             << QString("40|2024-03-06|09:15|8|300|first|0|5|1");
+        QTest::newRow("nothing changed") << read << QString() << Outcome::Saved
+                                         << QString("40|2024-03-05|14:07|7|300|first|0|5|1");
+        QTest::newRow("other terminal changed another value: both kept")
+            << amount << QString("update rcpt set Remark = 'other' where Rcode = 40") << Outcome::Saved
+            << QString("40|2024-03-05|14:07|7|350|other|0|5|1");
+        QTest::newRow("other terminal changed the same value: refused")
+            << amount << QString("update rcpt set Amount = 310 where Rcode = 40") << Outcome::Conflict
+            << QString("40|2024-03-05|14:07|7|310|first|0|5|1");
+        QTest::newRow("other terminal cleared the party this one clears too: refused")
+            << cleared << QString("update rcpt set debtor = NULL where Rcode = 40") << Outcome::Conflict
+            << QString("40|2024-03-05|14:07|7|300|first|0|-|1");
+        QTest::newRow("posted meanwhile") << amount << QString("update rcpt set Posted = 1 where Rcode = 40")
+                                          << Outcome::Posted << QString("40|2024-03-05|14:07|7|300|first|0|5|1");
+        QTest::newRow("deleted meanwhile") << amount << QString("delete from rcpt where Rcode = 40")
+                                           << Outcome::Conflict << QString("<no row>");
+    }
+    void edit()
+    {
+        QFETCH(Receipt, after);
+        QFETCH(QString, meanwhile);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, row);
+        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash) "
+             "values (40, '40', ?, ?, 7, 300, 'first', 0, 5, 1)",
+             {QDate(2024, 3, 5), QTime(14, 7)});
+        const Receipt before = receipt(QString("40"), 7, 300.0, 0, 5, true, QString("first"));
+        if (!meanwhile.isEmpty()) {
+            Connection other = env->open(app().gConn->connectionString());
+            DbError e;
+            QVERIFY2(other.exec(meanwhile, {}, &e) >= 0, qPrintable(e.description));
+        }
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).edit(40, before, after);
+        QCOMPARE(r.outcome, outcome);
+        if (outcome == Outcome::Posted)
+            QCOMPARE(r.message, QString("Cannot Edit Receipt.. Entry Posted in Tally..."));
+        if (outcome == Outcome::Conflict)
+            QVERIFY(r.message.contains("another user"));
+        QCOMPARE(stored(40), row);
+    }
+
+    // A debtor receipt: the header without a stay, one line per bill, each
+    // value a whole number with a half going to the even neighbour.
+    void debtorReceipt()
+    {
+        exec("insert into rcpt (Rcode, RcptNo, Amount) values (30, '30', 1)");
+        ReceiptStore store(*app().gConn);
+        const ReceiptStore::Result r = store.addDebtorReceipt(
+            {QDate(2024, 3, 5), QTime(10, 30), 0, 5, 21.75, QStringLiteral("march")},
+            {{12, 7, 10.5}, {14, 8, 11.5}, {15.5, 9.5, 0.4}});
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        QCOMPARE(r.rcode, qint64(31));
+        QCOMPARE(stored(31), QString("-|2024-03-05|10:30|-|21.75|march|0|5|0"));
+        auto lines = app().gConn->query("select rcptno, regno, amount from rcpt1 where rcode = 31 order by rref");
+        QVERIFY(lines);
+        QList<QList<double>> got;
+        for (const QVariantList &l : lines->rows())
+            got << QList<double>{l.at(0).toDouble(), l.at(1).toDouble(), l.at(2).toDouble()};
+        QCOMPARE(got, (QList<QList<double>>{{12, 7, 10}, {14, 8, 12}, {16, 10, 0}}));
+    }
+
+    // Updating a loaded debtor receipt: the header rewritten but never its
+    // stay, the new lines added; a posted receipt and a vanished one are
+    // refused and no line is written for them.
+    void debtorUpdate_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("saved") << QString() << Outcome::Saved << QString("-|2024-03-06|11:00|7|700|second|0|5|0") << 2;
+        QTest::newRow("posted") << QString("update rcpt set Posted = 1 where Rcode = 40") << Outcome::Posted
+                                << QString("-|2024-03-02|08:05|7|600|first|0|5|0") << 1;
+        QTest::newRow("deleted") << QString("delete from rcpt where Rcode = 40") << Outcome::NotFound
+                                 << QString("<no row>") << 1;
+    }
+    void debtorUpdate()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, row);
+        QFETCH(int, lines);
+        exec("insert into rcpt (Rcode, RcptDt, RcptTm, RegNo, customer, debtor, Amount, Remark) "
+             "values (40, ?, ?, 7, 0, 5, 600, 'first')",
+             {QDate(2024, 3, 2), QTime(8, 5)});
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        if (!meanwhile.isEmpty())
+            exec(meanwhile);
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).updateDebtorReceipt(
+            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QStringLiteral("second")}, {{14, 8, 100.5}});
+        QCOMPARE(r.outcome, outcome);
+        QCOMPARE(stored(40), row);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), lines);
+        if (outcome == Outcome::Saved)
+            QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 100.0);
+    }
+
+    // A bill's due read by its keys is what PendingBills says: the lines
+    // with their tax, less the stay's receipts, less the allocations to
+    // that bill and stay; other stays' and bills' money does not count.
+    void billDueAgreesWithPendingBills()
+    {
+        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+             "values (7, '7', 1, '1', 'Guest', ?, ?, 1, 5), (8, '8', 1, '1', 'Guest', ?, ?, 1, 5)",
+             {QDate(2024, 3, 1), QTime(9, 0), QDate(2024, 3, 1), QTime(9, 0)});
+        const struct {
+            int stay, bill;
+            double amount, lt;
+        } lines[] = {{7, 12, 1000, 100}, {7, 12, 200, 0}, {7, 12, 40.35, 0}, {8, 14, 500, 0}, {8, 14, 0.1, 0.2}};
+        for (const auto &l : lines)
+            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+                 "values (?, ?, ?, ?, 2, 0, 'x', ?, 0, ?, ?)",
+                 {l.stay, l.bill, QDate(2024, 3, 3), QTime(11, 0), QDate(2024, 3, 1), l.amount, l.lt});
+        exec("insert into rcpt (Rcode, RegNo, Amount) values (1, 7, 300), (2, 7, 0.25), (3, 8, 50), (4, NULL, 99)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (9, 12, 7, 600), (9, 12, 8, 25), (9, 14, 8, 100)");
+        ReceiptStore store(*app().gConn);
+        const struct {
+            int bill, stay;
+            double due;
+        } cases[] = {{12, 7, 440.1}, {14, 8, 350.3}, {99, 7, 0}};
+        for (const auto &c : cases) {
+            double due = -1;
+            DbError e;
+            QVERIFY2(store.billDue(c.bill, c.stay, &due, &e), qPrintable(e.description));
+            QCOMPARE(due, c.due);
+            const QVariant view = scalar("select xDueAmount from PendingBills where BillNo = ? and RegNo = ?", {c.bill, c.stay});
+            if (!view.isNull())
+                QCOMPARE(due, view.toDouble());
+        }
+    }
+
+    // A failing line write undoes the header and the number.
+    void failureLeavesNothing()
+    {
+        QString error;
+        QVERIFY2(TestEnv::dropTable(*app().gConn, "rcpt1", &error), qPrintable(error));
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).addDebtorReceipt(
+            {QDate(2024, 3, 5), QTime(10, 0), 0, 5, 50, QString()}, {{12, 7, 50}});
+        QCOMPARE(r.outcome, Outcome::Failed);
+        QVERIFY(!r.message.isEmpty());
+        QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(tst_ReceiptStore)
+#include "tst_ReceiptStore.moc"
