@@ -1,0 +1,16 @@
+#pragma once
+// The registration-wise details on the report form: everything posted to
+// the stay of the registration number typed in "Reg. No." (its charges
+// while it is open, its bill lines once checked out). From the grid
+// preview an open stay's charge opens in the charge slip.
+
+#include "ReportForm.h"
+
+class frmRegRep : public ReportForm {
+    Q_OBJECT
+public:
+    explicit frmRegRep(QWidget *parent = nullptr);
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+};

@@ -1,0 +1,357 @@
+// The report form's options for the register windows, on a window of the
+// test's own (fixed rows, a small layout file): a form without a period,
+// a form box and own boxes, the summary preview in gRs2, the run-at-once
+// path with and without clearing gDateOk and its load step, headings and
+// text objects per output, a step after each build (a filter the outputs
+// keep), the period with and without a time window, and the layout kept
+// per window or for the run.
+
+#include "CompanyRows.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "ReportForm.h"
+#include "SharedProcs.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmPrint.h"
+#include "frmprv.h"
+#include "frmprv1.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+const char kLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="crOptions" title="Options">
+  <page size="A4" orientation="portrait" marginLeft="720" marginTop="720" marginRight="720" marginBottom="720"/>
+  <section type="pageHeader" name="PageHeader" height="1000">
+    <text name="txtCompany" x="0" y="0" width="9000" height="300" size="10"></text>
+    <text name="txtHeading" x="0" y="320" width="9000" height="300" size="9">own heading</text>
+    <text name="txtAddress" x="0" y="640" width="4000" height="300" size="9">own address</text>
+    <text name="txtThird" x="4200" y="640" width="4000" height="300" size="9">Room</text>
+  </section>
+  <section type="details" name="Details" height="260">
+    <field name="fldname" x="0" y="0" width="3000" height="240" field="name" size="8"/>
+    <field name="fldamount" x="3200" y="0" width="2000" height="240" field="amount" size="8" format="0.00"/>
+  </section>
+</report>
+)";
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A report window with three fixed rows; counts its steps.
+class OptionsForm : public ReportForm {
+public:
+    explicit OptionsForm(const Setup &setup) : ReportForm(setup) {}
+
+    QString filter;             // set on the rows after each build
+    QStringList steps;          // "load", "build", "after" in the order run
+    ReportForm::PeriodValues lastPeriod;
+    bool readsPeriod = false;
+
+    using ReportForm::layoutObject;
+
+protected:
+    bool BuildReport(std::unique_ptr<RecordSet> *rows) override
+    {
+        steps << QStringLiteral("build");
+        if (readsPeriod && !readPeriod(&lastPeriod))
+            return false;
+        *rows = std::make_unique<RecordSet>(QStringList{QStringLiteral("name"), QStringLiteral("amount")},
+                                            QList<QVariantList>{{QStringLiteral("alpha"), 1.0},
+                                                                {QStringLiteral("beta"), 2.0},
+                                                                {QStringLiteral("gamma"), 3.0}});
+        return true;
+    }
+    void afterBuild(RecordSet &rows) override
+    {
+        steps << QStringLiteral("after");
+        if (!filter.isEmpty())
+            rows.setFilter(filter);
+    }
+    void loadStep() override { steps << QStringLiteral("load"); }
+};
+
+} // namespace
+
+class tst_ReportFormOptions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+    QString layoutPath;
+
+    ReportForm::Setup baseSetup(const QString &name)
+    {
+        ReportForm::Setup s;
+        s.windowName = name;
+        s.title = QStringLiteral("Options Report");
+        s.gridCaption = QStringLiteral("Options Grid");
+        s.viewerCaption = QStringLiteral("Options Viewer");
+        s.layoutResource = layoutPath;
+        s.columns = {{QStringLiteral("Name"), false, 75, true, {}},
+                     {QStringLiteral("Amount"), true, 75, true, QStringLiteral("######0.00")}};
+        return s;
+    }
+    OptionsForm *open(const ReportForm::Setup &setup)
+    {
+        app().windows().registerWindow(setup.windowName, [setup] { return new OptionsForm(setup); });
+        return dynamic_cast<OptionsForm *>(app().windows().open(setup.windowName));
+    }
+    QLineEdit *box(QWidget *w, int index)
+    {
+        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
+    }
+    void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
+    template <class T> QList<T *> windows()
+    {
+        QList<T *> out;
+        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
+            if (auto *p = qobject_cast<T *>(s->widget()))
+                out << p;
+        return out;
+    }
+    QString layoutText(OptionsForm *w, const char *object)
+    {
+        const ReportObject *o = w->layoutObject()->layout().object(QString::fromLatin1(object));
+        return o ? o->text : QStringLiteral("(none)");
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        menu.reset();
+        env.reset();
+        env = std::make_unique<TestEnv>();
+        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
+        app().gCompanyAdd3 = QStringLiteral("Ring Road");
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        env->dialogs.clear();
+        layoutPath = env->path("crOptions.xml");
+        QFile f(layoutPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kLayout);
+    }
+    void cleanup()
+    {
+        app().gDateOk = 0;
+        menu.reset();
+        env.reset();
+    }
+
+    void formWithoutAPeriod()
+    {
+        ReportForm::Setup s = baseSetup("frmNoPeriod");
+        s.period = ReportForm::Period::None;
+        s.noPeriodLabel = QStringLiteral("Reg. No.");
+        s.headingTitle = QStringLiteral("Grid for ");
+        s.layoutHeadingTitle = QStringLiteral("Layout for ");
+        OptionsForm *w = open(s);
+        QVERIFY(w);
+        QVERIFY(box(w, 4)->text().isEmpty());
+        QVERIFY(!box(w, 5) && !box(w, 6) && !box(w, 7));
+        bool labelled = false;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            labelled = labelled || l->text() == QLatin1String("Reg. No.");
+        QVERIFY(labelled);
+        box(w, 4)->setText(" 12");
+        QCOMPARE(w->headingFor(ReportForm::Output::Grid), QString("Grid for  12"));
+        QCOMPARE(w->headingFor(ReportForm::Output::Viewer), QString("Layout for  12"));
+        click(w, "cmdPreview");
+        QCOMPARE(windows<frmprv>().last()->heading(), QString("Grid for  12"));
+    }
+
+    void formBoxAndOwnBoxes()
+    {
+        ReportForm::Setup s = baseSetup("frmBoxes");
+        s.period = ReportForm::Period::Range;
+        s.formBoxLabel = QStringLiteral("Min Copies");
+        s.formBoxText = QStringLiteral("1");
+        s.extraBoxes = {{8, QStringLiteral("Guest Name")}, {9, QStringLiteral("City")}};
+        OptionsForm *w = open(s);
+        QVERIFY(w);
+        QCOMPARE(box(w, 6)->text(), QString("1"));
+        QVERIFY(box(w, 6)->alignment() & Qt::AlignRight);
+        QVERIFY(!box(w, 7));
+        QVERIFY(box(w, 8) && box(w, 9));
+        QVERIFY(box(w, 8)->geometry().top() > box(w, 6)->geometry().top());
+        QVERIFY(box(w, 0)->geometry().top() > box(w, 9)->geometry().top());
+        // A period without a time window.
+        QCOMPARE(w->headingFor(ReportForm::Output::Grid), QString("Options Report from 12/12/2026 To 12/12/2026"));
+    }
+
+    void summaryPreviewUsesTheSecondRows()
+    {
+        ReportForm::Setup s = baseSetup("frmSummary");
+        s.summaryPreview = true;
+        auto untouched = std::make_shared<RecordSet>(QStringList{"x"}, QList<QVariantList>{{1}});
+        app().gRs = untouched;
+        OptionsForm *w = open(s);
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        QCOMPARE(windows<frmprv1>().size(), 1);
+        QCOMPARE(windows<frmprv>().size(), 0);
+        QCOMPARE(app().gRs, untouched);
+        QCOMPARE(app().gRs2->recordCount(), 3);
+        QCOMPARE(windows<frmprv1>().last()->windowTitle(), QString("Options Grid"));
+    }
+
+    void runAtOnce_data()
+    {
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("keeps the flag") << false;
+        QTest::newRow("clears the flag") << true;
+    }
+    void runAtOnce()
+    {
+        QFETCH(bool, clears);
+        ReportForm::Setup s = baseSetup("frmAtOnce");
+        s.clearDateOkAfterRunAtOnce = clears;
+        app().gDateOk = -1;
+        app().gFromDate = QDate(2026, 12, 1);
+        app().gToDate = QDate(2026, 12, 3);
+        QPointer<OptionsForm> w = open(s);
+        QVERIFY(w);
+        w->readsPeriod = true;
+        QTRY_COMPARE(windows<frmprv>().size(), 1);
+        QCOMPARE(w->steps, (QStringList{"load", "build", "after"}));
+        QCOMPARE(w->lastPeriod.first, QDate(2026, 12, 1));
+        QCOMPARE(w->lastPeriod.last, QDate(2026, 12, 3));
+        QVERIFY(!w->lastPeriod.timed);
+        QCOMPARE(app().gDateOk, clears ? 0 : -1);
+    }
+
+    void periodAndTimeWindow_data()
+    {
+        QTest::addColumn<QString>("timeFrom");
+        QTest::addColumn<QString>("timeTo");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("timed");
+        QTest::newRow("window") << "10:00" << "14:00:30" << true << true;
+        QTest::newRow("blank from: no window, to not read") << "  " << "rubbish" << true << false;
+        QTest::newRow("bad to") << "10:00" << "rubbish" << false << true;
+    }
+    void periodAndTimeWindow()
+    {
+        QFETCH(QString, timeFrom);
+        QFETCH(QString, timeTo);
+        QFETCH(bool, ok);
+        QFETCH(bool, timed);
+        OptionsForm *w = open(baseSetup("frmPeriod"));
+        QVERIFY(w);
+        box(w, 4)->setText("01/12/2026");
+        box(w, 5)->setText("03/12/2026");
+        box(w, 7)->setText(timeFrom);
+        box(w, 6)->setText(timeTo);
+        ReportForm::PeriodValues p;
+        QCOMPARE(w->readPeriod(&p), ok);
+        QCOMPARE(env->dialogs.messages(), ok ? QStringList() : QStringList{"13   Type mismatch"});
+        if (!ok)
+            return;
+        QCOMPARE(p.first, QDate(2026, 12, 1));
+        QCOMPARE(p.last, QDate(2026, 12, 3));
+        QCOMPARE(p.timed, timed);
+        if (timed) {
+            QCOMPARE(p.from, QTime(10, 0));
+            QCOMPARE(p.to, QTime(14, 0, 30));
+        }
+    }
+
+    void headingsAndTextObjectsPerOutput()
+    {
+        ReportForm::Setup s = baseSetup("frmTexts");
+        s.period = ReportForm::Period::Range;
+        s.headingTitle = QStringLiteral("Advance Booking Report");
+        s.printHeadingTitle = QStringLiteral("Advavce Booking Report");
+        s.thirdObjectText = QStringLiteral("Debtor");
+        OptionsForm *w = open(s);
+        QVERIFY(w);
+        click(w, "cmdPrint");
+        QCOMPARE(layoutText(w, "txtCompany"), QString("Velmar Hotel"));
+        QCOMPARE(layoutText(w, "txtThird"), QString("Debtor"));
+        QCOMPARE(layoutText(w, "txtHeading"), QString("Advance Booking Report from 12/12/2026 to 12/12/2026"));
+        QCOMPARE(layoutText(w, "txtAddress"), QString("own address"));
+        QCOMPARE(frmPrintIfOpen()->windowTitle(), QString("Options Viewer"));
+        QCOMPARE(frmPrintIfOpen()->Tag, QString());
+        click(w, "cmdDprint");
+        QCOMPARE(layoutText(w, "txtHeading"), QString("Advavce Booking Report from 12/12/2026 to 12/12/2026"));
+        QVERIFY(pdfText(env->printers.jobs.at(0).file).contains("Advavce Booking Report from"));
+
+        // The address in place of the heading: the heading object keeps its
+        // own text.
+        ReportForm::Setup a = baseSetup("frmAddress");
+        a.addressInsteadOfHeading = true;
+        OptionsForm *x = open(a);
+        QVERIFY(x);
+        click(x, "cmdPrint");
+        QCOMPARE(layoutText(x, "txtAddress"), QString("Ring Road"));
+        QCOMPARE(layoutText(x, "txtHeading"), QString("own heading"));
+        QCOMPARE(layoutText(x, "txtThird"), QString("Room"));
+    }
+
+    void stepAfterEachBuildAndItsFilter()
+    {
+        OptionsForm *w = open(baseSetup("frmFilter"));
+        QVERIFY(w);
+        w->filter = QStringLiteral("amount>=2");
+        click(w, "cmdPreview");
+        frmprv *p = windows<frmprv>().last();
+        QCOMPARE(p->rowCount(), 2 + 2);
+        // The preview's copy keeps the filter: F9 shows every row.
+        p->clearFilter();
+        QCOMPARE(p->rowCount(), 3 + 2);
+        click(w, "cmdDprint");
+        const QString text = pdfText(env->printers.jobs.at(0).file);
+        QVERIFY2(!text.contains("alpha") && text.contains("beta") && text.contains("gamma"), qPrintable(text));
+        QCOMPARE(w->steps, (QStringList{"load", "build", "after", "build", "after"}));
+    }
+
+    void layoutLifetime_data()
+    {
+        QTest::addColumn<bool>("perWindow");
+        QTest::newRow("the run's") << false;
+        QTest::newRow("the window's") << true;
+    }
+    void layoutLifetime()
+    {
+        QFETCH(bool, perWindow);
+        ReportForm::Setup s = baseSetup("frmLifetime");
+        s.layoutPerWindow = perWindow;
+        QPointer<OptionsForm> w = open(s);
+        QVERIFY(w);
+        // A printer set on the layout without writing the settings.
+        w->layoutObject()->layout().printerName = QStringLiteral("Side Printer");
+        QTest::keyClick(box(w, 0), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        w = open(s);
+        QVERIFY(w);
+        QCOMPARE(w->layoutObject()->layout().printerName, perWindow ? QString() : QString("Side Printer"));
+        // Printer keys apply at every load either way.
+        env->writeIni("Printer", "Printer", "Bill Printer");
+        QTest::keyClick(box(w, 0), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        w = open(s);
+        QCOMPARE(w->layoutObject()->layout().printerName, QString("Bill Printer"));
+    }
+};
+
+QTEST_MAIN(tst_ReportFormOptions)
+#include "tst_ReportFormOptions.moc"
