@@ -16,6 +16,7 @@
 #include "OutstandingBillsBuilder.h"
 #include "RecordSet.h"
 #include "StayStore.h"
+#include "TaxGuestBuilder.h"
 #include "TransReportBuilder.h"
 
 #include <QDir>
@@ -208,9 +209,27 @@ ReportBuilder billReport(BillReportBuilder::Chooser chooser)
     };
 }
 
+// The tax or guest register (no guest filter).
+ReportBuilder taxGuestReport(TaxGuestBuilder::Kind kind)
+{
+    return [kind](Connection &conn, const QDate &from, const QDate &to, ReportResult *r, QString *error) {
+        TaxGuestBuilder b(conn, kind);
+        if (!b.run(from, to)) {
+            *error = b.error().description;
+            return false;
+        }
+        fromColumnsAndRows(b, r);
+        r->from = from;
+        r->to = to;
+        return true;
+    };
+}
+
 std::vector<std::pair<QString, ReportBuilder>> registerReportBuilders()
 {
     return {
+        {QStringLiteral("frmTaxRegister"), taxGuestReport(TaxGuestBuilder::Kind::Tax)},
+        {QStringLiteral("frmGuestRegister"), taxGuestReport(TaxGuestBuilder::Kind::Guest)},
         {QStringLiteral("frmRoomRep"), billReport(BillReportBuilder::Chooser::Room)},
         {QStringLiteral("frmDebtorRep"), billReport(BillReportBuilder::Chooser::Party)},
         {QStringLiteral("frmOutRep"),
