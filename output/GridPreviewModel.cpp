@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 
 #include <algorithm>
@@ -189,7 +190,8 @@ void GridPreviewModel::setColumnFormat(int column, const QString &format)
         emit dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
-void GridPreviewModel::fill(const QList<QVariantList> &rows, int fieldCount, const QList<int> &totalledFields)
+void GridPreviewModel::fill(const QList<QVariantList> &rows, int fieldCount, const QList<int> &totalledFields,
+                            const TotalsOncePerKey &once)
 {
     beginResetModel();
     m_rows = rows;
@@ -205,9 +207,21 @@ void GridPreviewModel::fill(const QList<QVariantList> &rows, int fieldCount, con
         m_hasTotal[f] = true;
         // A value counts as the number its text begins with.
         double sum = 0;
-        for (const QVariantList &row : shown)
-            if (f < row.size())
-                sum += totalValueOf(row.at(f));
+        if (once.fields.contains(f)) {
+            QSet<QString> seen;
+            for (const QVariantList &row : shown) {
+                QString key;
+                for (int k : once.keyFields)
+                    key += (k < row.size() ? cellTextOf(row.at(k)) : QString()) + QChar(0x1f);
+                if (f < row.size() && !seen.contains(key))
+                    sum += totalValueOf(row.at(f));
+                seen.insert(key);
+            }
+        } else {
+            for (const QVariantList &row : shown)
+                if (f < row.size())
+                    sum += totalValueOf(row.at(f));
+        }
         m_sums[f] = sum;
     }
     endResetModel();

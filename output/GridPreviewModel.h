@@ -19,6 +19,14 @@ struct PreviewColumn {
     QString format;       // display format of the column's numbers ("" = as read)
 };
 
+// Totalled fields that count once per key: a row repeating the key fields'
+// values of an earlier shown row adds nothing to them (a bill listed once per
+// receipt counts its amounts once).
+struct TotalsOncePerKey {
+    QList<int> keyFields;
+    QList<int> fields;
+};
+
 class GridPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,7 +41,8 @@ public:
     // Shows these rows (each a list of stored values, field by field), a
     // blank row and the totals of the given fields (0-based) under their
     // columns. Empty cells past the row's fields.
-    void fill(const QList<QVariantList> &rows, int fieldCount, const QList<int> &totalledFields);
+    void fill(const QList<QVariantList> &rows, int fieldCount, const QList<int> &totalledFields,
+              const TotalsOncePerKey &once = {});
 
     // The text and horizontal alignment of a cell (0-based; "" and none
     // outside the grid or where nothing is written).

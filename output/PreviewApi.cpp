@@ -154,7 +154,7 @@ QList<QVariantList> GridPreview::shownRows() const
 void GridPreview::FillGrid()
 {
     const QModelIndex keep = m_grid->currentIndex();
-    m_model->fill(shownRows(), m_rs ? m_rs->fieldCount() : 0, totalledFields());
+    m_model->fill(shownRows(), m_rs ? m_rs->fieldCount() : 0, totalledFields(), totalsOncePerKeyFor(title()));
     if (keep.isValid())
         setCurrentCell(qMin(keep.row(), m_model->rowCount() - 1) + 1, keep.column() + 1);
 }

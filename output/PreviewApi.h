@@ -61,6 +61,8 @@ public:
     // the title's again). Takes effect at the next fill.
     void setTotalledFields(const std::optional<QList<int>> &fields) { m_ownTotals = fields; }
     virtual QList<int> totalledFieldsFor(const QString &title) const = 0;
+    // Of those, the fields a title counts once per key (none by default).
+    virtual TotalsOncePerKey totalsOncePerKeyFor(const QString &) const { return {}; }
 
     // Fills the grid from the window's rows: the rows in their present order
     // and filter, a blank row, and the totals row of the title's fields.

@@ -59,6 +59,13 @@ QList<int> frmprv::totalsOf(const QString &title)
     return table.value(title);
 }
 
+TotalsOncePerKey frmprv::totalsOncePerKeyFor(const QString &title) const
+{
+    if (title == QLatin1String("Outstanding Bills"))
+        return {{0, 3}, {8, 9, 10, 11}};
+    return {};
+}
+
 void frmprv::drillDown()
 {
     const int row = currentRow();

@@ -14,6 +14,9 @@ public:
     // The fields (0-based) each title totals; none for any other title.
     static QList<int> totalsOf(const QString &title);
     QList<int> totalledFieldsFor(const QString &title) const override { return totalsOf(title); }
+    // Outstanding bills: a bill's amounts count once however many receipts
+    // list it (key: stay and bill number).
+    TotalsOncePerKey totalsOncePerKeyFor(const QString &title) const override;
 
     // Advance booking: the booking check-in window gets the row's key as its
     // Tag. Daily transactions / register: the charge-slip window opens on the

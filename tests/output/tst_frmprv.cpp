@@ -90,6 +90,7 @@ class tst_frmprv : public QObject {
 private slots:
     void totalsPerTitle_data();
     void totalsPerTitle();
+    void outstandingBillsCountOncePerBill();
     void summaryTotalsPerTitle_data();
     void summaryTotalsPerTitle();
     void valuesAlignmentAndFormat();
@@ -156,6 +157,49 @@ void tst_frmprv::totalsPerTitle()
         const QString expected = totalColumns.contains(c) ? QString::number(c - 1 + 100) : QString();
         QCOMPARE(w->cellText(5, c), expected);
     }
+    delete w;
+}
+
+// A bill listed once per receipt: its amounts (fields 8 to 11) count once per
+// stay and bill number, the receipts (field 13) on every row; also after a
+// sort and under a filter.
+void tst_frmprv::outstandingBillsCountOncePerBill()
+{
+    TestEnv env;
+    const QStringList names{"cincode", "coutdate", "regno",  "billno", "couttime", "days",  "cuname",
+                            "roname",  "tariff",   "ltax",   "others", "totamt",   "RCode", "xTotRcpt"};
+    auto bill = [](int stay, int billNo, double tariff, double ltax, double others, const QVariant &rcode,
+                   const QVariant &received) {
+        return QVariantList{stay, QDate(2026, 12, 1), QString::number(stay), billNo, QTime(10, 0), 2, "ACME",
+                            "101", tariff, ltax, others, tariff + ltax + others, rcode, received};
+    };
+    // Stay 1's bill 5 twice (receipts 100 and 50); stay 2's bill 6 once
+    // without a receipt; stay 3's bill 5 (same number, another stay).
+    const RecordSet rows(names, {bill(1, 5, 1000, 100, 0, 71, 100.0), bill(2, 6, 500, 50, 10, QVariant(), QVariant()),
+                                 bill(1, 5, 1000, 100, 0, 72, 50.0), bill(3, 5, 200, 0, 0, 73, 200.0)});
+    QList<PreviewColumn> columns;
+    for (const QString &n : names)
+        columns.append({n, true, 50, true, {}});
+    QPointer<frmprv> w = ShowPreview(rows, "Outstanding Bills", "", columns);
+    QVERIFY(w);
+    auto totals = [&] {
+        QStringList out;
+        for (int c : {9, 10, 11, 12, 14})
+            out << w->cellText(w->rowCount(), c);
+        return out;
+    };
+    QCOMPARE(totals(), (QStringList{"1700", "150", "10", "1860", "350"}));
+
+    w->setCurrentCell(1, 14);
+    w->sortByCurrentColumn();
+    QCOMPARE(totals(), (QStringList{"1700", "150", "10", "1860", "350"}));
+
+    // Only the second receipt of bill 5 shown: the bill counts once still.
+    w->setCurrentCell(1, 14);
+    env.dialogs.type("< 100");
+    QTest::keyClick(grid(w), Qt::Key_F8);
+    QCOMPARE(column(w, 13), (QStringList{"72", "", ""}));
+    QCOMPARE(totals(), (QStringList{"1000", "100", "0", "1100", "50"}));
     delete w;
 }
 
