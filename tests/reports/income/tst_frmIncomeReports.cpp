@@ -8,6 +8,7 @@
 #include "IncomeReportWindows.h"
 #include "IncomeReports.h"
 #include "RecordSet.h"
+#include "ReportWindowDriver.h"
 #include "SharedProcs.h"
 #include "frmLogon.h"
 #include "Report.h"
@@ -17,78 +18,19 @@
 #include "frmPrint.h"
 #include "frmprv.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
 } // namespace
 
-class tst_frmIncomeReports : public QObject {
+class tst_frmIncomeReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
-    QAction *menuItem(const QString &text)
-    {
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
-            for (QAction *a : *items)
-                if (a->text().remove('&') == text)
-                    return a;
-        return nullptr;
-    }
-    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        QAction *a = menuItem(item);
-        if (!a || !a->isEnabled())
-            return nullptr;
-        a->trigger();
-        return qobject_cast<T *>(app().windows().instanceOf(windowName));
-    }
-    // The grid previews open in the workspace, newest last.
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(frmprv *p, int r)
-    {
-        QStringList out;
-        for (int c = 1; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
@@ -251,12 +193,8 @@ private slots:
         QFETCH(QString, attachment);
         env->writeIni("Database", "Eformat", eformat);
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
 
         QPointer<frmRoomIncome> w = openFromMenu<frmRoomIncome>("Room wise Income Summary", "frmRoomIncome");
         QVERIFY(w);

@@ -11,6 +11,7 @@
 #include "MiscReports.h"
 #include "RecordSet.h"
 #include "RegisterReportWindows.h"
+#include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
@@ -21,28 +22,16 @@
 #include "frmPrint.h"
 #include "frmprv.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QVariant day(int d) { return app().gConn->bindDate(QDate(2026, 12, d)); }
 QVariant at(int h, int m) { return app().gConn->bindTime(QTime(h, m)); }
@@ -51,63 +40,11 @@ const QString kNotFound = QStringLiteral("Booking Register Number Not Found .. "
 
 } // namespace
 
-class tst_MiscReports : public QObject {
+class tst_MiscReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
-    QAction *menuItem(const QString &text)
-    {
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
-            for (QAction *a : *items)
-                if (a->text().remove('&') == text)
-                    return a;
-        return nullptr;
-    }
-    ReportForm *openFromMenu(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        QAction *a = menuItem(item);
-        if (!a || !a->isEnabled())
-            return nullptr;
-        a->trigger();
-        return qobject_cast<ReportForm *>(app().windows().instanceOf(windowName));
-    }
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(frmprv *p, int r)
-    {
-        QStringList out;
-        for (int c = 1; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
-    QStringList headers(frmprv *p)
-    {
-        QStringList out;
-        auto *grid = p->findChild<QTableView *>("Viewer");
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
-                out << grid->model()->headerData(c, Qt::Horizontal).toString();
-        return out;
-    }
     QString layoutText(ReportForm *w, const char *object)
     {
         const ReportObject *o = w->layoutObject()->layout().object(QString::fromLatin1(object));
@@ -117,14 +54,7 @@ class tst_MiscReports : public QObject {
     QString fakeSendmail(QString *saved)
     {
         *saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(*saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return script;
+        return writeFakeSendmail(env->path("sendmail.sh"), *saved);
     }
 
 private slots:
@@ -180,7 +110,7 @@ private slots:
 
     void bookingsByOption()
     {
-        ReportForm *w = openFromMenu("Advance Booking Report", "frmABookRep");
+        ReportForm *w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Daily Advance Booking Report"));
         QCOMPARE(w->findChild<QLabel *>("lblLabels(3)")->text(), QString("Daily Advance Booking Report"));
@@ -240,7 +170,7 @@ private slots:
 
     void bookingHeadingsPerOutput()
     {
-        ReportForm *w = openFromMenu("Advance Booking Report", "frmABookRep");
+        ReportForm *w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
         QVERIFY(w);
         box(w, 4)->setText("10/12/2026");
         click(w, "cmdPrint");
@@ -291,7 +221,7 @@ private slots:
         QFETCH(QString, bookNo);
         QFETCH(QString, guest);
         QFETCH(QStringList, messages);
-        ReportForm *w = openFromMenu("Advance Booking Report", "frmABookRep");
+        ReportForm *w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
         QVERIFY(w);
         box(w, 4)->setText("10/12/2026");
         click(w, "cmdPreview");
@@ -313,7 +243,7 @@ private slots:
 
     void discounts()
     {
-        ReportForm *w = openFromMenu("Discount Report", "frmDiscRep");
+        ReportForm *w = openFromMenu<ReportForm>("Discount Report", "frmDiscRep");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Discount Report"));
         box(w, 4)->setText("10/12/2026");
@@ -337,7 +267,7 @@ private slots:
 
     void laundry()
     {
-        ReportForm *w = openFromMenu("Laundry Report", "frmLaundryReport");
+        ReportForm *w = openFromMenu<ReportForm>("Laundry Report", "frmLaundryReport");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Daily Laundry Report"));
         click(w, "cmdPreview");
@@ -371,7 +301,7 @@ private slots:
 
     void dailyPrints()
     {
-        ReportForm *w = openFromMenu("Daily Print Report", "frmPrintReport");
+        ReportForm *w = openFromMenu<ReportForm>("Daily Print Report", "frmPrintReport");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Daily Print Report"));
         QVERIFY(!box(w, 6) && !box(w, 7));
@@ -411,7 +341,7 @@ private slots:
     {
         QFETCH(QString, minimum);
         QFETCH(QStringList, stays);
-        ReportForm *w = openFromMenu("Invoice Print Summary", "frmInvRep");
+        ReportForm *w = openFromMenu<ReportForm>("Invoice Print Summary", "frmInvRep");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Invoice Print Report"));
         QCOMPARE(box(w, 6)->text(), QString("1"));
@@ -435,7 +365,7 @@ private slots:
 
     void invoicePrintsUnfilteredInThePreview()
     {
-        ReportForm *w = openFromMenu("Invoice Print Summary", "frmInvRep");
+        ReportForm *w = openFromMenu<ReportForm>("Invoice Print Summary", "frmInvRep");
         QVERIFY(w);
         box(w, 4)->setText("10/12/2026");
         box(w, 6)->setText("2");
@@ -481,7 +411,7 @@ private slots:
         QFETCH(QString, grid);
         env->writeIni("Email", "To", "gm@example.com");
         env->writeIni("Database", "Eformat", "1");
-        QPointer<ReportForm> w = openFromMenu(item, window);
+        QPointer<ReportForm> w = openFromMenu<ReportForm>(item, window);
         QVERIFY(w);
         QCOMPARE(box(w, 0)->text(), QString("gm@example.com"));
         QVERIFY(!w->findChild<QCheckBox *>("Check1")->isVisible());
@@ -530,7 +460,7 @@ private slots:
         app().gDateOk = -1;
         app().gFromDate = QDate(2026, 12, 10);
         app().gToDate = QDate(2026, 12, 11);
-        QPointer<ReportForm> w = openFromMenu("Advance Booking Report", "frmABookRep");
+        QPointer<ReportForm> w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
         frmprv *p = previews().last();
