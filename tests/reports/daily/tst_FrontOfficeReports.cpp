@@ -8,6 +8,7 @@
 #include "DailyReportWindows.h"
 #include "FrontOfficeReports.h"
 #include "RecordSet.h"
+#include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
@@ -18,79 +19,20 @@
 #include "frmprv.h"
 #include "tst_FrontOfficeFixture.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
-class tst_FrontOfficeReports : public QObject {
+class tst_FrontOfficeReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
-    QAction *menuItem(const QString &text)
-    {
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
-            for (QAction *a : *items)
-                if (a->text().remove('&') == text)
-                    return a;
-        return nullptr;
-    }
-    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        QAction *a = menuItem(item);
-        if (!a || !a->isEnabled())
-            return nullptr;
-        a->trigger();
-        return qobject_cast<T *>(app().windows().instanceOf(windowName));
-    }
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(frmprv *p, int r)
-    {
-        QStringList out;
-        for (int c = 1; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
-    QStringList headers(frmprv *p)
+    // Every heading of the preview grid, a hidden column's marked "-".
+    QStringList allHeaders(frmprv *p)
     {
         QStringList out;
         auto *grid = p->findChild<QTableView *>();
@@ -145,9 +87,9 @@ private slots:
         frmprv *p = previews().last();
         QCOMPARE(p->windowTitle(), QString("Room Status"));
         QCOMPARE(p->heading(), QString("Room Status as on 12/12/2026"));
-        QCOMPARE(headers(p), (QStringList{"-RegCode", "Room No.", "Type", "Group", "Check-In Dt.", "Check-In Time",
-                                          "Reg. No.", "Guest Name", "Address", "City", "Prsn", "Status", "Amount",
-                                          "BillNo", "Disc%", "Account"}));
+        QCOMPARE(allHeaders(p), (QStringList{"-RegCode", "Room No.", "Type", "Group", "Check-In Dt.", "Check-In Time",
+                                             "Reg. No.", "Guest Name", "Address", "City", "Prsn", "Status", "Amount",
+                                             "BillNo", "Disc%", "Account"}));
         // Eight rows, a blank row and a totals row without totals.
         QCOMPARE(p->rowCount(), 10);
         QCOMPARE(row(p, 10).join(""), QString());
@@ -231,8 +173,8 @@ private slots:
         frmprv *p = previews().last();
         QCOMPARE(p->windowTitle(), QString("Daily Receipt Report"));
         QCOMPARE(p->heading(), QString("Daily Receipt Report from 11/12/2026 To 13/12/2026 Time from 0:00: To 23:59"));
-        QCOMPARE(headers(p), (QStringList{"Rec.No", "Date", "-Reg.No.", "Reg.No.", "-Time", "-Customer Code",
-                                          "Particulars", "Bill", "-Amount", "Amount"}));
+        QCOMPARE(allHeaders(p), (QStringList{"Rec.No", "Date", "-Reg.No.", "Reg.No.", "-Time", "-Customer Code",
+                                             "Particulars", "Bill", "-Amount", "Amount"}));
         QCOMPARE(p->rowCount(), 7);
         QCOMPARE(row(p, 1), (QStringList{"1", "12/12/2026", "1", "2", row(p, 1).at(4), "5", "ACME", "7", "540.00",
                                          "300.00"}));
@@ -292,8 +234,8 @@ private slots:
         frmprv *p = previews().last();
         QCOMPARE(p->windowTitle(), QString("Daily Check-In"));
         QCOMPARE(p->heading(), QString("Daily Check-In Report from 10/12/2026 To 12/12/2026 Time from 12:00 To 18:00"));
-        QCOMPARE(headers(p), (QStringList{"-RegCode", "Date", "Reg.No.", "Time", "Room No", "Account", "Guest Name",
-                                          "Address", "City", "Tariff", "L.Tax"}));
+        QCOMPARE(allHeaders(p), (QStringList{"-RegCode", "Date", "Reg.No.", "Time", "Room No", "Account", "Guest Name",
+                                             "Address", "City", "Tariff", "L.Tax"}));
         QCOMPARE(p->rowCount(), 5);
         QCOMPARE(row(p, 1).mid(1, 2) + row(p, 1).mid(4), (QStringList{"10/12/2026", "R1", "9", "CASH", "Guest 1",
                                                                        "Street 1", "Pune", "400.00", "40.00"}));
@@ -319,12 +261,8 @@ private slots:
     void checkOutsTotalledAndMailed()
     {
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
 
         QPointer<frmDailyCheckOut> w = openFromMenu<frmDailyCheckOut>("Daily Check-Out Report", "frmDailyCheckOut");
         QVERIFY(w);
@@ -335,8 +273,8 @@ private slots:
         QCOMPARE(p->windowTitle(), QString("Daily Check-Out"));
         QCOMPARE(p->heading(),
                  QString("Daily Check-Out Report from 12/12/2026 To 14/12/2026 Time from 0:00: To 23:59"));
-        QCOMPARE(headers(p), (QStringList{"-RegCode", "Date", "Reg.No.", "Time", "Checkout Date", "Checkout Time",
-                                          "Room No", "Account", "Guest Name", "Address", "City", "Bill Amount"}));
+        QCOMPARE(allHeaders(p), (QStringList{"-RegCode", "Date", "Reg.No.", "Time", "Checkout Date", "Checkout Time",
+                                             "Room No", "Account", "Guest Name", "Address", "City", "Bill Amount"}));
         // Bills by check-out time; the total of the bill amounts only.
         QCOMPARE(p->rowCount(), 5);
         QCOMPARE(row(p, 1).at(2), QString("R2"));
