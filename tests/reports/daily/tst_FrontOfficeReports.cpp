@@ -41,15 +41,7 @@ class tst_FrontOfficeReports : public QObject, ReportWindowDriver {
                        + grid->model()->headerData(c, Qt::Horizontal).toString();
         return out;
     }
-    // Prints the window's report and gives the PDF's text.
-    QString printed(QWidget *w)
-    {
-        const int before = env->printers.jobs.size();
-        click(w, "cmdDprint");
-        if (env->printers.jobs.size() != before + 1)
-            return QString();
-        return pdfText(env->printers.jobs.last().file);
-    }
+    QString printed(QWidget *w) { return printedText(w, env->printers); }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }

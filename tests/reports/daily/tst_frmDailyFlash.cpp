@@ -9,6 +9,7 @@
 #include "DailyReportWindows.h"
 #include "FlashReports.h"
 #include "RecordSet.h"
+#include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
@@ -22,24 +23,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QUuid>
 
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
@@ -71,22 +60,11 @@ bool makeRestaurant(const QString &file, const QList<QPair<QDate, double>> &sale
 
 } // namespace
 
-class tst_frmDailyFlash : public QObject {
+class tst_frmDailyFlash : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
     QPointer<frmDailyFlash> open()
     {
         menu->applyActivation();
@@ -100,29 +78,7 @@ class tst_frmDailyFlash : public QObject {
         }
         return nullptr;
     }
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(frmprv *p, int r)
-    {
-        QStringList out;
-        for (int c = 1; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
-    QString printed(QPointer<frmDailyFlash> w)
-    {
-        const int before = env->printers.jobs.size();
-        click(w, "cmdDprint");
-        if (env->printers.jobs.size() != before + 1)
-            return QString();
-        return pdfText(env->printers.jobs.last().file);
-    }
+    QString printed(QPointer<frmDailyFlash> w) { return printedText(w, env->printers); }
     bool chartShown(QPointer<frmDailyFlash> w)
     {
         const ReportLayout &layout = w->layoutObject()->layout();
@@ -329,12 +285,8 @@ private slots:
     void emailsTheLayout()
     {
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
         env->writeIni("Database", "Eformat", "1");
 
         QPointer<frmDailyFlash> w = open();
