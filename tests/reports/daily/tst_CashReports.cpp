@@ -7,6 +7,7 @@
 #include "CashReports.h"
 #include "DailyReportWindows.h"
 #include "RecordSet.h"
+#include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
@@ -17,73 +18,20 @@
 #include "frmprv.h"
 #include "tst_CashFixture.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
 using namespace cashfixture;
 
-namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
-class tst_CashReports : public QObject {
+class tst_CashReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
-    QAction *menuItem(const QString &text)
-    {
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
-            for (QAction *a : *items)
-                if (a->text().remove('&') == text)
-                    return a;
-        return nullptr;
-    }
-    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        QAction *a = menuItem(item);
-        if (!a || !a->isEnabled())
-            return nullptr;
-        a->trigger();
-        return qobject_cast<T *>(app().windows().instanceOf(windowName));
-    }
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
     // Column 1 and column 3 of each record row of a preview.
     QStringList keysOf(frmprv *p)
     {
@@ -342,12 +290,8 @@ private slots:
     {
         env->writeIni("Database", "Eformat", "1");
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
 
         QPointer<frmDailyCashReport> w = openFromMenu<frmDailyCashReport>("Daily Cash Report", "frmDailyCashReport");
         QVERIFY(w);
