@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,8 @@ struct Measure {
     QString name;
     QString kind;  // "open", "report", "preview", "checkout", "login"
     std::function<bool(qint64 *rows, QString *error)> once;
+    // Runs once after the repeats, untimed (unset: nothing).
+    std::function<bool(QString *error)> after;
 };
 
 // A report's result as a builder leaves it: column names and rows, for the
@@ -306,6 +309,23 @@ QString csvField(const QVariant &v)
     return t;
 }
 
+// A report's rows as CSV: a header of its column names, values as stored.
+bool writeDump(const QString &file, const ReportResult &r)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&f);
+    out << r.columns.join(QLatin1Char(',')) << '\n';
+    for (const QVariantList &row : r.rows) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells << csvField(v);
+        out << cells.join(QLatin1Char(',')) << '\n';
+    }
+    return out.status() == QTextStream::Ok;
+}
+
 bool scanRows(Connection &conn, const QString &sql, qint64 *rows, QString *error)
 {
     // Read to the end, forward only: the physical limit of one aggregate pass.
@@ -431,8 +451,17 @@ int benchRun(const QStringList &args)
     const QDate from = Connection::toDate(conn.scalar(QStringLiteral("select min(Tdate) from trans"), {}, &e));
     const QDate to = Connection::toDate(conn.scalar(QStringLiteral("select max(Tdate) from trans"), {}, &e));
 
+    // Each report's rows are dumped as soon as it is measured; only the
+    // largest result keeps its rows (for the grid preview), so the peak
+    // memory is one report's, not all of them together.
+    const QString dump = a.value(QStringLiteral("dump"));
+    if (!dump.isEmpty() && !QDir().mkpath(dump)) {
+        std::fprintf(stderr, "velmar-bench run: cannot make %s\n", qPrintable(dump));
+        return 1;
+    }
     std::vector<ReportResult> results;
     std::vector<QString> resultNames;
+    std::optional<size_t> largest;
     std::vector<Measure> measures;
     measures.push_back({QStringLiteral("open company"), QStringLiteral("open"), [&](qint64 *rows, QString *err) {
                             Connection c;
@@ -441,7 +470,8 @@ int benchRun(const QStringList &args)
                             DbError de;
                             *rows = c.tables(&de).size();
                             return !de.isError() || (*err = de.description, false);
-                        }});
+                        },
+                        {}});
     for (const auto &[name, builder] : reportBuilders()) {
         results.emplace_back();
         resultNames.push_back(name);
@@ -452,6 +482,21 @@ int benchRun(const QStringList &args)
                                     return false;
                                 *rows = r.rows.size();
                                 results[index] = std::move(r);
+                                return true;
+                            },
+                            [&, index](QString *err) {
+                                ReportResult &r = results[index];
+                                if (!dump.isEmpty() && !writeDump(QDir(dump).filePath(resultNames[index] + QStringLiteral(".csv")), r)) {
+                                    *err = QStringLiteral("cannot write into ") + dump;
+                                    return false;
+                                }
+                                if (!largest || r.rows.size() > results[*largest].rows.size()) {
+                                    if (largest)
+                                        results[*largest].rows.clear();
+                                    largest = index;
+                                } else {
+                                    r.rows.clear();
+                                }
                                 return true;
                             }});
     }
@@ -476,21 +521,19 @@ int benchRun(const QStringList &args)
         chargesReadMs = nowMs() - t0;
     }
     measures.push_back({QStringLiteral("grid preview"), QStringLiteral("preview"), [&](qint64 *rows, QString *) {
-                            const ReportResult *largest = &charges;
-                            for (const ReportResult &r : results)
-                                if (largest == &charges || r.rows.size() > largest->rows.size())
-                                    largest = &r;
+                            const ReportResult *shown = largest ? &results[*largest] : &charges;
                             GridPreviewModel model;
-                            for (const QString &c : largest->columns)
+                            for (const QString &c : shown->columns)
                                 model.addColumn({c, false, 75, true, QString()});
-                            model.fill(largest->rows, int(largest->columns.size()), {int(largest->columns.size()) - 1});
+                            model.fill(shown->rows, int(shown->columns.size()), {int(shown->columns.size()) - 1});
                             // The first screen of cells, as the grid asks for them.
                             for (int r = 0; r < std::min(40, model.rowCount()); ++r)
                                 for (int c = 0; c < model.columnCount(); ++c)
                                     model.data(model.index(r, c));
-                            *rows = largest->rows.size();
+                            *rows = shown->rows.size();
                             return true;
-                        }});
+                        },
+                        {}});
 
     // Baseline first: every ratio is against it.
     double baseline = std::numeric_limits<double>::max();
@@ -528,6 +571,10 @@ int benchRun(const QStringList &args)
                 return 1;
             }
             best = std::min(best, nowMs() - t0);
+        }
+        if (m.after && !m.after(&error)) {
+            std::fprintf(stderr, "velmar-bench run: %s: %s\n", qPrintable(m.name), qPrintable(error));
+            return 1;
         }
         table.push_back({m.name, m.kind, rows, best});
     }
@@ -590,9 +637,7 @@ int benchRun(const QStringList &args)
                                           {QStringLiteral("results"), json}})
                     .toJson());
     }
-    const QString dump = a.value(QStringLiteral("dump"));
     if (!dump.isEmpty()) {
-        QDir().mkpath(dump);
         QFile periods(QDir(dump).filePath(QStringLiteral("periods.csv")));
         if (!periods.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             std::fprintf(stderr, "velmar-bench run: cannot write into %s\n", qPrintable(dump));
@@ -604,17 +649,6 @@ int benchRun(const QStringList &args)
             const ReportResult &r = results[i];
             p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate) << ','
               << csvField(r.options) << '\n';
-            QFile f(QDir(dump).filePath(resultNames[i] + QStringLiteral(".csv")));
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-                return 1;
-            QTextStream out(&f);
-            out << r.columns.join(QLatin1Char(',')) << '\n';
-            for (const QVariantList &row : r.rows) {
-                QStringList cells;
-                for (const QVariant &v : row)
-                    cells << csvField(v);
-                out << cells.join(QLatin1Char(',')) << '\n';
-            }
         }
     }
     return 0;
