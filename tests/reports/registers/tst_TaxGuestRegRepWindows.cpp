@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "RegRepReport.h"
 #include "RegisterReportWindows.h"
+#include "ReportWindowDriver.h"
 #include "SharedProcs.h"
 #include "TaxGuestReports.h"
 #include "TestEnv.h"
@@ -20,75 +21,25 @@
 #include "frmPrint.h"
 #include "frmprv.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
 } // namespace
 
-class tst_TaxGuestRegRepWindows : public QObject {
+class tst_TaxGuestRegRepWindows : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
     QCheckBox *check(QWidget *w, const char *name) { return w->findChild<QCheckBox *>(QString::fromLatin1(name)); }
-    template <class T> T *openFromMenu(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()}) {
-            for (QAction *a : *items) {
-                if (a->text().remove('&') == item && a->isEnabled()) {
-                    a->trigger();
-                    return qobject_cast<T *>(app().windows().instanceOf(windowName));
-                }
-            }
-        }
-        return nullptr;
-    }
-    QList<frmprv *> previews()
-    {
-        QList<frmprv *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<frmprv *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(frmprv *p, int r)
-    {
-        QStringList out;
-        for (int c = 1; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
     QString printed(int job)
     {
         if (env->printers.jobs.size() <= job)
@@ -298,12 +249,8 @@ private slots:
     {
         env->writeIni("Database", "Eformat", "1");
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
 
         QPointer<frmTaxRegister> w = openFromMenu<frmTaxRegister>("FORM III (Tax Register)", "frmTaxRegister");
         QVERIFY(w);
