@@ -10,6 +10,7 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportForm.h"
+#include "ReportWindowDriver.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
@@ -23,9 +24,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -45,14 +43,6 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </section>
 </report>
 )";
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A report window with three fixed rows; counts its steps.
 class OptionsForm : public ReportForm {
@@ -89,11 +79,10 @@ protected:
 
 } // namespace
 
-class tst_ReportFormOptions : public QObject {
+class tst_ReportFormOptions : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     QString layoutPath;
 
     ReportForm::Setup baseSetup(const QString &name)
@@ -112,19 +101,6 @@ class tst_ReportFormOptions : public QObject {
     {
         app().windows().registerWindow(setup.windowName, [setup] { return new OptionsForm(setup); });
         return dynamic_cast<OptionsForm *>(app().windows().open(setup.windowName));
-    }
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
-    template <class T> QList<T *> windows()
-    {
-        QList<T *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<T *>(s->widget()))
-                out << p;
-        return out;
     }
     QString layoutText(OptionsForm *w, const char *object)
     {
@@ -176,7 +152,7 @@ private slots:
         QCOMPARE(w->headingFor(ReportForm::Output::Grid), QString("Grid for  12"));
         QCOMPARE(w->headingFor(ReportForm::Output::Viewer), QString("Layout for  12"));
         click(w, "cmdPreview");
-        QCOMPARE(windows<frmprv>().last()->heading(), QString("Grid for  12"));
+        QCOMPARE(previews<frmprv>().last()->heading(), QString("Grid for  12"));
     }
 
     void formBoxAndOwnBoxes()
@@ -207,11 +183,11 @@ private slots:
         OptionsForm *w = open(s);
         QVERIFY(w);
         click(w, "cmdPreview");
-        QCOMPARE(windows<frmprv1>().size(), 1);
-        QCOMPARE(windows<frmprv>().size(), 0);
+        QCOMPARE(previews<frmprv1>().size(), 1);
+        QCOMPARE(previews<frmprv>().size(), 0);
         QCOMPARE(app().gRs, untouched);
         QCOMPARE(app().gRs2->recordCount(), 3);
-        QCOMPARE(windows<frmprv1>().last()->windowTitle(), QString("Options Grid"));
+        QCOMPARE(previews<frmprv1>().last()->windowTitle(), QString("Options Grid"));
     }
 
     void runAtOnce_data()
@@ -231,7 +207,7 @@ private slots:
         QPointer<OptionsForm> w = open(s);
         QVERIFY(w);
         w->readsPeriod = true;
-        QTRY_COMPARE(windows<frmprv>().size(), 1);
+        QTRY_COMPARE(previews<frmprv>().size(), 1);
         QCOMPARE(w->steps, (QStringList{"load", "build", "after"}));
         QCOMPARE(w->lastPeriod.first, QDate(2026, 12, 1));
         QCOMPARE(w->lastPeriod.last, QDate(2026, 12, 3));
@@ -313,7 +289,7 @@ private slots:
         QVERIFY(w);
         w->filter = QStringLiteral("amount>=2");
         click(w, "cmdPreview");
-        frmprv *p = windows<frmprv>().last();
+        frmprv *p = previews<frmprv>().last();
         QCOMPARE(p->rowCount(), 2 + 2);
         // The preview's copy keeps the filter: F9 shows every row.
         p->clearFilter();
