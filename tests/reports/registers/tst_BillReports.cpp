@@ -10,6 +10,7 @@
 #include "OutstandingReport.h"
 #include "RecordSet.h"
 #include "RegisterReportWindows.h"
+#include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
 #include "TestEnv.h"
@@ -21,91 +22,30 @@
 #include "frmprv1.h"
 #include "tst_BillFixture.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QProcess>
-#include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
-class tst_BillReports : public QObject {
+class tst_BillReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
-    QLineEdit *box(QWidget *w, int index)
-    {
-        return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-    }
-    void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-        QVERIFY2(b, name);
-        b->click();
-    }
-    template <class T> T *open(const QString &item, const QString &windowName)
-    {
-        menu->applyActivation();
-        for (const auto *items : {&menu->reportItems(), &menu->optionalReportItems()})
-            for (QAction *a : *items)
-                if (a->text().remove('&') == item && a->isEnabled()) {
-                    a->trigger();
-                    return qobject_cast<T *>(app().windows().instanceOf(windowName));
-                }
-        return nullptr;
-    }
     // The report window with its period typed in.
     template <class T> T *openFor(const QString &item, const QString &windowName, const QString &from,
                                   const QString &to)
     {
-        T *w = open<T>(item, windowName);
+        T *w = openFromMenu<T>(item, windowName);
         if (w) {
             box(w, 4)->setText(from);
             box(w, 5)->setText(to);
         }
         return w;
     }
-    template <class P> QList<P *> previews()
-    {
-        QList<P *> out;
-        for (QMdiSubWindow *s : menu->workspace()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *p = qobject_cast<P *>(s->widget()))
-                out << p;
-        return out;
-    }
-    QStringList row(GridPreview *p, int r, int from = 2)
-    {
-        QStringList out;
-        for (int c = from; c <= p->columnCount(); ++c)
-            out << p->cellText(r, c);
-        return out;
-    }
-    QStringList headers(GridPreview *p)
-    {
-        QStringList out;
-        auto *grid = p->findChild<QTableView *>("Viewer");
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
-                out << grid->model()->headerData(c, Qt::Horizontal).toString();
-        return out;
-    }
+    // A row of a grid preview from its second column on.
+    QStringList row(GridPreview *p, int r, int from = 2) { return ReportWindowDriver::row(p, r, from); }
     QString printed(ReportForm *w)
     {
         const int before = env->printers.jobs.size();
@@ -418,7 +358,7 @@ private slots:
         app().gDateOk = -1;
         app().gFromDate = billfixture::dec(10);
         app().gToDate = billfixture::dec(14);
-        QPointer<ReportForm> w = open<ReportForm>(item, window);
+        QPointer<ReportForm> w = openFromMenu<ReportForm>(item, window);
         QVERIFY(w);
         QTRY_COMPARE(previews<frmprv>().size() + previews<frmprv1>().size(), 1);
         GridPreview *p = previews<frmprv>().isEmpty() ? static_cast<GridPreview *>(previews<frmprv1>().last())
@@ -442,12 +382,8 @@ private slots:
         env->writeIni("Database", "Eformat", eformat);
         env->writeIni("Email", "To", "accounts@example.com");
         const QString saved = env->path("mail.eml");
-        const QString script = env->path("sendmail.sh");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString script = writeFakeSendmail(env->path("sendmail.sh"), saved);
+        QVERIFY(!script.isEmpty());
 
         QPointer<frmOutRep> w = openFor<frmOutRep>("Outstanding Bills", "frmOutRep", "10/12/2026", "14/12/2026");
         QVERIFY(w);
