@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 QVariant Dialect::bindDate(const QDate &d) const
 {
@@ -47,6 +48,59 @@ QVariant Dialect::bindValue(const QVariant &v) const
     }
 }
 
+namespace {
+
+// Digits at s[from, from + n) as a number; -1 when any is not a digit.
+int digitsAt(const QString &s, int from, int n)
+{
+    int value = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored forms read without the general parser (a year's rows hold
+// hundreds of thousands of them): "yyyy-MM-dd" and "HH:mm", "HH:mm:ss",
+// "HH:mm:ss.zzz". Anything else, or a value out of range, goes to the
+// general parser, which decides as before.
+std::optional<QDate> quickDate(const QString &s)
+{
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return std::nullopt;
+    return QDate(y, m, d);
+}
+
+std::optional<QTime> quickTime(const QString &s)
+{
+    const int n = s.size();
+    if ((n != 5 && n != 8 && n != 12) || s.at(2) != QLatin1Char(':'))
+        return std::nullopt;
+    const int h = digitsAt(s, 0, 2), m = digitsAt(s, 3, 2);
+    int sec = 0, ms = 0;
+    if (n >= 8) {
+        if (s.at(5) != QLatin1Char(':'))
+            return std::nullopt;
+        sec = digitsAt(s, 6, 2);
+    }
+    if (n == 12) {
+        if (s.at(8) != QLatin1Char('.'))
+            return std::nullopt;
+        ms = digitsAt(s, 9, 3);
+    }
+    if (h < 0 || m < 0 || sec < 0 || ms < 0 || !QTime::isValid(h, m, sec, ms))
+        return std::nullopt;
+    return QTime(h, m, sec, ms);
+}
+
+} // namespace
+
 QDate Dialect::toDate(const QVariant &v)
 {
     if (v.isNull())
@@ -62,6 +116,8 @@ QDate Dialect::toDate(const QVariant &v)
     const QString s = v.toString().trimmed();
     if (s.size() < 10)
         return QDate();
+    if (const auto quick = quickDate(s))
+        return *quick;
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -81,6 +137,8 @@ QTime Dialect::toTime(const QVariant &v)
     // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-ddTHH:mm:ss": the part after the date.
     if (s.size() > 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-'))
         s = s.mid(11);
+    if (const auto quick = quickTime(s))
+        return *quick;
     for (const char *fmt : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
         const QTime t = QTime::fromString(s, QLatin1String(fmt));
         if (t.isValid())

@@ -264,10 +264,18 @@ bool RecordSet::load()
     setupFields(names, metaTypes);
     m_store.clear();
     m_store.reserve(raw.size());
-    for (const QVariantList &r : std::as_const(raw)) {
+    for (QVariantList &r : raw) {
         Row row;
-        setStored(&row, r);
-        m_store.append(row);
+        if (m_keepRead) {
+            setStored(&row, r);
+        } else {
+            // Nothing keeps the values as read: convert them in place and
+            // hand the list over (no second copy of a large read).
+            for (int i = 0; i < r.size(); ++i)
+                r[i] = convertLoaded(m_fields.at(i).type, r.at(i));
+            row.values = std::move(r);
+        }
+        m_store.append(std::move(row));
     }
     clearError();
     return true;

@@ -304,6 +304,18 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
     // The day boundary of a stay; none (a Null time) fails every test.
     auto boundaryOf = [&](const Stay &s) { return m_boundary ? *m_boundary : s.ctime; };
 
+    // Room for every row at once: no copying while the list grows.
+    {
+        qint64 expected = 0;
+        for (auto it = linesByDay.cbegin(); it != linesByDay.cend(); ++it)
+            expected += it->size();
+        expected += departed.size();
+        for (qint64 key : openStays) {
+            const QDate from = std::max(first, byKey[key].cdate);
+            expected += std::max<qint64>(0, from.daysTo(last) + 1);
+        }
+        m_rows.reserve(expected);
+    }
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         for (qint64 key : openStays) {
             const Stay &s = byKey[key];

@@ -143,6 +143,37 @@ private slots:
         QCOMPARE(rs->value("ctime"), QVariant(QTime(23, 5, 7)));
     }
 
+    // Dates and times read back from their stored text: the usual forms
+    // and the ones that are no date or time.
+    void storedTextForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("date") << "2026-12-31" << QDate(2026, 12, 31) << QTime();
+        QTest::newRow("leap day") << "2024-02-29" << QDate(2024, 2, 29) << QTime();
+        QTest::newRow("no such day") << "2025-02-29" << QDate() << QTime();
+        QTest::newRow("month 13") << "2025-13-01" << QDate() << QTime();
+        QTest::newRow("date and time") << "2026-01-05 08:36:00" << QDate(2026, 1, 5) << QTime(8, 36);
+        QTest::newRow("with T and ms") << "2026-01-05T08:36:00.250" << QDate(2026, 1, 5) << QTime(8, 36, 0, 250);
+        QTest::newRow("not digits") << "2026-0a-05" << QDate() << QTime();
+        QTest::newRow("hours and minutes") << "23:59" << QDate() << QTime(23, 59);
+        QTest::newRow("seconds") << "00:00:01" << QDate() << QTime(0, 0, 1);
+        QTest::newRow("milliseconds") << "12:30:45.007" << QDate() << QTime(12, 30, 45, 7);
+        QTest::newRow("hour 24") << "24:00:00" << QDate() << QTime();
+        QTest::newRow("minute 60") << "10:60" << QDate() << QTime();
+        QTest::newRow("blanks around") << "  10:30:00 " << QDate() << QTime(10, 30);
+        QTest::newRow("text") << "noon" << QDate() << QTime();
+    }
+    void storedTextForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QCOMPARE(Connection::toDate(text), date);
+        QCOMPARE(Connection::toTime(text), time);
+    }
+
     void transactions()
     {
         TestEnv env;
