@@ -35,6 +35,9 @@ bool TransReportBuilder::run(const QDate &first, const QDate &last, const std::o
     if (!rs)
         return false;
     m_rows = rs->rows();
+    // The rows are this builder's alone from here: converted in place, not
+    // copied away from the result set's.
+    rs.reset();
     for (QVariantList &row : m_rows) {
         row[1] = Connection::toDate(row[1]);
         const QTime time = Connection::toTime(row[2]);
