@@ -27,14 +27,20 @@ QVariant normalised(const QVariant &v, Kind kind)
 }
 
 // The bill columns over one table of bill lines (checkout or DelCheckOut,
-// aliased b): the inner grouped select of a bill row. `extra` adds columns
-// and `extraGroup` their grouping; `withStax` gives the service-tax column.
+// aliased b): the inner select of a bill row; `withStax` gives the
+// service-tax column.
 struct BillPart {
     QString table;
     bool withStax = false;
-    QString extraColumns;   // appended to the select list (leading ", ")
-    QString extraGroup;     // appended to the group by list (leading ", ")
-    QString extraWhere;     // appended to the conditions (leading " AND ")
+    // Of the bill lines (b), grouped per bill: extra columns with their
+    // names (leading ", "), extra group keys and conditions (leading " AND ").
+    QString lineColumns;
+    QStringList lineNames;
+    QString lineGroup;
+    QString lineWhere;
+    // Of the stay (ci) and its party (cu), after the grouping.
+    QString stayColumns;
+    QString stayWhere;
 };
 
 QString sumWhen(const QString &condition)
@@ -42,34 +48,44 @@ QString sumWhen(const QString &condition)
     return QStringLiteral("SUM(CASE WHEN %1 THEN b.amount ELSE 0 END)").arg(condition);
 }
 
-// The grouped bill lines; the window's conditions bind the period and the
-// time window (in that order) after the caller's own parameters.
+// The bills: their lines summed per bill first, then joined with the stay,
+// its party and its room (a bill whose stay, party or room has no row drops
+// out). The window's conditions bind the period and the time window (in
+// that order) after the caller's own parameters.
 QString billSelect(const BillPart &part, bool timeWindow)
 {
-    QString sql = QStringLiteral(
-        "SELECT ci.CInCode AS cincode, b.coutdate AS coutdate, ci.RegNo AS regno, b.billno AS billno, "
-        "b.couttime AS couttime, rm.Roname AS roname, cu.Cucode AS cucode, cu.Cuname AS cuname, "
-        "ci.persons AS persons, ");
-    sql += sumWhen(QStringLiteral("b.account = 0")) + QStringLiteral(" AS tariff, SUM(b.lt) AS ltax, ");
-    sql += sumWhen(QStringLiteral("b.account = 1")) + QStringLiteral(" AS telamt, ");
-    sql += sumWhen(QStringLiteral("b.account = 2")) + QStringLiteral(" AS restamt, ");
-    sql += sumWhen(QStringLiteral("b.account = 3")) + QStringLiteral(" AS lauamt, ");
-    sql += sumWhen(QStringLiteral("b.account = 4")) + QStringLiteral(" AS sunamt, ");
-    sql += sumWhen(QStringLiteral("b.account > 4")) + QStringLiteral(" AS others");
+    QString lines = QStringLiteral("SELECT b.regno AS bregno, b.coutdate AS coutdate, b.billno AS billno, "
+                                   "b.couttime AS couttime, ");
+    lines += sumWhen(QStringLiteral("b.account = 0")) + QStringLiteral(" AS tariff, SUM(b.lt) AS ltax, ");
+    lines += sumWhen(QStringLiteral("b.account = 1")) + QStringLiteral(" AS telamt, ");
+    lines += sumWhen(QStringLiteral("b.account = 2")) + QStringLiteral(" AS restamt, ");
+    lines += sumWhen(QStringLiteral("b.account = 3")) + QStringLiteral(" AS lauamt, ");
+    lines += sumWhen(QStringLiteral("b.account = 4")) + QStringLiteral(" AS sunamt, ");
+    lines += sumWhen(QStringLiteral("b.account > 4")) + QStringLiteral(" AS others");
     if (part.withStax)
-        sql += QStringLiteral(", ") + sumWhen(QStringLiteral("b.account < 0")) + QStringLiteral(" AS stax");
-    sql += part.extraColumns;
-    sql += QStringLiteral(" FROM ((%1 b INNER JOIN checkin ci ON b.regno = ci.CInCode) "
-                          "INNER JOIN customer cu ON ci.customer = cu.Cucode) "
-                          "INNER JOIN roommast rm ON ci.roomno = rm.Rocode "
-                          "WHERE b.coutdate BETWEEN ? AND ?")
-               .arg(part.table);
+        lines += QStringLiteral(", ") + sumWhen(QStringLiteral("b.account < 0")) + QStringLiteral(" AS stax");
+    lines += part.lineColumns;
+    lines += QStringLiteral(" FROM %1 b WHERE b.coutdate BETWEEN ? AND ?").arg(part.table);
     if (timeWindow)
-        sql += QStringLiteral(" AND b.couttime BETWEEN ? AND ?");
-    sql += part.extraWhere;
-    sql += QStringLiteral(" GROUP BY ci.CInCode, b.coutdate, ci.RegNo, b.billno, b.couttime, rm.Roname, cu.Cucode, "
-                          "cu.Cuname, ci.persons");
-    sql += part.extraGroup;
+        lines += QStringLiteral(" AND b.couttime BETWEEN ? AND ?");
+    lines += part.lineWhere;
+    lines += QStringLiteral(" GROUP BY b.regno, b.coutdate, b.billno, b.couttime") + part.lineGroup;
+
+    QString sql = QStringLiteral(
+        "SELECT ci.CInCode AS cincode, l.coutdate AS coutdate, ci.RegNo AS regno, l.billno AS billno, "
+        "l.couttime AS couttime, rm.Roname AS roname, cu.Cucode AS cucode, cu.Cuname AS cuname, "
+        "ci.persons AS persons, l.tariff AS tariff, l.ltax AS ltax, l.telamt AS telamt, l.restamt AS restamt, "
+        "l.lauamt AS lauamt, l.sunamt AS sunamt, l.others AS others");
+    if (part.withStax)
+        sql += QStringLiteral(", l.stax AS stax");
+    for (const QString &name : part.lineNames)
+        sql += QStringLiteral(", l.%1 AS %1").arg(name);
+    sql += part.stayColumns;
+    sql += QStringLiteral(" FROM (((") + lines
+           + QStringLiteral(") l INNER JOIN checkin ci ON l.bregno = ci.CInCode) "
+                            "INNER JOIN customer cu ON ci.customer = cu.Cucode) "
+                            "INNER JOIN roommast rm ON ci.roomno = rm.Rocode WHERE 1 = 1");
+    sql += part.stayWhere;
     return sql;
 }
 
@@ -149,11 +165,10 @@ bool CashReportBuilder::buildCashReport(const Options &o)
     BillPart bills;
     bills.table = QStringLiteral("checkout");
     bills.withStax = true;
-    bills.extraColumns = QStringLiteral(", ci.disc AS disc, ci.ref AS ref");
-    bills.extraGroup = QStringLiteral(", ci.disc, ci.ref");
-    bills.extraWhere = partyCondition(o.party);
+    bills.stayColumns = QStringLiteral(", ci.disc AS disc, ci.ref AS ref");
+    bills.stayWhere = partyCondition(o.party);
     if (o.onlyDiscount)
-        bills.extraWhere += QStringLiteral(" AND (ci.disc <> 0 AND ci.disc IS NOT NULL)");
+        bills.stayWhere += QStringLiteral(" AND (ci.disc <> 0 AND ci.disc IS NOT NULL)");
 
     // The bill number is text here: a receipt row has a blank in its place.
     QString sql = QStringLiteral("SELECT * FROM (SELECT ")
@@ -184,12 +199,14 @@ bool CashReportBuilder::buildModifiedBills(const Options &o)
     // number, date and time gives two archived rows, not one of doubled sums.
     BillPart current;
     current.table = QStringLiteral("checkout");
-    current.extraColumns = QStringLiteral(", 0 AS undono");
-    current.extraWhere = QStringLiteral(" AND b.regno IN (SELECT regno FROM DelCheckOut)");
+    current.lineColumns = QStringLiteral(", 0 AS undono");
+    current.lineNames = {QStringLiteral("undono")};
+    current.lineWhere = QStringLiteral(" AND b.regno IN (SELECT regno FROM DelCheckOut)");
     BillPart archived;
     archived.table = QStringLiteral("DelCheckOut");
-    archived.extraColumns = QStringLiteral(", COALESCE(b.UndoNo, 0) AS undono");
-    archived.extraGroup = QStringLiteral(", COALESCE(b.UndoNo, 0)");
+    archived.lineColumns = QStringLiteral(", COALESCE(b.UndoNo, 0) AS undono");
+    archived.lineNames = {QStringLiteral("undono")};
+    archived.lineGroup = QStringLiteral(", COALESCE(b.UndoNo, 0)");
     const QString head = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
                          + QStringLiteral(", ") + totalOf(false) + QStringLiteral(" AS totamt, 0 AS rcvd, ");
     const QString sql = QStringLiteral("SELECT * FROM (") + head + QStringLiteral("1 AS ModiFlag, g.undono FROM (")
@@ -221,8 +238,9 @@ bool CashReportBuilder::buildStatusReport(const Options &o)
     }
     BillPart bills;
     bills.table = QStringLiteral("checkout");
-    bills.extraColumns = QStringLiteral(", ci.Cdate AS cdate, ci.CTime AS ctime, MAX(b.days) AS xdays");
-    bills.extraGroup = QStringLiteral(", ci.Cdate, ci.CTime");
+    bills.lineColumns = QStringLiteral(", MAX(b.days) AS xdays");
+    bills.lineNames = {QStringLiteral("xdays")};
+    bills.stayColumns = QStringLiteral(", ci.Cdate AS cdate, ci.CTime AS ctime");
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
                         + QStringLiteral(", ") + totalOf(false)
                         + QStringLiteral(" AS totamt, g.cdate, g.ctime, g.xdays FROM (")
