@@ -63,7 +63,7 @@ frmDailyFlash::frmDailyFlash(QWidget *parent) : ReportForm(flashSetup(), parent)
     m_compare->setFont(box(4)->font());
     placeTwips(m_compare, 4080, 620, 1300, 300);
     setTabOrder(box(4), m_compare);
-    const QDate today = app().clock ? app().clock->today() : QDate::currentDate();
+    const QDate today = ReportForm::today();
     m_compare->setText(FormatDate(today.addDays(-1)));
 
     m_chart = new QCheckBox(QStringLiteral("Print Chart"), this);

@@ -139,7 +139,7 @@ static ReportForm::Setup roomStatusSetup()
 frmRoomStatus::frmRoomStatus(QWidget *parent) : ReportForm(roomStatusSetup(), parent)
 {
     // The Date box holds the system's short date, unlike the other reports.
-    const QDate today = app().clock ? app().clock->today() : QDate::currentDate();
+    const QDate today = ReportForm::today();
     box(4)->setText(QLocale::system().toString(today, ShortDateFormat()));
 }
 

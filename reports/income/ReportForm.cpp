@@ -182,11 +182,11 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     m_boxes[1]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("CC")));
     m_boxes[2]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Sub")));
     m_boxes[3]->setText(ReadIni(QStringLiteral("Email"), QStringLiteral("Msg")));
-    const QString today = FormatDate(app().clock ? app().clock->today() : QDate::currentDate());
+    const QString todayText = FormatDate(today());
     if (setup.period != Period::None)
-        m_boxes[4]->setText(today);
+        m_boxes[4]->setText(todayText);
     if (m_boxes[5])
-        m_boxes[5]->setText(today);
+        m_boxes[5]->setText(todayText);
     if (m_boxes[7]) {
         m_boxes[7]->setText(QStringLiteral("0:00:00"));
         m_boxes[6]->setText(QStringLiteral("23:59:59"));
@@ -209,6 +209,11 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
 }
 
 ReportForm::~ReportForm() = default;
+
+QDate ReportForm::today()
+{
+    return app().clock ? app().clock->today() : QDate::currentDate();
+}
 
 QLineEdit *ReportForm::box(int index) const
 {

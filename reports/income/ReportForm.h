@@ -195,6 +195,8 @@ protected:
     int ownControlsTop() const { return m_ownTop; }
     // The top of the button bar, in twips from the window's top.
     int buttonBarTop() const;
+    // Today by the application's clock.
+    static QDate today();
     // A box of the txtFields array (null when the window has none).
     QLineEdit *box(int index) const;
 
