@@ -5,6 +5,7 @@
 // text and a mail program that keeps the message in a file.
 
 #include "AppContext.h"
+#include "ReportWindowDriver.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -22,25 +23,9 @@
 
 namespace cashsm_fixture {
 
-inline QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline QLineEdit *box(QWidget *w, int index)
-{
-    return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-}
-
-inline void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    b->click();
-}
+inline QString pdfText(const QString &path) { return ReportWindowDriver::pdfText(path); }
+inline QLineEdit *box(QWidget *w, int index) { return ReportWindowDriver::box(w, index); }
+inline void click(QWidget *w, const char *name) { ReportWindowDriver::click(w, name); }
 
 // Opens the window of an enabled Reports menu item; null when the item is
 // missing or disabled.
@@ -68,14 +53,7 @@ inline QList<frmprv *> previews(frmMenu &menu)
 // A mail program script that writes the message it is given to `saved`.
 inline QString mailProgram(const TestEnv &env, const QString &saved)
 {
-    const QString script = env.path(QStringLiteral("sendmail.sh"));
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(QStringLiteral("#!/bin/sh\ncat > '%1'\n").arg(saved).toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return script;
+    return ReportWindowDriver::writeFakeSendmail(env.path(QStringLiteral("sendmail.sh")), saved);
 }
 
 inline QString fileText(const QString &path)
