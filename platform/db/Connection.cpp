@@ -320,7 +320,7 @@ bool Connection::open(DbError *error)
         // The first statement reads the header: a file that is not a
         // database (or is damaged) fails here, before anything is written.
         for (const char *pragma : {"PRAGMA schema_version", "PRAGMA busy_timeout = 10000",
-                                   "PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON"}) {
+                                   "PRAGMA foreign_keys = ON"}) {
             QSqlQuery q(db);
             if (!q.exec(QLatin1String(pragma))) {
                 const QString text = statementError(q.lastError()).description;
@@ -332,6 +332,21 @@ bool Connection::open(DbError *error)
                 db.close();
                 return fail(pe, error);
             }
+        }
+        // Files made elsewhere (a restaurant's database, an old copy) are
+        // switched to WAL so that readers never hold up a terminal's write.
+        // The switch needs the file to itself: when another program or
+        // terminal is opening or reading it, the file is used as it is, at
+        // once, and a later opening switches it.
+        QSqlQuery mode(db);
+        if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next()
+            && mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            mode.finish();
+            QSqlQuery wal(db);
+            wal.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+            wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            wal.finish();
+            wal.exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
         }
     }
     return true;

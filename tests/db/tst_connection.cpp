@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <unistd.h>
 
@@ -63,6 +65,41 @@ private slots:
         QVERIFY2(c.open(&e), qPrintable(e.description));
         QCOMPARE(c.driverKind(), Dialect::SQLite);
         QCOMPARE(c.scalar("select rgname from rgroup where rgcode = ?", {2}).toString(), QString("Suite"));
+    }
+
+    // A file made elsewhere, in rollback-journal mode, that another program
+    // is reading: it opens at once as it is; the next opening, once the
+    // reader is gone, switches it to WAL.
+    void fileInUseOpensAsItIs()
+    {
+        const QString file = path("restaurant.mdb");
+        QVERIFY(makeSqliteFile(file, {"create table bill (billno integer)", "insert into bill values (7)"}));
+        const auto journalMode = [&] {
+            return countRows(file, "select count(*) from pragma_journal_mode where journal_mode = 'wal'");
+        };
+        QCOMPARE(journalMode(), 0);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other reader");
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QVERIFY(other.transaction());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec("select billno from bill") && reading.next());  // holds its read lock
+
+            Connection c(file, m_dir.path());
+            DbError e;
+            QVERIFY2(c.open(&e), qPrintable(e.description));
+            QCOMPARE(c.scalar("select billno from bill").toInt(), 7);
+            c.close();
+            reading.finish();
+            other.commit();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other reader");
+        QCOMPARE(journalMode(), 0);
+        Connection c(file, m_dir.path());
+        QVERIFY(c.open());
+        QCOMPARE(journalMode(), 1);
     }
 
     void cannotOpen_data()
