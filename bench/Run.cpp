@@ -432,7 +432,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
 int benchRun(const QStringList &args)
 {
     const BenchArgs a = parseBenchArgs(args, {QStringLiteral("repeat"), QStringLiteral("json"), QStringLiteral("dump"),
-                                              QStringLiteral("program")});
+                                              QStringLiteral("program"), QStringLiteral("only")});
     bool ok = a.error.isEmpty();
     const int repeat = a.value(QStringLiteral("repeat"), QStringLiteral("3")).toInt(&ok);
     if (!a.error.isEmpty() || !ok || repeat < 1) {
@@ -472,11 +472,19 @@ int benchRun(const QStringList &args)
                             return !de.isError() || (*err = de.description, false);
                         },
                         {}});
+    // --only: the reports whose name holds the text (for profiling one),
+    // without the check-out and the login.
+    const QString only = a.value(QStringLiteral("only"));
     for (const auto &[name, builder] : reportBuilders()) {
+        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+            continue;
         results.emplace_back();
         resultNames.push_back(name);
         const size_t index = results.size() - 1;
         measures.push_back({name, QStringLiteral("report"), [&, index, builder = builder](qint64 *rows, QString *err) {
+                                // The last repetition's rows go first, so that
+                                // two never sit in memory together.
+                                results[index] = ReportResult();
                                 ReportResult r;
                                 if (!builder(conn, from, to, &r, err))
                                     return false;
@@ -578,7 +586,7 @@ int benchRun(const QStringList &args)
         }
         table.push_back({m.name, m.kind, rows, best});
     }
-    {
+    if (only.isEmpty()) {
         double best = std::numeric_limits<double>::max();
         qint64 rows = 0;
         for (int k = 0; k < repeat; ++k) {
@@ -592,7 +600,7 @@ int benchRun(const QStringList &args)
         table.push_back({QStringLiteral("check-out 30 days, 300 charges"), QStringLiteral("checkout"), rows, best});
     }
     extern bool benchLogin(BenchTarget &, int repeat, double *ms, QString *error);
-    {
+    if (only.isEmpty()) {
         double ms = 0;
         if (!benchLogin(target, repeat, &ms, &error)) {
             std::fprintf(stderr, "velmar-bench run: login: %s\n", qPrintable(error));

@@ -2,7 +2,7 @@
 //
 //   velmar-bench generate --rooms N --days D --seed S --start yyyy-mm-dd
 //                [--option Key=Value ...] [--program DIR] [--log FILE] TARGET
-//   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] TARGET
+//   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET
 //   velmar-bench terminals --terminals T --seconds S [--program DIR] TARGET
 //
 // TARGET is a SQLite file or a postgresql:// connection string.
@@ -30,11 +30,12 @@ const char *const Usage =
     "      item-wise slips), tariff changes and check-outs. Deterministic for a seed.\n"
     "      --option values go into [Options] of the \"Velmar.ini\" beside a SQLite\n"
     "      target, or in --program DIR. --log FILE writes one CSV line per check-out.\n"
-    "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] TARGET\n"
+    "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET\n"
     "      Times (minimum of K runs) opening the company, the baseline aggregate\n"
     "      scan, each report builder, the grid preview of the largest result, the\n"
     "      check-out of a 30-day stay with 300 charges (rolled back) and the login;\n"
     "      prints a table with each figure's ratio to the baseline and the peak memory.\n"
+    "      --only TEXT measures only the reports whose name holds TEXT.\n"
     "  terminals --terminals T --seconds S [--program DIR] TARGET\n"
     "      T processes, each its own connection, check guests in, post charges and\n"
     "      check out on the same database at once; then checks the database.\n"

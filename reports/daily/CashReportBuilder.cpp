@@ -183,9 +183,10 @@ bool CashReportBuilder::buildCashReport(const Options &o)
     if (o.timeWindow)
         sql += QStringLiteral(" AND r.RcptTm BETWEEN ? AND ?");
     sql += partyCondition(o.party);
-    // Column 1 as a number, column 3 as text, then the date; the time and
-    // the bill number make the order of the rest fixed.
-    sql += QStringLiteral(") u ORDER BY 1, LOWER(u.regno), 2, 5, 4");
+    // Column 1 as a number, column 3 as text (a receipt without a number
+    // first on both engines), then the date; the time and the bill number
+    // make the order of the rest fixed.
+    sql += QStringLiteral(") u ORDER BY 1, LOWER(u.regno) NULLS FIRST, 2, 5, 4");
     QList<Kind> kinds = billHeadKinds();
     kinds[3] = Kind::Text;
     kinds << Kind::Number << Kind::Number << Kind::Number << Kind::Number << Kind::Text;
@@ -212,7 +213,7 @@ bool CashReportBuilder::buildModifiedBills(const Options &o)
     const QString sql = QStringLiteral("SELECT * FROM (") + head + QStringLiteral("1 AS ModiFlag, g.undono FROM (")
                         + billSelect(current, o.timeWindow) + QStringLiteral(") g UNION ALL ") + head
                         + QStringLiteral("2, g.undono FROM (") + billSelect(archived, o.timeWindow)
-                        + QStringLiteral(") g) u ORDER BY 1, LOWER(u.regno), 2, 19, 20, 5, 4");
+                        + QStringLiteral(") g) u ORDER BY 1, LOWER(u.regno) NULLS FIRST, 2, 19, 20, 5, 4");
     QList<Kind> kinds = billHeadKinds();
     kinds << Kind::Number << Kind::Number << Kind::Whole;
     return run(sql, periodParams(o) + periodParams(o), modifiedColumns(), kinds);
@@ -244,7 +245,7 @@ bool CashReportBuilder::buildStatusReport(const Options &o)
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
                         + QStringLiteral(", ") + totalOf(false)
                         + QStringLiteral(" AS totamt, g.cdate, g.ctime, g.xdays FROM (")
-                        + billSelect(bills, o.timeWindow) + QStringLiteral(") g ORDER BY 1, LOWER(g.regno), 2, 5, 4");
+                        + billSelect(bills, o.timeWindow) + QStringLiteral(") g ORDER BY 1, LOWER(g.regno) NULLS FIRST, 2, 5, 4");
     QList<Kind> kinds = billHeadKinds();
     kinds << Kind::Number << Kind::Date << Kind::Time << Kind::Whole;
     if (!run(sql, periodParams(o), statusColumns(), kinds))

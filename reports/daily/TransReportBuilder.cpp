@@ -29,7 +29,7 @@ bool TransReportBuilder::run(const QDate &first, const QDate &last, const std::o
                        "LEFT JOIN checkin c ON t.RegNo = c.CInCode) "
                        "LEFT JOIN achead a ON t.account = a.Accode "
                        "WHERE t.Tdate BETWEEN ? AND ? %1"
-                       "ORDER BY t.Tdate, CASE WHEN t.TTime IS NULL THEN 0 ELSE 1 END, t.TTime, t.Tcode")
+                       "ORDER BY t.Tdate, t.TTime NULLS FIRST, t.Tcode")
             .arg(window ? QStringLiteral("AND t.TTime BETWEEN ? AND ? ") : QString());
     auto rs = m_conn.query(sql, params, &m_error);
     if (!rs)
