@@ -472,11 +472,13 @@ int benchRun(const QStringList &args)
                             return !de.isError() || (*err = de.description, false);
                         },
                         {}});
-    // --only: the reports whose name holds the text (for profiling one),
-    // without the check-out and the login.
+    // --only: the figures whose name holds the text (for profiling one).
     const QString only = a.value(QStringLiteral("only"));
+    const auto measured = [&](const QString &name) {
+        return only.isEmpty() || name.contains(only, Qt::CaseInsensitive);
+    };
     for (const auto &[name, builder] : reportBuilders()) {
-        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+        if (!measured(name))
             continue;
         results.emplace_back();
         resultNames.push_back(name);
@@ -586,7 +588,7 @@ int benchRun(const QStringList &args)
         }
         table.push_back({m.name, m.kind, rows, best});
     }
-    if (only.isEmpty()) {
+    if (measured(QStringLiteral("check-out"))) {
         double best = std::numeric_limits<double>::max();
         qint64 rows = 0;
         for (int k = 0; k < repeat; ++k) {
@@ -600,7 +602,7 @@ int benchRun(const QStringList &args)
         table.push_back({QStringLiteral("check-out 30 days, 300 charges"), QStringLiteral("checkout"), rows, best});
     }
     extern bool benchLogin(BenchTarget &, int repeat, double *ms, QString *error);
-    if (only.isEmpty()) {
+    if (measured(QStringLiteral("login"))) {
         double ms = 0;
         if (!benchLogin(target, repeat, &ms, &error)) {
             std::fprintf(stderr, "velmar-bench run: login: %s\n", qPrintable(error));

@@ -35,7 +35,7 @@ const char *const Usage =
     "      scan, each report builder, the grid preview of the largest result, the\n"
     "      check-out of a 30-day stay with 300 charges (rolled back) and the login;\n"
     "      prints a table with each figure's ratio to the baseline and the peak memory.\n"
-    "      --only TEXT measures only the reports whose name holds TEXT.\n"
+    "      --only TEXT measures only the figures whose name holds TEXT.\n"
     "  terminals --terminals T --seconds S [--program DIR] TARGET\n"
     "      T processes, each its own connection, check guests in, post charges and\n"
     "      check out on the same database at once; then checks the database.\n"

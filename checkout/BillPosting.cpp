@@ -164,19 +164,20 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     }
 
     const BillWindowValues &v = bill.values;
-    const QString insert = QStringLiteral(
-        "insert into checkout (regno, billno, coutdate, couttime, disc, days, tcode, vouchno, cdate, account, "
-        "amount, lt) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QTime outTime(v.checkOutTime.hour(), v.checkOutTime.minute());
-    for (const BillLine &l : bill.lines) {
-        if (m_conn.exec(insert,
-                        {request.stayKey, billNo, m_conn.bindDate(v.checkOutDate), m_conn.bindTime(outTime),
-                         v.advance, bill.days, l.tcode, l.vouchNo, m_conn.bindDate(l.date), l.account, l.amount,
-                         l.ltax},
-                        &e)
-            != 1)
-            return failed(e, QStringLiteral("The bill line could not be written."));
-    }
+    QList<QVariantList> billLines;
+    billLines.reserve(bill.lines.size());
+    for (const BillLine &l : bill.lines)
+        billLines.append({request.stayKey, billNo, m_conn.bindDate(v.checkOutDate), m_conn.bindTime(outTime), v.advance,
+                       bill.days, l.tcode, l.vouchNo, m_conn.bindDate(l.date), l.account, l.amount, l.ltax});
+    if (m_conn.insertRows(QStringLiteral("checkout"),
+                          {QStringLiteral("regno"), QStringLiteral("billno"), QStringLiteral("coutdate"),
+                           QStringLiteral("couttime"), QStringLiteral("disc"), QStringLiteral("days"),
+                           QStringLiteral("tcode"), QStringLiteral("vouchno"), QStringLiteral("cdate"),
+                           QStringLiteral("account"), QStringLiteral("amount"), QStringLiteral("lt")},
+                          billLines, &e)
+        != billLines.size())
+        return failed(e, QStringLiteral("The bill lines could not be written."));
 
     // Closing: the stay under its own registration number, its charges, its room.
     const BillStay &stay = snapshot.stay;

@@ -466,6 +466,43 @@ int Connection::exec(const QString &sql, const QVariantList &params, DbError *er
     return n < 0 ? 0 : n;
 }
 
+int Connection::insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+                           DbError *error)
+{
+    // At most 999 values per statement: the smallest limit SQLite was ever
+    // built with.
+    const int perStatement = std::max<int>(1, 999 / std::max<int>(1, columns.size()));
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
+    const QString tuple = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    int written = 0;
+    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
+        const qsizetype count = std::min<qsizetype>(perStatement, rows.size() - first);
+        QString sql = head;
+        QVariantList params;
+        params.reserve(count * columns.size());
+        for (qsizetype i = first; i < first + count; ++i) {
+            if (rows.at(i).size() != columns.size()) {
+                fail(DbError::other(DbError::CommandError, QStringLiteral("A row for %1 has %2 values for %3 columns.")
+                                                               .arg(table)
+                                                               .arg(rows.at(i).size())
+                                                               .arg(columns.size())),
+                     error);
+                return -1;
+            }
+            if (i > first)
+                sql += QLatin1Char(',');
+            sql += tuple;
+            params += rows.at(i);
+        }
+        const int n = exec(sql, params, error);
+        if (n < 0)
+            return -1;
+        written += n;
+    }
+    return written;
+}
+
 std::unique_ptr<RecordSet> Connection::query(const QString &sql, const QVariantList &params,
                                              DbError *error)
 {

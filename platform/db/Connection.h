@@ -63,6 +63,13 @@ public:
     // QTime and QDateTime parameters are bound the engine's way). Gives the
     // number of rows affected, or -1 on error.
     int exec(const QString &sql, const QVariantList &params = {}, DbError *error = nullptr);
+    // Inserts rows (each a value per column, bound as exec binds them),
+    // several rows per statement, so that a bill's lines take a few round
+    // trips instead of one each. The table and column names are the
+    // caller's own, never user input. Gives the number of rows written, or
+    // -1 on error; run it inside a transaction, which then holds all or none.
+    int insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+                   DbError *error = nullptr);
     // Reads a query's rows into a new result set; null on error.
     std::unique_ptr<RecordSet> query(const QString &sql, const QVariantList &params = {},
                                      DbError *error = nullptr);

@@ -256,6 +256,43 @@ private slots:
         QCOMPARE(countRows(reader, "select sum(amount) from trans"), 60);
     }
 
+    // Many rows in few statements: every row once, the nulls and dates as
+    // exec binds them; a statement whose row fails writes none of its rows
+    // and leaves the transaction usable; a row of the wrong width is refused
+    // before anything is sent.
+    void insertRows()
+    {
+        TestEnv env;
+        Connection c = openNew(env, {"create table lines (k integer primary key, d date, amount double, note varchar(10))"},
+                               {"create table lines (k integer primary key, d date, amount double precision, "
+                                "note varchar(10))"});
+        QVERIFY(c.isOpen());
+        const QStringList columns{"k", "d", "amount", "note"};
+        QList<QVariantList> rows;
+        for (int k = 1; k <= 600; ++k)  // 249 rows per statement: three statements
+            rows.append({k, c.bindDate(QDate(2026, 3, 1).addDays(k % 31)), k * 0.5,
+                         k % 7 ? QVariant(QStringLiteral("n%1").arg(k)) : QVariant()});
+        DbError e;
+        Transaction t(c);
+        QCOMPARE(c.insertRows("lines", columns, rows, &e), 600);
+        QCOMPARE(c.scalar("select count(*) from lines").toInt(), 600);
+        QCOMPARE(c.scalar("select sum(amount) from lines").toDouble(), 600 * 601 / 4.0);
+        QCOMPARE(c.scalar("select count(*) from lines where note is null").toInt(), 85);
+        QCOMPARE(Connection::toDate(c.scalar("select d from lines where k = 31")), QDate(2026, 3, 1));
+        QCOMPARE(c.scalar("select note from lines where k = 600").toString(), QStringLiteral("n600"));
+
+        // Key 600 again in the second row: neither row is written.
+        QCOMPARE(c.insertRows("lines", columns, {{601, QVariant(), 1.0, "a"}, {600, QVariant(), 1.0, "b"}}, &e), -1);
+        QVERIFY(e.isError());
+        QCOMPARE(c.insertRows("lines", columns, {{602, QVariant(), 1.0}}, &e), -1);
+        QVERIFY(e.description.contains("3 values for 4 columns"));
+        QCOMPARE(c.insertRows("lines", columns, {}, &e), 0);
+        QCOMPARE(c.insertRows("lines", columns, {{603, QVariant(), 2.0, "c"}}, &e), 1);
+        QVERIFY2(t.commit(&e), qPrintable(e.description));
+        QCOMPARE(c.scalar("select count(*) from lines").toInt(), 601);
+        QCOMPARE(c.scalar("select count(*) from lines where k in (601, 602)").toInt(), 0);
+    }
+
     // A statement run past the connection (straight on its database) that
     // fails on PostgreSQL ends the transaction there; the commit then says
     // so instead of reporting the rollback the server made as success.
