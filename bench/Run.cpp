@@ -362,6 +362,11 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
     const QDate end = last.isNull() ? QDate(2026, 1, 31) : Connection::toDate(last);
     const QDate start = end.addDays(-30);
     const QVariant room = conn.scalar(QStringLiteral("select min(Rocode) from roommast"), {}, &e);
+    // The room is made free for the timed stay (rolled back with it).
+    if (conn.exec(QStringLiteral("update roommast set flag = '' where Rocode = ?"), {room}, &e) < 0) {
+        *error = e.description;
+        return false;
+    }
     StayValues v;
     v.cdate = start;
     v.ctime = QTime(10, 0);

@@ -346,16 +346,15 @@ int benchTerminals(const QStringList &args, const QString &program)
         std::printf("%-4s %s written equal those reported (%lld, reported %lld)\n", ok ? "ok" : "FAIL", c.name,
                     c.now - c.before, c.reported);
     }
-    // Not one of the checks: the check-in windows test the room's state
-    // before the save, and the save itself does not, so two terminals can
-    // take one free room at once.
+    // Two terminals taking one free room at once: one of them is refused.
     error.clear();
     const qint64 doubled = count(conn,
                                  QStringLiteral("select count(*) from (select roomno from checkin where "
                                                 "coalesce(status, '') = '' group by roomno having count(*) > 1) d"),
                                  &error);
-    if (doubled > 0)
-        std::printf("note rooms with two open stays: %lld\n", doubled);
+    const bool single = error.isEmpty() && doubled == 0;
+    passed = passed && single;
+    std::printf("%-4s no room with two open stays (%lld)\n", single ? "ok" : "FAIL", doubled);
     std::printf("%s\n", passed ? "all checks passed" : "CHECKS FAILED");
     return passed ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "StayStore.h"
 
+#include "CheckInTariff.h"
 #include "Connection.h"
 #include "Numbering.h"
 
@@ -243,6 +244,14 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         const QString photo = composite ? CompositePath(stay.photoStem, regNo) : QString();
         if (composite)
             row.last() = photo;
+        // The room is taken first: its row is then held until the commit,
+        // so that two terminals saving into one room follow each other and
+        // the second finds it occupied.
+        const QString refusal = takeRoom(stay.roomno, walkIn, &e);
+        if (e.isError())
+            return failed(e, QStringLiteral("The room could not be marked occupied."));
+        if (!refusal.isEmpty())
+            return refused(refusal);
         if (m_conn.exec(insert, QVariantList{n, regNo} + row, &e) != 1) {
             tx.rollback();
             DbError ignored;
@@ -253,8 +262,6 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
                 continue;
             return failed(e, QStringLiteral("The stay could not be saved."));
         }
-        if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0)
-            return failed(e, QStringLiteral("The room could not be marked occupied."));
         if (bookingCode != 0) {
             const int marked = m_conn.exec(
                 QStringLiteral("update abook set status = ? where CInCode = ? and ") + OpenStay,
@@ -294,6 +301,28 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         photoMove.finish();
         return done(n);
     }
+}
+
+QString StayStore::takeRoom(qint64 roomno, bool walkIn, DbError *error)
+{
+    // The states the check-in windows accept when the room is chosen: free,
+    // and for a booked guest also reserved.
+    const QString free = walkIn ? QStringLiteral("(flag is null or flag = '')")
+                                : QStringLiteral("(flag is null or flag = '' or flag = 'R')");
+    const int taken =
+        m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ? and ") + free, {roomno}, error);
+    if (taken != 0)
+        return QString();
+    auto room = m_conn.query(QStringLiteral("select Roname, flag from roommast where Rocode = ?"), {roomno}, error);
+    if (!room || room->recordCount() == 0)
+        return QString();  // no such room: nothing to mark, as before
+    const QString flag = room->value(QStringLiteral("flag")).toString().trimmed();
+    QString state = CheckInTariff::roomRefusalMessage(flag);
+    if (state.isEmpty())
+        state = QStringLiteral("Room is not free");
+    return QStringLiteral("%1 (room %2, changed at another terminal since it was chosen): the stay was not saved. "
+                          "Choose another room.")
+        .arg(state, room->value(QStringLiteral("Roname")).toString().trimmed());
 }
 
 StoreResult StayStore::addStay(const StayValues &stay, bool manualNumber)

@@ -16,6 +16,7 @@
 #include <optional>
 
 class Connection;
+struct DbError;
 
 // The values of one stay as the windows enter them. Dates and times that
 // are not valid are stored as Null.
@@ -129,6 +130,9 @@ public:
 
 private:
     StoreResult saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode);
+    // Marks the room occupied inside the save when it is still in a state
+    // the check-in accepts; else gives the refusal (empty when taken).
+    QString takeRoom(qint64 roomno, bool walkIn, DbError *error);
     QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
     QVariantList bookingParams(const BookingValues &booking) const;
     StoreResult writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,

@@ -233,6 +233,9 @@ private slots:
             StayFixture f;
             StayStore store(f.conn());
             QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+            // A second guest registered in room 1 (the room freed at the
+            // board in between).
+            QCOMPARE(f.conn().exec("update roommast set flag = '' where Rocode = 1"), 1);
             QVERIFY(store.addStay(StayFixture::stay(1, "Other"), false).ok);
             // Stay 1's charges: two on room 1, one already on room 2; stay
             // 2's charge stays where it is.
@@ -513,6 +516,10 @@ private slots:
         f.putStay(5);
         f.putBooking(5);
         const int terminals = 4, each = 8;
+        for (int room = 10; room < 10 + terminals * each; ++room)
+            QCOMPARE(f.conn().exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (?, ?, 1, '')",
+                                   {room, QString::number(100 + room)}),
+                     1);
         QMutex mutex;
         QList<qint64> stays, books;
         QStringList failures;
@@ -528,7 +535,8 @@ private slots:
                 }
                 StayStore store(conn);
                 for (int i = 0; i < each; ++i) {
-                    const StoreResult s = store.addStay(StayFixture::stay(1 + (t % 2), QString("T%1").arg(t)), false);
+                    const StoreResult s =
+                        store.addStay(StayFixture::stay(10 + t * each + i, QString("T%1").arg(t)), false);
                     const StoreResult b = store.addBooking(StayFixture::booking(QString("T%1").arg(t)));
                     QMutexLocker lock(&mutex);
                     for (const StoreResult &r : {s, b})
@@ -551,6 +559,87 @@ private slots:
         }
         QCOMPARE(f.scalar("select count(distinct RegNo) from checkin").toInt(), terminals * each + 1);
         QCOMPARE(f.scalar("select count(distinct RegNo) from abook").toInt(), terminals * each + 1);
+    }
+
+    // The room's state at the save, changed since the window accepted it:
+    // a walk-in takes only a free room, a booked guest also a reserved one;
+    // a refused save writes nothing and leaves the flag.
+    void saveTakesOnlyAFreeRoom_data()
+    {
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QString>("refusal");  // empty: saved
+        const QString later = " (room 101, changed at another terminal since it was chosen): the stay was not saved. "
+                              "Choose another room.";
+        QTest::newRow("walk-in, free") << false << QVariant("") << QString();
+        QTest::newRow("walk-in, no state") << false << QVariant() << QString();
+        QTest::newRow("walk-in, occupied") << false << QVariant("O") << "Room is Already Occupied" + later;
+        QTest::newRow("walk-in, not ready") << false << QVariant("N") << "Room is Not Ready" + later;
+        QTest::newRow("walk-in, maintenance") << false << QVariant("M") << "Room is Under Maintenance" + later;
+        QTest::newRow("walk-in, reserved") << false << QVariant("R") << "Room is not free" + later;
+        QTest::newRow("booked, reserved") << true << QVariant("R") << QString();
+        QTest::newRow("booked, occupied") << true << QVariant("O") << "Room is Already Occupied" + later;
+    }
+    void saveTakesOnlyAFreeRoom()
+    {
+        QFETCH(bool, booked);
+        QFETCH(QVariant, flag);
+        QFETCH(QString, refusal);
+        StayFixture f;
+        StayStore store(f.conn());
+        QCOMPARE(f.conn().exec("update roommast set flag = ? where Rocode = 1", {flag}), 1);
+        qint64 booking = 0;
+        if (booked) {
+            const StoreResult b = store.addBooking(StayFixture::booking());
+            QVERIFY2(b.ok, qPrintable(b.message));
+            booking = b.cinCode;
+        }
+        const StoreResult r = booked ? store.addStayFromBooking(StayFixture::stay(1), booking)
+                                     : store.addStay(StayFixture::stay(1), false);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.flag(1), QString("O"));
+            QCOMPARE(f.count("checkin"), 1);
+        } else {
+            QCOMPARE(r.message, refusal);
+            QCOMPARE(f.flag(1), flag.toString());
+            QCOMPARE(f.count("checkin"), 0);
+            if (booked)
+                QVERIFY(f.scalar("select status from abook").toString().trimmed().isEmpty());
+        }
+    }
+
+    // Two terminals check guests into the same free room at the same
+    // moment: one stay is saved, the other refused; never two open stays.
+    void twoTerminalsTakingOneRoom()
+    {
+        StayFixture f;
+        for (int round = 0; round < 6; ++round) {
+            QCOMPARE(f.conn().exec("update roommast set flag = '' where Rocode = 2"), 1);
+            QMutex mutex;
+            QList<StoreResult> results;
+            std::vector<std::function<void()>> jobs;
+            for (int t = 0; t < 2; ++t) {
+                jobs.emplace_back([&, t] {
+                    Connection conn(f.db, f.env.dir());
+                    if (!conn.open())
+                        return;
+                    const StoreResult r = StayStore(conn).addStay(StayFixture::stay(2, QString("T%1").arg(t)), false);
+                    QMutexLocker lock(&mutex);
+                    results << r;
+                });
+            }
+            runTogether(jobs);
+            QCOMPARE(results.size(), 2);
+            QCOMPARE(int(results[0].ok) + int(results[1].ok), 1);
+            const StoreResult &refused = results[0].ok ? results[1] : results[0];
+            QVERIFY2(refused.message.startsWith("Room is Already Occupied (room 102"), qPrintable(refused.message));
+            const QString open = "select count(*) from checkin where roomno = 2 and (status is null or status = '')";
+            QCOMPARE(f.scalar(open).toInt(), 1);
+            // The guest leaves before the next round.
+            QCOMPARE(f.conn().exec("update checkin set status = 'X' where roomno = 2 and (status is null or status = '')"),
+                     1);
+        }
     }
 };
 
