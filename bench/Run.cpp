@@ -42,6 +42,8 @@ struct Measure {
     std::function<bool(qint64 *rows, QString *error)> once;
     // Runs once after the repeats, untimed (unset: nothing).
     std::function<bool(QString *error)> after;
+    // Runs once before the repeats, untimed (unset: nothing).
+    std::function<bool(QString *error)> before = {};
 };
 
 // A report's result as a builder leaves it: column names and rows, for the
@@ -456,9 +458,9 @@ int benchRun(const QStringList &args)
     const QDate from = Connection::toDate(conn.scalar(QStringLiteral("select min(Tdate) from trans"), {}, &e));
     const QDate to = Connection::toDate(conn.scalar(QStringLiteral("select max(Tdate) from trans"), {}, &e));
 
-    // Each report's rows are dumped as soon as it is measured; only the
-    // largest result keeps its rows (for the grid preview), so the peak
-    // memory is one report's, not all of them together.
+    // Each report's rows are dumped as soon as it is measured and then
+    // freed; the largest is built again (untimed) for the grid preview. The
+    // peak memory is thus one report's, as a clerk's single preview holds.
     const QString dump = a.value(QStringLiteral("dump"));
     if (!dump.isEmpty() && !QDir().mkpath(dump)) {
         std::fprintf(stderr, "velmar-bench run: cannot make %s\n", qPrintable(dump));
@@ -466,7 +468,9 @@ int benchRun(const QStringList &args)
     }
     std::vector<ReportResult> results;
     std::vector<QString> resultNames;
+    std::vector<ReportBuilder> builders;
     std::optional<size_t> largest;
+    qint64 largestRows = -1;
     std::vector<Measure> measures;
     measures.push_back({QStringLiteral("open company"), QStringLiteral("open"), [&](qint64 *rows, QString *err) {
                             Connection c;
@@ -487,6 +491,7 @@ int benchRun(const QStringList &args)
             continue;
         results.emplace_back();
         resultNames.push_back(name);
+        builders.push_back(builder);
         const size_t index = results.size() - 1;
         measures.push_back({name, QStringLiteral("report"), [&, index, builder = builder](qint64 *rows, QString *err) {
                                 // The last repetition's rows go first, so that
@@ -505,13 +510,11 @@ int benchRun(const QStringList &args)
                                     *err = QStringLiteral("cannot write into ") + dump;
                                     return false;
                                 }
-                                if (!largest || r.rows.size() > results[*largest].rows.size()) {
-                                    if (largest)
-                                        results[*largest].rows.clear();
+                                if (r.rows.size() > largestRows) {
+                                    largestRows = r.rows.size();
                                     largest = index;
-                                } else {
-                                    r.rows.clear();
                                 }
+                                r.rows.clear();
                                 return true;
                             }});
     }
@@ -548,7 +551,20 @@ int benchRun(const QStringList &args)
                             *rows = shown->rows.size();
                             return true;
                         },
-                        {}});
+                        [&](QString *) {
+                            if (largest)
+                                results[*largest].rows.clear();
+                            return true;
+                        },
+                        [&](QString *err) {
+                            if (!largest)
+                                return true;
+                            ReportResult r;
+                            if (!builders[*largest](conn, from, to, &r, err))
+                                return false;
+                            results[*largest] = std::move(r);
+                            return true;
+                        }});
 
     // Baseline first: every ratio is against it.
     double baseline = std::numeric_limits<double>::max();
@@ -576,6 +592,10 @@ int benchRun(const QStringList &args)
     std::vector<Row> table;
     table.push_back({QStringLiteral("baseline scan"), QStringLiteral("baseline"), baselineRows, baseline});
     for (const Measure &m : measures) {
+        if (m.before && !m.before(&error)) {
+            std::fprintf(stderr, "velmar-bench run: %s: %s\n", qPrintable(m.name), qPrintable(error));
+            return 1;
+        }
         double best = std::numeric_limits<double>::max();
         qint64 rows = 0;
         for (int k = 0; k < repeat; ++k) {

@@ -1,4 +1,7 @@
 #include "RecordSet.h"
+
+#include <QHash>
+#include <vector>
 #include "Convert.h"
 
 #include <QRegularExpression>
@@ -243,12 +246,34 @@ bool RecordSet::load()
             names << rec.fieldName(i);
             metaTypes << rec.field(i).metaType();
         }
+        // Texts that repeat down a column (room names, account heads, a
+        // status) share one copy: a year's charges take a fraction of the
+        // memory. A column stops sharing once it has shown many different
+        // texts (names, numbers), where sharing would only cost lookups.
+        constexpr qsizetype kShared = 4096;
+        std::vector<QHash<QString, QString>> shared(names.size());
+        std::vector<bool> sharing(names.size(), true);
         while (q.next()) {
             QVariantList r;
             r.reserve(names.size());
-            for (int i = 0; i < names.size(); ++i)
-                r.append(q.value(i));
-            raw.append(r);
+            for (int i = 0; i < names.size(); ++i) {
+                QVariant v = q.value(i);
+                if (sharing[i] && v.typeId() == QMetaType::QString && !v.isNull()) {
+                    QString text = v.toString();
+                    QHash<QString, QString> &known = shared[i];
+                    const auto it = known.constFind(text);
+                    if (it != known.constEnd()) {
+                        v = QVariant(it.value());
+                    } else if (known.size() < kShared) {
+                        known.insert(text, text);
+                    } else {
+                        sharing[i] = false;
+                        known.clear();
+                    }
+                }
+                r.append(std::move(v));
+            }
+            raw.append(std::move(r));
         }
     }
     // Types of computed fields come from their values when the driver does
