@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cstdio>
 #include <random>
@@ -268,7 +269,10 @@ int benchTerminals(const QStringList &args, const QString &program)
             } else if (line.startsWith("failure: ")) {
                 failures << QStringLiteral("terminal %1: %2").arg(i + 1).arg(QString::fromUtf8(line.mid(9)));
             } else if (line.startsWith("refused: ")) {
-                refusals[QString::fromUtf8(line.mid(9))] += 1;
+                // Counted by reason, whichever room it named.
+                QString reason = QString::fromUtf8(line.mid(9));
+                reason.replace(QRegularExpression(QStringLiteral("\\(room [^,]*,")), QStringLiteral("(room N,"));
+                refusals[reason] += 1;
             }
         }
         std::printf("%-10d %9lld %9lld %10lld %9lld %8lld %7lld\n", i + 1, t.checkins, t.charges, t.checkouts,
