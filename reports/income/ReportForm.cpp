@@ -102,6 +102,10 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
         return b;
     };
     int top = 620;
+    if (setup.ownRowAbove) {
+        m_ownTop = top;
+        top += 380;
+    }
     const bool range = setup.period == Period::Range || setup.period == Period::RangeWithTime;
     const QString firstLabel = setup.period == Period::None ? setup.noPeriodLabel
                                : range                     ? QStringLiteral("Period From")
@@ -129,7 +133,9 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     addBox(1, QStringLiteral("CC To."), 120, top + 380, wide);
     addBox(2, QStringLiteral("Subject"), 120, top + 760, wide);
     addBox(3, QStringLiteral("Message"), 120, top + 1140, wide);
-    m_ownTop = top + 1540;
+    m_belowMailTop = top + 1540;
+    if (!setup.ownRowAbove)
+        m_ownTop = m_belowMailTop;
 
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));

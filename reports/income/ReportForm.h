@@ -107,6 +107,10 @@ public:
         QString formBoxText;
         // Boxes of the window's own, one a line, before the e-mail boxes.
         QList<ExtraBox> extraBoxes;
+        // The window's own controls take one line above the period boxes
+        // (ownControlsTop() gives its top) instead of the space below the
+        // e-mail boxes.
+        bool ownRowAbove = false;
         // Rows in app().gRs2 and the preview in frmprv1 (F5, F6); app().gRs
         // is then never touched.
         bool summaryPreview = false;
@@ -193,6 +197,8 @@ protected:
     // The place below the e-mail boxes for the window's own controls, in
     // twips from the window's top.
     int ownControlsTop() const { return m_ownTop; }
+    // Top of the space below the e-mail boxes (twips).
+    int belowMailTop() const { return m_belowMailTop; }
     // The top of the button bar, in twips from the window's top.
     int buttonBarTop() const;
     // Today by the application's clock.
@@ -219,6 +225,7 @@ private:
     QCheckBox *m_check1 = nullptr;
     KeyPreview *m_keys = nullptr;
     int m_ownTop = 0;
+    int m_belowMailTop = 0;
     bool m_shownOnce = false;
     std::shared_ptr<RecordSet> m_rows;
     std::unique_ptr<RecordSet> m_shownRows;  // the newest preview's rows as shown

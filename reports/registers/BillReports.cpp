@@ -32,6 +32,7 @@ ReportForm::Setup billSetup(BillReportBuilder::Chooser chooser)
     s.columns = BillPreviewColumns(chooser);
     s.clearDateOkAfterRunAtOnce = true;
     s.layoutPerWindow = true;
+    s.ownRowAbove = true;
     return s;
 }
 

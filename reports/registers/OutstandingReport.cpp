@@ -33,6 +33,7 @@ ReportForm::Setup outSetup()
               << PreviewColumn{QStringLiteral("Rec.Amt."), true, 75, true, {}};
     s.clearDateOkAfterRunAtOnce = true;
     s.layoutPerWindow = true;
+    s.ownRowAbove = true;
     s.heightTwips = 5100;
     return s;
 }
@@ -72,7 +73,7 @@ frmOutRep::frmOutRep(QWidget *parent) : ReportForm(outSetup(), parent)
     placeTwips(m_cmbRoom, 1400, ownControlsTop(), 3000, 315);
     m_chkAll = new QCheckBox(QStringLiteral("Print All Bills"), this);
     m_chkAll->setObjectName(QStringLiteral("chkAll"));
-    placeTwips(m_chkAll, 1400, ownControlsTop() + 400, 2500, 280);
+    placeTwips(m_chkAll, 1400, belowMailTop(), 2500, 280);
 }
 
 void frmOutRep::loadStep() { FillBillChooser(m_cmbRoom, BillReportBuilder::Chooser::Party); }

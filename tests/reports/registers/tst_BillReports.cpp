@@ -84,6 +84,9 @@ private slots:
         // The rooms by name as text: "10" before "101" before "9".
         QComboBox *cmb = w->findChild<QComboBox *>("cmbRoom");
         QVERIFY(cmb && !cmb->isEditable());
+        // Above the period boxes, which keep clear of it.
+        const QLineEdit *from = w->findChild<QLineEdit *>("txtFields(4)");
+        QVERIFY(from && cmb->geometry().bottom() < from->geometry().top());
         QCOMPARE(cmb->count(), 4);
         QCOMPARE(cmb->currentText(), QString("10"));
         QCOMPARE(cmb->itemText(1), QString("101"));
@@ -192,6 +195,12 @@ private slots:
         QCheckBox *all = w->findChild<QCheckBox *>("chkAll");
         QVERIFY(cmb && all && !all->isChecked());
         QCOMPARE(all->text(), QString("Print All Bills"));
+        // The chooser at the top, the box below the e-mail boxes.
+        const QLineEdit *from = w->findChild<QLineEdit *>("txtFields(4)");
+        const QLineEdit *message = w->findChild<QLineEdit *>("txtFields(3)");
+        QVERIFY(from && message);
+        QVERIFY(cmb->geometry().bottom() < from->geometry().top());
+        QVERIFY(all->geometry().top() > message->geometry().bottom());
         QCOMPARE(cmb->currentText(), QString("Amex Card"));
 
         // The first party: its unpaid card bill.
