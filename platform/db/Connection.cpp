@@ -36,6 +36,9 @@ struct ConnectionPrivate {
 
 namespace {
 
+// How long a SQLite statement waits for another terminal's write lock.
+constexpr int kBusyTimeoutMs = 10000;
+
 QAtomicInt g_counter;
 
 QString newConnectionName()
@@ -295,7 +298,7 @@ bool Connection::open(DbError *error)
         const QString uri = QUrl::fromLocalFile(t.file).toString(QUrl::FullyEncoded)
                             + QStringLiteral("?mode=rw");
         db.setDatabaseName(uri);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         db.setHostName(t.host);
         if (t.port > 0)
@@ -319,10 +322,11 @@ bool Connection::open(DbError *error)
     if (t.engine == Dialect::SQLite) {
         // The first statement reads the header: a file that is not a
         // database (or is damaged) fails here, before anything is written.
-        for (const char *pragma : {"PRAGMA schema_version", "PRAGMA busy_timeout = 10000",
-                                   "PRAGMA foreign_keys = ON"}) {
+        const QString busyTimeout = QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs);
+        for (const QString &pragma : {QStringLiteral("PRAGMA schema_version"), busyTimeout,
+                                      QStringLiteral("PRAGMA foreign_keys = ON")}) {
             QSqlQuery q(db);
-            if (!q.exec(QLatin1String(pragma))) {
+            if (!q.exec(pragma)) {
                 const QString text = statementError(q.lastError()).description;
                 const DbError pe = text.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
                                        ? notADatabase(t.file)
@@ -346,7 +350,7 @@ bool Connection::open(DbError *error)
             wal.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
             wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             wal.finish();
-            wal.exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+            wal.exec(busyTimeout);
         }
     }
     return true;
@@ -469,12 +473,29 @@ int Connection::exec(const QString &sql, const QVariantList &params, DbError *er
 int Connection::insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
                            DbError *error)
 {
+    for (const QVariantList &row : rows) {
+        if (row.size() != columns.size()) {
+            fail(DbError::other(DbError::CommandError, QStringLiteral("A row for %1 has %2 values for %3 columns.")
+                                                           .arg(table)
+                                                           .arg(row.size())
+                                                           .arg(columns.size())),
+                 error);
+            return -1;
+        }
+    }
+    if (rows.isEmpty())
+        return 0;
     // At most 999 values per statement: the smallest limit SQLite was ever
-    // built with.
+    // built with. The statements are one transaction (inside the caller's).
     const int perStatement = std::max<int>(1, 999 / std::max<int>(1, columns.size()));
     const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
     const QString tuple = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
                           + QLatin1Char(')');
+    Transaction tx(*this);
+    if (!tx.isActive()) {
+        fail(tx.error(), error);
+        return -1;
+    }
     int written = 0;
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min<qsizetype>(perStatement, rows.size() - first);
@@ -482,14 +503,6 @@ int Connection::insertRows(const QString &table, const QStringList &columns, con
         QVariantList params;
         params.reserve(count * columns.size());
         for (qsizetype i = first; i < first + count; ++i) {
-            if (rows.at(i).size() != columns.size()) {
-                fail(DbError::other(DbError::CommandError, QStringLiteral("A row for %1 has %2 values for %3 columns.")
-                                                               .arg(table)
-                                                               .arg(rows.at(i).size())
-                                                               .arg(columns.size())),
-                     error);
-                return -1;
-            }
             if (i > first)
                 sql += QLatin1Char(',');
             sql += tuple;
@@ -500,7 +513,7 @@ int Connection::insertRows(const QString &table, const QStringList &columns, con
             return -1;
         written += n;
     }
-    return written;
+    return tx.commit(error) ? written : -1;
 }
 
 std::unique_ptr<RecordSet> Connection::query(const QString &sql, const QVariantList &params,

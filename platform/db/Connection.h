@@ -66,8 +66,9 @@ public:
     // Inserts rows (each a value per column, bound as exec binds them),
     // several rows per statement, so that a bill's lines take a few round
     // trips instead of one each. The table and column names are the
-    // caller's own, never user input. Gives the number of rows written, or
-    // -1 on error; run it inside a transaction, which then holds all or none.
+    // caller's own, never user input. All rows or none: the statements are
+    // one transaction (nested in the caller's); a row of the wrong width
+    // sends nothing. Gives the number of rows written, or -1 on error.
     int insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
                    DbError *error = nullptr);
     // Reads a query's rows into a new result set; null on error.
