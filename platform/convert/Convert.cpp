@@ -267,6 +267,16 @@ QTime TimeFromText(const QString &text)
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), s);
 }
 
+QString NotADateText(const QString &typed, const QString &caption)
+{
+    return QStringLiteral("'%1' in '%2' is not a date (dd/mm/yyyy).").arg(typed, caption);
+}
+
+QString NotATimeText(const QString &typed, const QString &caption)
+{
+    return QStringLiteral("'%1' in '%2' is not a time (hh:mm).").arg(typed, caption);
+}
+
 bool IsNumberValue(const QVariant &v)
 {
     switch (v.metaType().id()) {

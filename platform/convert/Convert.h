@@ -56,6 +56,12 @@ QString FormatLongTime(const QTime &time);
 QDate DateFromText(const QString &text);
 QTime TimeFromText(const QString &text);
 
+// The refusal of a box whose text is not a date or a time, naming the box by
+// its caption: "'31/02/2026' in 'Date' is not a date (dd/mm/yyyy)." and
+// "'25:00' in 'Time From' is not a time (hh:mm)."
+QString NotADateText(const QString &typed, const QString &caption);
+QString NotATimeText(const QString &typed, const QString &caption);
+
 // The smallest whole number not below x, taken on the decimal value:
 // 3 -> 3, 3.01 -> 4, -0.5 -> 0, -2.5 -> -2.
 double RoundUp(double x);

@@ -260,6 +260,12 @@ private slots:
         QFETCH(QTime, expected);
         QCOMPARE(TimeFromText(text), expected);
     }
+
+    void refusalTexts()
+    {
+        QCOMPARE(NotADateText("31/02/2026", "From"), QString("'31/02/2026' in 'From' is not a date (dd/mm/yyyy)."));
+        QCOMPARE(NotATimeText("25:00", "Time From"), QString("'25:00' in 'Time From' is not a time (hh:mm)."));
+    }
 };
 
 QTEST_MAIN(TestConvert)
