@@ -21,6 +21,7 @@
 #include "RestaurantDatabase.h"
 #include "SharedProcs.h"
 #include "StayDays.h"
+#include "StayReceipts.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 
@@ -667,13 +668,13 @@ void frmCheckOut::RegLookup()
         m_loadedKey = stayKey;
     }
 
-    const QVariant advance =
-        conn->scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stayKey}, &error);
-    if (error.isError()) {
+    // The stay's receipts; one allocated to bills counts for those bills.
+    double advance = 0;
+    if (!StayAdvance(*conn, stayKey, &advance, &error)) {
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return;
     }
-    box("txtDisc")->setText(NumText(advance.isNull() ? 0.0 : advance.toDouble()));
+    box("txtDisc")->setText(NumText(advance));
 }
 
 void frmCheckOut::RecountDays()

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "StayReceipts.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -304,12 +306,14 @@ const std::vector<View> &companyViewDefs()
         // Customer (the stay's "Credit To" party, checkin.customer) and
         // xDueAmount, what is still due: the bill's total (amount + lt over
         // all its lines, service tax and cesses included, as the bill shows
-        // them) less every receipt taken for the stay (rcpt rows whose RegNo
-        // is the stay: the advance written on the bill is made of these, so
-        // it is not read from the bill a second time, and a receipt taken
-        // after check-out counts too) less what debtor receipts allocated to
-        // this bill (rcpt1 rows whose rcptno is the bill number and regno its
-        // stay). Rounded to the paisa, so that a bill settled but for 1.00
+        // them) less every receipt taken for the stay without allocation
+        // lines (rcpt rows whose RegNo is the stay: the advance written on
+        // the bill is made of these, so it is not read from the bill a
+        // second time, and a receipt taken after check-out counts too) less
+        // what debtor receipts allocated to this bill (rcpt1 rows whose
+        // rcptno is the bill number and regno its stay). A receipt with
+        // allocation lines counts through them only, whatever its RegNo.
+        // Rounded to the paisa, so that a bill settled but for 1.00
         // compares as 1.00 and not as a sum's binary remainder.
         {QStringLiteral("PendingBills"),
          QStringLiteral(
@@ -320,11 +324,14 @@ const std::vector<View> &companyViewDefs()
              "SUM(COALESCE(amount, 0) + COALESCE(lt, 0)) AS total "
              "FROM checkout GROUP BY billno, regno) b "
              "LEFT JOIN (SELECT RegNo, SUM(COALESCE(Amount, 0)) AS received "
-             "FROM rcpt GROUP BY RegNo) r ON r.RegNo = b.regno "
-             "LEFT JOIN (SELECT rcptno, regno, SUM(COALESCE(amount, 0)) AS allocated "
-             "FROM rcpt1 GROUP BY rcptno, regno) a "
-             "ON a.rcptno = b.billno AND a.regno = b.regno "
-             "LEFT JOIN checkin ci ON ci.CInCode = b.regno")},
+             "FROM rcpt WHERE ")
+             + ReceiptWithoutLines(QStringLiteral("rcpt"))
+             + QStringLiteral(
+                 " GROUP BY RegNo) r ON r.RegNo = b.regno "
+                 "LEFT JOIN (SELECT rcptno, regno, SUM(COALESCE(amount, 0)) AS allocated "
+                 "FROM rcpt1 GROUP BY rcptno, regno) a "
+                 "ON a.rcptno = b.billno AND a.regno = b.regno "
+                 "LEFT JOIN checkin ci ON ci.CInCode = b.regno")},
     };
     return views;
 }

@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "Numbering.h"
 #include "RecordSet.h"
+#include "StayReceipts.h"
 
 #include <QStringList>
 #include <cmath>
@@ -25,6 +26,7 @@ struct Column {
     const char *name;
     Kind kind;
 };
+constexpr int kStayColumn = 3, kAmountColumn = 4;   // RegNo, Amount in kColumns
 const Column kColumns[] = {{"RcptNo", Kind::Text},     {"RcptDt", Kind::Date},      {"RcptTm", Kind::Time},
                            {"RegNo", Kind::Integer},   {"Amount", Kind::Real},      {"Remark", Kind::Text},
                            {"customer", Kind::Integer}, {"debtor", Kind::Integer},  {"cash", Kind::Flag}};
@@ -81,9 +83,34 @@ QVariant bound(const Connection &conn, Kind kind, const QVariant &v)
 
 ReceiptStore::ReceiptStore(Connection &connection) : m_conn(connection) {}
 
-double ReceiptStore::allocationValue(double value) { return RoundHalfEven(value, 0); }
+double ReceiptStore::allocationValue(double value) { return RoundHalfAway(value, 2); }
+
+QString ReceiptStore::unbalancedText(double lines, double amount)
+{
+    return QStringLiteral("The bills' lines add up to %1, not the amount received %2: nothing was saved.")
+        .arg(FormatNumber(lines, QStringLiteral("0.00")), NumText(amount));
+}
+
+bool ReceiptStore::balanced(double stored, const QList<Allocation> &lines, double amount, Result *refusal)
+{
+    // Counted in whole paise, so that no binary remainder of a sum decides.
+    qint64 paise = std::llround(DecimalValue(stored) * 100);
+    for (const Allocation &l : lines)
+        paise += std::llround(allocationValue(l.amount) * 100);
+    const double total = double(paise) / 100;
+    if (DecimalValue(total) == DecimalValue(amount))
+        return true;
+    refusal->outcome = Outcome::Unbalanced;
+    refusal->message = unbalancedText(total, amount);
+    return false;
+}
 
 QString ReceiptStore::postedEditText() { return QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally..."); }
+
+QString ReceiptStore::allocatedText()
+{
+    return QStringLiteral("This receipt is allocated to bills: change it in the debtor's Receipt Entries.");
+}
 
 QString ReceiptStore::conflictText()
 {
@@ -96,8 +123,9 @@ bool ReceiptStore::billDue(qint64 billNo, qint64 stay, double *due, DbError *err
     const QVariant v = m_conn.scalar(
         QStringLiteral("select (select sum(coalesce(amount, 0) + coalesce(lt, 0)) from checkout "
                        "where billno = ? and regno = ?) "
-                       "- coalesce((select sum(coalesce(Amount, 0)) from rcpt where RegNo = ?), 0) "
-                       "- coalesce((select sum(coalesce(amount, 0)) from rcpt1 where rcptno = ? and regno = ?), 0)"),
+                       "- coalesce((select sum(coalesce(Amount, 0)) from rcpt where RegNo = ? and %1), 0) "
+                       "- coalesce((select sum(coalesce(amount, 0)) from rcpt1 where rcptno = ? and regno = ?), 0)")
+            .arg(ReceiptWithoutLines(QStringLiteral("rcpt"))),
         {billNo, stay, stay, billNo, stay}, &e);
     if (e.isError()) {
         if (error)
@@ -201,6 +229,20 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
         out.outcome = Outcome::Saved;
         return out;
     }
+    // A receipt allocated to bills counts through its lines: it takes no
+    // stay, and its amount stays the sum of its lines.
+    const bool givesStay = changed.contains(kStayColumn) && !now.at(kStayColumn).isNull()
+                           && now.at(kStayColumn).toLongLong() != 0;
+    if (givesStay || changed.contains(kAmountColumn)) {
+        const QVariant lines = m_conn.scalar(QStringLiteral("select count(*) from rcpt1 where rcode = ?"), {rcode}, &e);
+        if (e.isError())
+            return fail(e);
+        if (lines.toLongLong() > 0) {
+            out.outcome = Outcome::Allocated;
+            out.message = allocatedText();
+            return out;
+        }
+    }
     // Another terminal's change to a value this edit changes wins: refused.
     QStringList sets;
     QVariantList values;
@@ -233,7 +275,7 @@ bool ReceiptStore::insertLines(qint64 rcode, const QList<Allocation> &lines, DbE
 {
     for (const Allocation &l : lines)
         if (m_conn.exec(kInsertLine,
-                        {rcode, allocationValue(l.bill), allocationValue(l.regNo), allocationValue(l.amount)},
+                        {rcode, RoundHalfEven(l.bill, 0), RoundHalfEven(l.regNo, 0), allocationValue(l.amount)},
                         error)
             < 0)
             return false;
@@ -242,6 +284,9 @@ bool ReceiptStore::insertLines(qint64 rcode, const QList<Allocation> &lines, DbE
 
 ReceiptStore::Result ReceiptStore::addDebtorReceipt(const DebtorHeader &h, const QList<Allocation> &lines)
 {
+    Result refusal;
+    if (!balanced(0, lines, h.amount, &refusal))
+        return refusal;
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
@@ -292,6 +337,16 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
         // Gone meanwhile: no lines without their receipt.
         out.outcome = Outcome::NotFound;
         out.message = QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode);
+        return out;
+    }
+    // The lines stored already (as they are, whatever rule stored them)
+    // and the new ones must add up to the amount.
+    const QVariant stored =
+        m_conn.scalar(QStringLiteral("select sum(amount) from rcpt1 where rcode = ?"), {rcode}, &e);
+    if (e.isError())
+        return fail(e);
+    if (!balanced(stored.isNull() ? 0.0 : stored.toDouble(), newLines, h.amount, &out)) {
+        out.rcode = rcode;
         return out;
     }
     if (!insertLines(rcode, newLines, &e) || !tx.commit(&e))

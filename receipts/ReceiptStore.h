@@ -7,11 +7,15 @@
 // a settlement of a bill, the stay key in RegNo. An empty receipt number
 // gets the key's digits. An edit writes only the values that changed, and
 // only when another terminal has not changed those same values (or deleted
-// the receipt, or posted it to the accounts) since they were read.
+// the receipt, or posted it to the accounts) since they were read. A
+// receipt allocated to bills (a debtor's) is given no stay and keeps its
+// amount there: it counts through its allocation lines.
 //
 // A debtor receipt (frmRcpt1) is one rcpt header without a stay plus one
-// rcpt1 allocation line per settled bill, each amount (and the bill and
-// stay numbers) rounded to a whole number, a half to the even neighbour.
+// rcpt1 allocation line per settled bill, each amount stored to the paisa
+// (a half away from zero, as the bill's lines). The lines of a receipt add
+// up to its amount: a save whose lines (those stored already and the new
+// ones) do not is refused, so a receipt settles exactly what it says.
 // Updating it rewrites the header (never RegNo) and adds new lines; a
 // posted receipt is refused.
 
@@ -52,7 +56,8 @@ public:
         QString remark;
     };
     struct Allocation {
-        double bill = 0, regNo = 0, amount = 0;   // rounded to whole numbers when written
+        double bill = 0, regNo = 0;   // whole numbers
+        double amount = 0;            // stored to the paisa
     };
 
     enum class Outcome {
@@ -60,6 +65,8 @@ public:
         Posted,     // posted to the accounts: not changed
         Conflict,   // another terminal changed or deleted it meanwhile
         NotFound,   // no such receipt
+        Unbalanced, // the allocation lines do not add up to the amount received
+        Allocated,  // a stay or another amount for a receipt allocated to bills
         Failed      // a database error
     };
     struct Result {
@@ -83,20 +90,28 @@ public:
     Result updateDebtorReceipt(qint64 rcode, const DebtorHeader &header, const QList<Allocation> &newLines);
 
     // What is still due on one bill of a stay, as PendingBills gives it
-    // (the bill's lines with their tax, less the stay's receipts, less the
-    // allocations to the bill, to the paisa), read by the keys alone so
-    // that a check-out or a debtor's receipt need not aggregate every bill.
+    // (the bill's lines with their tax, less the stay's receipts without
+    // allocation lines, less the allocations to the bill, to the paisa),
+    // read by the keys alone so that a check-out or a debtor's receipt need
+    // not aggregate every bill.
     bool billDue(qint64 billNo, qint64 stay, double *due, DbError *error);
 
-    // The whole number an allocation stores (half to even).
+    // The amount an allocation line stores: to the paisa, a half away from
+    // zero (10.555 -> 10.56).
     static double allocationValue(double value);
+    // The refusal of a receipt whose lines add up to `lines`, not `amount`.
+    static QString unbalancedText(double lines, double amount);
 
     static QString postedEditText();     // "Cannot Edit Receipt.. Entry Posted in Tally..."
     static QString conflictText();
+    static QString allocatedText();      // the refusal of Outcome::Allocated
 
 private:
     Result fail(const DbError &e) const;
     bool insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error);
+    // Whether `stored` (the receipt's lines already saved) and the new lines
+    // add up to the amount received; otherwise *refusal says so.
+    static bool balanced(double stored, const QList<Allocation> &lines, double amount, Result *refusal);
 
     Connection &m_conn;
 };

@@ -77,7 +77,7 @@ void msg(const QString &text) { app().dialogs->msgBox(text, Msg::OkOnly, QString
 
 } // namespace
 
-double frmRcpt1::LineAmount(double amount) { return RoundHalfEven(amount, 0); }
+double frmRcpt1::LineAmount(double amount) { return ReceiptStore::allocationValue(amount); }
 
 bool frmRcpt1::UpdateAllowed(const QString &totalText, const QString &receivedText)
 {
@@ -516,8 +516,12 @@ void frmRcpt1::Save()
     if (m_loaded == 0) {
         // A new receipt takes its number now, with its lines, in one go.
         const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
-        if (!r.saved()) {
+        if (r.outcome == ReceiptStore::Outcome::Failed) {
             ShowErrorBox(r.message);
+            return;
+        }
+        if (!r.saved()) {
+            msg(r.message);
             return;
         }
         txtFields(kRef)->setText(QString::number(r.rcode));

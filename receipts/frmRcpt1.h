@@ -1,7 +1,8 @@
 #pragma once
 // Receipt Entries (debtor): one payment from a party allocated over several
 // of its pending bills. The header is one rcpt row, each settled bill one
-// rcpt1 line (the amount a whole number, a half to the even neighbour).
+// rcpt1 line (the amount to the paisa, a half away from zero); the lines
+// add up to the amount received, or Update is not possible.
 // The bills on offer come from PendingBills. Leaving "Receipt Ref." on an
 // existing number loads that receipt and its lines; Update then adds the
 // new lines to it. A new receipt takes its number when it is saved. Every
@@ -53,8 +54,8 @@ public:
     void DeleteReceipt();   // cmdDelete
     void Print();           // cmdPrint
 
-    // The allocation a line stores: the amount rounded to a whole number,
-    // a half going to the even neighbour.
+    // The allocation a line stores: the amount to the paisa, a half away
+    // from zero.
     static double LineAmount(double amount);
     // Whether Update may save: a total that is not 0 and equals the amount
     // received (compared as numbers).

@@ -1,12 +1,14 @@
 // What PendingBills says is still due on a bill: the bill's total (tax
 // lines included) less every receipt taken for the stay, before or after
-// check-out, less the debtor allocations to that bill; one row per bill,
+// check-out, less the debtor allocations to that bill (a receipt with
+// allocation lines counting through them only); one row per bill,
 // and a due of 1.00 that compares as 1.00 for the outstanding-bills report.
 
 #include "AppContext.h"
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "StayReceipts.h"
 #include "TestEnv.h"
 
 #include <QTest>
@@ -86,6 +88,43 @@ private slots:
         const QList<QVariantList> offered =
             app().gConn->query("select BillNo from PendingBills where xDueAmount > 0 and Customer = 5 order by BillNo")->rows();
         QCOMPARE(offered.size(), due > 0 ? 2 : 1);
+    }
+
+    // A receipt allocated to bills counts through its lines only, also
+    // when it names a stay as well (receipt 96 below names stay 7): in the
+    // bill's due and in the stay's advance at check-out. Bill 12 is 1340,
+    // bill 14 is 500.
+    void allocatedReceiptCountsOnce_data()
+    {
+        QTest::addColumn<bool>("advance");      // receipt 95: 300 for stay 7, no lines
+        QTest::addColumn<double>("due12");
+        QTest::addColumn<double>("due14");
+        QTest::addColumn<double>("advance7");
+        // 1340 - 1000 allocated = 340; 500 - 40 allocated = 460.
+        QTest::newRow("allocated receipt alone") << false << 340.0 << 460.0 << 0.0;
+        // 1340 - 300 - 1000 = 40.
+        QTest::newRow("with an advance") << true << 40.0 << 460.0 << 300.0;
+    }
+    void allocatedReceiptCountsOnce()
+    {
+        QFETCH(bool, advance);
+        QFETCH(double, due12);
+        QFETCH(double, due14);
+        QFETCH(double, advance7);
+        bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
+        bill(8, 14, {{500, 0}});
+        exec("insert into rcpt (Rcode, RegNo, Amount) values (96, 7, 1040)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (96, 12, 7, 1000), (96, 14, 8, 40)");
+        if (advance)
+            exec("insert into rcpt (Rcode, RegNo, Amount) values (95, 7, 300)");
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), due12);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), due14);
+        double stayAdvance = -1;
+        DbError e;
+        QVERIFY2(StayAdvance(*app().gConn, 7, &stayAdvance, &e), qPrintable(e.description));
+        QCOMPARE(stayAdvance, advance7);
+        QVERIFY(StayAdvance(*app().gConn, 8, &stayAdvance, &e));
+        QCOMPARE(stayAdvance, 0.0);
     }
 
     // The outstanding report keeps bills with more than 1 due: 3.30 less

@@ -1,8 +1,9 @@
 // The receipt store without a window: a new receipt's key and number, the
 // columns written and left to their defaults; an edit that writes only
 // what changed and refuses another terminal's change, a posted receipt and
-// a deleted one; debtor receipts with their rounded allocation lines, an
-// update that never leaves lines without their receipt, and one
+// a deleted one; debtor receipts with their allocation lines to the paisa
+// adding up to the amount, an update that never leaves lines without their
+// receipt, and one
 // transaction per save (an injected failure leaves nothing).
 
 #include "AppContext.h"
@@ -213,42 +214,97 @@ private slots:
     }
 
     // A debtor receipt: the header without a stay, one line per bill, each
-    // value a whole number with a half going to the even neighbour.
+    // amount to the paisa with a half away from zero (bill and stay whole
+    // numbers); lines that do not add up to the amount received are
+    // refused and nothing is stored.
+    void debtorReceipt_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QList<QList<double>>>("lines");    // bill, stay, amount as given
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QList<QList<double>>>("kept");   // bill, stay, amount as stored
+        QTest::addColumn<QString>("message");
+        const QList<QList<double>> halves{{12, 7, 10.555}, {14, 8, 11.845}, {15.5, 9.5, 0}};
+        // 10.555 -> 10.56, 11.845 -> 11.85: 22.41 in all.
+        QTest::newRow("halves away from zero") << 22.41 << halves << Outcome::Saved
+                                               << QList<QList<double>>{{12, 7, 10.56}, {14, 8, 11.85}, {16, 10, 0}}
+                                               << QString();
+        QTest::newRow("31343.89 over 31343.44 and 0.45")
+            << 31343.89 << QList<QList<double>>{{70, 20, 31343.44}, {66, 21, 0.45}} << Outcome::Saved
+            << QList<QList<double>>{{70, 20, 31343.44}, {66, 21, 0.45}} << QString();
+        QTest::newRow("0.1 + 0.2 is 0.3") << 0.3 << QList<QList<double>>{{12, 7, 0.1}, {14, 8, 0.2}} << Outcome::Saved
+                                          << QList<QList<double>>{{12, 7, 0.1}, {14, 8, 0.2}} << QString();
+        QTest::newRow("a paisa short") << 22.42 << halves << Outcome::Unbalanced << QList<QList<double>>{}
+                                       << QString("The bills' lines add up to 22.41, not the amount received 22.42: "
+                                                  "nothing was saved.");
+        // The line stores 0.23; the amount keeps its third decimal.
+        QTest::newRow("an amount below the paisa") << 0.225 << QList<QList<double>>{{13, 22, 0.225}}
+                                                   << Outcome::Unbalanced << QList<QList<double>>{}
+                                                   << QString("The bills' lines add up to 0.23, not the amount "
+                                                              "received 0.225: nothing was saved.");
+        QTest::newRow("no line") << 50.0 << QList<QList<double>>{} << Outcome::Unbalanced << QList<QList<double>>{}
+                                 << QString("The bills' lines add up to 0.00, not the amount received 50: nothing "
+                                            "was saved.");
+    }
     void debtorReceipt()
     {
+        QFETCH(double, amount);
+        QFETCH(QList<QList<double>>, lines);
+        QFETCH(Outcome, outcome);
+        QFETCH(QList<QList<double>>, kept);
+        QFETCH(QString, message);
         exec("insert into rcpt (Rcode, RcptNo, Amount) values (30, '30', 1)");
-        ReceiptStore store(*app().gConn);
-        const ReceiptStore::Result r = store.addDebtorReceipt(
-            {QDate(2024, 3, 5), QTime(10, 30), 0, 5, 21.75, QStringLiteral("march")},
-            {{12, 7, 10.5}, {14, 8, 11.5}, {15.5, 9.5, 0.4}});
-        QVERIFY2(r.saved(), qPrintable(r.message));
+        QList<ReceiptStore::Allocation> given;
+        for (const QList<double> &l : lines)
+            given.append({l.at(0), l.at(1), l.at(2)});
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).addDebtorReceipt(
+            {QDate(2024, 3, 5), QTime(10, 30), 0, 5, amount, QStringLiteral("march")}, given);
+        QCOMPARE(r.outcome, outcome);
+        QCOMPARE(r.message, message);
+        if (outcome != Outcome::Saved) {
+            QCOMPARE(scalar("select count(*) from rcpt").toInt(), 1);
+            QCOMPARE(scalar("select count(*) from rcpt1").toInt(), 0);
+            return;
+        }
         QCOMPARE(r.rcode, qint64(31));
-        QCOMPARE(stored(31), QString("-|2024-03-05|10:30|-|21.75|march|0|5|0"));
-        auto lines = app().gConn->query("select rcptno, regno, amount from rcpt1 where rcode = 31 order by rref");
-        QVERIFY(lines);
+        QCOMPARE(stored(31).section('|', 5), QString("march|0|5|0"));
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 31").toDouble(), amount);
+        QVERIFY(scalar("select RegNo from rcpt where Rcode = 31").isNull());
+        auto rs = app().gConn->query("select rcptno, regno, amount from rcpt1 where rcode = 31 order by rref");
+        QVERIFY(rs);
         QList<QList<double>> got;
-        for (const QVariantList &l : lines->rows())
+        for (const QVariantList &l : rs->rows())
             got << QList<double>{l.at(0).toDouble(), l.at(1).toDouble(), l.at(2).toDouble()};
-        QCOMPARE(got, (QList<QList<double>>{{12, 7, 10}, {14, 8, 12}, {16, 10, 0}}));
+        QCOMPARE(got, kept);
     }
 
     // Updating a loaded debtor receipt: the header rewritten but never its
-    // stay, the new lines added; a posted receipt and a vanished one are
-    // refused and no line is written for them.
+    // stay, the new lines added; the lines stored before (600, kept as
+    // they are) and the new one must add up to the new amount; a posted
+    // receipt and a vanished one are refused and no line is written for
+    // them.
     void debtorUpdate_data()
     {
+        QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("row");
         QTest::addColumn<int>("lines");
-        QTest::newRow("saved") << QString() << Outcome::Saved << QString("-|2024-03-06|11:00|7|700|second|0|5|0") << 2;
-        QTest::newRow("posted") << QString("update rcpt set Posted = 1 where Rcode = 40") << Outcome::Posted
+        QTest::newRow("saved: 600 + 100.5") << 700.5 << QString() << Outcome::Saved
+                                            << QString("-|2024-03-06|11:00|7|700.5|second|0|5|0") << 2;
+        QTest::newRow("600 + 100.5 is not 700") << 700.0 << QString() << Outcome::Unbalanced
+                                                << QString("-|2024-03-02|08:05|7|600|first|0|5|0") << 1;
+        QTest::newRow("a line removed meanwhile")
+            << 700.5 << QString("delete from rcpt1 where rcode = 40") << Outcome::Unbalanced
+            << QString("-|2024-03-02|08:05|7|600|first|0|5|0") << 0;
+        QTest::newRow("posted") << 700.5 << QString("update rcpt set Posted = 1 where Rcode = 40") << Outcome::Posted
                                 << QString("-|2024-03-02|08:05|7|600|first|0|5|0") << 1;
-        QTest::newRow("deleted") << QString("delete from rcpt where Rcode = 40") << Outcome::NotFound
+        QTest::newRow("deleted") << 700.5 << QString("delete from rcpt where Rcode = 40") << Outcome::NotFound
                                  << QString("<no row>") << 1;
     }
     void debtorUpdate()
     {
+        QFETCH(double, amount);
         QFETCH(QString, meanwhile);
         QFETCH(Outcome, outcome);
         QFETCH(QString, row);
@@ -260,12 +316,26 @@ private slots:
         if (!meanwhile.isEmpty())
             exec(meanwhile);
         const ReceiptStore::Result r = ReceiptStore(*app().gConn).updateDebtorReceipt(
-            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QStringLiteral("second")}, {{14, 8, 100.5}});
+            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, amount, QStringLiteral("second")}, {{14, 8, 100.5}});
         QCOMPARE(r.outcome, outcome);
         QCOMPARE(stored(40), row);
         QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), lines);
         if (outcome == Outcome::Saved)
-            QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 100.0);
+            QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 100.5);
+    }
+
+    // A receipt stored before allocations were kept to the paisa: its
+    // whole-number line stays as it is, and a later line of 0.22 makes the
+    // lines add up to the 51001.22 received.
+    void oldLinesKeepTheirValues()
+    {
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 51001.22)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 51001)");
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).updateDebtorReceipt(
+            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 51001.22, QString()}, {{14, 8, 0.22}});
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 12").toDouble(), 51001.0);
+        QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 0.22);
     }
 
     // A bill's due read by its keys is what PendingBills says: the lines

@@ -146,24 +146,19 @@ private slots:
         env.reset();
     }
 
-    // The rounding of a line: a half to the even neighbour.
+    // The amount a line stores: to the paisa, a half away from zero.
     void lineRounding_data()
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("stored");
-        QTest::newRow("10.5") << 10.5 << 10.0;
-        QTest::newRow("11.5") << 11.5 << 12.0;
-        QTest::newRow("12.5") << 12.5 << 12.0;
-        QTest::newRow("12.51") << 12.51 << 13.0;
-        QTest::newRow("0.49") << 0.49 << 0.0;
+        QTest::newRow("10.5") << 10.5 << 10.5;
+        QTest::newRow("0.45") << 0.45 << 0.45;
+        QTest::newRow("10.555 up") << 10.555 << 10.56;
+        QTest::newRow("2.675 (2.67499.. as a double) up") << 2.675 << 2.68;
+        QTest::newRow("31343.444 down") << 31343.444 << 31343.44;
+        QTest::newRow("-0.125 away from zero") << -0.125 << -0.13;
+        QTest::newRow("0.004 to nothing") << 0.004 << 0.0;
     }
-    void lineRounding()
-    {
-        QFETCH(double, amount);
-        QFETCH(double, stored);
-        QCOMPARE(frmRcpt1::LineAmount(amount), stored);
-    }
-
     // Update may save only a total that is not 0 and equals the amount.
     void updateRule_data()
     {
@@ -236,7 +231,7 @@ private slots:
 
     // The party's pending bills (the settled one and other parties' not
     // offered); a bill fills the stay and its due; the same bill twice;
-    // the lines rounded, the header as typed; no stay on the header.
+    // the lines and the header as typed; no stay on the header.
     void newReceiptWithLines()
     {
         start();
@@ -284,14 +279,80 @@ private slots:
         QVERIFY(lines && lines->recordCount() == 2);
         QCOMPARE(lines->rows()[0][0].toInt(), 12);
         QCOMPARE(lines->rows()[0][1].toInt(), 7);
-        QCOMPARE(lines->rows()[0][2].toDouble(), 10.0);
-        QCOMPARE(lines->rows()[1][2].toDouble(), 12.0);
+        QCOMPARE(lines->rows()[0][2].toDouble(), 10.5);
+        QCOMPARE(lines->rows()[1][2].toDouble(), 11.5);
         QCOMPARE(lines->rows()[1][0].toInt(), 12);
         QCOMPARE(lines->rows()[1][1].toInt(), 7);
         QCOMPARE(w->txtFields(0)->text(), QString("31"));
         QCOMPARE(w->DataGrid1()->rowCount(), 0);
         QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0 - 22.0);
+    }
+
+    // A payment settles exactly what it allocates: 31343.89 received for
+    // bill 70 (31343.44 due) and the 0.45 left on bill 66, then 0.22 for
+    // the 0.22 left on bill 13, leave no due on any of them, and none is
+    // offered again.
+    void paisaSettleBills()
+    {
+        start();
+        const struct {
+            int stay, bill;
+            double amount;
+        } bills[] = {{20, 70, 31343.44}, {21, 66, 1000.45}, {22, 13, 500.22}};
+        for (const auto &b : bills) {
+            exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+                 "values (?, ?, 1, '1', 'Guest', ?, ?, 1, 5)",
+                 {b.stay, QString::number(b.stay), QDate(2024, 3, 1), QTime(9, 30)});
+            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+                 "values (?, ?, ?, ?, 4, 0, 'Tariff', ?, 0, ?, 0)",
+                 {b.stay, b.bill, QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1), b.amount});
+        }
+        // 1000.45 - 1000 allocated = 0.45 left on bill 66; 500.22 - 500
+        // advance = 0.22 left on bill 13.
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (20, 0, 5, 1000)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (20, 66, 21, 1000)");
+        exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (21, 22, 0, 5, 500)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        header(w, "31343.89");
+        w->cmbBillNo()->setCurrentIndex(w->cmbBillNo()->findText("70"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("31343.44"));
+        addBill(w, "70");
+        w->cmbBillNo()->setCurrentIndex(w->cmbBillNo()->findText("66"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("0.45"));
+        addBill(w, "66");
+        QCOMPARE(box(w, "txtTotal")->text(), QString("31343.89"));
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Update Successfull .."});
+        const qint64 first = w->txtFields(0)->text().toLongLong();
+        auto lines = app().gConn->query("select rcptno, amount from rcpt1 where rcode = ? order by rref", {first});
+        QVERIFY(lines && lines->recordCount() == 2);
+        QCOMPARE(lines->rows()[0][1].toDouble(), 31343.44);
+        QCOMPARE(lines->rows()[1][1].toDouble(), 0.45);
+
+        // The next receipt: 0.22 for bill 13.
+        w->txtFields(0)->setFocus();
+        w->txtFields(2)->setFocus();
+        QCOMPARE(w->loadedReceipt(), 0);
+        header(w, "0.22");
+        w->cmbBillNo()->setCurrentIndex(w->cmbBillNo()->findText("13"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("0.22"));
+        addBill(w, "13");
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages().last(), QString("Bill Update Successfull .."));
+        QCOMPARE(scalar("select amount from rcpt1 where rcptno = 13").toDouble(), 0.22);
+
+        for (int bill : {70, 66, 13})
+            QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = ?", {bill}).toDouble(), 0.0);
+        // The party chosen again: only the bills still due are offered.
+        choose(w->cmbDebtor(), w->cmbDebtor()->indexOfValue(6));
+        choose(w->cmbDebtor(), w->cmbDebtor()->indexOfValue(5));
+        QStringList offered;
+        for (int i = 0; i < w->cmbBillNo()->count(); ++i)
+            offered << w->cmbBillNo()->itemText(i);
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"12", "14"}));
     }
 
     // A failure part way (the allocation table gone) leaves no receipt.
