@@ -41,12 +41,9 @@ const QString kStaySql = QStringLiteral(
     "select checkin.CInCode, checkin.Cdate, checkin.CTime, checkin.Cname, roommast.RoName "
     "from checkin, roommast where checkin.roomno = roommast.rocode and checkin.regno = ?");
 
-// The bill's total without the service-tax and cess lines (accounts below
-// 0), the advance not deducted.
+// The bill's stay; its due is read as PendingBills counts it.
 const QString kBillSql = QStringLiteral(
-    "select checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, checkin.regno, roommast.roname, "
-    "sum(case when checkout.account >= 0 then coalesce(checkout.amount, 0) else 0 end) "
-    "+ sum(coalesce(checkout.lt, 0)) as totamt "
+    "select checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, checkin.regno, roommast.roname "
     "from checkout, checkin, roommast, customer where checkout.regno = checkin.cincode "
     "and checkin.customer = customer.cucode and checkin.roomno = roommast.rocode and checkout.billno = ? "
     "group by checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, checkin.regno, roommast.roname "
@@ -151,7 +148,8 @@ void frmRcpt::buildExtras()
     if (QLineEdit *stay = txtFields(kStay))
         connect(stay, &QLineEdit::textChanged, this, [this] { guarded([this] { stayKeyChanged(); }); });
     connect(m_txtRegNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { regNoLeft(); }); });
-    connect(m_txtBillNo, &QLineEdit::textChanged, this, [this] { guarded([this] { billNoChanged(); }); });
+    // The bill is looked up once its number is complete: on leaving the box or Enter.
+    connect(m_txtBillNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { billNoLeft(); }); });
 
     // Update saves through the receipt store.
     if (QPushButton *update = button(QStringLiteral("cmdUpdate"))) {
@@ -445,7 +443,7 @@ void frmRcpt::regNoLeft()
     m_txtDueAmount->setText(due);
 }
 
-void frmRcpt::billNoChanged()
+void frmRcpt::billNoLeft()
 {
     if (atRest() || !haveDb() || m_txtBillNo->text().isEmpty())
         return;
@@ -460,17 +458,27 @@ void frmRcpt::billNoChanged()
         }
     }
     if (!r || r->recordCount() == 0) {
+        // No stay of an earlier lookup stays behind to be saved.
+        txtFields(kStay)->clear();
+        clearStay();
+        m_txtRegNo->clear();
         app().dialogs->msgBox(QStringLiteral("Bill Number not found ..."), Msg::OkOnly, QString());
         return;
     }
     r->moveFirst();
+    const qint64 stay = r->value(QStringLiteral("cincode")).toLongLong();
+    double due = 0;
+    DbError e;
+    if (!ReceiptStore(*app().gConn).billDue(bill, stay, &due, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
     m_txtCInDt->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("cdate")))));
     m_txtCinTm->setText(FormatTime(Connection::toTime(r->value(QStringLiteral("ctime")))));
     m_txtCname->setText(r->value(QStringLiteral("cname")).toString());
     m_txtRoomNo->setText(r->value(QStringLiteral("roname")).toString());
-    const QString due = NumText(r->value(QStringLiteral("totamt")).toDouble());
-    txtFields(kStay)->setText(QString::number(r->value(QStringLiteral("cincode")).toLongLong()));
-    m_txtDueAmount->setText(due);
+    txtFields(kStay)->setText(QString::number(stay));
+    m_txtDueAmount->setText(NumText(due));
     m_txtRegNo->setText(r->value(QStringLiteral("regno")).toString());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Receipt Entries: one rcpt row per payment received, on the entry window.
 // A receipt is an advance against a stay ("Reg No.") or a settlement of a
-// bill ("Bill No.", which shows the bill's total as "Due Amount"); either
-// way it carries the stay key in RegNo. The key is taken when a new receipt
+// bill ("Bill No.", looked up when its number is complete, which shows what
+// is still due on the bill as PendingBills counts it as "Due Amount");
+// either way it carries the stay key in RegNo. A bill number not found
+// clears the stay. The key is taken when a new receipt
 // is saved (highest + 1 inside the save's transaction), and an empty
 // "Receipt No." then gets the key's digits. The save goes through
 // ReceiptStore, which refuses to overwrite another terminal's change. A
@@ -48,7 +50,7 @@ private:
     bool isPosted(qint64 key, bool *posted, QString *error) const;
     void stayKeyChanged();
     void regNoLeft();
-    void billNoChanged();
+    void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
     ReceiptStore::Receipt receiptOfRow() const;

@@ -2,7 +2,9 @@
 // workspace: the key taken at save (also when another terminal saved
 // meanwhile), the receipt number from the key, dates and times stored as
 // such, the Posted refusals, the stay and bill lookups (typed text never
-// reaches the SQL), Delete taking the allocations along, and the prints.
+// reaches the SQL; a bill looked up once its number is complete, its due
+// as PendingBills counts it), a debtor's allocated receipt given no stay,
+// Delete taking the allocations along, and the prints.
 
 #include "AppContext.h"
 #include "BoundCombo.h"
@@ -238,8 +240,8 @@ private slots:
 
     // The lookups: Reg No. of a stay (also checked out) fills the stay; one
     // of no stay, or with a quote, says so and changes nothing; Bill No.
-    // shows the bill without its tax lines; letters or a fraction give the
-    // not-found message, never an SQL error.
+    // shows what is due on the bill, its tax lines included; letters or a
+    // fraction give the not-found message, never an SQL error.
     void lookups()
     {
         start();
@@ -265,18 +267,21 @@ private slots:
         w->txtFields(4)->setText("");
         QVERIFY(box(w, "txtCname")->text().isEmpty());
 
-        // Bill 12: 1000 + 100 + 200; the 40 of service tax left out.
+        // Bill 12: 1000 + 100 + 200 + 40 of service tax = 1340, nothing
+        // received yet. Looked up once the number is complete.
         for (const char *bad : {"1x", "12.5", "12'", "-12"}) {
             env->dialogs.clear();
-            box(w, "txtBillNo")->setText(bad);
-            QVERIFY(!env->dialogs.messages().isEmpty());
-            QCOMPARE(env->dialogs.messages().last(), QString("Bill Number not found ..."));
+            type(box(w, "txtBillNo"), bad);
+            QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+            QCOMPARE(env->dialogs.messages(), QStringList{"Bill Number not found ..."});
             QVERIFY(w->txtFields(4)->text().isEmpty());
         }
         env->dialogs.clear();
         type(box(w, "txtBillNo"), "12");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Number not found ..."});   // the prefix "1"
-        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1300"));
+        QVERIFY(box(w, "txtDueAmount")->text().isEmpty());   // nothing looked up while typing
+        QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
         QCOMPARE(w->txtFields(4)->text(), QString("7"));
         QCOMPARE(box(w, "txtRegNo")->text(), QString("7"));
         QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));
@@ -285,6 +290,100 @@ private slots:
         QCOMPARE(scalar("select RegNo from rcpt where Rcode = 1").toInt(), 7);
         // Settled after check-out: the bill's due falls by the receipt.
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1240.0);
+    }
+
+    // "Due Amount" is what PendingBills says is still due: bill 12's 1340
+    // with its tax line, less the stay's advance of 300, less 40 a debtor's
+    // receipt allocated to it (that receipt names the stay too, and counts
+    // once) = 1000.
+    void dueAmountIsTheBillsDue()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (30, '30', 7, 300)");
+        exec("insert into rcpt (Rcode, RcptNo, RegNo, customer, debtor, Amount) values (31, '31', 7, 0, 5, 40)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (31, 12, 7, 40)");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "1000");
+        type(box(w, "txtBillNo"), "12");
+        QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1000"));
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1000.0);
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 0.0);
+    }
+
+    // "84" typed where bill 8 exists and bill 84 does not: nothing is
+    // looked up at "8"; at Enter bill 84 is not found, and the stay of the
+    // bill looked up before (12, stay 7) and its guest are cleared, so the
+    // receipt is saved against no stay.
+    void billNotFoundClearsTheStay()
+    {
+        start();
+        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
+             "values (8, '8', 1, '8', 'Ravi Iyer', ?, ?, 1, 5)",
+             {QDate(2024, 3, 1), QTime(9, 30)});
+        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
+             "values (8, 8, ?, ?, 1, 0, 'Tariff', ?, 0, 500, 0)",
+             {QDate(2024, 3, 2), QTime(11, 0), QDate(2024, 3, 1)});
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "100");
+        type(box(w, "txtBillNo"), "12");
+        QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+        QCOMPARE(w->txtFields(4)->text(), QString("7"));
+        env->dialogs.clear();
+        type(box(w, "txtBillNo"), "84");
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));   // still bill 12's until the entry is complete
+        w->txtFields(7)->setFocus();   // leaving the box completes the entry
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Number not found ..."});
+        for (const char *name : {"txtCname", "txtRoomNo", "txtCInDt", "txtCinTm", "txtDueAmount", "txtRegNo"})
+            QVERIFY2(box(w, name)->text().isEmpty(), name);
+        QVERIFY(w->txtFields(4)->text().isEmpty());
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        const QVariant regNo = scalar("select RegNo from rcpt where Rcode = 1");
+        QVERIFY2(regNo.isNull(), qPrintable(regNo.toString()));
+    }
+
+    // A debtor's receipt allocated to bills 12 and 14 takes no stay here:
+    // Reg No. 7 and Update are refused, and so is another amount; the
+    // remark may change. The bills' dues stay as the lines make them.
+    void allocatedReceiptTakesNoStay()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount) values (40, '40', 0, 5, 1340)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 1340)");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->txtFields(0)->text(), QString("40"));
+        const QString refusal("This receipt is allocated to bills: change it in the debtor's Receipt Entries.");
+        click(w, "cmdEdit");
+        QVERIFY(w->isEditing());
+        type(box(w, "txtRegNo"), "7");
+        QTest::keyClick(box(w, "txtRegNo"), Qt::Key_Return);
+        QCOMPARE(w->txtFields(4)->text(), QString("7"));
+        save();
+        QVERIFY(w->isEditing());
+        QCOMPARE(env->dialogs.messages().last(), refusal);
+        QVERIFY(scalar("select RegNo from rcpt where Rcode = 40").isNull());
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 0.0);
+        click(w, "cmdCancel");
+
+        click(w, "cmdEdit");
+        type(w->txtFields(7), "1000");
+        save();
+        QCOMPARE(env->dialogs.messages().last(), refusal);
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 1340.0);
+        click(w, "cmdCancel");
+
+        click(w, "cmdEdit");
+        type(w->txtFields(8), "cheque 5521");
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select Remark from rcpt where Rcode = 40").toString(), QString("cheque 5521"));
     }
 
     // An impossible date or time is refused by name; nothing is written.
