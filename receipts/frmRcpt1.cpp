@@ -547,8 +547,9 @@ void frmRcpt1::Save()
         msg(r.message);
         return;
     }
+    // The receipt just saved stays in the box, so Print prints it.
     m_loaded = 0;
-    txtFields(kRef)->setText(QString::number(n + 1));
+    txtFields(kRef)->setText(QString::number(n));
     m_grid->setRowCount(0);
     CalcTotal();
     msg(QStringLiteral("Bill Update Successfull .."));

@@ -403,14 +403,21 @@ private slots:
     }
 
     // A loaded receipt: No changes nothing; Yes rewrites the header (never
-    // its stay) and adds only the new lines; the box then shows n + 1. A
-    // posted receipt is refused.
+    // its stay) and adds only the new lines; the box then still shows the
+    // receipt just saved, and Print prints it (not receipt 41, another
+    // party's). A posted receipt is refused.
     void updateOfALoadedReceipt()
     {
         start();
+        QString error;
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
+        env->writeIni("Options", "RcptPrinter", "Bill Printer");
+        env->writeIni("Database", "Output", "1");
         exec("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) values (40, ?, ?, 0, 5, 600, 'first')",
              {QDate(2024, 3, 2), QTime(8, 5)});
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount, Remark) values (41, 'H-41', 0, 6, 80, 'hill')");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (41, 18, 10, 80)");
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->OpenReceipt(40);
@@ -422,7 +429,7 @@ private slots:
         click(w, "cmdUpdateOnly");
         QCOMPARE(env->dialogs.messages(), QStringList{"Bill already exists.. Update Upper Details ? "});
         QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 600.0);
-        QCOMPARE(count("rcpt1"), 1);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 1);
         env->dialogs.clear();
         env->dialogs.answer(Msg::Yes);
         click(w, "cmdUpdateOnly");
@@ -432,7 +439,12 @@ private slots:
         const QVariant regNo = scalar("select RegNo from rcpt where Rcode = 40");
         QVERIFY(regNo.isNull() || regNo.toInt() == 0);
         QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 2);
-        QCOMPARE(w->txtFields(0)->text(), QString("41"));
+        QCOMPARE(w->txtFields(0)->text(), QString("40"));
+        click(w, "cmdPrint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString printed = pdfText(env->printers.jobs[0].file);
+        QVERIFY2(printed.contains("Lake Travels") && printed.contains("second"), qPrintable(printed));
+        QVERIFY2(!printed.contains("Hill Tours") && !printed.contains("H-41"), qPrintable(printed));
 
         // Posted in the meantime: refused, nothing written.
         exec("update rcpt set Posted = 1 where Rcode = 40");
