@@ -5,6 +5,8 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "SharedProcs.h"
+#include "StayReceipts.h"
+#include "UndoneBill.h"
 
 CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
                                  const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
@@ -28,18 +30,23 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     QString message;
     if (!BillPosting::ProposeBillNumber(conn, &proposal, &message))
         return fail(CheckOutOutcome::Failed, message);
-    if (undoneBillNo > 0)
+    // After an undo, the undone bill's number and last-day percentage.
+    UndoneBill undone;
+    if (undoneBillNo > 0) {
         proposal = undoneBillNo;
+        if (!UndoneBillReader::Read(conn, stay.key, undoneBillNo, &undone, &message))
+            return fail(CheckOutOutcome::Failed, message);
+    }
     DbError e;
-    const QVariant advance = conn.scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stay.key}, &e);
-    if (e.isError())
+    double advance = 0;
+    if (!StayAdvance(conn, stay.key, &advance, &e))
         return fail(CheckOutOutcome::Failed, e.description);
     BillWindowInputs &in = out.window;
     in.checkInDate = FormatDate(stay.cdate);
     in.checkInTime = FormatTime(stay.ctime);
     in.checkOutDate = FormatDate(day);
     in.checkOutTime = FormatTime(time);
-    in.advanceText = NumText(advance.isNull() ? 0.0 : advance.toDouble());
+    in.advanceText = NumText(advance);
     StayDaysInput days;
     days.checkInDate = in.checkInDate;
     days.checkInTime = in.checkInTime;
@@ -49,7 +56,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     days.lastDayHoursSetting = lastDayHours;
     const StayDaysResult counted = StayDays::Recount(days);
     in.daysText = counted.daysText;
-    in.lastDayText = counted.lastDayText;
+    in.lastDayText = undone.lastDayText(counted.offerLastDay, counted.lastDayText);
     if (clerk)
         clerk(counted, in);
 
@@ -71,7 +78,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.stayKey = stay.key;
     request.window = in;
     request.billNoText = QString::number(proposal);
-    request.proposedBillNo = proposal;
+    request.proposedBillNo = undone.allocations > 0 ? 0 : proposal;   // a kept number never moves
     request.customer = stay.customer;
     const BillPostingResult result = BillPosting(conn).post(request, settings, capKorvo, roomStatusAv);
     if (result.outcome == BillPostingResult::Failed)

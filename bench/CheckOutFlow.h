@@ -29,7 +29,8 @@ struct CheckOutOutcome {
 
 // clerk: changes the boxes after the recount (may be empty). undoneBillNo:
 // the stay's undone check-out's number, which the window's lookup shows
-// again (with its date and time, given as day and time); 0 for none.
+// again (with its date and time, given as day and time, and its last-day
+// percentage); 0 for none.
 CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
                                  const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
                                  qint64 undoneBillNo = 0);

@@ -201,6 +201,9 @@ void frmCheckOut::buildUi()
     makeBox(kBoxes[14]);   // txtLastDayTariff
     m_lblLastDay->hide();
     box("txtLastDayTariff")->hide();
+    // Why "Bill No." is locked after an undo, while it is.
+    m_lblBillNoKept = addLabel(this, QStringLiteral("lblBillNoKept"), QString(), 3000, 210, 4260);
+    m_lblBillNoKept->hide();
 
     auto makeButton = [&](const char *name, const char *caption, int left, int top, int width) {
         auto *b = new QPushButton(QString::fromLatin1(caption), this);
@@ -533,6 +536,10 @@ void frmCheckOut::clearStayBoxes()
     m_cmbCom->setBoundValue(QVariant());
     m_loadedKey = 0;
     m_proposedBillNo = 0;
+    m_undone = UndoneBill();
+    m_billNoKept = false;
+    box("txtBillNo")->setReadOnly(false);
+    m_lblBillNoKept->hide();
     // Each lookup needs its own Preview before the posting.
     setUpdateEnabled(false);
 }
@@ -659,9 +666,25 @@ void frmCheckOut::RegLookup()
             box("txtCoutDt")->setText(FormatDate(at.date()));
             box("txtCOutTm")->setText(FormatTime(at.time()));
         } else {
-            // The undone check-out's date, time and number come back.
+            // The undone check-out's date, time, number and last-day
+            // percentage come back; its number is kept while allocations
+            // name it.
+            UndoneBill undone;
+            QString undoneError;
+            if (!UndoneBillReader::Read(*conn, stayKey, qint64(Val(unBillNo)), &undone, &undoneError)) {
+                ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), undoneError);
+                return;
+            }
+            m_undone = undone;
             box("txtBillNo")->setText(unBillNo);
             m_proposedBillNo = qint64(Val(unBillNo));
+            if (undone.allocations > 0) {
+                m_billNoKept = true;
+                box("txtBillNo")->setReadOnly(true);
+                m_lblBillNoKept->setText(
+                    QStringLiteral("Bill No. %1 kept: receipts are allocated to it.").arg(unBillNo));
+                m_lblBillNoKept->show();
+            }
             box("txtCoutDt")->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("UnDate")))));
             box("txtCOutTm")->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("UnTime")))));
         }
@@ -693,7 +716,8 @@ void frmCheckOut::RecountDays()
     box("txtDays")->setText(r.daysText);
     m_lblLastDay->setVisible(r.offerLastDay);
     box("txtLastDayTariff")->setVisible(r.offerLastDay);
-    box("txtLastDayTariff")->setText(r.lastDayText);
+    // After an undo, the undone bill's percentage is offered again.
+    box("txtLastDayTariff")->setText(m_undone.lastDayText(r.offerLastDay, r.lastDayText));
 }
 
 // ---- the bill ----
@@ -806,7 +830,8 @@ void frmCheckOut::PostBill()
     request.window.lastDayText = box("txtLastDayTariff")->text();
     request.window.advanceText = box("txtDisc")->text();
     request.billNoText = box("txtBillNo")->text();
-    request.proposedBillNo = m_proposedBillNo;
+    // A kept number is never moved to the next free one.
+    request.proposedBillNo = m_billNoKept ? 0 : m_proposedBillNo;
     request.restaurantCaptured = mbRestCaptured;
     const QVariant customer = m_cmbCust->boundValue();
     if (customer.isValid() && !customer.isNull())

@@ -4,10 +4,15 @@
 // service tax (BillEngine's Preview), posts it and closes the stay in one
 // transaction (BillPosting), locks the room's telephone line and prints the
 // bill (PrintBill). A stay already checked out is reprinted by its Reg No.
+// After an undone check-out the lookup proposes that bill's number, date,
+// time and last-day percentage; the number is locked while allocations name
+// the bill.
 //
 // The information window hands a room over through the dynamic property
 // "Tag" and opens the window; the room is taken up when the window becomes
 // the active one.
+
+#include "UndoneBill.h"
 
 #include <QHash>
 #include <QPointer>
@@ -88,6 +93,9 @@ private:
     bool mbRestCaptured = false;
     qint64 m_loadedKey = 0;       // the open stay the boxes show
     qint64 m_proposedBillNo = 0;  // the number the lookup proposed
+    UndoneBill m_undone;          // what the stay's undone check-out left (its last-day percentage)
+    bool m_billNoKept = false;    // allocations name the undone bill: its number is locked
+    QLabel *m_lblBillNoKept = nullptr;
     bool m_datesLocked = false;
     bool m_inLookup = false;
     bool m_unloaded = false;

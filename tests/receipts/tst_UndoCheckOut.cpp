@@ -12,6 +12,7 @@
 #include "RecordSet.h"
 #include "TestEnv.h"
 #include "UndoCheckOut.h"
+#include "UndoneBill.h"
 
 #include <QMutex>
 
@@ -176,6 +177,35 @@ private slots:
         QCOMPARE(stay.billNo, bill7);
         QCOMPARE(FindBilledStay(f.conn(), "7", BillSource::Posted, &stay), StayLookup::NotBilled);
         QCOMPARE(stay.key, qint64(7));
+    }
+
+    // The last-day percentage an undone bill was posted with, from its last
+    // room line and the day's full tariff: the fewest decimals that give
+    // the line again to the paisa.
+    void lastDayPercent_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("tariff");
+        QTest::addColumn<double>("percent");   // -1: none
+        QTest::newRow("1500 at 75 % = 1125") << 1125.0 << 1500.0 << 75.0;
+        QTest::newRow("999 at 33 % = 329.67 (329.67 stored)") << 329.67 << 999.0 << 33.0;
+        QTest::newRow("1000 at 33.3 % = 333, stored 332.99999999999994") << 332.99999999999994 << 1000.0 << 33.3;
+        QTest::newRow("1000 at 33.333 % = 333.33") << 333.33 << 1000.0 << 33.333;
+        QTest::newRow("1000 at 1.25 % = 12.5") << 12.5 << 1000.0 << 1.25;
+        QTest::newRow("whole day") << 1500.0 << 1500.0 << 100.0;
+        QTest::newRow("nothing of the day") << 0.0 << 1500.0 << 0.0;
+        QTest::newRow("1500 at 150 % = 2250") << 2250.0 << 1500.0 << 150.0;
+        QTest::newRow("tariff 0") << 500.0 << 0.0 << -1.0;
+    }
+    void lastDayPercent()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, tariff);
+        QFETCH(double, percent);
+        const std::optional<double> p = UndoneBillReader::LastDayPercent(amount, tariff);
+        QCOMPARE(p.has_value(), percent >= 0);
+        if (p)
+            QCOMPARE(*p, percent);
     }
 
     void refusedBeforeAnyWrite_data()

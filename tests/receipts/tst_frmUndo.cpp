@@ -1,7 +1,8 @@
 // The undo window in a real main window, with the check-out window beside
 // it: a stay with a tariff change, an extra bed and charges checked out,
 // undone and checked out again under the same bill number with the same
-// lines; a posted bill refused; the lookups that leave no stay to undo.
+// lines (its last-day percentage too; its number locked while allocations
+// name it); a posted bill refused; the lookups that leave no stay to undo.
 //
 // Stay 45 in room 101 since 10/03/2026 14:00 at 1000 a day with a luxury tax
 // of 100 and an extra bed of 200; from 11/03 the tariff is 1200, the tax 120
@@ -26,6 +27,7 @@
 #include "frmUndo.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -274,6 +276,131 @@ private slots:
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 2"), postedNoKey);
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 1"), postedNoKey);
         QCOMPARE(count("select count(distinct billno) from DelCheckOut"), qint64(1));
+    }
+
+    // Checked out at 15:00, inside the last-day window (12:00 + 6 hours),
+    // with the last day at 75 %: 12/03 at 1200 × 75 % = 900. Undone, then
+    // checked out again: the window offers 75 again, and the same
+    // check-out writes the same lines.
+    void redoOffersTheLastDayPercentage()
+    {
+        login();
+        env->writeIni("Options", "LastDayHours", "6");
+        env->clock.set(QDate(2026, 3, 12), QTime(15, 0));
+        env->dialogs.clear();
+        QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
+        QVERIFY(w);
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(box(w, "txtDays")->text(), QString("3"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        QCOMPARE(box(w, "txtLastDayTariff")->text(), QString("100"));
+        type(box(w, "txtLastDayTariff"), "75");
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        closeChildWindow(w);
+        QTRY_VERIFY(!w);
+        const QStringList posted = lines("checkout", 45, false);
+        QVERIFY2(posted.filter("|12/03/2026|0|900|").size() == 1, qPrintable(posted.join('\n')));
+
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        env->dialogs.clear();
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+
+        env->clock.set(QDate(2026, 3, 12), QTime(16, 30));
+        env->dialogs.clear();
+        w = app().windows().open(QStringLiteral("frmCheckOut"));
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("15:00"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        QCOMPARE(box(w, "txtLastDayTariff")->text(), QString("75"));
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(lines("checkout", 45, false), posted);
+    }
+
+    // Bill of stay 45 paid by a debtor's receipt 84 (allocated to the bill;
+    // as older versions wrote, the receipt names the stay too), and an
+    // advance of 500. After the undo the check-out window keeps the bill's
+    // number, the box locked with the reason shown; the advance is the 500
+    // alone. Without allocations the number may be typed over as before.
+    void redoKeepsAnAllocatedBillsNumber_data()
+    {
+        QTest::addColumn<bool>("allocated");
+        QTest::newRow("allocated") << true;
+        QTest::newRow("not allocated") << false;
+    }
+    void redoKeepsAnAllocatedBillsNumber()
+    {
+        QFETCH(bool, allocated);
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
+        const double total = scalar("select sum(amount + lt) from checkout where regno = 45").toDouble();
+        exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (83, 45, 0, 0, 500)");
+        if (allocated) {
+            exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (84, 45, 0, 5, ?)", {total - 500});
+            exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, ?)", {billNo, total - 500});
+        }
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        click(undo, "cmdUpdate");
+
+        env->dialogs.clear();
+        QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(box(w, "txtBillNo")->text(), QString::number(billNo));
+        QCOMPARE(box(w, "txtDisc")->text(), QString("500"));
+        auto *kept = w->findChild<QLabel *>("lblBillNoKept");
+        QVERIFY(kept);
+        QCOMPARE(box(w, "txtBillNo")->isReadOnly(), allocated);
+        QCOMPARE(kept->isVisible(), allocated);
+        if (allocated)
+            QCOMPARE(kept->text(), QString("Bill No. %1 kept: receipts are allocated to it.").arg(billNo));
+        type(box(w, "txtBillNo"), "999");
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        const qint64 redone = scalar("select max(billno) from checkout where regno = 45").toLongLong();
+        QCOMPARE(redone, allocated ? billNo : qint64(999));
+        // Paid in full: the bill keeps no due.
+        if (allocated)
+            QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = ?", {billNo}).toDouble(), 0.0);
+        // Another stay's lookup shows its own number, the box free again.
+        type(box(w, "txtRegNo"), "46");
+        QVERIFY(!box(w, "txtBillNo")->isReadOnly());
+        QVERIFY(!kept->isVisible());
+    }
+
+    // The kept number held meanwhile by another stay's bill: the redo is
+    // refused and says so; it never moves the bill to the next free number
+    // away from its allocations.
+    void keptNumberIsNeverMoved()
+    {
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (84, 0, 5, 100)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, 100)", {billNo});
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        click(undo, "cmdUpdate");
+        QCOMPARE(checkOut("46"), QStringList{"Checked-Out Successfully"});
+        exec("update checkout set billno = ? where regno = 46", {billNo});   // held by stay 46's bill
+
+        env->dialogs.clear();
+        QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(box(w, "txtBillNo")->text(), QString::number(billNo));
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(QString("Bill No. %1 already belongs to another stay's bill").arg(billNo)),
+                 qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
     }
 
     // House Keeping's "Undo Check-Out" (shown with "ShowMenu" Yes) opens the

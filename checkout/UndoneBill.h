@@ -1,0 +1,38 @@
+#pragma once
+// What the undone check-out of a stay leaves for its next check-out, so that
+// the same check-out gives the same bill: read from the latest copy of the
+// bill in the archive (DelCheckOut, the highest UndoNo) and from the
+// debtors' allocations (rcpt1).
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class Connection;
+
+struct UndoneBill {
+    // The last-day percentage the undone bill was posted with, worked out
+    // from its last room line and the full tariff of that day; none when
+    // the copy has no room line or the day's tariff is 0.
+    std::optional<double> lastDayPercent;
+    // Allocation lines naming the undone bill (its number and the stay):
+    // the bill must come back under that number.
+    int allocations = 0;
+
+    // The last-day percentage box's text after a recount that offered the
+    // box or not and gave `counted`: the undone bill's percentage while the
+    // box is offered.
+    QString lastDayText(bool offered, const QString &counted) const;
+};
+
+class UndoneBillReader {
+public:
+    // For the stay `stayKey` whose undone bill was number `billNo`. False
+    // with *error on a database error.
+    static bool Read(Connection &conn, qint64 stayKey, qint64 billNo, UndoneBill *out, QString *error = nullptr);
+
+    // The percentage p, with the fewest decimals (at most 4), for which
+    // tariff × p / 100 to the paisa is the amount; none when the tariff is
+    // not above 0 or no such p exists.
+    static std::optional<double> LastDayPercent(double amount, double tariff);
+};
