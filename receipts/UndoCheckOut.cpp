@@ -47,6 +47,19 @@ bool isSet(const QVariant &v)
     return !t.isEmpty() && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
+// Why a bill whose lines carry these export marks (Posted, PellanPosted)
+// cannot change; empty when no line was exported.
+QString exportedRefusal(const QList<QVariantList> &marks)
+{
+    for (const QVariantList &row : marks) {
+        if (isSet(row.value(0)))
+            return QString::fromLatin1(UndoCheckOut::PostedText);
+        if (isSet(row.value(1)))
+            return QString::fromLatin1(UndoCheckOut::ExportedText);
+    }
+    return QString();
+}
+
 // Every column of the bill lines, as the catalogue names them; the archive
 // has them all, then UndoNo.
 QString lineColumns(Connection &conn)
@@ -164,12 +177,9 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
     const int lineCount = lines->recordCount();
     if (lineCount == 0)
         return outcome(R::NotCheckedOut, QString::fromLatin1(NotCheckedOutText));
-    for (const QVariantList &row : lines->rows()) {
-        if (isSet(row.value(0)))
-            return outcome(R::Posted, QString::fromLatin1(PostedText));
-        if (isSet(row.value(1)))
-            return outcome(R::Posted, QString::fromLatin1(ExportedText));
-    }
+    const QString exported = exportedRefusal(lines->rows());
+    if (!exported.isEmpty())
+        return outcome(R::Posted, exported);
 
     // Two open stays in one room would send its charges and its check-out
     // to the wrong guest.
@@ -231,5 +241,42 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
     r.message = QString::fromLatin1(DoneText);
     r.undoNo = undoNo;
     r.lineCount = lineCount;
+    return r;
+}
+
+CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &party)
+{
+    CreditToResult r;
+    auto refuse = [&r](CreditToResult::Outcome kind, const QString &message) {
+        r.outcome = kind;
+        r.message = message;
+        return r;
+    };
+    if (stayKey <= 0 || !party.isValid() || party.isNull())
+        return refuse(CreditToResult::NothingChosen,
+                      QStringLiteral("Nothing was modified: find a checked-out stay by its Reg No. and choose the "
+                                     "party first."));
+    Transaction tx(conn);
+    if (!tx.isActive())
+        return refuse(CreditToResult::Failed, tx.error().description);
+    DbError e;
+    // Holds the bill's lines, so an export cannot mark them meanwhile.
+    if (conn.exec(QStringLiteral("update checkout set Posted = Posted where regno = ?"), {stayKey}, &e) < 0)
+        return refuse(CreditToResult::Failed, e.description);
+    std::unique_ptr<RecordSet> lines =
+        conn.query(QStringLiteral("select Posted, PellanPosted from checkout where regno = ?"), {stayKey}, &e);
+    if (!lines)
+        return refuse(CreditToResult::Failed, e.description);
+    if (lines->recordCount() == 0)
+        return refuse(CreditToResult::NotCheckedOut,
+                      QStringLiteral("Nothing was modified: the stay %1 is no longer checked out.").arg(stayKey));
+    const QString exported = exportedRefusal(lines->rows());
+    if (!exported.isEmpty())
+        return refuse(CreditToResult::Exported, exported);
+    if (conn.exec(QStringLiteral("update checkin set customer = ? where CInCode = ?"), {party, stayKey}, &e) < 0
+        || !tx.commit(&e))
+        return refuse(CreditToResult::Failed, e.description);
+    r.outcome = CreditToResult::Changed;
+    r.message = QStringLiteral("Modified succesfully..");
     return r;
 }

@@ -79,6 +79,24 @@ struct UndoResult {
     int lineCount = 0;      // lines archived
 };
 
+// "Credit To" of a checked-out stay: its bill is charged to another party
+// (checkin.customer), in one transaction. A bill with a line exported to
+// the accounts (Posted, PellanPosted) stays as it was exported, refused
+// with the undo's message for it.
+struct CreditToResult {
+    enum Outcome {
+        Changed,
+        NothingChosen,   // no stay loaded or no party chosen
+        NotCheckedOut,   // the stay has no bill lines (any more)
+        Exported,        // a line exported to the accounts
+        Failed           // a database error; nothing written
+    };
+    Outcome outcome = Failed;
+    bool ok() const { return outcome == Changed; }
+    QString message;     // "Modified succesfully.." when changed
+};
+CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &party);
+
 class UndoCheckOut {
 public:
     static constexpr const char *DoneText = "Check-Out undone succesfully..";

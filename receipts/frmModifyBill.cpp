@@ -91,27 +91,11 @@ void frmModifyBill::UpdateCreditTo()
         ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
-    const QVariant party = m_cmbCust->boundValue();
-    if (loadedStay() <= 0 || !party.isValid()) {
-        message(QStringLiteral("Nothing was modified: find a checked-out stay by its Reg No. and choose the party "
-                               "first."));
-        return;
-    }
-    DbError e;
-    // Only a stay whose bill is still posted.
-    const int changed = conn->exec(
-        QStringLiteral("update checkin set customer = ? where CInCode = ? "
-                       "and exists (select 1 from checkout where checkout.regno = checkin.CInCode)"),
-        {party, loadedStay()}, &e);
-    if (changed < 0) {
-        ShowErrorBox(e.description);
-        return;
-    }
-    if (changed == 0) {
-        message(QStringLiteral("Nothing was modified: the stay %1 is no longer checked out.").arg(loadedStay()));
-        return;
-    }
-    message(QStringLiteral("Modified succesfully.."));
+    const CreditToResult r = ChangeCreditTo(*conn, loadedStay(), m_cmbCust->boundValue());
+    if (r.outcome == CreditToResult::Failed)
+        ShowErrorBox(r.message);
+    else
+        message(r.message);
 }
 
 void frmModifyBill::PrintModifiedBill()

@@ -1,6 +1,7 @@
 // The bill modification window in a real main window: the lookup of a
 // checked-out stay, the party change (only for such a stay, said only when
-// a row changed), and the bill print with its group boxes, "W/o Disc.", the
+// a row changed, never for a bill exported to the accounts), and the bill
+// print with its group boxes, "W/o Disc.", the
 // direct print counted and logged (2, 1) and the viewer's print logged (2, 2).
 //
 // Stay 45 (room 101, 20 % off, party ACME) is checked out on bill 9 with one
@@ -190,6 +191,30 @@ private slots:
         QCOMPARE(t.value(0, 14).toString(), QString("BETA"));
         QCOMPARE(t.value(0, 15).toString(), QString("Hill Road"));
 
+    }
+
+    // A bill exported to the accounts (one line marked Posted for Tally,
+    // or PellanPosted) stays charged to the party it was exported with:
+    // "Credit To" is refused with the undo's message, nothing changes.
+    void exportedBillKeepsItsParty_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Tally") << "Posted" << "Cannot Undo Check-Out Entry Posted in Tally...";
+        QTest::newRow("Pellan") << "PellanPosted" << "Cannot Undo Check-Out Entry Exported to Pellan...";
+    }
+    void exportedBillKeepsItsParty()
+    {
+        QFETCH(QString, mark);
+        QFETCH(QString, message);
+        login();
+        exec(QStringLiteral("update checkout set %1 = 1 where regno = 45 and account = 3").arg(mark));
+        frmModifyBill *w = open();
+        type(box(w, "txtRegNo"), "45");
+        w->findChild<BoundCombo *>("cmbCust")->setBoundValue(6);
+        QTest::mouseClick(w->findChild<QPushButton *>("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
+        QCOMPARE(count("select customer from checkin where CInCode = 45"), qint64(5));
     }
 
     void groupFilter_data()
