@@ -57,7 +57,7 @@ BillQuery BillQuery::forStay(qint64 regNo, BillLines lines, bool withoutDisc)
     return q;
 }
 
-BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool withoutDisc)
+BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool withoutDisc, qint64 undoNo)
 {
     // Every archived line of tcode 0 (room and extra bed) before the stay's
     // present discount, as the old bill shows it.
@@ -68,15 +68,16 @@ BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool without
                     : QStringLiteral("DelCheckOut.amount");
     BillQuery q;
     q.sql = QString::fromLatin1(kSelect).arg(amount, QStringLiteral("DelCheckOut"));
-    // One copy: the latest undo's.
-    q.sql += QLatin1String(" AND COALESCE(DelCheckOut.UndoNo, 0) = "
-                           "(SELECT COALESCE(MAX(UndoNo), 0) FROM DelCheckOut WHERE regno = ?)");
+    // One copy: the one asked for, else the latest undo's.
+    q.sql += undoNo > 0 ? QLatin1String(" AND DelCheckOut.UndoNo = ?")
+                        : QLatin1String(" AND COALESCE(DelCheckOut.UndoNo, 0) = "
+                                        "(SELECT COALESCE(MAX(UndoNo), 0) FROM DelCheckOut WHERE regno = ?)");
     if (lines == BillLines::Tariff)
         q.sql += QLatin1String(" AND DelCheckOut.account IN (0, 5)");
     else if (lines == BillLines::Others)
         q.sql += QLatin1String(" AND DelCheckOut.account NOT IN (0, 5)");
     q.sql += QLatin1String(" ORDER BY DelCheckOut.coutcode");
-    q.params = {regNo, regNo};
+    q.params = {regNo, undoNo > 0 ? undoNo : regNo};
     return q;
 }
 

@@ -37,10 +37,12 @@ struct BillQuery {
     static BillQuery forStay(qint64 regNo, BillLines lines = BillLines::All, bool withoutDisc = false);
 
     // The bill of the stay as the latest undo archived it (DelCheckOut, the
-    // highest UndoNo), in the same columns. Tariff takes accounts 0 and 5,
-    // Others every other account, the tax rows included; withoutDisc shows
-    // every tcode-0 line (room and extra bed) before the stay's discount.
-    static BillQuery forArchivedStay(qint64 regNo, BillLines lines = BillLines::All, bool withoutDisc = false);
+    // highest UndoNo), or as the undo `undoNo` did when it is above 0, in
+    // the same columns. Tariff takes accounts 0 and 5, Others every other
+    // account, the tax rows included; withoutDisc shows every tcode-0 line
+    // (room and extra bed) before the stay's discount.
+    static BillQuery forArchivedStay(qint64 regNo, BillLines lines = BillLines::All, bool withoutDisc = false,
+                                     qint64 undoNo = 0);
 
     // The 37 column names in their order.
     static QStringList columns();

@@ -187,6 +187,16 @@ void BilledStayWindow::clearBoxes()
 
 void BilledStayWindow::LoadStay()
 {
+    lookup(0);
+}
+
+void BilledStayWindow::LoadCopy(qint64 undoNo)
+{
+    lookup(undoNo);
+}
+
+void BilledStayWindow::lookup(qint64 undoNo)
+{
     m_inLookup = true;
     struct Done {
         bool &flag;
@@ -204,7 +214,7 @@ void BilledStayWindow::LoadStay()
     }
     BilledStay stay;
     QString error;
-    const StayLookup found = FindBilledStay(*conn, box("txtRegNo")->text(), m_source, &stay, &error);
+    const StayLookup found = FindBilledStay(*conn, box("txtRegNo")->text(), m_source, &stay, &error, undoNo);
     switch (found) {
     case StayLookup::Empty:
         return;

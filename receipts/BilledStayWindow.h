@@ -44,6 +44,9 @@ protected:
     // and time); all others are locked.
     void setEditable(const char *name);
 
+    // The lookup again, showing the archived copy of the undo `undoNo`.
+    void LoadCopy(qint64 undoNo);
+
     // After a lookup: found or not. The header boxes are filled already.
     virtual void stayLoaded(const BilledStay &) {}
     virtual void stayCleared() {}
@@ -60,6 +63,7 @@ protected:
 private:
     void clearBoxes();
     void unload();
+    void lookup(qint64 undoNo);
 
     BillSource m_source;
     QHash<QString, QLineEdit *> m_boxes;

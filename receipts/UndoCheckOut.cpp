@@ -85,7 +85,7 @@ QString StayLookupMessage(StayLookup outcome)
 }
 
 StayLookup FindBilledStay(Connection &conn, const QString &regNo, BillSource source, BilledStay *stay,
-                          QString *error)
+                          QString *error, qint64 undoNo)
 {
     *stay = BilledStay();
     const QString typed = regNo.trimmed();
@@ -104,7 +104,8 @@ StayLookup FindBilledStay(Connection &conn, const QString &regNo, BillSource sou
 
     const bool archived = source == BillSource::Archived;
     const QString table = archived ? QStringLiteral("DelCheckOut") : QStringLiteral("checkout");
-    // The archive holds one copy per undo: the latest is shown.
+    // The archive holds one copy per undo: the one asked for, else the latest.
+    const bool chosen = archived && undoNo > 0;
     const QString sql =
         QStringLiteral("select checkin.Cdate, checkin.CTime, checkin.cname, roommast.Roname, b.coutdate, "
                        "b.couttime, b.billno, b.days, b.disc, checkin.customer%2 "
@@ -112,11 +113,13 @@ StayLookup FindBilledStay(Connection &conn, const QString &regNo, BillSource sou
                        "left join roommast on checkin.roomno = roommast.Rocode "
                        "where b.regno = ?%3 order by b.coutcode")
             .arg(table, archived ? QStringLiteral(", b.UndoNo") : QString(),
-                 archived ? QStringLiteral(" and COALESCE(b.UndoNo, 0) = (select COALESCE(max(UndoNo), 0) "
-                                           "from DelCheckOut where regno = ?)")
-                          : QString());
-    const QVariantList params =
-        archived ? QVariantList{stay->key, stay->key} : QVariantList{stay->key};
+                 chosen     ? QStringLiteral(" and b.UndoNo = ?")
+                 : archived ? QStringLiteral(" and COALESCE(b.UndoNo, 0) = (select COALESCE(max(UndoNo), 0) "
+                                             "from DelCheckOut where regno = ?)")
+                            : QString());
+    const QVariantList params = chosen     ? QVariantList{stay->key, undoNo}
+                                : archived ? QVariantList{stay->key, stay->key}
+                                           : QVariantList{stay->key};
     std::unique_ptr<RecordSet> rs = conn.query(sql, params, &e);
     if (!rs) {
         setError(error, e.description);
@@ -138,6 +141,22 @@ StayLookup FindBilledStay(Connection &conn, const QString &regNo, BillSource sou
     if (archived)
         stay->undoNo = wholeNumber(rs->value(10));
     return StayLookup::Found;
+}
+
+bool ArchivedCopies(Connection &conn, qint64 stayKey, QList<qint64> *undoNos, QString *error)
+{
+    undoNos->clear();
+    DbError e;
+    std::unique_ptr<RecordSet> rs = conn.query(
+        QStringLiteral("select distinct COALESCE(UndoNo, 0) from DelCheckOut where regno = ? order by 1 desc"),
+        {stayKey}, &e);
+    if (!rs) {
+        setError(error, e.description);
+        return false;
+    }
+    for (const QVariantList &row : rs->rows())
+        undoNos->append(wholeNumber(row.value(0)));
+    return true;
 }
 
 UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)

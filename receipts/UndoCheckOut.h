@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -45,10 +46,14 @@ enum class StayLookup {
 };
 
 // Finds the stay by its registration number (text, blanks around ignored)
-// and the header of its bill from the source. The stay's key is set from
-// NotBilled on, so the caller may say which stay it was.
+// and the header of its bill from the source; from the archive, the copy of
+// the undo `undoNo` when it is above 0, else the latest. The stay's key is
+// set from NotBilled on, so the caller may say which stay it was.
 StayLookup FindBilledStay(Connection &conn, const QString &regNo, BillSource source, BilledStay *stay,
-                          QString *error = nullptr);
+                          QString *error = nullptr, qint64 undoNo = 0);
+
+// The undo numbers of the stay's archived copies, newest first.
+bool ArchivedCopies(Connection &conn, qint64 stayKey, QList<qint64> *undoNos, QString *error = nullptr);
 
 // The messages of a lookup that found no bill.
 QString StayLookupMessage(StayLookup outcome);

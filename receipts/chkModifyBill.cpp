@@ -39,6 +39,11 @@ chkModifyBill::chkModifyBill(QWidget *parent)
     placeTwips(m_cmbRegNo, 1800, 840, 1095, 315);
     addLabel(QStringLiteral("lblcmbRegNo"), QStringLiteral("Reg No."), 120, 840, 1620);
     m_cmbRegNo->installEventFilter(this);
+    m_cmbUndoNo = new QComboBox(this);
+    m_cmbUndoNo->setObjectName(QStringLiteral("cmbUndoNo"));
+    m_cmbUndoNo->setFont(smallFont());
+    placeTwips(m_cmbUndoNo, 4920, 840, 855, 315);
+    addLabel(QStringLiteral("lblUndoNo"), QStringLiteral("Undo No."), 3720, 840, 1140);
     buildHeader(1260);
 
     m_cmbCust = addPartyList(3060);
@@ -60,6 +65,10 @@ chkModifyBill::chkModifyBill(QWidget *parent)
     connect(print, &QPushButton::clicked, this, [this] { guarded([this] { PrintOldModifiedBill(); }); });
     connect(m_cmbRegNo, &QComboBox::activated, this,
             [this](int index) { box("txtRegNo")->setText(m_cmbRegNo->itemText(index)); });
+    // Another copy chosen: its header is shown, and printed.
+    connect(m_cmbUndoNo, &QComboBox::activated, this, [this](int index) {
+        guarded([this, index] { LoadCopy(m_cmbUndoNo->itemData(index).toLongLong()); });
+    });
 
     guarded([this] {
         Connection *conn = app().gConn.get();
@@ -94,12 +103,28 @@ bool chkModifyBill::eventFilter(QObject *watched, QEvent *event)
 void chkModifyBill::stayLoaded(const BilledStay &stay)
 {
     m_cmbCust->setBoundValue(stay.customer);
+    m_shownUndoNo = stay.undoNo;
+    QList<qint64> copies;
+    QString error;
+    if (!ArchivedCopies(*app().gConn, stay.key, &copies, &error)) {
+        ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), error);
+        return;
+    }
+    for (qint64 undoNo : copies)
+        m_cmbUndoNo->addItem(QString::number(undoNo), undoNo);
+    m_cmbUndoNo->setCurrentIndex(m_cmbUndoNo->findData(stay.undoNo));
 }
 
-bool chkModifyBill::ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data)
+void chkModifyBill::stayCleared()
+{
+    m_shownUndoNo = 0;
+    m_cmbUndoNo->clear();
+}
+
+bool chkModifyBill::ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data, qint64 undoNo)
 {
     const BillLines lines = option == 1 ? BillLines::Tariff : option == 2 ? BillLines::Others : BillLines::All;
-    const BillQuery q = BillQuery::forArchivedStay(stayKey, lines, withoutDisc);
+    const BillQuery q = BillQuery::forArchivedStay(stayKey, lines, withoutDisc, undoNo);
     ReportData read;
     if (!ReadDocumentData(q.sql, q.params, QStringLiteral("Bill"), &read))
         return false;
@@ -146,7 +171,7 @@ void chkModifyBill::PrintOldModifiedBill()
         if (m_options[i]->isChecked())
             option = i;
     ReportData data;
-    if (!ReadArchivedBill(loadedStay(), option, m_chkWithoutDisc->isChecked(), &data))
+    if (!ReadArchivedBill(loadedStay(), option, m_chkWithoutDisc->isChecked(), &data, m_shownUndoNo))
         return;
     PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), data, QStringLiteral("INVOICE"),
                     DocumentPrintOptions());

@@ -1,9 +1,11 @@
 #pragma once
 // "Old Modified Bill Print": reprints a bill as it stood before its check-out
-// was undone, from the copy the latest undo archived in DelCheckOut, through
-// "Bill.rpt" with the guest name marked "***(MODIFIED)***" and the city
-// followed by the undo's day and time. The party, guest and company are the
-// stay's present ones. A direct print is counted; nothing is logged.
+// was undone, from a copy an undo archived in DelCheckOut (the latest when
+// the stay is looked up; "Undo No." lists every copy of the stay, newest
+// first, to choose another), through "Bill.rpt" with the guest name marked
+// "***(MODIFIED)***" and the city followed by the stay's last undo's day and
+// time. The party, guest and company are the stay's present ones. A direct
+// print is counted; nothing is logged.
 
 #include "BilledStayWindow.h"
 
@@ -21,17 +23,21 @@ public:
 
     void PrintOldModifiedBill();   // "&Print Bill"
 
-    // The archived bill of the stay as the layout reads it: the first 33
-    // bill columns, the name and city marked. False with the error box
-    // shown when the query fails or no line is left to print.
-    static bool ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data);
+    // The archived bill of the stay as the layout reads it (the copy of the
+    // undo `undoNo`, 0: the latest): the first 33 bill columns, the name and
+    // city marked. False with the error box shown when the query fails or
+    // no line is left to print.
+    static bool ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data, qint64 undoNo = 0);
 
 protected:
     void stayLoaded(const BilledStay &stay) override;
+    void stayCleared() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QComboBox *m_cmbRegNo = nullptr;
+    QComboBox *m_cmbUndoNo = nullptr;   // the stay's copies by undo number, newest first
+    qint64 m_shownUndoNo = 0;           // the copy the header shows; the print takes it
     BoundCombo *m_cmbCust = nullptr;
     QCheckBox *m_chkWithoutDisc = nullptr;
     QRadioButton *m_options[3] = {nullptr, nullptr, nullptr};

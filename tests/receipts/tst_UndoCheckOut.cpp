@@ -177,6 +177,14 @@ private slots:
         QCOMPARE(stay.billNo, bill7);
         QCOMPARE(FindBilledStay(f.conn(), "7", BillSource::Posted, &stay), StayLookup::NotBilled);
         QCOMPARE(stay.key, qint64(7));
+        // Stay 7's copies newest first; one chosen by its number, not
+        // another stay's.
+        QList<qint64> undoNos;
+        QVERIFY(ArchivedCopies(f.conn(), 7, &undoNos));
+        QCOMPARE(undoNos, (QList<qint64>{3, 1}));
+        QCOMPARE(FindBilledStay(f.conn(), "7", BillSource::Archived, &stay, nullptr, 1), StayLookup::Found);
+        QCOMPARE(stay.undoNo, qint64(1));
+        QCOMPARE(FindBilledStay(f.conn(), "7", BillSource::Archived, &stay, nullptr, 2), StayLookup::NotBilled);
     }
 
     // The last-day percentage an undone bill was posted with, from its last

@@ -1,5 +1,6 @@
 // The old-bill reprint window in a real main window: the archive list, the
-// lookup of the latest archived copy, the option endings, the marked name
+// lookup of the latest archived copy and the choice of another by its undo
+// number, the option endings, the marked name
 // and city, "W/o Disc." on the tcode-0 lines, and no print-log row in either
 // mode.
 //
@@ -202,6 +203,48 @@ private slots:
         QCOMPARE(t.value(0, 20).toString(), QString("Asha***(MODIFIED)***"));
         QCOMPARE(t.value(0, 22).toString(), QString("Pune**12/03 15:45**"));
         QCOMPARE(t.value(0, 14).toString(), QString("ACME"));
+    }
+
+    // Undone twice: "Undo No." lists the copies newest first, the latest
+    // shown; choosing copy 1 shows its header (its bill of 10/03 at 10:30)
+    // and prints its lines (room 800), choosing 2 again the latest.
+    void chooseTheCopy()
+    {
+        login();
+        Connection &c = *app().gConn;
+        exec("update DelCheckOut set coutdate = ?, couttime = ? where UndoNo = 1",
+             {c.bindDate(QDate(2026, 3, 10)), c.bindTime(QTime(10, 30))});
+        chkModifyBill *w = open();
+        auto *copies = w->findChild<QComboBox *>("cmbUndoNo");
+        QVERIFY(copies);
+        QCOMPARE(copies->count(), 0);
+        type(box(w, "txtRegNo"), "45");
+        QCOMPARE(copies->count(), 2);
+        QCOMPARE(copies->itemText(0), QString("2"));
+        QCOMPARE(copies->itemText(1), QString("1"));
+        QCOMPARE(copies->currentText(), QString("2"));
+        QCOMPARE(box(w, "txtCoutDt")->text(), QString("11/03/2026"));
+
+        copies->setCurrentIndex(1);
+        emit copies->activated(1);
+        QCOMPARE(box(w, "txtRegCode")->text(), QString("45"));
+        QCOMPARE(box(w, "txtCoutDt")->text(), QString("10/03/2026"));
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("10:30"));
+        QCOMPARE(copies->currentText(), QString("1"));
+        QTest::mouseClick(w->findChild<QRadioButton *>("Option1(1)"), Qt::LeftButton);
+        print(w);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('|')));
+        QCOMPARE(shownLines(), (QStringList{"ROOM=800", "BED=200"}));
+        frmPrintInstance()->close();
+
+        emit copies->activated(0);
+        QCOMPARE(box(w, "txtCoutDt")->text(), QString("11/03/2026"));
+        print(w);
+        QCOMPARE(shownLines(), (QStringList{"ROOM=900", "BED=200"}));
+
+        // Another stay's lookup empties the list.
+        type(box(w, "txtRegNo"), "46");
+        QCOMPARE(copies->count(), 0);
     }
 
     // Counted when printed directly, never logged; a print from the viewer
