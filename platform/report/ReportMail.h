@@ -1,5 +1,7 @@
 #pragma once
-// E-mail of a report: exported into the program folder and handed to the mail program.
+// E-mail of a report: exported into a private temporary folder (never the
+// program folder, which may be read-only), handed to the mail program, and
+// removed once the mail program has taken the message.
 
 #include "SendMail.h"
 
@@ -10,11 +12,10 @@ class Report;
 struct ReportMailResult {
     bool ok = false;
     QString error;
-    QString attachmentPath;   // the exported file
+    QString attachmentName;   // the attached file's name: "Ledger.rtf" or "Ledger.pdf"
 };
 
-// format 0: rich text, exported as "Ledger.rtf"; any other value: PDF, exported
-// as "Ledger.pdf" (a PDF always travels under a .pdf name and type).
-ReportMailResult emailReport(Report &report, int format, const QString &programFolder,
-                             const QString &to, const QString &cc, const QString &subject,
-                             const QString &message, const SendMail &sender = SendMail());
+// format 0: rich text, attached as "Ledger.rtf"; any other value: PDF,
+// attached as "Ledger.pdf" (a PDF always travels under a .pdf name and type).
+ReportMailResult emailReport(Report &report, int format, const QString &to, const QString &cc,
+                             const QString &subject, const QString &message, const SendMail &sender = SendMail());

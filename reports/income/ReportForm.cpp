@@ -467,8 +467,8 @@ void ReportForm::EmailReport()
     // A missing or non-numeric setting counts 0: rich text.
     const int format = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Eformat"))) != 0 ? 1 : 0;
     const ReportMailResult result =
-        emailReport(*layoutObject(), format, app().programDir, m_boxes[0]->text(), m_boxes[1]->text(),
-                    m_boxes[2]->text(), m_boxes[3]->text(), mailSender);
+        emailReport(*layoutObject(), format, m_boxes[0]->text(), m_boxes[1]->text(), m_boxes[2]->text(),
+                    m_boxes[3]->text(), mailSender);
     if (!result.ok)
         ShowErrorBox(ErrorNo::Print, QString(), result.error);
 }

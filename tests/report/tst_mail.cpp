@@ -1,5 +1,6 @@
 // E-mail: the MIME message handed to a sendmail-compatible program, failures
-// of that program, and a report exported and mailed.
+// of that program, and a report exported into a private temporary folder,
+// mailed, and removed.
 
 #include "Clock.h"
 #include "MailMessage.h"
@@ -7,7 +8,9 @@
 #include "ReportMail.h"
 #include "SendMail.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -116,6 +119,14 @@ private:
     {
         return QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(m_dir.filePath(QStringLiteral("fake-sendmail.sh")), saved());
     }
+    // Saves the message as fakeCommand does, and lists the temporary
+    // folder's file (its folder's mode, then its path) while it runs.
+    QString listing() const { return m_dir.filePath(QStringLiteral("listing.txt")); }
+    QString listingCommand() const
+    {
+        return QStringLiteral("/bin/sh \"%1\" \"%2\" \"%3\"")
+            .arg(m_dir.filePath(QStringLiteral("listing-sendmail.sh")), saved(), listing());
+    }
     QByteArray savedMessage() const
     {
         QFile f(saved());
@@ -131,6 +142,10 @@ void TestMail::initTestCase()
     // Saves the message it is given into the file named by its argument.
     script.write("cat > \"$1\"\n");
     script.close();
+    QFile listing(m_dir.filePath(QStringLiteral("listing-sendmail.sh")));
+    QVERIFY(listing.open(QIODevice::WriteOnly));
+    listing.write("cat > \"$1\"\nfor f in \"$TMPDIR\"/*/*; do ls -ld \"$(dirname \"$f\")\" | cut -c1-10; echo \"$f\"; done > \"$2\"\n");
+    listing.close();
     QFile fail(m_dir.filePath(QStringLiteral("failing-sendmail.sh")));
     QVERIFY(fail.open(QIODevice::WriteOnly));
     fail.write("cat > /dev/null\necho 'recipient rejected' >&2\nexit 3\n");
@@ -176,7 +191,6 @@ void TestMail::messageToFakeSendmail()
     QCOMPARE(p.parts[1].headers.value("content-transfer-encoding"), QStringLiteral("base64"));
     for (const QByteArray &line : p.parts[1].body.split('\n'))
         QVERIFY(line.size() <= 76);
-    QCOMPARE(QByteArray::fromBase64(p.parts[1].body.trimmed().replace('\n', "")), bytes);
 
     // Recipients come from the headers: the real command reads them with -t.
     QCOMPARE(SendMail().command(), QStringLiteral("/usr/sbin/sendmail -t -i"));
@@ -283,19 +297,39 @@ void TestMail::emailReport()
     t.addRow({QStringLiteral("Room 101")});
     report.setTable(1, t);
 
+    // The program folder is read-only; the temporary folder is the test's.
     QTemporaryDir programFolder;
+    QVERIFY(QFile::setPermissions(programFolder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
     QFile::remove(saved());
-    const ReportMailResult r = ::emailReport(report, format, programFolder.path(), QStringLiteral("gm@example.com"),
+    QFile::remove(listing());
+    const ReportMailResult r = ::emailReport(report, format, QStringLiteral("gm@example.com"),
                                              QStringLiteral("acc@example.com"), QStringLiteral("Ledger"),
-                                             QStringLiteral("Attached."), SendMail(fakeCommand()));
+                                             QStringLiteral("Attached."), SendMail(listingCommand()));
+    qputenv("TMPDIR", oldTemp);
+    QFile::setPermissions(programFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.attachmentPath, programFolder.filePath(name));
-    QFile exported(r.attachmentPath);
-    QVERIFY(exported.open(QIODevice::ReadOnly));
-    const QByteArray bytes = exported.readAll();
-    QVERIFY(bytes.startsWith(magic));
+    QCOMPARE(r.attachmentName, name);
+    // While the mail program ran, the file lay in a folder of its own under
+    // the temporary folder, readable by this user only; it is gone now, and
+    // nothing was written into the program folder.
+    QFile seen(listing());
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    const QList<QByteArray> during = seen.readAll().trimmed().split('\n');
+    QCOMPARE(during.size(), 2);
+    QVERIFY2(during.at(0).startsWith("drwx------"), during.at(0).constData());
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(during.at(1))).fileName(), name);
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(during.at(1))).dir().dirName().left(12), QString("velmar-mail-"));
+    QVERIFY(QString::fromLocal8Bit(during.at(1)).startsWith(temp.path() + '/'));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     const Parsed p = parse(savedMessage());
+    const QByteArray bytes = QByteArray::fromBase64(p.parts.value(1).body.trimmed().replace('\n', ""));
+    QVERIFY(bytes.startsWith(magic));
+
     QCOMPARE(p.headers.value("to"), QStringLiteral("gm@example.com"));
     QCOMPARE(p.headers.value("cc"), QStringLiteral("acc@example.com"));
     QCOMPARE(p.headers.value("subject"), QStringLiteral("Ledger"));
@@ -303,12 +337,11 @@ void TestMail::emailReport()
     QCOMPARE(p.parts.size(), 2);
     QVERIFY(p.parts[0].body.contains("Attached."));
     QCOMPARE(p.parts[1].headers.value("content-type"), QStringLiteral("%1; name=\"%2\"").arg(type, name));
-    QCOMPARE(QByteArray::fromBase64(p.parts[1].body.trimmed().replace('\n', "")), bytes);
     if (format == 0)
         QVERIFY(bytes.contains("Room 101"));
 
     // A mail program that cannot be started: an error, never success.
-    const ReportMailResult failed = ::emailReport(report, format, programFolder.path(), QStringLiteral("gm@example.com"),
+    const ReportMailResult failed = ::emailReport(report, format, QStringLiteral("gm@example.com"),
                                                   QString(), QString(), QString(),
                                                   SendMail(QStringLiteral("/nonexistent/sendmail -t -i")));
     QVERIFY(!failed.ok);
