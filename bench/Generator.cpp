@@ -685,7 +685,8 @@ bool Generator::debtorReceipts(const QDate &day, QString *error)
         h.time = QTime(receiptUniform(10, 17), receiptUniform(0, 59));
         h.customer = qint64(0);
         h.debtor = debtor;
-        h.amount = std::round(total * 100.0) / 100.0;
+        // Each line is a due to the paisa; the amount is their sum.
+        h.amount = RoundHalfAway(total, 2);
         h.remark = QStringLiteral("BILLS %1").arg(lines.size());
         const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
         if (r.outcome == ReceiptStore::Outcome::Failed) {

@@ -1,8 +1,10 @@
 // velmar-bench at a tiny size on the program's engine: generate, run and
-// terminals work end to end and their checks pass. No figure is asserted.
+// terminals work end to end and their checks pass; the generated debtor
+// receipts settle exactly the bills they name. No figure is asserted.
 
 #include "Connection.h"
 #include "PgServer.h"
+#include "RecordSet.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <cmath>
 
 class TestBench : public QObject {
     Q_OBJECT
@@ -109,6 +112,22 @@ private slots:
             Connection c = env.open(first);
             QCOMPARE(c.scalar(QStringLiteral("select count(distinct billno) from checkout")).toInt(),
                      int(lines.size() - 1));
+            // Every debtor receipt's lines add up to its amount (to the
+            // paisa), and no bill they paid keeps a due.
+            std::unique_ptr<RecordSet> receipts = c.query(
+                QStringLiteral("select r.Rcode, r.Amount, sum(a.amount) from rcpt r inner join rcpt1 a "
+                               "on a.rcode = r.Rcode group by r.Rcode, r.Amount order by r.Rcode"));
+            QVERIFY(receipts);
+            QVERIFY2(receipts->recordCount() > 0, "no debtor receipt generated");
+            for (const QVariantList &r : receipts->rows())
+                QVERIFY2(std::llround(r.at(1).toDouble() * 100) == std::llround(r.at(2).toDouble() * 100),
+                         qPrintable(QStringLiteral("receipt %1: %2 received, %3 allocated")
+                                        .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString())));
+            QVERIFY(c.scalar(QStringLiteral("select count(distinct rcptno) from rcpt1")).toInt() > 0);
+            const QVariant stillDue = c.scalar(QStringLiteral(
+                "select count(*) from PendingBills p where p.xDueAmount <> 0 and exists "
+                "(select 1 from rcpt1 a where a.rcptno = p.BillNo and a.regno = p.RegNo)"));
+            QCOMPARE(stillDue.toInt(), 0);
         }
 
         // The same seed gives the same hotel.
