@@ -34,8 +34,10 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     UndoneBill undone;
     if (undoneBillNo > 0) {
         proposal = undoneBillNo;
-        if (!UndoneBillReader::Read(conn, stay.key, undoneBillNo, &undone, &message))
+        if (!UndoneBillReader::Read(conn, stay.key, &undone, &message))
             return fail(CheckOutOutcome::Failed, message);
+        if (undone.allocations > 0)
+            proposal = undone.billNo;
     }
     DbError e;
     double advance = 0;

@@ -26,7 +26,7 @@ std::optional<double> UndoneBillReader::LastDayPercent(double amount, double tar
     return std::nullopt;
 }
 
-bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, qint64 billNo, UndoneBill *out, QString *error)
+bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, UndoneBill *out, QString *error)
 {
     *out = UndoneBill();
     auto fail = [error](const DbError &e) {
@@ -35,26 +35,31 @@ bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, qint64 billNo, Und
         return false;
     };
     DbError e;
+    // The latest copy's lines, the last room line first.
+    std::unique_ptr<RecordSet> copy = conn.query(
+        QStringLiteral("select billno, cdate, amount, account, tcode, vouchno from DelCheckOut where regno = ? "
+                       "and COALESCE(UndoNo, 0) = (select COALESCE(max(UndoNo), 0) from DelCheckOut where regno = ?) "
+                       "order by case when account = 0 and tcode = 0 and vouchno = 'Tariff' then 0 else 1 end, "
+                       "cdate desc, coutcode desc"),
+        {stayKey, stayKey}, &e);
+    if (!copy)
+        return fail(e);
+    if (copy->recordCount() == 0)
+        return true;
+    copy->moveFirst();
+    out->billNo = copy->value(0).isNull() ? 0 : qint64(std::llround(copy->value(0).toDouble()));
     const QVariant allocations = conn.scalar(
-        QStringLiteral("select count(*) from rcpt1 where rcptno = ? and regno = ?"), {billNo, stayKey}, &e);
+        QStringLiteral("select count(*) from rcpt1 where rcptno = ? and regno = ?"), {out->billNo, stayKey}, &e);
     if (e.isError())
         return fail(e);
     out->allocations = int(allocations.toLongLong());
 
-    // The last room line of the latest copy.
-    std::unique_ptr<RecordSet> room = conn.query(
-        QStringLiteral("select cdate, amount from DelCheckOut where regno = ? and account = 0 and tcode = 0 "
-                       "and vouchno = 'Tariff' and COALESCE(UndoNo, 0) = "
-                       "(select COALESCE(max(UndoNo), 0) from DelCheckOut where regno = ?) "
-                       "order by cdate desc, coutcode desc"),
-        {stayKey, stayKey}, &e);
-    if (!room)
-        return fail(e);
-    if (room->recordCount() == 0)
+    const bool roomLine = copy->value(3).toLongLong() == 0 && copy->value(4).toLongLong() == 0
+                          && copy->value(5).toString() == QLatin1String("Tariff");
+    if (!roomLine)
         return true;
-    room->moveFirst();
-    const QDate day = Connection::toDate(room->value(0));
-    const double amount = room->value(1).toDouble();
+    const QDate day = Connection::toDate(copy->value(1));
+    const double amount = copy->value(2).toDouble();
     // The day's full tariff: the tariff change in force (the latest from
     // date on or before the day, of two the later entered), else the
     // stay's rate.

@@ -11,12 +11,15 @@
 class Connection;
 
 struct UndoneBill {
+    // The undone bill's number, as archived (0: no archived copy).
+    qint64 billNo = 0;
     // The last-day percentage the undone bill was posted with, worked out
     // from its last room line and the full tariff of that day; none when
     // the copy has no room line or the day's tariff is 0.
     std::optional<double> lastDayPercent;
-    // Allocation lines naming the undone bill (its number and the stay):
-    // the bill must come back under that number.
+    // Allocation lines naming the undone bill (its archived number and the
+    // stay): the bill must come back under that number, whatever number
+    // the undo left on the stay.
     int allocations = 0;
 
     // The last-day percentage box's text after a recount that offered the
@@ -27,9 +30,9 @@ struct UndoneBill {
 
 class UndoneBillReader {
 public:
-    // For the stay `stayKey` whose undone bill was number `billNo`. False
-    // with *error on a database error.
-    static bool Read(Connection &conn, qint64 stayKey, qint64 billNo, UndoneBill *out, QString *error = nullptr);
+    // For the stay `stayKey`, from its latest archived copy. False with
+    // *error on a database error.
+    static bool Read(Connection &conn, qint64 stayKey, UndoneBill *out, QString *error = nullptr);
 
     // The percentage p, with the fewest decimals (at most 4), for which
     // tariff × p / 100 to the paisa is the amount; none when the tariff is

@@ -671,7 +671,7 @@ void frmCheckOut::RegLookup()
             // name it.
             UndoneBill undone;
             QString undoneError;
-            if (!UndoneBillReader::Read(*conn, stayKey, qint64(Val(unBillNo)), &undone, &undoneError)) {
+            if (!UndoneBillReader::Read(*conn, stayKey, &undone, &undoneError)) {
                 ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), undoneError);
                 return;
             }
@@ -679,10 +679,13 @@ void frmCheckOut::RegLookup()
             box("txtBillNo")->setText(unBillNo);
             m_proposedBillNo = qint64(Val(unBillNo));
             if (undone.allocations > 0) {
+                // The number the allocations name, whatever the undo kept.
                 m_billNoKept = true;
+                m_proposedBillNo = undone.billNo;
+                box("txtBillNo")->setText(QString::number(undone.billNo));
                 box("txtBillNo")->setReadOnly(true);
                 m_lblBillNoKept->setText(
-                    QStringLiteral("Bill No. %1 kept: receipts are allocated to it.").arg(unBillNo));
+                    QStringLiteral("Bill No. %1 kept: receipts are allocated to it.").arg(undone.billNo));
                 m_lblBillNoKept->show();
             }
             box("txtCoutDt")->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("UnDate")))));

@@ -325,8 +325,9 @@ private slots:
     // Bill of stay 45 paid by a debtor's receipt 84 (allocated to the bill;
     // as older versions wrote, the receipt names the stay too), and an
     // advance of 500. After the undo the check-out window keeps the bill's
-    // number, the box locked with the reason shown; the advance is the 500
-    // alone. Without allocations the number may be typed over as before.
+    // number (also when the undo's box was changed), the box locked with
+    // the reason shown; the advance is the 500 alone. Without allocations
+    // the number the undo kept is proposed and may be typed over as before.
     void redoKeepsAnAllocatedBillsNumber_data()
     {
         QTest::addColumn<bool>("allocated");
@@ -345,14 +346,17 @@ private slots:
             exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (84, 45, 0, 5, ?)", {total - 500});
             exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, ?)", {billNo, total - 500});
         }
+        // The undo's own box changed to 777: kept on the stay as before.
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
+        type(box(undo, "txtBillNo"), "777");
         click(undo, "cmdUpdate");
+        QCOMPARE(scalar("select UnBillNo from checkin where CInCode = 45").toString(), QString("777"));
 
         env->dialogs.clear();
         QPointer<QWidget> w = app().windows().open(QStringLiteral("frmCheckOut"));
         type(box(w, "txtRegNo"), "45");
-        QCOMPARE(box(w, "txtBillNo")->text(), QString::number(billNo));
+        QCOMPARE(box(w, "txtBillNo")->text(), allocated ? QString::number(billNo) : QString("777"));
         QCOMPARE(box(w, "txtDisc")->text(), QString("500"));
         auto *kept = w->findChild<QLabel *>("lblBillNoKept");
         QVERIFY(kept);
