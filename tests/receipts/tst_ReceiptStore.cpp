@@ -14,6 +14,7 @@
 #include "TestEnv.h"
 
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using Receipt = ReceiptStore::Receipt;
@@ -322,6 +323,38 @@ private slots:
         QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), lines);
         if (outcome == Outcome::Saved)
             QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 100.5);
+    }
+
+    // Two terminals add a line of 100 to receipt 40 (600 received and
+    // allocated, now 700) at the same moment, each from what it read: the
+    // first saves, the second finds 600 + 100 stored already and is
+    // refused, so the lines still add up to the amount.
+    void twoTerminalsAddLinesAtOnce()
+    {
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 600)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        const QString cs = app().gConn->connectionString();
+        const QString dir = env->dir();
+        ReceiptStore::Result results[2];
+        auto job = [&](int i) {
+            return [&, i] {
+                Connection conn(cs, dir);
+                DbError e;
+                if (!conn.open(&e)) {
+                    results[i].message = e.description;
+                    return;
+                }
+                results[i] = ReceiptStore(conn).updateDebtorReceipt(
+                    40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()}, {{14, 8, 100}});
+            };
+        };
+        runTogether({job(0), job(1)});
+        QList<Outcome> outcomes{results[0].outcome, results[1].outcome};
+        std::sort(outcomes.begin(), outcomes.end());
+        QVERIFY2(outcomes == (QList<Outcome>{Outcome::Saved, Outcome::Unbalanced}),
+                 qPrintable(results[0].message + " / " + results[1].message));
+        QCOMPARE(scalar("select sum(amount) from rcpt1 where rcode = 40").toDouble(), 700.0);
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 40").toDouble(), 700.0);
     }
 
     // A receipt stored before allocations were kept to the paisa: its
