@@ -73,6 +73,27 @@ class tst_ReceiptStore : public QObject {
 
     std::unique_ptr<TestEnv> env;
 
+    // Runs save on two terminals' own connections at the same moment.
+    template <typename Save>
+    void onTwoTerminals(ReceiptStore::Result (&results)[2], Save save)
+    {
+        const QString cs = app().gConn->connectionString();
+        const QString dir = env->dir();
+        auto job = [&](int i) {
+            return [&, i] {
+                Connection conn(cs, dir);
+                DbError e;
+                if (!conn.open(&e)) {
+                    results[i].message = e.description;
+                    return;
+                }
+                ReceiptStore store(conn);
+                results[i] = save(store, i);
+            };
+        };
+        runTogether({job(0), job(1)});
+    }
+
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
@@ -127,21 +148,10 @@ private slots:
     // Two terminals adding at the same moment get two keys and two numbers.
     void twoTerminalsAddAtOnce()
     {
-        const QString cs = app().gConn->connectionString();
-        const QString dir = env->dir();
         ReceiptStore::Result results[2];
-        auto job = [&](int i) {
-            return [&, i] {
-                Connection conn(cs, dir);
-                DbError e;
-                if (!conn.open(&e)) {
-                    results[i].message = e.description;
-                    return;
-                }
-                results[i] = ReceiptStore(conn).add(receipt(NullValue, 7, 100.0 + i, 0, NullValue, true));
-            };
-        };
-        runTogether({job(0), job(1)});
+        onTwoTerminals(results, [](ReceiptStore &store, int i) {
+            return store.add(receipt(NullValue, 7, 100.0 + i, 0, NullValue, true));
+        });
         QVERIFY2(results[0].saved() && results[1].saved(), qPrintable(results[0].message + " / " + results[1].message));
         QCOMPARE(QList<qint64>({std::min(results[0].rcode, results[1].rcode), std::max(results[0].rcode, results[1].rcode)}),
                  (QList<qint64>{1, 2}));
@@ -333,22 +343,11 @@ private slots:
     {
         exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 600)");
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
-        const QString cs = app().gConn->connectionString();
-        const QString dir = env->dir();
         ReceiptStore::Result results[2];
-        auto job = [&](int i) {
-            return [&, i] {
-                Connection conn(cs, dir);
-                DbError e;
-                if (!conn.open(&e)) {
-                    results[i].message = e.description;
-                    return;
-                }
-                results[i] = ReceiptStore(conn).updateDebtorReceipt(
-                    40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()}, {{14, 8, 100}});
-            };
-        };
-        runTogether({job(0), job(1)});
+        onTwoTerminals(results, [](ReceiptStore &store, int) {
+            return store.updateDebtorReceipt(40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()},
+                                             {{14, 8, 100}});
+        });
         QList<Outcome> outcomes{results[0].outcome, results[1].outcome};
         std::sort(outcomes.begin(), outcomes.end());
         QVERIFY2(outcomes == (QList<Outcome>{Outcome::Saved, Outcome::Unbalanced}),
