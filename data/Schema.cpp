@@ -104,6 +104,31 @@ Table collectLogTable()
 
 const Index &collectLogKey();
 
+// The Tally export's vouchers in flight: one row per voucher (Kind 'B' a
+// bill by its number, 'R' a receipt and 'P' an advance payment by the
+// receipt code) from the moment a terminal claims it until its outcome is
+// written back. State "being posted" while it is sent (a row left so by a
+// crash stays until the user decides), "uncertain" when Tally did not answer
+// after the request went out. ClaimId tells the claiming post its own row.
+// The posted flags themselves stay on the bill lines and receipts.
+Table tallyPostTable()
+{
+    return {QStringLiteral("TallyPost"),
+            {text("Kind", 1), integer("VoucherNo"), text("State", 20), date("PostDate"), time("PostTime"),
+             text("Terminal", 50), text("ClaimId", 40)},
+            {}};
+}
+
+// The Pellan export's batches on the company's side: the bill lines each
+// export took, by the batch number it also writes into the Pellan database.
+// A line is in one batch only.
+Table pellanBatchTable()
+{
+    return {QStringLiteral("PellanBatch"), {integer("BatchNo"), integer("coutcode")}, {}};
+}
+
+const std::vector<Index> &exportIndexes();
+
 Table withPlainKey(Table t, const QString &newName)
 {
     t.name = newName;
@@ -196,6 +221,8 @@ const std::vector<Table> &companyTableDefs()
                       integer("RC_Code"), longText("fname")},
                      {}});
         t.push_back(collectLogTable());
+        t.push_back(tallyPostTable());
+        t.push_back(pellanBatchTable());
         t.push_back(withPlainKey(transTable(), QStringLiteral("DelTrans")));
         t.push_back(checkoutTable());
         t.push_back(archiveOfCheckout());
@@ -257,6 +284,21 @@ const std::vector<Index> &companyIndexes()
         {QStringLiteral("rcpt1"), {QStringLiteral("rcptno"), QStringLiteral("regno")}},
         {QStringLiteral("InvoicePrintRep"), {QStringLiteral("PDate")}},
         collectLogKey(),
+    };
+    static const std::vector<Index> all = [] {
+        std::vector<Index> v = indexes;
+        v.insert(v.end(), exportIndexes().begin(), exportIndexes().end());
+        return v;
+    }();
+    return all;
+}
+
+const std::vector<Index> &exportIndexes()
+{
+    static const std::vector<Index> indexes = {
+        {QStringLiteral("TallyPost"), {QStringLiteral("Kind"), QStringLiteral("VoucherNo")}, true},
+        {QStringLiteral("PellanBatch"), {QStringLiteral("coutcode")}, true},
+        {QStringLiteral("PellanBatch"), {QStringLiteral("BatchNo")}},
     };
     return indexes;
 }
@@ -687,25 +729,48 @@ bool createLogUserTable(Connection &conn, QString *error)
                             {}, error);
 }
 
-bool createCollectLogTable(Connection &conn, QString *error)
+namespace {
+
+// Makes a table the empty schema has when a database made before it lacks
+// it, with its indexes. True when the table is there afterwards.
+bool ensureTable(Connection &conn, const Table &table, const std::vector<Index> &indexes, QString *error)
 {
     SqlEngine e;
     if (!engineOrFail(conn, &e, error))
         return false;
-    if (conn.hasTable(QStringLiteral("CollectLog")))
+    if (conn.hasTable(table.name))
         return true;
-    QString sql = createTableSql(collectLogTable(), e, false, false);
+    QString sql = createTableSql(table, e, false, false);
     sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
-    QString index = createIndexSql(collectLogKey());
-    index.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
-    if (runInTransaction(conn, {sql, index}, {}, error))
+    QStringList statements{sql};
+    for (const Index &ix : indexes) {
+        if (ix.table != table.name)
+            continue;
+        QString index = createIndexSql(ix);
+        index.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
+        statements << index;
+    }
+    if (runInTransaction(conn, statements, {}, error))
         return true;
     // Another terminal may have made it at the same moment.
-    if (conn.hasTable(QStringLiteral("CollectLog"))) {
+    if (conn.hasTable(table.name)) {
         setError(error, QString());
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool createCollectLogTable(Connection &conn, QString *error)
+{
+    return ensureTable(conn, collectLogTable(), {collectLogKey()}, error);
+}
+
+bool createExportTables(Connection &conn, QString *error)
+{
+    return ensureTable(conn, tallyPostTable(), exportIndexes(), error)
+        && ensureTable(conn, pellanBatchTable(), exportIndexes(), error);
 }
 
 bool createScratchTables(Connection &conn, QString *error)

@@ -41,6 +41,13 @@ bool createLogUserTable(Connection &conn, QString *error = nullptr);
 // True when the table is there afterwards.
 bool createCollectLogTable(Connection &conn, QString *error = nullptr);
 
+// Creates the accounting exports' tables `TallyPost` (vouchers being posted
+// to Tally or left uncertain) and `PellanBatch` (the bill lines of each
+// Pellan export batch) with their keys when the database lacks them (a
+// company database made before they existed). True when both are there
+// afterwards.
+bool createExportTables(Connection &conn, QString *error = nullptr);
+
 // Creates the scratch tables tempfile, tempfile1, tempfile2 and tmppellan as
 // temporary tables of this connection (other connections, other terminals
 // and other users never see their rows). Tables that exist already on the

@@ -1,11 +1,13 @@
 #include "TallyRequests.h"
 
 #include "AppContext.h"
+#include "Clock.h"
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Hourglass.h"
 #include "IniFile.h"
 #include "RecordSet.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -14,7 +16,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSysInfo>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -121,7 +125,8 @@ QString EscapeChar(const QString &text, const QString &character, const QString 
 }
 
 TallyPoster::TallyPoster(Connection conn, QString programDir, Dialogs &dialogs)
-    : m_conn(std::move(conn)), m_programDir(std::move(programDir)), m_dialogs(dialogs)
+    : m_conn(std::move(conn)), m_programDir(std::move(programDir)), m_dialogs(dialogs),
+      m_terminal(QSysInfo::machineHostName())
 {
 }
 
@@ -159,14 +164,16 @@ bool TallyPoster::writeFile(const QString &path, const QByteArray &content)
     return true;
 }
 
-bool TallyPoster::PostToTally(const QString &path)
+bool TallyPoster::PostToTally(const QString &path) { return post(path) == Outcome::Accepted; }
+
+TallyPoster::Outcome TallyPoster::post(const QString &path)
 {
     QDomDocument request;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || !request.setContent(&file)) {
             message(QStringLiteral("Could Not Load XML from File ..."));
-            return false;
+            return Outcome::Refused;
         }
     }
     const QByteArray body = request.toByteArray();
@@ -194,7 +201,7 @@ bool TallyPoster::PostToTally(const QString &path)
     const auto failure = [&](int number, const QString &description) {
         message(QString::number(number) + QStringLiteral(" / ") + description);
         reply->deleteLater();
-        return false;
+        return Outcome::Refused;
     };
     if (timedOut)
         return failure(NoAnswerNo, QStringLiteral("Tally did not answer within %1 seconds.")
@@ -218,10 +225,10 @@ bool TallyPoster::PostToTally(const QString &path)
     if (Val(texts[2]) > 0) {
         const QDomNode line = answer.elementsByTagName(QStringLiteral("LINEERROR")).item(0);
         message(line.isNull() ? QStringLiteral("Unknown Error occured / ") + texts[2] : line.toElement().text());
-        return false;
+        return Outcome::Refused;
     }
     message(texts[0] + QStringLiteral(" Records Created ") + texts[1] + QStringLiteral(" / Records Altered "));
-    return true;
+    return Outcome::Accepted;
 }
 
 void TallyPoster::ExportMasters()
@@ -257,51 +264,241 @@ void TallyPoster::ExportMasters()
         PostToTally(path);
 }
 
-bool TallyPoster::claim(Transaction &tx, const QString &updateSql, const QString &existsSql, qint64 key,
-                        const char *missingText)
+namespace {
+
+struct VoucherSql {
+    const char *flagUpdate;  // marks the voucher posted
+    const char *source;      // its rows: how many, and whether any is posted
+    const char *missingText;
+    const char *fileName;
+};
+
+VoucherSql voucherSql(TallyVoucher kind)
 {
+    switch (kind) {
+    case TallyVoucher::Bill:
+        return {"update checkout set Posted = 1 where billno = ?",
+                "select count(*), max(coalesce(Posted, 0)) from checkout where billno = ?",
+                TallyPoster::BillNotFoundText, "Sales.xml"};
+    case TallyVoucher::Receipt:
+        return {"update rcpt set Posted = 1 where Rcode = ?",
+                "select count(*), max(coalesce(Posted, 0)) from rcpt where Rcode = ?",
+                TallyPoster::ReceiptNotFoundText, "Receipt.xml"};
+    case TallyVoucher::Payment:
+        break;
+    }
+    return {"update rcpt set PostedPay = 1 where Rcode = ?",
+            "select count(*), max(coalesce(PostedPay, 0)) from rcpt where Rcode = ?",
+            TallyPoster::ReceiptNotFoundText, "Payment.xml"};
+}
+
+QString kindCode(TallyVoucher kind)
+{
+    return kind == TallyVoucher::Bill ? QStringLiteral("B") : kind == TallyVoucher::Receipt ? QStringLiteral("R")
+                                                                                            : QStringLiteral("P");
+}
+
+QString claimedText(const QString &voucher, const TallyPostState &s)
+{
+    return QStringLiteral("%1 is %2 to Tally (since %3 %4, terminal %5): it is not sent again. "
+                          "When no post is running there, decide in Export for Tally.")
+        .arg(voucher, s.state, FormatDate(s.date), FormatLongTime(s.time), s.terminal);
+}
+
+} // namespace
+
+QString TallyPoster::voucherName(TallyVoucher kind, qint64 key)
+{
+    const char *name = kind == TallyVoucher::Bill ? "Bill" : kind == TallyVoucher::Receipt ? "Receipt" : "Payment";
+    return QString::fromLatin1(name) + QLatin1Char(' ') + QString::number(key);
+}
+
+QDateTime TallyPoster::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
+}
+
+bool TallyPoster::readSource(TallyVoucher kind, qint64 key, Source *source, DbError *error)
+{
+    std::unique_ptr<RecordSet> rows = m_conn.query(QString::fromLatin1(voucherSql(kind).source), {key}, error);
+    if (!rows)
+        return false;
+    const QVariantList row = rows->rows().value(0);
+    source->exists = row.value(0).toLongLong() > 0;
+    source->posted = row.value(1).toDouble() != 0;
+    return true;
+}
+
+bool TallyPoster::stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, DbError *error)
+{
+    *state = TallyPostState();
+    QString schemaError;
+    if (!createExportTables(m_conn, &schemaError)) {
+        if (error)
+            *error = DbError::other(DbError::CommandError, schemaError);
+        return false;
+    }
+    std::unique_ptr<RecordSet> rows = m_conn.query(
+        QStringLiteral("select State, PostDate, PostTime, Terminal, ClaimId from TallyPost "
+                       "where Kind = ? and VoucherNo = ?"),
+        {kindCode(kind), key}, error);
+    if (!rows)
+        return false;
+    if (rows->recordCount() > 0) {
+        const QVariantList r = rows->rows().first();
+        *state = {r.value(0).toString(), Connection::toDate(r.value(1)), Connection::toTime(r.value(2)),
+                  r.value(3).toString(), r.value(4).toString()};
+    }
+    return true;
+}
+
+bool TallyPoster::claim(TallyVoucher kind, qint64 key, QString *claimId)
+{
+    DbError e;
+    Source source;
+    if (!readSource(kind, key, &source, &e)) {
+        dbFailure(e);
+        return false;
+    }
+    if (!source.exists || source.posted) {
+        message(QString::fromLatin1(source.exists ? AlreadyPostedText : voucherSql(kind).missingText));
+        return false;
+    }
+    const QDateTime at = now();
+    *claimId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const int n = m_conn.exec(
+        QStringLiteral("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
+                       "values (?, ?, ?, ?, ?, ?, ?) on conflict do nothing"),
+        {kindCode(kind), key, QString::fromLatin1(BeingPostedState), m_conn.bindDate(at.date()),
+         m_conn.bindTime(QTime(at.time().hour(), at.time().minute(), at.time().second())), m_terminal, *claimId},
+        &e);
+    if (n < 0) {
+        dbFailure(e);
+        return false;
+    }
+    if (n == 1)
+        return true;
+    TallyPostState other;
+    if (!stateOf(kind, key, &other, &e))
+        dbFailure(e);
+    else
+        message(claimedText(voucherName(kind, key), other));
+    return false;
+}
+
+bool TallyPoster::PostVoucher(TallyVoucher kind, qint64 key)
+{
+    Hourglass hourglass;
+    QString schemaError;
+    if (!createExportTables(m_conn, &schemaError)) {
+        dbFailure(DbError::other(DbError::CommandError, schemaError));
+        return false;
+    }
+    // The claim and the request, read from the claimed rows, in one short
+    // transaction; committed before anything is sent.
+    QString claimId;
+    QByteArray request;
+    {
+        Transaction tx(m_conn);
+        if (!tx.isActive()) {
+            dbFailure(tx.error());
+            return false;
+        }
+        if (!claim(kind, key, &claimId))
+            return false;
+        const bool built = kind == TallyVoucher::Bill      ? buildBill(key, &request)
+                           : kind == TallyVoucher::Receipt ? buildReceipt(key, &request)
+                                                           : buildPayment(key, &request);
+        if (!built)
+            return false;
+        DbError e;
+        if (!tx.commit(&e)) {
+            dbFailure(e);
+            return false;
+        }
+    }
+    const QString path = requestPath(QString::fromLatin1(voucherSql(kind).fileName));
+    const Outcome outcome = writeFile(path, request) ? post(path) : Outcome::Refused;
+    finish(kind, key, claimId, outcome);
+    return outcome == Outcome::Accepted;
+}
+
+void TallyPoster::finish(TallyVoucher kind, qint64 key, const QString &claimId, Outcome outcome)
+{
+    DbError e;
+    Transaction tx(m_conn);
+    bool done = tx.isActive();
+    if (!done)
+        e = tx.error();
+    if (done && outcome == Outcome::Accepted)
+        done = m_conn.exec(QString::fromLatin1(voucherSql(kind).flagUpdate), {key}, &e) >= 0;
+    if (done)
+        done = m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
+                           {kindCode(kind), key, claimId}, &e)
+            >= 0;
+    if (done && tx.commit(&e))
+        return;
+    const QString voucher = voucherName(kind, key);
+    message((outcome == Outcome::Accepted ? QStringLiteral("%1 was posted in Tally but could not be marked posted here")
+                                          : QStringLiteral("%1 could not be released after the failed post"))
+                .arg(voucher)
+            + QStringLiteral(": %1  %2. It stays \"%3\": decide in Export for Tally.")
+                  .arg(e.number)
+                  .arg(e.description, QString::fromLatin1(BeingPostedState)));
+}
+
+bool TallyPoster::MarkPostedInTally(TallyVoucher kind, qint64 key, const QString &claimId)
+{
+    return decide(kind, key, claimId, true);
+}
+
+bool TallyPoster::ReleaseVoucher(TallyVoucher kind, qint64 key, const QString &claimId)
+{
+    return decide(kind, key, claimId, false);
+}
+
+bool TallyPoster::decide(TallyVoucher kind, qint64 key, const QString &claimId, bool posted)
+{
+    QString schemaError;
+    if (!createExportTables(m_conn, &schemaError)) {
+        dbFailure(DbError::other(DbError::CommandError, schemaError));
+        return false;
+    }
+    Transaction tx(m_conn);
     if (!tx.isActive()) {
         dbFailure(tx.error());
         return false;
     }
     DbError e;
-    const int n = m_conn.exec(updateSql, {key}, &e);
+    const int n = m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
+                              {kindCode(kind), key, claimId}, &e);
     if (n < 0) {
         dbFailure(e);
         return false;
     }
-    if (n > 0)
-        return true;
-    const QVariant count = m_conn.scalar(existsSql, {key}, &e);
-    if (e.isError())
-        dbFailure(e);
-    else
-        message(QString::fromLatin1(count.toLongLong() > 0 ? AlreadyPostedText : missingText));
-    return false;
-}
-
-bool TallyPoster::send(Transaction &tx, const QString &path, const QByteArray &request)
-{
-    if (!writeFile(path, request) || !PostToTally(path)) {
-        tx.rollback();
+    if (n == 0) {
+        message(QStringLiteral("%1 changed meanwhile (another terminal posted or decided on it): "
+                               "list the vouchers again.")
+                    .arg(voucherName(kind, key)));
         return false;
     }
-    DbError e;
+    if (posted && m_conn.exec(QString::fromLatin1(voucherSql(kind).flagUpdate), {key}, &e) < 0) {
+        dbFailure(e);
+        return false;
+    }
     if (!tx.commit(&e)) {
-        message(QStringLiteral("Posted in Tally but not marked posted here: ") + QString::number(e.number)
-                + QStringLiteral("  ") + e.description);
+        dbFailure(e);
         return false;
     }
     return true;
 }
 
-bool TallyPoster::PostBillVoucher(qint64 billNo)
+bool TallyPoster::PostBillVoucher(qint64 billNo) { return PostVoucher(TallyVoucher::Bill, billNo); }
+bool TallyPoster::PostReceiptVoucher(qint64 receiptCode) { return PostVoucher(TallyVoucher::Receipt, receiptCode); }
+bool TallyPoster::PostPaymentVoucher(qint64 receiptCode) { return PostVoucher(TallyVoucher::Payment, receiptCode); }
+
+bool TallyPoster::buildBill(qint64 billNo, QByteArray *request)
 {
-    Hourglass hourglass;
-    Transaction tx(m_conn);
-    if (!claim(tx, QStringLiteral("update checkout set Posted = 1 where billno = ? and coalesce(Posted, 0) = 0"),
-               QStringLiteral("select count(*) from checkout where billno = ?"), billNo, BillNotFoundText))
-        return false;
     const QString taxLedger = readTally(QStringLiteral("TaxLedgerName"));
     DbError e;
     std::unique_ptr<RecordSet> rows = m_conn.query(
@@ -333,10 +530,9 @@ bool TallyPoster::PostBillVoucher(qint64 billNo)
     }
     RequestText text;
     text.open(QStringLiteral("Vouchers"));
-    const QString path = requestPath(QStringLiteral("Sales.xml"));
     const QString type = readTally(QStringLiteral("BillVoucherType"));
     if (type.isEmpty()) {
-        writeFile(path, text.bytes());
+        writeFile(requestPath(QStringLiteral("Sales.xml")), text.bytes());
         message(QString::fromLatin1(NoVoucherTypeText));
         return false;
     }
@@ -365,16 +561,12 @@ bool TallyPoster::PostBillVoucher(qint64 billNo)
     entry(xmlText(taxLedger), tax);
     text.group(closeVoucher());
     text.close();
-    return send(tx, path, text.bytes());
+    *request = text.bytes();
+    return true;
 }
 
-bool TallyPoster::PostReceiptVoucher(qint64 receiptCode)
+bool TallyPoster::buildReceipt(qint64 receiptCode, QByteArray *request)
 {
-    Hourglass hourglass;
-    Transaction tx(m_conn);
-    if (!claim(tx, QStringLiteral("update rcpt set Posted = 1 where Rcode = ? and coalesce(Posted, 0) = 0"),
-               QStringLiteral("select count(*) from rcpt where Rcode = ?"), receiptCode, ReceiptNotFoundText))
-        return false;
     DbError e;
     std::unique_ptr<RecordSet> rows = m_conn.query(
         QStringLiteral("select rcpt.RcptDt as bdate, rcpt.Rcode as billno, customer.cuname as xacmastacname, "
@@ -414,17 +606,12 @@ bool TallyPoster::PostReceiptVoucher(qint64 receiptCode)
     text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group(closeVoucher());
     text.close();
-    const QString path = requestPath(QStringLiteral("Receipt.xml"));
-    return send(tx, path, text.bytes());
+    *request = text.bytes();
+    return true;
 }
 
-bool TallyPoster::PostPaymentVoucher(qint64 receiptCode)
+bool TallyPoster::buildPayment(qint64 receiptCode, QByteArray *request)
 {
-    Hourglass hourglass;
-    Transaction tx(m_conn);
-    if (!claim(tx, QStringLiteral("update rcpt set PostedPay = 1 where Rcode = ? and coalesce(PostedPay, 0) = 0"),
-               QStringLiteral("select count(*) from rcpt where Rcode = ?"), receiptCode, ReceiptNotFoundText))
-        return false;
     // One voucher per receipt, dated by the first check-out date of the
     // stay's bill: the payer's entry of minus the receipt and the paying-in
     // party's entry of plus it, however many dates the bill's lines carry.
@@ -465,18 +652,18 @@ bool TallyPoster::PostPaymentVoucher(qint64 receiptCode)
                 tag("LEDGERNAME", party), tag("AMOUNT", NumText(amount)), QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group(closeVoucher());
     text.close();
-    const QString path = requestPath(QStringLiteral("Payment.xml"));
-    return send(tx, path, text.bytes());
+    *request = text.bytes();
+    return true;
 }
 
-namespace {
-TallyPoster appPoster()
+TallyPoster appTallyPoster()
 {
-    return TallyPoster(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs);
+    TallyPoster p(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs);
+    p.setClock(app().clock);
+    return p;
 }
-} // namespace
 
-void ExportMasters() { appPoster().ExportMasters(); }
-bool PostBillVoucher(qint64 billNo) { return appPoster().PostBillVoucher(billNo); }
-bool PostReceiptVoucher(qint64 receiptCode) { return appPoster().PostReceiptVoucher(receiptCode); }
-bool PostPaymentVoucher(qint64 receiptCode) { return appPoster().PostPaymentVoucher(receiptCode); }
+void ExportMasters() { appTallyPoster().ExportMasters(); }
+bool PostBillVoucher(qint64 billNo) { return appTallyPoster().PostBillVoucher(billNo); }
+bool PostReceiptVoucher(qint64 receiptCode) { return appTallyPoster().PostReceiptVoucher(receiptCode); }
+bool PostPaymentVoucher(qint64 receiptCode) { return appTallyPoster().PostPaymentVoucher(receiptCode); }

@@ -4,16 +4,23 @@
 // written to its own file in the program folder and sent to the package's
 // HTTP import on this machine, and the posted flags set when it accepts one.
 //
-// A voucher reaches the package at most once: each posting claims its rows
-// (sets the flag where it is not set) in one transaction, sends, and commits
-// only when the package accepted the request; otherwise it rolls back. A row
-// already claimed by another terminal or an earlier post is refused.
+// A voucher reaches the package at most once, and no database lock is held
+// while the package is asked: a post claims its voucher in one short
+// transaction (a `TallyPost` row "being posted", with the time and the
+// terminal; a voucher already claimed or posted is refused), builds the
+// request there, commits, sends, and then writes the outcome back in a
+// second short transaction: accepted marks the voucher posted, refused
+// releases it. A voucher left "being posted" (a crash, a lost database) is
+// shown by the export window, where the user decides.
 
 #include "Connection.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QUrl>
 
+class Clock;
 class Dialogs;
 
 // Every occurrence of the character replaced by the entity, in one pass from
@@ -27,6 +34,21 @@ struct TallyEndpoint {
     int timeoutMs = 60000;
 };
 
+// The three vouchers, each with its own posted flag: a bill by its number
+// (`checkout.Posted`), a receipt and an advance payment by the receipt code
+// (`rcpt.Posted`, `rcpt.PostedPay`).
+enum class TallyVoucher { Bill, Receipt, Payment };
+
+// A voucher's claim in `TallyPost`; no state: none.
+struct TallyPostState {
+    QString state;
+    QDate date;
+    QTime time;
+    QString terminal;
+    QString claimId;
+    bool isSet() const { return !state.isEmpty(); }
+};
+
 class TallyPoster {
 public:
     // Works on the company connection, writes its files into the program
@@ -36,6 +58,10 @@ public:
 
     // Test hook: another server or time limit.
     void setEndpoint(const TallyEndpoint &endpoint) { m_endpoint = endpoint; }
+    // The clock a claim's time comes from (none: the system's) and the
+    // terminal it names (by default this machine's name).
+    void setClock(const Clock *clock) { m_clock = clock; }
+    void setTerminal(const QString &terminal) { m_terminal = terminal; }
 
     // Sends one request file; true when the package's reply was read and
     // reports no error. Shows exactly one message.
@@ -47,34 +73,64 @@ public:
     bool PostBillVoucher(qint64 billNo);
     bool PostReceiptVoucher(qint64 receiptCode);
     bool PostPaymentVoucher(qint64 receiptCode);
+    bool PostVoucher(TallyVoucher kind, qint64 key);
+
+    // The voucher's claim as it stands (none when it has none); false on a
+    // database error (then *error says why).
+    bool stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, DbError *error);
+    // The user's decision on a voucher left "being posted" (or uncertain),
+    // taken on the claim the user was shown: marked posted (Tally holds it)
+    // or released to be posted again. False, after saying why, when the
+    // claim changed meanwhile or on a database error.
+    bool MarkPostedInTally(TallyVoucher kind, qint64 key, const QString &claimId);
+    bool ReleaseVoucher(TallyVoucher kind, qint64 key, const QString &claimId);
 
     QString requestPath(const QString &fileName) const;
+
+    // "Bill 45", "Receipt 5", "Payment 5".
+    static QString voucherName(TallyVoucher kind, qint64 key);
 
     static constexpr const char *AlreadyPostedText = "Cannot Post.. Entry already Posted in Tally...";
     static constexpr const char *BillNotFoundText = "Bill not found...";
     static constexpr const char *ReceiptNotFoundText = "Receipt not found...";
     static constexpr const char *NoVoucherTypeText = "Bill Voucher Type Not Defined in System Parameters";
+    static constexpr const char *BeingPostedState = "being posted";
 
 private:
-    // Begins the posting: sets the flag where it is not set yet; false
-    // (after saying why) when nothing was left to claim or on an error.
-    bool claim(Transaction &tx, const QString &updateSql, const QString &existsSql, qint64 key,
-               const char *missingText);
-    // Writes the request, posts it, and commits the claim only when the
-    // package accepted it.
-    bool send(Transaction &tx, const QString &path, const QByteArray &request);
+    enum class Outcome { Accepted, Refused };
+    struct Source {
+        bool exists = false, posted = false;
+    };
+
+    Outcome post(const QString &path);
+    bool readSource(TallyVoucher kind, qint64 key, Source *source, DbError *error);
+    // Claims the voucher inside the caller's transaction; false (after
+    // saying why) when it is posted, gone or claimed by another post.
+    bool claim(TallyVoucher kind, qint64 key, QString *claimId);
+    // The request of each voucher, read inside the claim; false (after
+    // saying why) when it cannot be made.
+    bool buildBill(qint64 billNo, QByteArray *request);
+    bool buildReceipt(qint64 receiptCode, QByteArray *request);
+    bool buildPayment(qint64 receiptCode, QByteArray *request);
+    bool decide(TallyVoucher kind, qint64 key, const QString &claimId, bool posted);
+    // Writes the post's outcome back to its claim.
+    void finish(TallyVoucher kind, qint64 key, const QString &claimId, Outcome outcome);
     bool writeFile(const QString &path, const QByteArray &content);
     QString readTally(const QString &key) const;
     void message(const QString &text);
     void dbFailure(const DbError &e);
+    QDateTime now() const;
 
     Connection m_conn;
     QString m_programDir;
     Dialogs &m_dialogs;
     TallyEndpoint m_endpoint;
+    const Clock *m_clock = nullptr;
+    QString m_terminal;
 };
 
 // The same operations on the logged-in company (app()).
+TallyPoster appTallyPoster();
 void ExportMasters();
 bool PostBillVoucher(qint64 billNo);
 bool PostReceiptVoucher(qint64 receiptCode);

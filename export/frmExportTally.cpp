@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "ExportFrame.h"
 #include "RecordSet.h"
+#include "Schema.h"
 #include "SharedProcs.h"
 #include "Twips.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum Column { KeyCol, DateCol, CustomerCol, AccountCol, AmountCol, KindCol };
+enum Column { KeyCol, DateCol, CustomerCol, AccountCol, AmountCol, KindCol, StateCol };
 
 // Each list selects the date, the key, the two names, the amount and the
 // posted flag, in this order.
@@ -66,6 +67,23 @@ QString kindText(frmExportTally::Kind kind)
                                                    : QString();
 }
 
+TallyVoucher voucherOf(const QString &kindText)
+{
+    return kindText == QLatin1String("R")   ? TallyVoucher::Receipt
+           : kindText == QLatin1String("P") ? TallyVoucher::Payment
+                                            : TallyVoucher::Bill;
+}
+
+// The State cell: a voucher claimed by a post, e.g. "being posted
+// 12/12/2026 10:31:05 DESK2"; empty when it has no claim.
+QString stateText(const TallyPostState &s)
+{
+    if (!s.isSet())
+        return QString();
+    return s.state + QLatin1Char(' ') + FormatDate(s.date) + QLatin1Char(' ') + FormatLongTime(s.time)
+        + QLatin1Char(' ') + s.terminal;
+}
+
 } // namespace
 
 frmExportTally::frmExportTally(QWidget *parent) : QWidget(parent)
@@ -97,7 +115,7 @@ frmExportTally::frmExportTally(QWidget *parent) : QWidget(parent)
     connect(made[2], &QPushButton::clicked, this, [this] { guarded([this] { listRows(Kind::Receipt); }); });
     connect(made[3], &QPushButton::clicked, this, [this] { guarded([this] { listRows(Kind::Payment); }); });
 
-    m_grid = new QTableWidget(0, 6, this);
+    m_grid = new QTableWidget(0, 7, this);
     m_grid->setObjectName(QStringLiteral("grdBills"));
     m_grid->setShowGrid(true);
     m_grid->setWordWrap(false);
@@ -110,8 +128,9 @@ frmExportTally::frmExportTally(QWidget *parent) : QWidget(parent)
         Qt::Alignment align;
     } columns[] = {{"Bill No.", 95, Qt::AlignLeft}, {"Date", 95, Qt::AlignLeft},
                    {"Customer Name", 170, Qt::AlignLeft}, {"Account Name", 170, Qt::AlignLeft},
-                   {"Amount", 90, Qt::AlignRight}, {"BillRcpt", 90, Qt::AlignRight}};
-    for (int c = 0; c < 6; ++c) {
+                   {"Amount", 90, Qt::AlignRight}, {"BillRcpt", 90, Qt::AlignRight},
+                   {"State", 240, Qt::AlignLeft}};
+    for (int c = 0; c < 7; ++c) {
         auto *h = new QTableWidgetItem(QString::fromLatin1(columns[c].header));
         h->setTextAlignment(columns[c].align | Qt::AlignVCenter);
         m_grid->setHorizontalHeaderItem(c, h);
@@ -126,7 +145,7 @@ frmExportTally::frmExportTally(QWidget *parent) : QWidget(parent)
 
 TallyPoster frmExportTally::poster()
 {
-    TallyPoster p(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs);
+    TallyPoster p = appTallyPoster();
     p.setEndpoint(m_endpoint);
     return p;
 }
@@ -148,16 +167,33 @@ void frmExportTally::listRows(Kind kind)
         app().dialogs->msgBox(QStringLiteral("No records found..."), Msg::OkOnly);
         return;
     }
+    // The vouchers claimed by a post that has not ended (few: read at once).
+    QHash<qint64, TallyPostState> claims;
+    {
+        QString schemaError;
+        if (!createExportTables(conn, &schemaError))
+            return ShowExportError(DbError::CommandError, schemaError);
+        std::unique_ptr<RecordSet> states = conn.query(
+            QStringLiteral("select VoucherNo, State, PostDate, PostTime, Terminal, ClaimId from TallyPost where Kind = ?"),
+            {kind == Kind::Bill ? QStringLiteral("B") : kindText(kind)}, &e);
+        if (!states)
+            return ShowExportError(e.number, e.description);
+        for (const QVariantList &r : states->rows())
+            claims.insert(r.value(0).toLongLong(), {r.value(1).toString(), Connection::toDate(r.value(2)),
+                                                    Connection::toTime(r.value(3)), r.value(4).toString(),
+                                                    r.value(5).toString()});
+    }
     const QList<QVariantList> list = rows->rows();
     m_grid->setRowCount(0);
     m_grid->setRowCount(list.size());
     for (int i = 0; i < list.size(); ++i) {
         const QVariantList &r = list[i];
-        const QString texts[6] = {QString::number(qint64(std::llround(r.value(1).toDouble()))),
-                                  FormatDate(Connection::toDate(r.value(0))), r.value(2).toString(),
-                                  r.value(3).toString(), FormatNumber(r.value(4).toDouble(), QStringLiteral("######0.00")),
-                                  kindText(kind)};
-        for (int c = 0; c < 6; ++c)
+        const qint64 key = qint64(std::llround(r.value(1).toDouble()));
+        const QString texts[7] = {QString::number(key), FormatDate(Connection::toDate(r.value(0))),
+                                  r.value(2).toString(), r.value(3).toString(),
+                                  FormatNumber(r.value(4).toDouble(), QStringLiteral("######0.00")), kindText(kind),
+                                  stateText(claims.value(key))};
+        for (int c = 0; c < 7; ++c)
             m_grid->setItem(i, c, new QTableWidgetItem(texts[c]));
         m_grid->item(i, AmountCol)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (r.value(5).toDouble() != 0) {
@@ -174,19 +210,55 @@ void frmExportTally::grdBills_DblClick(int row)
     const QString kind = m_grid->item(row, KindCol)->text();
     const QString key = m_grid->item(row, KeyCol)->text();
     const qint64 code = qint64(std::llround(Val(key)));
+    const TallyVoucher voucher = voucherOf(kind);
+    TallyPoster p = poster();
+
+    // A voucher whose post has not ended: the user decides, after checking
+    // Tally, whether Tally holds it.
+    TallyPostState claim;
+    DbError e;
+    if (!p.stateOf(voucher, code, &claim, &e))
+        return ShowExportError(e.number, e.description);
+    if (claim.state == QLatin1String(TallyPoster::BeingPostedState)) {
+        const QString name = TallyPoster::voucherName(voucher, code);
+        const int answer = app().dialogs->msgBox(
+            QStringLiteral("%1 was left being posted to Tally on %2 at %3 by %4. Check Tally: Yes marks it "
+                           "posted (Tally holds voucher %5), No releases it to be posted again, Cancel leaves it.")
+                .arg(name, FormatDate(claim.date), FormatLongTime(claim.time), claim.terminal, key),
+            Msg::YesNoCancel);
+        if (answer == Msg::Yes && p.MarkPostedInTally(voucher, code, claim.claimId))
+            return removeVoucherRows(kind, key);
+        if (answer == Msg::No)
+            p.ReleaseVoucher(voucher, code, claim.claimId);
+        return showVoucherState(p, kind, key);
+    }
+
     const QString question = kind == QLatin1String("R")   ? QStringLiteral("Post this Receipt in Tally ")
                              : kind == QLatin1String("P") ? QStringLiteral("Post this Payment in Tally ")
                                                           : QStringLiteral("Post this Bill in Tally ");
     if (app().dialogs->msgBox(question, Msg::YesNo) != Msg::Yes)
         return;
-    TallyPoster p = poster();
-    const bool posted = kind == QLatin1String("R")   ? p.PostReceiptVoucher(code)
-                        : kind == QLatin1String("P") ? p.PostPaymentVoucher(code)
-                                                     : p.PostBillVoucher(code);
-    if (!posted)
-        return;
-    // Every row of the posted voucher goes (a bill has one per ledger).
+    if (p.PostVoucher(voucher, code))
+        return removeVoucherRows(kind, key);
+    showVoucherState(p, kind, key);
+}
+
+// Every row of the posted voucher goes (a bill has one per ledger).
+void frmExportTally::removeVoucherRows(const QString &kind, const QString &key)
+{
     for (int i = m_grid->rowCount() - 1; i >= 0; --i)
         if (m_grid->item(i, KeyCol)->text() == key && m_grid->item(i, KindCol)->text() == kind)
             m_grid->removeRow(i);
+}
+
+// The voucher's rows show its claim as it stands now.
+void frmExportTally::showVoucherState(TallyPoster &p, const QString &kind, const QString &key)
+{
+    TallyPostState claim;
+    DbError e;
+    if (!p.stateOf(voucherOf(kind), qint64(std::llround(Val(key))), &claim, &e))
+        return;
+    for (int i = 0; i < m_grid->rowCount(); ++i)
+        if (m_grid->item(i, KeyCol)->text() == key && m_grid->item(i, KindCol)->text() == kind)
+            m_grid->item(i, StateCol)->setText(stateText(claim));
 }

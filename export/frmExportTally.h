@@ -1,7 +1,9 @@
 #pragma once
 // "Export for Tally": lists the bills, receipts or advance payments of a
 // period (unposted only, or all with "With Posted"), posts a row on a
-// confirmed double-click, and sends the debtors as ledger masters.
+// confirmed double-click, and sends the debtors as ledger masters. A
+// voucher whose post has not ended shows its state (and since when, from
+// which terminal); a double-click on it lets the user decide.
 
 #include "TallyRequests.h"
 
@@ -24,6 +26,8 @@ public:
 private:
     void listRows(Kind kind);
     void grdBills_DblClick(int row);
+    void removeVoucherRows(const QString &kind, const QString &key);
+    void showVoucherState(TallyPoster &p, const QString &kind, const QString &key);
     TallyPoster poster();
 
     QLineEdit *m_from = nullptr;

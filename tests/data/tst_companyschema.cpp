@@ -22,7 +22,7 @@ const QStringList kTables = {
     "rgroup",  "roommast", "ltrate",    "achead",      "customer",    "guest",  "abook",
     "checkin", "tariffchange", "trans", "Laundry",     "LItem",       "callreg", "restreg",
     "DelTrans", "checkout", "DelCheckOut", "rcpt",     "rcpt1",       "DocCounter",
-    "InvoicePrintRep", "dname", "CollectLog"};
+    "InvoicePrintRep", "dname", "CollectLog", "TallyPost", "PellanBatch"};
 const QStringList kViews = {"viewcheckin", "Bill", "PendingBills"};
 
 QStringList lowerSorted(QStringList l)

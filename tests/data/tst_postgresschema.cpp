@@ -61,7 +61,8 @@ private slots:
         tables.sort();
         QCOMPARE(tables, QStringList({"abook", "achead", "callreg", "checkin", "checkout", "collectlog", "customer", "delcheckout",
                                       "deltrans", "dname", "doccounter", "guest", "invoiceprintrep", "laundry", "litem",
-                                      "ltrate", "rcpt", "rcpt1", "restreg", "rgroup", "roommast", "tariffchange", "trans"}));
+                                      "ltrate", "pellanbatch", "rcpt", "rcpt1", "restreg", "rgroup", "roommast",
+                                      "tallypost", "tariffchange", "trans"}));
         QStringList views = db.database().tables(QSql::Views);
         views.sort();
         QCOMPARE(views, QStringList({"bill", "pendingbills", "viewcheckin"}));

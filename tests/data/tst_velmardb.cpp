@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM DocCounter WHERE lower(DocType) = 'transslip'"), 1LL);
         QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM PendingBills"), 0LL);
         QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'loguser'"), 0LL);
-        // 23 tables and 3 views.
-        QCOMPARE(pgCount(url, Relations), 26LL);
+        // 25 tables and 3 views.
+        QCOMPARE(pgCount(url, Relations), 28LL);
 
         {
             Connection c(url);
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(again.out.isEmpty());
         QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM rgroup"), 1LL);
         QCOMPARE(pgCount(url, "SELECT COUNT(*) FROM achead"), 9LL);
-        QCOMPARE(pgCount(url, Relations), 26LL);
+        QCOMPARE(pgCount(url, Relations), 28LL);
     }
 
     void postgresqlDatabaseWithTablesIsLeftAlone_data()

@@ -1,11 +1,13 @@
 #pragma once
 // A stand-in for the accounting package's HTTP import on a loopback port:
 // records each request (method, path, headers, body) and answers with the
-// scripted body, after an optional delay, or not at all.
+// scripted body, after an optional delay, when released (hold), or not at
+// all.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -43,7 +45,18 @@ public:
     QByteArray reply = "<RESPONSE><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS></RESPONSE>";
     bool answer = true;
     int delayMs = 0;
+    // Held answers wait until release() sends them.
+    bool hold = false;
     QList<Request> requests;
+
+    void release()
+    {
+        hold = false;
+        for (const auto &[socket, response] : std::as_const(m_held))
+            if (socket)
+                respond(socket, response);
+        m_held.clear();
+    }
 
     static QByteArray success() { return "<RESPONSE><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS></RESPONSE>"; }
 
@@ -75,12 +88,19 @@ private:
             return;
         const QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "
             + QByteArray::number(reply.size()) + "\r\n\r\n" + reply;
-        QTimer::singleShot(delayMs, s, [s, response] {
-            s->write(response);
-            s->disconnectFromHost();
-        });
+        if (hold)
+            m_held.append({QPointer<QTcpSocket>(s), response});
+        else
+            QTimer::singleShot(delayMs, s, [s, response] { respond(s, response); });
+    }
+
+    static void respond(QTcpSocket *s, const QByteArray &response)
+    {
+        s->write(response);
+        s->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };

@@ -14,6 +14,7 @@
 #include "TestEnv.h"
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -117,6 +118,45 @@ class tst_TallyRequests : public QObject {
     }
     int flag(const char *sql, const QVariantList &p) { return scalar(sql, p).toInt(); }
 
+    // A terminal of its own (connection, dialogs) posting a bill in a
+    // thread; by default the call returns once the request reached Tally.
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    QStringList m_shown[4];
+    QThread *postInThread(const QString &terminal, qint64 billNo, bool *result, bool waitForRequest = true)
+    {
+        const QString dir = env->dir();
+        const QUrl url = tally->url();
+        const int sent = tally->requests.size();
+        QStringList *shown = &m_shown[m_threads.size() % 4];
+        m_threads.emplace_back(QThread::create([=, this] {
+            Connection c(cs, dir);
+            if (!c.open())
+                return;
+            FakeDialogs dialogs;
+            TallyPoster p(c, dir, dialogs);
+            p.setEndpoint({url, 60000});
+            p.setTerminal(terminal);
+            *result = p.PostBillVoucher(billNo);
+            *shown = dialogs.messages();
+        }));
+        m_threads.back()->start();
+        QElapsedTimer waited;
+        waited.start();
+        while (waitForRequest && tally->requests.size() == sent && !m_threads.back()->isFinished()
+               && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return m_threads.back().get();
+    }
+    // Lets a posting thread end, answering its requests.
+    bool finish(QThread *t)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!t->isFinished() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return t->isFinished();
+    }
+
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
@@ -136,6 +176,12 @@ private slots:
     }
     void cleanup()
     {
+        // A failed case may leave a post waiting for its answer.
+        if (tally)
+            tally->release();
+        for (auto &t : m_threads)
+            finish(t.get());
+        m_threads.clear();
         tally.reset();
         env.reset();
     }
@@ -392,37 +438,86 @@ private slots:
         QCOMPARE(tally->requests.size(), 0);
     }
 
+    // Terminal DESK1 posts bill 45 and Tally holds its answer back. Meanwhile
+    // terminal DESK2, on its own connection, saves a receipt and corrects a
+    // line of bill 45 without waiting for a lock, sees the bill "being
+    // posted" by DESK1 and is refused when it posts the bill itself. Then
+    // Tally answers and the bill is marked posted.
+    void noLockHeldWhileTallyAnswers()
+    {
+        tally->hold = true;
+        bool posted = false;
+        QThread *first = postInThread("DESK1", 45, &posted);
+
+        Connection desk2(cs, env->dir());
+        QVERIFY(desk2.open());
+        DbError e;
+        // Waits for another terminal's lock at most 2 s.
+        QVERIFY(desk2.exec(desk2.driverKind() == Dialect::SQLite ? "PRAGMA busy_timeout = 2000" : "SET lock_timeout = '2s'",
+                           {}, &e)
+                >= 0);
+        QVERIFY2(desk2.exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor) values (9, ?, 10, 100, 0, 1)",
+                            {desk2.bindDate(QDate(2026, 12, 10))}, &e)
+                     == 1,
+                 qPrintable(e.description));
+        QVERIFY2(desk2.exec("update checkout set remark = 'corrected' where billno = 45", {}, &e) == 1,
+                 qPrintable(e.description));
+
+        FakeDialogs shown;
+        TallyPoster second(desk2, env->dir(), shown);
+        second.setEndpoint({tally->url(), 5000});
+        TallyPostState state;
+        QVERIFY(second.stateOf(TallyVoucher::Bill, 45, &state, &e));
+        QCOMPARE(state.state, QString("being posted"));
+        QCOMPARE(state.terminal, QString("DESK1"));
+        QVERIFY(!second.PostBillVoucher(45));
+        QCOMPARE(shown.messages().size(), 1);
+        QVERIFY2(shown.lastMessage().startsWith("Bill 45 is being posted to Tally (since "), qPrintable(shown.lastMessage()));
+        QVERIFY(shown.lastMessage().contains("terminal DESK1"));
+        QCOMPARE(tally->requests.size(), 1);
+
+        tally->release();
+        QVERIFY(finish(first));
+        QVERIFY(posted);
+        QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from rcpt where Rcode = 9").toInt(), 1);
+    }
+
+    // A company database made before the claims were kept gets their table
+    // on its first post.
+    void olderDatabaseGetsTheClaimTable()
+    {
+        exec("drop table TallyPost");
+        QVERIFY(!conn().hasTable("TallyPost"));
+        QVERIFY(poster().PostBillVoucher(45));
+        QVERIFY(conn().hasTable("TallyPost"));
+        QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+        exec("insert into TallyPost (Kind, VoucherNo) values ('R', 5)");
+        DbError e;
+        QVERIFY(conn().exec("insert into TallyPost (Kind, VoucherNo) values ('R', 5)", {}, &e) < 0);
+    }
+
     // Two terminals post bill 45 at the same moment: one request reaches
-    // the package, the other is refused as posted.
+    // the package, the other is refused as being posted by the first.
     void twoConnectionsPostOneBill()
     {
-        tally->delayMs = 300;
-        const QString dir = env->dir();
-        const QUrl url = tally->url();
+        tally->hold = true;
         bool results[2] = {};
-        QStringList shown[2];
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int i = 0; i < 2; ++i) {
-            threads.emplace_back(QThread::create([&, i] {
-                Connection c(cs, dir);
-                if (!c.open())
-                    return;
-                FakeDialogs dialogs;
-                TallyPoster p(c, dir, dialogs);
-                p.setEndpoint({url, 20000});
-                results[i] = p.PostBillVoucher(45);
-                shown[i] = dialogs.messages();
-            }));
-        }
-        for (auto &t : threads)
-            t->start();
-        for (auto &t : threads)
-            while (!t->isFinished())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread *threads[2] = {postInThread("DESK1", 45, &results[0], false),
+                               postInThread("DESK2", 45, &results[1], false)};
+        // The refused one ends while Tally still holds the other's answer.
+        QTRY_VERIFY_WITH_TIMEOUT(threads[0]->isFinished() || threads[1]->isFinished(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(tally->requests.size(), 1, 20000);
+        const int loser = threads[0]->isFinished() ? 0 : 1;
+        QVERIFY(!results[loser]);
+        QVERIFY2(m_shown[loser].value(0).startsWith("Bill 45 is being posted to Tally (since "),
+                 qPrintable(m_shown[loser].join('|')));
+        QVERIFY(m_shown[loser].value(0).contains(loser == 0 ? "terminal DESK2" : "terminal DESK1"));
+        tally->release();
+        QVERIFY(finish(threads[1 - loser]));
+        QVERIFY(results[1 - loser]);
         QCOMPARE(tally->requests.size(), 1);
-        QCOMPARE(int(results[0]) + int(results[1]), 1);
-        const QStringList refused = results[0] ? shown[1] : shown[0];
-        QCOMPARE(refused, QStringList{TallyPoster::AlreadyPostedText});
         QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
     }
 };

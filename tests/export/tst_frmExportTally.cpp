@@ -233,6 +233,60 @@ private slots:
         QVERIFY(env->dialogs.allAnswersUsed());
     }
 
+    // A crash left bill 45 and receipt 5 "being posted" by terminal DESK2 on
+    // 12/12/2026 at 10:31:05. The lists show them so. After checking Tally
+    // the user releases the bill (then posts it as any other) and marks the
+    // receipt posted, which sends nothing.
+    void leftBeingPosted()
+    {
+        const QVariantList at = {conn().bindDate(QDate(2026, 12, 12)), conn().bindTime(QTime(10, 31, 5))};
+        exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) values "
+             "('B', 45, 'being posted', ?, ?, 'DESK2', 'crash-1'), ('R', 5, 'being posted', ?, ?, 'DESK2', 'crash-2')",
+             at + at);
+        period("09/12/2026", "10/12/2026");
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        QCOMPARE(grid()->horizontalHeaderItem(6)->text(), QString("State"));
+        QCOMPARE(rows().size(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(grid()->item(r, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+
+        const QString decision = "Bill 45 was left being posted to Tally on 12/12/2026 at 10:31:05 by DESK2. Check "
+                                 "Tally: Yes marks it posted (Tally holds voucher 45), No releases it to be posted "
+                                 "again, Cancel leaves it.";
+        env->dialogs.answer(Msg::Cancel);
+        doubleClick(0);
+        QCOMPARE(env->dialogs.messages(), QStringList{decision});
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 2);
+        QCOMPARE(grid()->item(2, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+
+        env->dialogs.answer(Msg::No);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.lastMessage(), decision);
+        QCOMPARE(scalar("select count(*) from TallyPost where Kind = 'B'").toInt(), 0);
+        QCOMPARE(rows().size(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(grid()->item(r, 6)->text(), QString());
+        QCOMPARE(scalar("select max(coalesce(Posted, 0)) from checkout where billno = 45").toInt(), 0);
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(0);
+        QCOMPARE(env->dialogs.messages().mid(2),
+                 QStringList({"Post this Bill in Tally ", "1 Records Created 0 / Records Altered "}));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(tally->requests.size(), 1);
+
+        QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
+        QCOMPARE(rows(), QStringList({"5|09/12/2026|CASH|Ravi Traders|300.00|R"}));
+        QCOMPARE(grid()->item(0, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(0);
+        QVERIFY(env->dialogs.lastMessage().startsWith("Receipt 5 was left being posted to Tally on 12/12/2026"));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(scalar("select Posted from rcpt where Rcode = 5").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
+        QCOMPARE(tally->requests.size(), 1);
+        QVERIFY(env->dialogs.allAnswersUsed());
+    }
+
     void mastersAndKeys()
     {
         env->dialogs.answer(Msg::No);
