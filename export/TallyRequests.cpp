@@ -109,6 +109,51 @@ QStringList voucherHead(const QString &type, const QDate &date, const QString &n
 
 QStringList closeVoucher() { return {QStringLiteral("</VOUCHER>"), QStringLiteral("</TALLYMESSAGE>")}; }
 
+// What a reply of the package says: accepted only when it is well-formed
+// XML whose ERRORS is 0 and whose CREATED or ALTERED is at least 1; the
+// message to show either way.
+struct TallyAnswer {
+    bool accepted = false;
+    QString message;
+};
+
+bool wholeNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+TallyAnswer readAnswer(const QByteArray &body)
+{
+    const QString shown = QString::fromUtf8(body).left(300);
+    const TallyAnswer unreadable{
+        false, QString::number(MissingElementNo) + QStringLiteral(" / ")
+                   + (shown.trimmed().isEmpty() ? QStringLiteral("Tally's reply could not be read")
+                                                : QStringLiteral("Tally's reply could not be read: ") + shown)};
+    QDomDocument answer;
+    if (!answer.setContent(body))
+        return unreadable;
+    QStringList texts;
+    for (const char *name : {"CREATED", "ALTERED", "ERRORS"}) {
+        const QDomNode node = answer.elementsByTagName(QString::fromLatin1(name)).item(0);
+        if (node.isNull())
+            return unreadable;
+        texts << node.toElement().text();
+    }
+    qint64 created = 0, altered = 0, errors = 0;
+    if (!wholeNumber(texts[2], &errors))
+        return unreadable;
+    if (errors > 0) {
+        const QString line = answer.elementsByTagName(QStringLiteral("LINEERROR")).item(0).toElement().text();
+        return {false, line.trimmed().isEmpty() ? QStringLiteral("Unknown Error occured / ") + texts[2] : line};
+    }
+    if (!wholeNumber(texts[0], &created) || !wholeNumber(texts[1], &altered) || errors < 0)
+        return unreadable;
+    return {created >= 1 || altered >= 1,
+            texts[0] + QStringLiteral(" Records Created ") + texts[1] + QStringLiteral(" / Records Altered ")};
+}
+
 } // namespace
 
 QString EscapeChar(const QString &text, const QString &character, const QString &entity)
@@ -211,24 +256,11 @@ TallyPoster::Outcome TallyPoster::post(const QString &path)
     if (err != QNetworkReply::NoError && err < QNetworkReply::ContentAccessDenied)
         return failure(int(err), reply->errorString());
 
-    QDomDocument answer;
-    answer.setContent(reply->readAll());
-    QStringList texts;
-    for (const char *name : {"CREATED", "ALTERED", "ERRORS"}) {
-        const QDomNode node = answer.elementsByTagName(QString::fromLatin1(name)).item(0);
-        if (node.isNull())
-            return failure(MissingElementNo,
-                           QStringLiteral("The reply of Tally holds no %1.").arg(QString::fromLatin1(name)));
-        texts << node.toElement().text();
-    }
+    const QByteArray answerBody = reply->readAll();
     reply->deleteLater();
-    if (Val(texts[2]) > 0) {
-        const QDomNode line = answer.elementsByTagName(QStringLiteral("LINEERROR")).item(0);
-        message(line.isNull() ? QStringLiteral("Unknown Error occured / ") + texts[2] : line.toElement().text());
-        return Outcome::Refused;
-    }
-    message(texts[0] + QStringLiteral(" Records Created ") + texts[1] + QStringLiteral(" / Records Altered "));
-    return Outcome::Accepted;
+    const TallyAnswer answer = readAnswer(answerBody);
+    message(answer.message);
+    return answer.accepted ? Outcome::Accepted : Outcome::Refused;
 }
 
 void TallyPoster::ExportMasters()

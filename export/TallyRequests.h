@@ -63,8 +63,10 @@ public:
     void setClock(const Clock *clock) { m_clock = clock; }
     void setTerminal(const QString &terminal) { m_terminal = terminal; }
 
-    // Sends one request file; true when the package's reply was read and
-    // reports no error. Shows exactly one message.
+    // Sends one request file; true only when the package's reply is
+    // well-formed XML with ERRORS 0 and CREATED or ALTERED at least 1.
+    // Anything else (a reply cut short, not XML, without its counts) is a
+    // failure that shows what came back. Shows exactly one message.
     bool PostToTally(const QString &path);
 
     // The debtors as ledger masters into "Party.xml"; asks whether to post.

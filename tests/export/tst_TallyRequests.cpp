@@ -377,20 +377,35 @@ private slots:
         QCOMPARE(tally->requests.size(), 1);
     }
 
+    // Only a well-formed reply with ERRORS 0 and something created or
+    // altered posts the voucher; anything else shows what came back.
     void replies_data()
     {
         QTest::addColumn<int>("mode");  // 0 reply, 1 no answer, 2 nothing listening
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");  // a prefix for the error path
         QTest::addColumn<bool>("result");
+        const QString unread = "91 / Tally's reply could not be read: ";
+        const QByteArray cut = "<RESPONSE><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS><LINEERR";
+        const QByteArray cutErrors = "<RESPONSE><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS><LINEERR";
+        const QByteArray longText = "<R><CREATED>1</CREATED>" + QByteArray(400, 'x');
         QTest::newRow("success") << 0 << FakeTally::success() << "1 Records Created 0 / Records Altered " << true;
         QTest::newRow("altered") << 0
                                  << QByteArray("<ENVELOPE><BODY><DATA><IMPORTRESULT><CREATED>0</CREATED><ALTERED>2</ALTERED>"
-                                               "<ERRORS></ERRORS></IMPORTRESULT></DATA></BODY></ENVELOPE>")
+                                               "<ERRORS>0</ERRORS></IMPORTRESULT></DATA></BODY></ENVELOPE>")
                                  << "0 Records Created 2 / Records Altered " << true;
+        QTest::newRow("cut short") << 0 << cut << unread + QString(cut) << false;
+        QTest::newRow("cut short with errors") << 0 << cutErrors << unread + QString(cutErrors) << false;
+        QTest::newRow("nothing created") << 0
+                                         << QByteArray("<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS></R>")
+                                         << "0 Records Created 0 / Records Altered " << false;
+        QTest::newRow("errors empty") << 0 << QByteArray("<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS></ERRORS></R>")
+                                      << unread + "<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS></ERRORS></R>"
+                                      << false;
         QTest::newRow("errors not a number") << 0
                                              << QByteArray("<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>x</ERRORS></R>")
-                                             << "1 Records Created 0 / Records Altered " << true;
+                                             << unread + "<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>x</ERRORS></R>"
+                                             << false;
         QTest::newRow("error line") << 0
                                     << QByteArray("<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS>"
                                                   "<LINEERROR>Ledger 'X' does not exist!</LINEERROR><LINEERROR>2nd</LINEERROR></R>")
@@ -398,9 +413,16 @@ private slots:
         QTest::newRow("errors without line") << 0
                                              << QByteArray("<R><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>2</ERRORS></R>")
                                              << "Unknown Error occured / 2" << false;
+        QTest::newRow("empty error line") << 0
+                                          << QByteArray("<R><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS>"
+                                                        "<LINEERROR/></R>")
+                                          << "Unknown Error occured / 1" << false;
         QTest::newRow("created missing") << 0 << QByteArray("<R><ALTERED>0</ALTERED><ERRORS>1</ERRORS></R>")
-                                         << "91 / " << false;
-        QTest::newRow("not xml") << 0 << QByteArray("Server busy") << "91 / " << false;
+                                         << unread + "<R><ALTERED>0</ALTERED><ERRORS>1</ERRORS></R>" << false;
+        QTest::newRow("not xml") << 0 << QByteArray("Server busy") << unread + "Server busy" << false;
+        // 23 characters of the element and 277 of the 400 x's.
+        QTest::newRow("long") << 0 << longText << unread + QString(longText.left(300)) << false;
+        QTest::newRow("empty") << 0 << QByteArray() << "91 / Tally's reply could not be read" << false;
         QTest::newRow("no answer") << 1 << QByteArray() << "9000 / " << false;
         QTest::newRow("nothing listening") << 2 << QByteArray() << "1 / " << false;
     }
