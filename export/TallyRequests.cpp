@@ -209,9 +209,9 @@ bool TallyPoster::writeFile(const QString &path, const QByteArray &content)
     return true;
 }
 
-bool TallyPoster::PostToTally(const QString &path) { return post(path) == Outcome::Accepted; }
+bool TallyPoster::PostToTally(const QString &path) { return post(path, QString()) == Outcome::Accepted; }
 
-TallyPoster::Outcome TallyPoster::post(const QString &path)
+TallyPoster::Outcome TallyPoster::post(const QString &path, const QString &voucher)
 {
     QDomDocument request;
     {
@@ -238,6 +238,11 @@ TallyPoster::Outcome TallyPoster::post(const QString &path)
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Once the whole request went out, Tally may have taken it even when no
+    // answer comes back.
+    bool delivered = false;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop,
+                     [&](qint64 sent, qint64 total) { delivered = delivered || (total > 0 && sent >= total); });
     limit.start(m_endpoint.timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -248,9 +253,15 @@ TallyPoster::Outcome TallyPoster::post(const QString &path)
         reply->deleteLater();
         return Outcome::Refused;
     };
-    if (timedOut)
-        return failure(NoAnswerNo, QStringLiteral("Tally did not answer within %1 seconds.")
-                                       .arg(m_endpoint.timeoutMs / 1000.0));
+    if (timedOut) {
+        const QString late = QStringLiteral("Tally did not answer within %1 seconds.").arg(m_endpoint.timeoutMs / 1000.0);
+        if (!delivered || voucher.isEmpty())
+            return failure(NoAnswerNo, late);
+        failure(NoAnswerNo, late + QStringLiteral(" Tally may hold %1: it is left uncertain; check Tally before "
+                                                  "posting it again.")
+                                       .arg(voucher));
+        return Outcome::Uncertain;
+    }
     // Failures to reach the package; an HTTP status is not looked at.
     const QNetworkReply::NetworkError err = reply->error();
     if (err != QNetworkReply::NoError && err < QNetworkReply::ContentAccessDenied)
@@ -332,6 +343,10 @@ QString kindCode(TallyVoucher kind)
 
 QString claimedText(const QString &voucher, const TallyPostState &s)
 {
+    if (s.state == QLatin1String(TallyPoster::UncertainState))
+        return QStringLiteral("%1 went to Tally without an answer (on %2 %3, terminal %4): it is uncertain and "
+                              "not sent again now. Decide in Export for Tally.")
+            .arg(voucher, FormatDate(s.date), FormatLongTime(s.time), s.terminal);
     return QStringLiteral("%1 is %2 to Tally (since %3 %4, terminal %5): it is not sent again. "
                           "When no post is running there, decide in Export for Tally.")
         .arg(voucher, s.state, FormatDate(s.date), FormatLongTime(s.time), s.terminal);
@@ -384,7 +399,7 @@ bool TallyPoster::stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, 
     return true;
 }
 
-bool TallyPoster::claim(TallyVoucher kind, qint64 key, QString *claimId)
+bool TallyPoster::claim(TallyVoucher kind, qint64 key, const QString &uncertainClaim, QString *claimId)
 {
     DbError e;
     Source source;
@@ -410,6 +425,22 @@ bool TallyPoster::claim(TallyVoucher kind, qint64 key, QString *claimId)
     }
     if (n == 1)
         return true;
+    // An uncertain voucher the user chose to post again, as the user saw it.
+    if (!uncertainClaim.isEmpty()) {
+        const int taken = m_conn.exec(
+            QStringLiteral("update TallyPost set State = ?, PostDate = ?, PostTime = ?, Terminal = ?, ClaimId = ? "
+                           "where Kind = ? and VoucherNo = ? and State = ? and ClaimId = ?"),
+            {QString::fromLatin1(BeingPostedState), m_conn.bindDate(at.date()),
+             m_conn.bindTime(QTime(at.time().hour(), at.time().minute(), at.time().second())), m_terminal, *claimId,
+             kindCode(kind), key, QString::fromLatin1(UncertainState), uncertainClaim},
+            &e);
+        if (taken < 0) {
+            dbFailure(e);
+            return false;
+        }
+        if (taken == 1)
+            return true;
+    }
     TallyPostState other;
     if (!stateOf(kind, key, &other, &e))
         dbFailure(e);
@@ -420,12 +451,25 @@ bool TallyPoster::claim(TallyVoucher kind, qint64 key, QString *claimId)
 
 bool TallyPoster::PostVoucher(TallyVoucher kind, qint64 key)
 {
-    Hourglass hourglass;
-    QString schemaError;
-    if (!createExportTables(m_conn, &schemaError)) {
-        dbFailure(DbError::other(DbError::CommandError, schemaError));
+    // A voucher Tally may hold already is sent again only when the user,
+    // having checked Tally, says so (asked before anything is locked).
+    TallyPostState before;
+    DbError e;
+    if (!stateOf(kind, key, &before, &e)) {
+        dbFailure(e);
         return false;
     }
+    QString uncertainClaim;
+    if (before.state == QLatin1String(UncertainState)) {
+        if (m_dialogs.msgBox(QStringLiteral("Tally may already hold voucher %1: check Tally before posting again. "
+                                            "Post again?")
+                                 .arg(key),
+                             Msg::YesNo)
+            != Msg::Yes)
+            return false;
+        uncertainClaim = before.claimId;
+    }
+    Hourglass hourglass;
     // The claim and the request, read from the claimed rows, in one short
     // transaction; committed before anything is sent.
     QString claimId;
@@ -436,21 +480,22 @@ bool TallyPoster::PostVoucher(TallyVoucher kind, qint64 key)
             dbFailure(tx.error());
             return false;
         }
-        if (!claim(kind, key, &claimId))
+        if (!claim(kind, key, uncertainClaim, &claimId))
             return false;
         const bool built = kind == TallyVoucher::Bill      ? buildBill(key, &request)
                            : kind == TallyVoucher::Receipt ? buildReceipt(key, &request)
                                                            : buildPayment(key, &request);
         if (!built)
             return false;
-        DbError e;
         if (!tx.commit(&e)) {
             dbFailure(e);
             return false;
         }
     }
     const QString path = requestPath(QString::fromLatin1(voucherSql(kind).fileName));
-    const Outcome outcome = writeFile(path, request) ? post(path) : Outcome::Refused;
+    const Outcome outcome =
+        writeFile(path, request) ? post(path, QStringLiteral("voucher %1 (%2)").arg(key).arg(voucherName(kind, key)))
+                                 : Outcome::Refused;
     finish(kind, key, claimId, outcome);
     return outcome == Outcome::Accepted;
 }
@@ -464,15 +509,20 @@ void TallyPoster::finish(TallyVoucher kind, qint64 key, const QString &claimId, 
         e = tx.error();
     if (done && outcome == Outcome::Accepted)
         done = m_conn.exec(QString::fromLatin1(voucherSql(kind).flagUpdate), {key}, &e) >= 0;
-    if (done)
+    if (done && outcome == Outcome::Uncertain)
+        done = m_conn.exec(QStringLiteral("update TallyPost set State = ? where Kind = ? and VoucherNo = ? and ClaimId = ?"),
+                           {QString::fromLatin1(UncertainState), kindCode(kind), key, claimId}, &e)
+            >= 0;
+    else if (done)
         done = m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
                            {kindCode(kind), key, claimId}, &e)
             >= 0;
     if (done && tx.commit(&e))
         return;
     const QString voucher = voucherName(kind, key);
-    message((outcome == Outcome::Accepted ? QStringLiteral("%1 was posted in Tally but could not be marked posted here")
-                                          : QStringLiteral("%1 could not be released after the failed post"))
+    message((outcome == Outcome::Accepted    ? QStringLiteral("%1 was posted in Tally but could not be marked posted here")
+             : outcome == Outcome::Uncertain ? QStringLiteral("%1 could not be marked uncertain")
+                                             : QStringLiteral("%1 could not be released after the failed post"))
                 .arg(voucher)
             + QStringLiteral(": %1  %2. It stays \"%3\": decide in Export for Tally.")
                   .arg(e.number)

@@ -10,8 +10,10 @@
 // terminal; a voucher already claimed or posted is refused), builds the
 // request there, commits, sends, and then writes the outcome back in a
 // second short transaction: accepted marks the voucher posted, refused
-// releases it. A voucher left "being posted" (a crash, a lost database) is
-// shown by the export window, where the user decides.
+// releases it, and a time-out after the request went out leaves it
+// "uncertain" (Tally may hold it): posting it again first asks. A voucher
+// left "being posted" (a crash, a lost database) or uncertain is shown by
+// the export window, where the user decides.
 
 #include "Connection.h"
 
@@ -97,18 +99,24 @@ public:
     static constexpr const char *ReceiptNotFoundText = "Receipt not found...";
     static constexpr const char *NoVoucherTypeText = "Bill Voucher Type Not Defined in System Parameters";
     static constexpr const char *BeingPostedState = "being posted";
+    static constexpr const char *UncertainState = "uncertain";
 
 private:
-    enum class Outcome { Accepted, Refused };
+    // Refused: Tally surely does not hold it. Uncertain: the request went
+    // out and no answer came back in time.
+    enum class Outcome { Accepted, Refused, Uncertain };
     struct Source {
         bool exists = false, posted = false;
     };
 
-    Outcome post(const QString &path);
+    // Sends a request file; `voucher` names the voucher in the message of a
+    // time-out (empty for the masters).
+    Outcome post(const QString &path, const QString &voucher);
     bool readSource(TallyVoucher kind, qint64 key, Source *source, DbError *error);
-    // Claims the voucher inside the caller's transaction; false (after
-    // saying why) when it is posted, gone or claimed by another post.
-    bool claim(TallyVoucher kind, qint64 key, QString *claimId);
+    // Claims the voucher inside the caller's transaction (taking over the
+    // uncertain claim the user chose to post again, when given); false
+    // (after saying why) when it is posted, gone or claimed by another post.
+    bool claim(TallyVoucher kind, qint64 key, const QString &uncertainClaim, QString *claimId);
     // The request of each voucher, read inside the claim; false (after
     // saying why) when it cannot be made.
     bool buildBill(qint64 billNo, QByteArray *request);

@@ -219,16 +219,22 @@ void frmExportTally::grdBills_DblClick(int row)
     DbError e;
     if (!p.stateOf(voucher, code, &claim, &e))
         return ShowExportError(e.number, e.description);
-    if (claim.state == QLatin1String(TallyPoster::BeingPostedState)) {
+    if (claim.isSet()) {
+        const bool uncertain = claim.state == QLatin1String(TallyPoster::UncertainState);
         const QString name = TallyPoster::voucherName(voucher, code);
         const int answer = app().dialogs->msgBox(
-            QStringLiteral("%1 was left being posted to Tally on %2 at %3 by %4. Check Tally: Yes marks it "
-                           "posted (Tally holds voucher %5), No releases it to be posted again, Cancel leaves it.")
+            (uncertain ? QStringLiteral("Tally did not answer when %1 was sent on %2 at %3 by %4. Check Tally: Yes "
+                                        "marks it posted (Tally holds voucher %5), No posts it again, Cancel leaves it.")
+                       : QStringLiteral("%1 was left being posted to Tally on %2 at %3 by %4. Check Tally: Yes marks "
+                                        "it posted (Tally holds voucher %5), No releases it to be posted again, "
+                                        "Cancel leaves it."))
                 .arg(name, FormatDate(claim.date), FormatLongTime(claim.time), claim.terminal, key),
             Msg::YesNoCancel);
         if (answer == Msg::Yes && p.MarkPostedInTally(voucher, code, claim.claimId))
             return removeVoucherRows(kind, key);
-        if (answer == Msg::No)
+        if (answer == Msg::No && uncertain && p.PostVoucher(voucher, code))
+            return removeVoucherRows(kind, key);
+        if (answer == Msg::No && !uncertain)
             p.ReleaseVoucher(voucher, code, claim.claimId);
         return showVoucherState(p, kind, key);
     }

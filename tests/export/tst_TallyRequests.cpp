@@ -443,8 +443,61 @@ private slots:
         else
             QCOMPARE(env->dialogs.lastMessage(), message);
         QCOMPARE(flag("select min(coalesce(Posted, 0)) from checkout where billno = 45", {}), result ? 1 : 0);
+        // Only a request that went out without an answer stays claimed.
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), mode == 1 ? 1 : 0);
         QCOMPARE(tally->requests.size(), mode == 2 ? 0 : 1);
         QVERIFY(QFile::exists(env->path("Sales.xml")));
+    }
+
+    // Tally answers after 3 s, the post waits 1 s: the request arrived, so
+    // the bill is left uncertain (DESK1, the clock's 12/12/2026 10:30:00),
+    // not unposted. Posting it again first asks: No sends nothing, Yes sends
+    // it again and Tally's answer posts it.
+    void timeOutLeavesTheVoucherUncertain()
+    {
+        tally->delayMs = 3000;
+        TallyPoster p(conn(), env->dir(), env->dialogs);
+        p.setEndpoint({tally->url(), 1000});
+        p.setTerminal("DESK1");
+        p.setClock(&env->clock);
+        QVERIFY(!p.PostBillVoucher(45));
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"9000 / Tally did not answer within 1 seconds. Tally may hold voucher 45 (Bill 45): it is "
+                             "left uncertain; check Tally before posting it again."});
+        TallyPostState state;
+        DbError e;
+        QVERIFY(p.stateOf(TallyVoucher::Bill, 45, &state, &e));
+        QCOMPARE(state.state, QString("uncertain"));
+        QCOMPARE(state.terminal, QString("DESK1"));
+        QCOMPARE(QDateTime(state.date, state.time), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+        QCOMPARE(flag("select max(coalesce(Posted, 0)) from checkout where billno = 45", {}), 0);
+        QCOMPARE(tally->requests.size(), 1);
+
+        // Another terminal is told, and sends nothing.
+        FakeDialogs other;
+        TallyPoster desk2(conn(), env->dir(), other);
+        desk2.setEndpoint({tally->url(), 1000});
+        other.answer(Msg::No);
+        QVERIFY(!desk2.PostBillVoucher(45));
+        QCOMPARE(other.messages(), QStringList{"Tally may already hold voucher 45: check Tally before posting again. Post again?"});
+
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::No);
+        QVERIFY(!p.PostBillVoucher(45));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Tally may already hold voucher 45: check Tally before posting again. Post again?"});
+        QCOMPARE(tally->requests.size(), 1);
+        QVERIFY(p.stateOf(TallyVoucher::Bill, 45, &state, &e));
+        QCOMPARE(state.state, QString("uncertain"));
+
+        tally->delayMs = 0;
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        QVERIFY(p.PostBillVoucher(45));
+        QCOMPARE(env->dialogs.messages(), QStringList({"Tally may already hold voucher 45: check Tally before posting again. Post again?",
+                                                       "1 Records Created 0 / Records Altered "}));
+        QCOMPARE(tally->requests.size(), 2);
+        QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
     }
 
     void illFormedFileIsNotSent()

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTableWidget>
 
 class tst_frmExportTally : public QObject {
@@ -284,6 +285,48 @@ private slots:
         QCOMPARE(scalar("select Posted from rcpt where Rcode = 5").toInt(), 1);
         QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
         QCOMPARE(tally->requests.size(), 1);
+        QVERIFY(env->dialogs.allAnswersUsed());
+    }
+
+    // Tally does not answer within the limit: the bill's rows show it
+    // uncertain. Double-clicked, the user is asked to check Tally; Cancel
+    // leaves it, No posts it again after the poster's own question.
+    void uncertainVoucher()
+    {
+        w->setTallyEndpoint({tally->url(), 500});
+        tally->answer = false;
+        period("09/12/2026", "10/12/2026");
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(0);
+        QVERIFY(env->dialogs.lastMessage().startsWith("9000 / Tally did not answer within 0.5 seconds. Tally may hold voucher 45"));
+        QCOMPARE(rows().size(), 3);
+        const QString uncertain = "uncertain 12/12/2026 10:30:00 " + QSysInfo::machineHostName();
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(grid()->item(r, 6)->text(), uncertain);
+        QCOMPARE(scalar("select max(coalesce(Posted, 0)) from checkout where billno = 45").toInt(), 0);
+
+        const QString decision = "Tally did not answer when Bill 45 was sent on 12/12/2026 at 10:30:00 by "
+                                 + QSysInfo::machineHostName()
+                                 + ". Check Tally: Yes marks it posted (Tally holds voucher 45), No posts it again, "
+                                   "Cancel leaves it.";
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Cancel);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.messages(), QStringList{decision});
+        QCOMPARE(tally->requests.size(), 1);
+
+        tally->answer = true;
+        env->dialogs.answer(Msg::No);
+        env->dialogs.answer(Msg::Yes);
+        doubleClick(1);
+        QCOMPARE(env->dialogs.messages().mid(1),
+                 QStringList({decision, "Tally may already hold voucher 45: check Tally before posting again. Post again?",
+                              "1 Records Created 0 / Records Altered "}));
+        QCOMPARE(rows(), QStringList());
+        QCOMPARE(tally->requests.size(), 2);
+        QCOMPARE(scalar("select min(Posted) from checkout where billno = 45").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
         QVERIFY(env->dialogs.allAnswersUsed());
     }
 
