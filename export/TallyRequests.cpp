@@ -107,6 +107,16 @@ QStringList voucherHead(const QString &type, const QDate &date, const QString &n
             tag("NARRATION", narration)};
 }
 
+// The entry that balances a voucher: minus the sum of its other entries,
+// whatever their signs (a sum of 0 gives 0, never "-0").
+double balancing(const QList<double> &others)
+{
+    double sum = 0;
+    for (const double x : others)
+        sum += x;
+    return sum == 0 ? 0.0 : -sum;
+}
+
 QStringList closeVoucher() { return {QStringLiteral("</VOUCHER>"), QStringLiteral("</TALLYMESSAGE>")}; }
 
 // What a reply of the package says: accepted only when it is well-formed
@@ -605,11 +615,16 @@ bool TallyPoster::buildBill(qint64 billNo, QByteArray *request)
         message(QString::fromLatin1(BillNotFoundText));
         return false;
     }
-    double total = 0, tax = 0;
+    // The sales entries (amount less tax, per ledger) and the tax entry, as
+    // written; the party's entry balances them.
+    QList<double> entries;
+    double tax = 0;
     for (const QVariantList &r : list) {
-        total += r.value(6).toDouble();
+        entries << r.value(6).toDouble() - r.value(7).toDouble();
         tax += r.value(7).toDouble();
     }
+    entries << tax;
+    const double total = balancing(entries);
     RequestText text;
     text.open(QStringLiteral("Vouchers"));
     const QString type = readTally(QStringLiteral("BillVoucherType"));
@@ -618,8 +633,6 @@ bool TallyPoster::buildBill(qint64 billNo, QByteArray *request)
         message(QString::fromLatin1(NoVoucherTypeText));
         return false;
     }
-    if (total > 0)
-        total = -total;
     const QVariantList &first = list.first();
     const QDate date = Connection::toDate(first.value(0));
     const QString number = keyText(first.value(2));
@@ -638,8 +651,8 @@ bool TallyPoster::buildBill(qint64 billNo, QByteArray *request)
                     tag("AMOUNT", NumText(amount))});
         text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     };
-    for (const QVariantList &r : list)
-        entry(xmlText(r.value(5).toString()), r.value(6).toDouble() - r.value(7).toDouble());
+    for (int i = 0; i < list.size(); ++i)
+        entry(xmlText(list[i].value(5).toString()), entries[i]);
     entry(xmlText(taxLedger), tax);
     text.group(closeVoucher());
     text.close();
@@ -684,7 +697,7 @@ bool TallyPoster::buildReceipt(qint64 receiptCode, QByteArray *request)
                     tag("AMOUNT", NumText(amount)), QStringLiteral("</BILLALLOCATIONS.LIST>")});
     text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>"),
-                tag("LEDGERNAME", party), tag("AMOUNT", NumText(amount > 0 ? -amount : amount))});
+                tag("LEDGERNAME", party), tag("AMOUNT", NumText(balancing({amount})))});
     text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group(closeVoucher());
     text.close();
@@ -719,7 +732,9 @@ bool TallyPoster::buildPayment(qint64 receiptCode, QByteArray *request)
     const QDate receiptDate = Connection::toDate(first.value(1));
     const QString number = keyText(first.value(2));
     const QString party = xmlText(first.value(3).toString());
-    const double amount = first.value(5).toDouble();
+    // The payer's entry is minus the receipt, whatever its sign; the
+    // paying-in party's entry balances it.
+    const double payer = balancing({first.value(5).toDouble()});
     RequestText text;
     text.open(QStringLiteral("Vouchers"));
     text.group(voucherHead(QStringLiteral("Payment"), date, number, party,
@@ -728,10 +743,11 @@ bool TallyPoster::buildPayment(qint64 receiptCode, QByteArray *request)
     text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<REMOVEZEROENTRIES>No</REMOVEZEROENTRIES>"),
                 QStringLiteral("<ISDEEMEDPOSITIVE>Yes</ISDEEMEDPOSITIVE>"),
                 tag("LEDGERNAME", xmlText(first.value(4).toString())),
-                tag("AMOUNT", NumText(amount > 0 ? -amount : amount))});
+                tag("AMOUNT", NumText(payer))});
     text.group({QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group({QStringLiteral("<ALLLEDGERENTRIES.LIST>"), QStringLiteral("<ISDEEMEDPOSITIVE>No</ISDEEMEDPOSITIVE>"),
-                tag("LEDGERNAME", party), tag("AMOUNT", NumText(amount)), QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
+                tag("LEDGERNAME", party), tag("AMOUNT", NumText(balancing({payer}))),
+                QStringLiteral("</ALLLEDGERENTRIES.LIST>")});
     text.group(closeVoucher());
     text.close();
     *request = text.bytes();

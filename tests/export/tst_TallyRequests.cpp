@@ -252,6 +252,54 @@ private slots:
                          sale("", "0"), endEntry, sale("", "0"), endEntry, endVoucher, closing}));
     }
 
+    // The party's entry is minus the sum of the other entries whatever
+    // their signs, so every voucher sums to 0. Stay 12 (party 2) has bill 50
+    // of 13/12/2026: a tariff refund of -200 with tax -20 and a telephone
+    // charge of 30 (no ledger). Receipt 8 of -0.6 from party 1 in cash for
+    // stay 12. Entries in the order written.
+    void vouchersBalance_data()
+    {
+        QTest::addColumn<int>("kind");  // TallyVoucher
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("amounts");
+        // Party -(500 + 50) = -550; sales 500; tax 50.
+        QTest::newRow("bill of 550") << int(TallyVoucher::Bill) << 45 << "Sales.xml" << QStringList({"-550", "500", "50"});
+        // Sales: "" 30, Room Rent -220 - (-20) = -200; tax -20;
+        // party -(30 - 200 - 20) = 190.
+        QTest::newRow("bill of -190") << int(TallyVoucher::Bill) << 50 << "Sales.xml"
+                                      << QStringList({"190", "30", "-200", "-20"});
+        // Debtor -0.6; cash -(-0.6) = 0.6.
+        QTest::newRow("receipt of -0.6") << int(TallyVoucher::Receipt) << 8 << "Receipt.xml" << QStringList({"-0.6", "0.6"});
+        // Payer -(-0.6) = 0.6; cash -(0.6) = -0.6.
+        QTest::newRow("payment of -0.6") << int(TallyVoucher::Payment) << 8 << "Payment.xml" << QStringList({"0.6", "-0.6"});
+    }
+    void vouchersBalance()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(QString, file);
+        QFETCH(QStringList, amounts);
+        stay(12, 2);
+        line(12, 50, d(2026, 12, 13), 0, -200, -20);
+        line(12, 50, d(2026, 12, 13), 1, 30, 0);
+        exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor) values (8, ?, 12, -0.6, 0, 1)",
+             {d(2026, 12, 13)});
+        QVERIFY(poster().PostVoucher(TallyVoucher(kind), key));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(fileBytes(env->path(file))));
+        QStringList entries;
+        double sum = 0;
+        const QDomNodeList lists = doc.elementsByTagName("ALLLEDGERENTRIES.LIST");
+        for (int i = 0; i < lists.size(); ++i) {
+            const QString amount = lists.item(i).firstChildElement("AMOUNT").text();
+            entries << amount;
+            sum += amount.toDouble();
+        }
+        QCOMPARE(entries, amounts);
+        QVERIFY2(qAbs(sum) < 1e-9, qPrintable(QString::number(sum)));
+    }
+
     void billWithoutVoucherType()
     {
         env->writeIni("Tally", "BillVoucherType", "");
