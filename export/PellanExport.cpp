@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Hourglass.h"
 #include "IniFile.h"
+#include "Numbering.h"
 #include "RecordSet.h"
 #include "Schema.h"
 
@@ -93,10 +94,13 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
     if (!pellan.open(&e))
         return fail(e);
     QString schemaError;
-    if (!createScratchTables(m_company, &schemaError))
+    if (!createScratchTables(m_company, &schemaError) || !createExportTables(m_company, &schemaError))
         return fail(DbError::other(DbError::CommandError, schemaError));
+    if (!ensureBatchTable(pellan, &e))
+        return fail(e);
 
-    // Pellan first: its numbering stays locked until this export ends.
+    // Pellan first: its numbering stays locked until this export ends, so
+    // no other export runs between the claim below and Pellan's commit.
     Transaction pellanTx(pellan);
     if (!pellanTx.isActive())
         return fail(pellanTx.error());
@@ -110,29 +114,68 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
         return fail(DbError::other(DbError::NoCurrentRow, QStringLiteral("The Pellan database has no voucher type 'S'.")));
     qint64 voucherNo = qint64(std::llround(type->value(0).toDouble())) + 1;
     const QString prefix = type->value(1).toString();
+
+    // An earlier export that stopped between Pellan's commit and the marks
+    // (or before Pellan's commit) is settled first.
+    QList<qint64> settled;
+    if (!settleEarlierBatches(pellan, &settled, &e))
+        return fail(e);
+    if (!settled.isEmpty()) {
+        QStringList numbers;
+        for (const qint64 n : settled)
+            numbers << QString::number(n);
+        message(QStringLiteral("The bills of export batch %1 were already in Pellan: they are now marked exported.")
+                    .arg(numbers.join(QStringLiteral(", "))));
+    }
+
     const QVariant maxRecno = pellan.scalar(QStringLiteral("select max(recno) from trans"), {}, &e);
     if (e.isError())
         return fail(e);
     qint64 recno = qint64(std::llround(maxRecno.toDouble())) + 1;
-
-    Transaction tx(m_company);
-    if (!tx.isActive())
-        return fail(tx.error());
-    const QVariantList period = {m_company.bindDate(from), m_company.bindDate(to)};
-    const QString unexported = QStringLiteral(" and checkout.coutdate between ? and ? and coalesce(checkout.PellanPosted, 0) = 0 ");
-    if (m_company.exec(QStringLiteral("delete from tmppellan"), {}, &e) < 0)
+    const QVariant maxBatch = pellan.scalar(QStringLiteral("select max(BatchNo) from ExportBatch"), {}, &e);
+    if (e.isError())
         return fail(e);
-    const QString insert = QStringLiteral(
-        "insert into tmppellan (tdate, cbaccount, account, amount, dr_cr, bnarrat) values (?, ?, ?, ?, ?, ?)");
+
+    // The claim: a new batch number, above every batch either side knows,
+    // on the period's lines not yet exported, and the work rows numbered; a
+    // short transaction of the company, committed before Pellan is written.
+    qint64 batch = 0;
+    QList<WorkRow> rows;
+    QMap<QDate, QPair<qint64, QString>> numbers;
     {
+        Transaction tx(m_company);
+        if (!tx.isActive())
+            return fail(tx.error());
+        if (!Numbering(m_company, QStringLiteral("PellanBatch"), QStringLiteral("BatchNo"))
+                 .next(&batch, qint64(std::llround(maxBatch.toDouble())) + 1, &e))
+            return fail(e);
+        const int claimed = m_company.exec(
+            QStringLiteral("insert into PellanBatch (BatchNo, coutcode) select ?, checkout.coutcode from checkout "
+                           "where checkout.coutdate between ? and ? and coalesce(checkout.PellanPosted, 0) = 0 "
+                           "and not exists (select 1 from PellanBatch b where b.coutcode = checkout.coutcode)"),
+            {batch, m_company.bindDate(from), m_company.bindDate(to)}, &e);
+        if (claimed < 0)
+            return fail(e);
+        if (claimed == 0) {
+            if (settled.isEmpty())
+                message(QString::fromLatin1(NothingText));
+            return false;
+        }
+        const QVariantList inBatch = {batch};
+        const QString ofBatch = QStringLiteral(
+            " and checkout.coutcode in (select coutcode from PellanBatch where BatchNo = ?) ");
+        if (m_company.exec(QStringLiteral("delete from tmppellan"), {}, &e) < 0)
+            return fail(e);
+        const QString insert = QStringLiteral(
+            "insert into tmppellan (tdate, cbaccount, account, amount, dr_cr, bnarrat) values (?, ?, ?, ?, ?, ?)");
         std::unique_ptr<RecordSet> bills = m_company.query(
             QStringLiteral("select checkout.coutdate, customer.PellanCode, checkout.billno, "
                            "sum(coalesce(checkout.amount, 0) + coalesce(checkout.lt, 0)) "
                            "from checkout, customer, checkin "
                            "where checkin.customer = customer.cucode and checkin.cincode = checkout.regno")
-                + unexported
+                + ofBatch
                 + QStringLiteral("group by checkout.coutdate, customer.PellanCode, checkout.billno order by checkout.billno"),
-            period, &e);
+            inBatch, &e);
         if (!bills)
             return fail(e);
         for (const QVariantList &r : bills->rows()) {
@@ -144,8 +187,8 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
         std::unique_ptr<RecordSet> days = m_company.query(
             QStringLiteral("select checkout.coutdate, sum(case when checkout.account <> 0 then coalesce(checkout.amount, 0) end), "
                            "sum(case when checkout.lt <> 0 then checkout.lt end) from checkout where 1 = 1")
-                + unexported + QStringLiteral("group by checkout.coutdate"),
-            period, &e);
+                + ofBatch + QStringLiteral("group by checkout.coutdate"),
+            inBatch, &e);
         if (!days)
             return fail(e);
         for (const QVariantList &r : days->rows()) {
@@ -156,77 +199,148 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
                 && m_company.exec(insert, {r.value(0), luxury, tariff, r.value(2).toDouble(), QStringLiteral("CR"), QVariant()}, &e) < 0)
                 return fail(e);
         }
-    }
-    std::unique_ptr<RecordSet> work = m_company.query(
-        QStringLiteral("select id, tdate, cbaccount, account, amount, dr_cr, bnarrat from tmppellan "
-                       "order by tdate, account, cbaccount, id"),
-        {}, &e);
-    if (!work)
-        return fail(e);
-    if (work->recordCount() == 0) {
-        message(QString::fromLatin1(NothingText));
-        return false;
-    }
-    QList<WorkRow> rows;
-    for (const QVariantList &r : work->rows()) {
-        WorkRow w{r.value(0).toLongLong(), Connection::toDate(r.value(1)), account(r.value(2)), account(r.value(3)),
-                  r.value(4).toDouble(), r.value(5).toString(), r.value(6)};
-        if (w.cbaccount == 0 || w.account == 0) {
-            message(QString::fromLatin1(NoPellanCodeText));
+        std::unique_ptr<RecordSet> work = m_company.query(
+            QStringLiteral("select id, tdate, cbaccount, account, amount, dr_cr, bnarrat from tmppellan "
+                           "order by tdate, account, cbaccount, id"),
+            {}, &e);
+        if (!work)
+            return fail(e);
+        if (work->recordCount() == 0) {
+            message(QString::fromLatin1(NothingText));
             return false;
         }
-        rows << w;
+        for (const QVariantList &r : work->rows()) {
+            WorkRow w{r.value(0).toLongLong(), Connection::toDate(r.value(1)), account(r.value(2)), account(r.value(3)),
+                      r.value(4).toDouble(), r.value(5).toString(), r.value(6)};
+            if (w.cbaccount == 0 || w.account == 0) {
+                message(QString::fromLatin1(NoPellanCodeText));
+                return false;
+            }
+            rows << w;
+        }
+        // One voucher per day that has something to copy: the record and the
+        // voucher number advance with each such date.
+        for (const WorkRow &w : rows) {
+            if (w.amount > 0 && !numbers.contains(w.date))
+                numbers.insert(w.date, {recno++, prefix + QString::number(voucherNo++)});
+        }
+        for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+            if (m_company.exec(QStringLiteral("update tmppellan set recno = ?, vouch_no = ? where tdate = ?"),
+                               {it->first, it->second, m_company.bindDate(it.key())}, &e) < 0)
+                return fail(e);
+        }
+        if (!tx.commit(&e))
+            return fail(e);
     }
 
-    // One voucher per day that has something to copy: the record and the
-    // voucher number advance with each such date.
-    QMap<QDate, QPair<qint64, QString>> numbers;
-    for (const WorkRow &w : rows) {
-        if (w.amount > 0 && !numbers.contains(w.date))
-            numbers.insert(w.date, {recno++, prefix + QString::number(voucherNo++)});
-    }
+    // Pellan: the vouchers and the batch number, one transaction. Should it
+    // fail, the claim is released.
+    const auto pellanFailed = [&](const DbError &refused) {
+        pellanTx.rollback();
+        DbError released;
+        const bool free = releaseBatch(batch, &released);
+        message(QStringLiteral("%1  %2").arg(refused.number).arg(refused.description)
+                + (free ? QString()
+                        : QStringLiteral(". The bills could not be released here (%1); the next export releases them.")
+                              .arg(released.description)));
+        return false;
+    };
     for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
-        if (m_company.exec(QStringLiteral("update tmppellan set recno = ?, vouch_no = ? where tdate = ?"),
-                           {it->first, it->second, m_company.bindDate(it.key())}, &e) < 0)
-            return fail(e);
         if (pellan.exec(QStringLiteral("insert into trans (entype, recno, tdate, vouch_no, accode) values ('S', ?, ?, ?, ?)"),
                         {it->first, pellan.bindDate(it.key()), it->second, tariff}, &e) < 0)
-            return fail(e);
+            return pellanFailed(e);
     }
     for (const WorkRow &w : rows) {
         if (w.amount <= 0)
             continue;
         if (pellan.exec(QStringLiteral("insert into trans1 (ref, accode, amount, dr_cr, bnarrat) values (?, ?, ?, ?, ?)"),
                         {numbers.value(w.date).first, w.cbaccount, RoundHalfEven(w.amount, 0), w.drCr, w.narration}, &e) < 0)
-            return fail(e);
+            return pellanFailed(e);
     }
     if (!numbers.isEmpty()
         && pellan.exec(QStringLiteral("update entype set lastno = ? where code = 'S'"), {voucherNo - 1}, &e) < 0)
-        return fail(e);
+        return pellanFailed(e);
+    if (pellan.exec(QStringLiteral("insert into ExportBatch (BatchNo) values (?)"), {batch}, &e) < 0)
+        return pellanFailed(e);
+    if (!pellanTx.commit(&e))
+        return pellanFailed(e);
 
-    // The exported lines, kept to clear their marks should Pellan refuse.
-    std::unique_ptr<RecordSet> lines =
-        m_company.query(QStringLiteral("select coutcode from checkout where 1 = 1") + unexported, period, &e);
-    if (!lines)
-        return fail(e);
-    if (m_company.exec(QStringLiteral("update checkout set PellanPosted = 1 where 1 = 1") + unexported, period, &e) < 0)
-        return fail(e);
-    if (!tx.commit(&e))
-        return fail(e);
-    if (!pellanTx.commit(&e)) {
-        const DbError refused = e;
-        Transaction undo(m_company);
-        bool cleared = undo.isActive();
-        for (const QVariantList &r : lines->rows())
-            cleared = cleared && m_company.exec(QStringLiteral("update checkout set PellanPosted = 0 where coutcode = ?"), {r.value(0)}, &e) >= 0;
-        cleared = cleared && undo.commit(&e);
-        message(QStringLiteral("The Pellan database did not take the export: %1  %2. ").arg(refused.number).arg(refused.description)
-                + (cleared ? QStringLiteral("Nothing was exported.")
-                           : QStringLiteral("The bills could not be marked unexported again: ") + e.description));
+    // The company's marks, keyed by the batch: should they fail, the next
+    // export finds the batch in Pellan and only marks.
+    if (!markBatch(batch, &e)) {
+        message(QStringLiteral("The bills went to Pellan as export batch %1 but could not be marked exported here: "
+                               "%2  %3. The next export marks them.")
+                    .arg(batch)
+                    .arg(e.number)
+                    .arg(e.description));
         return false;
     }
     message(QString::fromLatin1(DoneText));
     return true;
+}
+
+bool PellanExport::ensureBatchTable(Connection &pellan, DbError *error)
+{
+    if (pellan.hasTable(QStringLiteral("ExportBatch")))
+        return true;
+    if (pellan.exec(QStringLiteral("create table if not exists ExportBatch (BatchNo bigint not null primary key)"), {},
+                    error)
+        >= 0)
+        return true;
+    // Another terminal may have made it at the same moment.
+    return pellan.hasTable(QStringLiteral("ExportBatch"));
+}
+
+bool PellanExport::settleEarlierBatches(Connection &pellan, QList<qint64> *marked, DbError *error)
+{
+    std::unique_ptr<RecordSet> open = m_company.query(
+        QStringLiteral("select distinct b.BatchNo from PellanBatch b inner join checkout c on c.coutcode = b.coutcode "
+                       "where coalesce(c.PellanPosted, 0) = 0 order by b.BatchNo"),
+        {}, error);
+    if (!open)
+        return false;
+    for (const QVariantList &r : open->rows()) {
+        const qint64 batch = r.value(0).toLongLong();
+        const QVariant found =
+            pellan.scalar(QStringLiteral("select count(*) from ExportBatch where BatchNo = ?"), {batch}, error);
+        if (error && error->isError())
+            return false;
+        if (found.toLongLong() > 0) {
+            if (!markBatch(batch, error))
+                return false;
+            *marked << batch;
+        } else if (!releaseBatch(batch, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PellanExport::markBatch(qint64 batch, DbError *error)
+{
+    Transaction tx(m_company);
+    if (!tx.isActive()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    return m_company.exec(QStringLiteral("update checkout set PellanPosted = 1 where coutcode in "
+                                         "(select coutcode from PellanBatch where BatchNo = ?)"),
+                          {batch}, error)
+            >= 0
+        && tx.commit(error);
+}
+
+bool PellanExport::releaseBatch(qint64 batch, DbError *error)
+{
+    Transaction tx(m_company);
+    if (!tx.isActive()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    return m_company.exec(QStringLiteral("delete from PellanBatch where BatchNo = ?"), {batch}, error) >= 0
+        && tx.commit(error);
 }
 
 bool ExportToPellan(const QString &fromText, const QString &toText)

@@ -5,13 +5,18 @@
 // one for the luxury tax, under one voucher header per day on the tariff
 // account, numbered from Pellan's `trans` and `entype` 'S'.
 //
-// Each bill goes once: only lines whose `PellanPosted` is not set are taken,
-// and every taken line is marked. Both sides are one transaction each:
-// Pellan is locked first, both are written, the company side commits, then
-// Pellan; should that last commit fail, the marks are cleared again.
+// Each bill goes once, and a bill is marked exported only once Pellan holds
+// it. Pellan's numbering is locked first. Then one short company
+// transaction claims the period's lines whose `PellanPosted` is not set for
+// a new export batch (`PellanBatch`) and fills the work rows; Pellan takes
+// the vouchers and the batch number (its table `ExportBatch`) in one
+// transaction and commits; then one company transaction marks the batch's
+// lines. An export that stopped in between is settled by the next one:
+// a batch Pellan holds is only marked, one it lacks is released.
 
 #include "Connection.h"
 
+#include <QList>
 #include <QString>
 
 class Dialogs;
@@ -24,8 +29,9 @@ public:
     PellanExport(Connection company, QString programDir, Dialogs &dialogs);
 
     // Exports the bills whose check-out date lies between the two date
-    // texts (dd/mm/yyyy, both days included). True when both databases
-    // committed; every outcome shows one message.
+    // texts (dd/mm/yyyy, both days included). True when this run copied
+    // bills and both databases committed. Every outcome shows one message;
+    // earlier batches found in Pellan and marked are told in one more.
     bool Run(const QString &fromText, const QString &toText);
 
     static constexpr const char *NoPellanCodeText = "Some of the accounts are not defined with Pellan Code";
@@ -34,6 +40,12 @@ public:
 
 private:
     bool fail(const DbError &e);
+    static bool ensureBatchTable(Connection &pellan, DbError *error);
+    // Marks the batches Pellan holds (listed in *marked), releases the
+    // others.
+    bool settleEarlierBatches(Connection &pellan, QList<qint64> *marked, DbError *error);
+    bool markBatch(qint64 batch, DbError *error);
+    bool releaseBatch(qint64 batch, DbError *error);
     void message(const QString &text);
 
     Connection m_company;

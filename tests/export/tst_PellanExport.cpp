@@ -52,6 +52,29 @@ class tst_PellanExport : public QObject {
     void pellanExec(const QString &sql) { QCOMPARE(pellanRun(*env, sql), QStringList()); }
     QString marks() { return scalar("select sum(coalesce(PellanPosted, 0)) || '/' || count(*) from checkout").toString(); }
 
+    // A trigger that refuses an update of the bill lines' export marks
+    // matching the condition.
+    void refuseMarks(const QString &name, const QString &condition)
+    {
+        if (env->onPostgres()) {
+            exec(QString("create function %1() returns trigger as $$ begin if %2 then raise exception '%1'; end if; "
+                         "return new; end $$ language plpgsql")
+                     .arg(name, condition));
+            exec(QString("create trigger %1 before update on checkout for each row execute function %1()").arg(name));
+        } else {
+            exec(QString("create trigger %1 before update of PellanPosted on checkout when %2 "
+                         "begin select raise(abort, '%1'); end")
+                     .arg(name, condition));
+        }
+    }
+    void dropTrigger(const QString &name)
+    {
+        exec(env->onPostgres() ? QString("drop trigger %1 on checkout").arg(name) : QString("drop trigger %1").arg(name));
+    }
+    const QStringList oneDayState = {"T,S,99,2026-11-30,S/15,500", "T,S,100,2026-12-10,S/16,500",
+                                     "L,100,1001,1180,DR,Bill No.  45", "L,100,600,80,CR,NULL",
+                                     "L,100,700,100,CR,NULL", "E,16,S/"};
+
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
@@ -172,6 +195,75 @@ private slots:
         QCOMPARE(marks(), marksBefore);
         QVERIFY(marks().startsWith("0/"));
         QVERIFY(!QFile::exists("/nonexistent/Pellan.mdb"));
+    }
+
+    // Pellan refuses the export at its commit: its account master lacks the
+    // luxury-tax account 700 (a deferred key). A trigger keeps the company
+    // from clearing export marks, standing in for a terminal that stops
+    // right after Pellan's refusal: no bill may be marked exported before
+    // Pellan holds it. With account 700 added the day goes once.
+    void pellanRefusalMarksNothing()
+    {
+        pellanExec("create table acmast (code numeric primary key); insert into acmast values (1001); "
+                   "insert into acmast values (600); drop table trans1; "
+                   "create table trans1 (ref numeric, accode numeric references acmast (code) deferrable initially deferred, "
+                   "amount numeric, dr_cr text, bnarrat text)");
+        refuseMarks("keep_marks", "new.PellanPosted = 0 and old.PellanPosted = 1");
+        QVERIFY(!run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().contains("FOREIGN KEY", Qt::CaseInsensitive), qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(pellanState(), oneDayState.mid(0, 1) + QStringList{"E,15,S/"});
+        QCOMPARE(marks(), QString("0/2"));
+        QCOMPARE(scalar("select count(*) from PellanBatch").toInt(), 0);
+
+        pellanExec("insert into acmast values (700)");
+        env->dialogs.clear();
+        QVERIFY(run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(pellanState(), oneDayState);
+        QCOMPARE(marks(), QString("2/2"));
+    }
+
+    // The company refuses the marks after Pellan committed (a trigger,
+    // standing in for a terminal that stops there): Pellan holds the day's
+    // voucher and export batch 1, the bill stays unmarked. The next export
+    // finds batch 1 in Pellan and only marks the bill: nothing is copied
+    // twice.
+    void repeatAfterPellanCommitOnlyMarks()
+    {
+        refuseMarks("refuse_marks", "new.PellanPosted = 1");
+        QVERIFY(!run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(
+                     "The bills went to Pellan as export batch 1 but could not be marked exported here: "),
+                 qPrintable(env->dialogs.lastMessage()));
+        QVERIFY(env->dialogs.lastMessage().endsWith(". The next export marks them."));
+        QCOMPARE(pellanState(), oneDayState);
+        QCOMPARE(pellan("select BatchNo from ExportBatch"), QStringList{"1"});
+        QCOMPARE(marks(), QString("0/2"));
+
+        dropTrigger("refuse_marks");
+        env->dialogs.clear();
+        QVERIFY(!run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"The bills of export batch 1 were already in Pellan: they are now marked exported."});
+        QCOMPARE(pellanState(), oneDayState);
+        QCOMPARE(marks(), QString("2/2"));
+    }
+
+    // A terminal stopped after claiming bill 45 for batch 7 and before
+    // Pellan committed: Pellan lacks batch 7, so the next export releases
+    // the claim and copies the bill, once, in its own batch.
+    void claimPellanNeverGotIsExportedAgain()
+    {
+        exec("insert into PellanBatch (BatchNo, coutcode) select 7, coutcode from checkout");
+        QVERIFY(run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(pellanState(), oneDayState);
+        QCOMPARE(marks(), QString("2/2"));
+        QCOMPARE(pellan("select BatchNo from ExportBatch"), QStringList{"1"});
+        QCOMPARE(scalar("select min(BatchNo) || '/' || max(BatchNo) || '/' || count(*) from PellanBatch").toString(),
+                 QString("1/1/2"));
     }
 
     // Two terminals at once: the same period copies each bill once; two
