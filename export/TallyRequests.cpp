@@ -388,7 +388,22 @@ bool TallyPoster::readSource(TallyVoucher kind, qint64 key, Source *source, DbEr
 
 bool TallyPoster::stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, DbError *error)
 {
-    *state = TallyPostState();
+    QHash<qint64, TallyPostState> claims;
+    if (!readClaims(kind, QStringLiteral(" and VoucherNo = ?"), {key}, &claims, error))
+        return false;
+    *state = claims.value(key);
+    return true;
+}
+
+bool TallyPoster::claimsOf(TallyVoucher kind, QHash<qint64, TallyPostState> *claims, DbError *error)
+{
+    return readClaims(kind, QString(), {}, claims, error);
+}
+
+bool TallyPoster::readClaims(TallyVoucher kind, const QString &filter, const QVariantList &params,
+                             QHash<qint64, TallyPostState> *claims, DbError *error)
+{
+    claims->clear();
     QString schemaError;
     if (!createExportTables(m_conn, &schemaError)) {
         if (error)
@@ -396,16 +411,15 @@ bool TallyPoster::stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, 
         return false;
     }
     std::unique_ptr<RecordSet> rows = m_conn.query(
-        QStringLiteral("select State, PostDate, PostTime, Terminal, ClaimId from TallyPost "
-                       "where Kind = ? and VoucherNo = ?"),
-        {kindCode(kind), key}, error);
+        QStringLiteral("select VoucherNo, State, PostDate, PostTime, Terminal, ClaimId from TallyPost where Kind = ?")
+            + filter,
+        QVariantList{kindCode(kind)} + params, error);
     if (!rows)
         return false;
-    if (rows->recordCount() > 0) {
-        const QVariantList r = rows->rows().first();
-        *state = {r.value(0).toString(), Connection::toDate(r.value(1)), Connection::toTime(r.value(2)),
-                  r.value(3).toString(), r.value(4).toString()};
-    }
+    for (const QVariantList &r : rows->rows())
+        claims->insert(r.value(0).toLongLong(), {r.value(1).toString(), Connection::toDate(r.value(2)),
+                                                 Connection::toTime(r.value(3)), r.value(4).toString(),
+                                                 r.value(5).toString()});
     return true;
 }
 
@@ -422,13 +436,13 @@ bool TallyPoster::claim(TallyVoucher kind, qint64 key, const QString &uncertainC
         return false;
     }
     const QDateTime at = now();
+    const QVariant date = m_conn.bindDate(at.date());
+    const QVariant time = m_conn.bindTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
     *claimId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const int n = m_conn.exec(
         QStringLiteral("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
                        "values (?, ?, ?, ?, ?, ?, ?) on conflict do nothing"),
-        {kindCode(kind), key, QString::fromLatin1(BeingPostedState), m_conn.bindDate(at.date()),
-         m_conn.bindTime(QTime(at.time().hour(), at.time().minute(), at.time().second())), m_terminal, *claimId},
-        &e);
+        {kindCode(kind), key, QString::fromLatin1(BeingPostedState), date, time, m_terminal, *claimId}, &e);
     if (n < 0) {
         dbFailure(e);
         return false;
@@ -440,9 +454,8 @@ bool TallyPoster::claim(TallyVoucher kind, qint64 key, const QString &uncertainC
         const int taken = m_conn.exec(
             QStringLiteral("update TallyPost set State = ?, PostDate = ?, PostTime = ?, Terminal = ?, ClaimId = ? "
                            "where Kind = ? and VoucherNo = ? and State = ? and ClaimId = ?"),
-            {QString::fromLatin1(BeingPostedState), m_conn.bindDate(at.date()),
-             m_conn.bindTime(QTime(at.time().hour(), at.time().minute(), at.time().second())), m_terminal, *claimId,
-             kindCode(kind), key, QString::fromLatin1(UncertainState), uncertainClaim},
+            {QString::fromLatin1(BeingPostedState), date, time, m_terminal, *claimId, kindCode(kind), key,
+             QString::fromLatin1(UncertainState), uncertainClaim},
             &e);
         if (taken < 0) {
             dbFailure(e);

@@ -18,6 +18,7 @@
 #include "Connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QTime>
 #include <QUrl>
@@ -82,6 +83,9 @@ public:
     // The voucher's claim as it stands (none when it has none); false on a
     // database error (then *error says why).
     bool stateOf(TallyVoucher kind, qint64 key, TallyPostState *state, DbError *error);
+    // Every claim of vouchers of that kind, by key (few: only posts that
+    // have not ended).
+    bool claimsOf(TallyVoucher kind, QHash<qint64, TallyPostState> *claims, DbError *error);
     // The user's decision on a voucher left "being posted" (or uncertain),
     // taken on the claim the user was shown: marked posted (Tally holds it)
     // or released to be posted again. False, after saying why, when the
@@ -113,6 +117,8 @@ private:
     // time-out (empty for the masters).
     Outcome post(const QString &path, const QString &voucher);
     bool readSource(TallyVoucher kind, qint64 key, Source *source, DbError *error);
+    bool readClaims(TallyVoucher kind, const QString &filter, const QVariantList &params,
+                    QHash<qint64, TallyPostState> *claims, DbError *error);
     // Claims the voucher inside the caller's transaction (taking over the
     // uncertain claim the user chose to post again, when given); false
     // (after saying why) when it is posted, gone or claimed by another post.

@@ -6,7 +6,6 @@
 #include "ErrorBox.h"
 #include "ExportFrame.h"
 #include "RecordSet.h"
-#include "Schema.h"
 #include "SharedProcs.h"
 #include "Twips.h"
 
@@ -167,22 +166,10 @@ void frmExportTally::listRows(Kind kind)
         app().dialogs->msgBox(QStringLiteral("No records found..."), Msg::OkOnly);
         return;
     }
-    // The vouchers claimed by a post that has not ended (few: read at once).
+    // The vouchers claimed by a post that has not ended.
     QHash<qint64, TallyPostState> claims;
-    {
-        QString schemaError;
-        if (!createExportTables(conn, &schemaError))
-            return ShowExportError(DbError::CommandError, schemaError);
-        std::unique_ptr<RecordSet> states = conn.query(
-            QStringLiteral("select VoucherNo, State, PostDate, PostTime, Terminal, ClaimId from TallyPost where Kind = ?"),
-            {kind == Kind::Bill ? QStringLiteral("B") : kindText(kind)}, &e);
-        if (!states)
-            return ShowExportError(e.number, e.description);
-        for (const QVariantList &r : states->rows())
-            claims.insert(r.value(0).toLongLong(), {r.value(1).toString(), Connection::toDate(r.value(2)),
-                                                    Connection::toTime(r.value(3)), r.value(4).toString(),
-                                                    r.value(5).toString()});
-    }
+    if (!poster().claimsOf(voucherOf(kindText(kind)), &claims, &e))
+        return ShowExportError(e.number, e.description);
     const QList<QVariantList> list = rows->rows();
     m_grid->setRowCount(0);
     m_grid->setRowCount(list.size());
