@@ -389,6 +389,7 @@ bool Generator::postItemSlip(const OpenStay &s, const QDate &day, const QTime &t
     ItemSlipHeader h;
     h.vouchNo = QStringLiteral("L%1").arg(m_counts.itemSlips + 1);
     h.tdate = day;
+    h.today = day;
     h.ttime = time;
     h.roomNo = s.room + 1;
     h.regNo = s.key;

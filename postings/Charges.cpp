@@ -1,6 +1,7 @@
 #include "Charges.h"
 
 #include "Connection.h"
+#include "Convert.h"
 #include "RecordSet.h"
 
 namespace Charges {
@@ -32,6 +33,68 @@ void setError(DbError *error, const DbError &e)
 QString closedMessage()
 {
     return QStringLiteral("Room Already CheckOut, you can not modify this record...");
+}
+
+bool IsReservedSlipNo(const QString &slipNo)
+{
+    const QString s = slipNo.trimmed();
+    for (const char *reserved : {"Tariff", "Extra Bed", "0"})
+        if (s.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString reservedSlipNoText(const QString &slipNo)
+{
+    return QStringLiteral("Slip No. '%1' is reserved for the bill's own lines").arg(slipNo.trimmed());
+}
+
+bool IsTaxHead(qint64 accode)
+{
+    return accode < 0;
+}
+
+QString taxHeadText()
+{
+    return QStringLiteral("Service tax and its cesses cannot be charged");
+}
+
+QString ChargeableHeadsQuery()
+{
+    return QStringLiteral("select * from achead where Accode >= 0 order by acname");
+}
+
+QString noGuestText(const QString &roomName)
+{
+    return QStringLiteral("Room %1 has no guest checked in").arg(roomName.trimmed());
+}
+
+QString noRoomText()
+{
+    return QStringLiteral("Room not selected");
+}
+
+bool RoomName(Connection &connection, qint64 roomCode, QString *name, DbError *error)
+{
+    DbError e;
+    const QVariant v = connection.scalar(QStringLiteral("select Roname from roommast where Rocode = ?"), {roomCode}, &e);
+    if (e.isError()) {
+        setError(error, e);
+        return false;
+    }
+    *name = v.toString();
+    return true;
+}
+
+QString DateRefusal(const QString &typed, const QDate &date, const QDate &checkIn, const QDate &today)
+{
+    if (!date.isValid())
+        return NotADateText(typed, QStringLiteral("Date"));
+    if (checkIn.isValid() && checkIn > date)
+        return QStringLiteral("Cannot update.. Date should be Higher then Check-In Date..");
+    if (today.isValid() && date > today)
+        return QStringLiteral("Cannot update.. Date should not be later than today..");
+    return QString();
 }
 
 bool ChargeState(Connection &connection, qint64 tcode, State *state, DbError *error)
@@ -90,6 +153,28 @@ bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *
         return false;
     }
     *open = n > 0;
+    return true;
+}
+
+bool ClaimStayForDate(Connection &connection, qint64 stayKey, const QString &typed, const QDate &date,
+                      const QDate &today, QString *refusal, DbError *error)
+{
+    refusal->clear();
+    bool open = false;
+    if (!ClaimOpenStay(connection, stayKey, &open, error))
+        return false;
+    if (!open) {
+        *refusal = closedMessage();
+        return true;
+    }
+    DbError e;
+    const QVariant checkIn =
+        connection.scalar(QStringLiteral("select Cdate from checkin where CInCode = ?"), {stayKey}, &e);
+    if (e.isError()) {
+        setError(error, e);
+        return false;
+    }
+    *refusal = DateRefusal(typed, date, Connection::toDate(checkIn), today);
     return true;
 }
 

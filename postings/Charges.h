@@ -1,7 +1,7 @@
 #pragma once
-// Charges (`trans` rows) as the posting windows change them: whether a
-// charge is still open, and the charge delete that keeps a copy in
-// `DelTrans`.
+// Charges (`trans` rows) as the posting windows change them: what a charge
+// may carry (slip number, account head, date), whether a charge or a stay is
+// still open, and the charge delete that keeps a copy in `DelTrans`.
 
 #include "DbError.h"
 
@@ -16,6 +16,37 @@ namespace Charges {
 // Shown when a charge was closed by a check-out (or is gone) since the
 // window read it; nothing is written then.
 QString closedMessage();  // "Room Already CheckOut, you can not modify this record..."
+
+// The bill writes "Tariff" and "Extra Bed" as the slip numbers of its own
+// room and extra-bed lines (and "0" on the tax lines), and the reports tell
+// those lines by them: no charge slip may carry them. Compared without
+// regard to case or surrounding blanks, as the database compares texts.
+bool IsReservedSlipNo(const QString &slipNo);
+// "Slip No. 'Tariff' is reserved for the bill's own lines"
+QString reservedSlipNoText(const QString &slipNo);
+
+// The service tax and its cesses are the heads below 0: the bill, the
+// reports and the export count whatever stands on them as tax, so they are
+// never charged.
+bool IsTaxHead(qint64 accode);
+QString taxHeadText();  // "Service tax and its cesses cannot be charged"
+// The account heads a charge may take, by name: every head but the tax ones.
+QString ChargeableHeadsQuery();
+
+// A charge or a tariff change for a room without an open stay:
+// "Room 103 has no guest checked in".
+QString noGuestText(const QString &roomName);
+// A charge or a tariff change with no room chosen: "Room not selected".
+QString noRoomText();
+// The room's name (roommast.Roname) for the messages; "" when there is no
+// such room. False only on a database error.
+bool RoomName(Connection &connection, qint64 roomCode, QString *name, DbError *error = nullptr);
+
+// The date of a charge or a tariff change: a date, not before the stay's
+// check-in day (an invalid checkIn sets no lower bound) and not after today.
+// "" when the date passes; otherwise the refusal, naming the Date box's text
+// `typed` when it is no date.
+QString DateRefusal(const QString &typed, const QDate &date, const QDate &checkIn, const QDate &today);
 
 enum class State {
     Open,     // the row exists and its status is Null or ''
@@ -42,6 +73,14 @@ bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *
 // checked out or deleted meanwhile, and a charge written to it would never be
 // billed. False only on a database error.
 bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *error = nullptr);
+
+// Inside the caller's transaction: ClaimOpenStay, then the date rule
+// (DateRefusal) against the stay's stored check-in day. *refusal is "" when
+// the stay is open and the date passes, closedMessage() when the stay was
+// checked out or deleted meanwhile (or the key is 0), else the date's
+// refusal. False only on a database error.
+bool ClaimStayForDate(Connection &connection, qint64 stayKey, const QString &typed, const QDate &date,
+                      const QDate &today, QString *refusal, DbError *error = nullptr);
 
 // Who deletes a charge and when: stored in DelTrans' UserName, DDate, DTime.
 struct Stamp {

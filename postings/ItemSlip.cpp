@@ -34,20 +34,30 @@ ItemSlip::Outcome failed(const DbError &e, DbError *error)
     return ItemSlip::Outcome::Failed;
 }
 
-// Whether the slip is still open, read inside the writing transaction: a
-// check-out at another terminal (or a delete) since the window read it
-// leaves it unchanged.
-ItemSlip::Outcome stillOpen(Connection &conn, qint64 tcode, DbError *error)
+// The refusal of a rule: nothing written, the message in the error.
+ItemSlip::Outcome refused(const QString &message, DbError *error)
 {
-    Charges::State state = Charges::State::Missing;
-    if (!Charges::ChargeState(conn, tcode, &state, error))
+    if (error)
+        *error = DbError::other(DbError::CommandError, message);
+    return ItemSlip::Outcome::Refused;
+}
+
+ItemSlip::Outcome notOpen(DbError *error)
+{
+    if (error)
+        *error = DbError::other(DbError::CommandError, Charges::closedMessage());
+    return ItemSlip::Outcome::NotOpen;
+}
+
+// Inside the writing transaction: takes the slip's charge row while it is
+// still open, so a check-out at another terminal since the window read it
+// (or a delete) leaves it unchanged.
+ItemSlip::Outcome claimSlip(Connection &conn, qint64 tcode, DbError *error)
+{
+    bool open = false;
+    if (!Charges::ClaimOpenCharge(conn, tcode, &open, error))
         return ItemSlip::Outcome::Failed;
-    if (state != Charges::State::Open) {
-        if (error)
-            *error = DbError::other(DbError::CommandError, Charges::closedMessage());
-        return ItemSlip::Outcome::NotOpen;
-    }
-    return ItemSlip::Outcome::Done;
+    return open ? ItemSlip::Outcome::Done : notOpen(error);
 }
 
 }  // namespace
@@ -116,6 +126,20 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
                                  ItemSlipSaved *saved, const QList<qint64> &removedLines,
                                  DbError *error)
 {
+    // The slip's own rules, before anything is written.
+    if (Charges::IsReservedSlipNo(header.vouchNo))
+        return refused(Charges::reservedSlipNoText(header.vouchNo), error);
+    if (header.regNo == 0) {
+        QString room;
+        if (header.roomNo != 0 && !Charges::RoomName(m_conn, header.roomNo, &room, error))
+            return Outcome::Failed;
+        return refused(room.isEmpty() ? Charges::noRoomText() : Charges::noGuestText(room), error);
+    }
+    if (!header.tdate.isValid())
+        return refused(Charges::DateRefusal(header.dateText, header.tdate, QDate(), header.today), error);
+    if (header.hasAccount && Charges::IsTaxHead(header.account))
+        return refused(Charges::taxHeadText(), error);
+
     // Every row with an amount must name an item before anything is written.
     QList<LaundryItem> items;
     if (!Items(&items, error))
@@ -136,13 +160,28 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
         itemOf.append(item->lcode);
         total += line.amount;
     }
-    const double amount = SlipAmount(total, header.taxPercent);
 
     Transaction tx(m_conn);
     if (!tx.isActive()) {
         fail(tx.error(), error);
         return Outcome::Failed;
     }
+    // The stay first (as the check-out takes it before its charges), then
+    // the slip's own row.
+    QString refusal;
+    if (!Charges::ClaimStayForDate(m_conn, header.regNo, header.dateText, header.tdate, header.today, &refusal,
+                                   error))
+        return Outcome::Failed;
+    if (refusal == Charges::closedMessage())
+        return notOpen(error);
+    if (!refusal.isEmpty())
+        return refused(refusal, error);
+    if (header.tcode != 0) {
+        const Outcome open = claimSlip(m_conn, header.tcode, error);
+        if (open != Outcome::Done)
+            return open;
+    }
+
     DbError e;
     const QVariant room = header.roomNo != 0 ? QVariant(header.roomNo) : QVariant();
     const QVariant account = header.hasAccount ? QVariant(header.account) : QVariant();
@@ -153,7 +192,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
                               header.regNo,
                               room,
                               account,
-                              amount,
+                              SlipAmount(total, header.taxPercent),
                               taxRate};
     qint64 tcode = header.tcode;
     if (tcode == 0) {
@@ -173,9 +212,6 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
             != 1)
             return failed(e, error);
     } else {
-        const Outcome open = stillOpen(m_conn, tcode, error);
-        if (open != Outcome::Done)
-            return open;
         QVariantList params = values;
         params << tcode;
         if (m_conn.exec(QStringLiteral("update trans set VouchNo = ?, Tdate = ?, TTime = ?, RegNo = ?, "
@@ -195,6 +231,12 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
     for (int i = 0; i < lines.size(); ++i) {
         const ItemSlipLine &line = lines.at(i);
         if (line.amount == 0) {
+            // A saved line that now reads 0 goes; a new one is not written.
+            if (line.autoId != 0 && header.tcode != 0
+                && m_conn.exec(QStringLiteral("delete from Laundry where autoid = ? and ref = ?"),
+                               {line.autoId, tcode}, &e)
+                       < 0)
+                return failed(e, error);
             keys.append(0);
             continue;
         }
@@ -226,6 +268,19 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
         }
         keys.append(key);
     }
+
+    // The amount is what the slip's stored lines add up to, with the tax.
+    const std::unique_ptr<RecordSet> stored =
+        m_conn.query(QStringLiteral("select amount from Laundry where ref = ? order by autoid"), {tcode}, &e);
+    if (!stored)
+        return failed(e, error);
+    double storedTotal = 0;
+    for (const QVariantList &row : stored->rows())
+        storedTotal += row.value(0).toDouble();
+    const double amount = SlipAmount(storedTotal, header.taxPercent);
+    if (m_conn.exec(QStringLiteral("update trans set Amount = ? where Tcode = ?"), {amount, tcode}, &e) != 1)
+        return failed(e, error);
+
     if (!tx.commit(error))
         return Outcome::Failed;
     if (saved) {
@@ -243,7 +298,7 @@ ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, DbError *error)
         fail(tx.error(), error);
         return Outcome::Failed;
     }
-    const Outcome open = stillOpen(m_conn, tcode, error);
+    const Outcome open = claimSlip(m_conn, tcode, error);
     if (open != Outcome::Done)
         return open;
     DbError e;

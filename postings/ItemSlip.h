@@ -34,18 +34,20 @@ struct ItemSlipHeader {
     QString vouchNo;
     QDate tdate;
     QTime ttime;
-    qint64 roomNo = 0;   // 0: no room chosen (stored as Null)
+    qint64 roomNo = 0;   // 0: no room chosen
     qint64 regNo = 0;    // stay key; 0 when the room had no open stay
     double taxPercent = 0;  // "Tax (%)"; stored whole in TaxRate
     qint64 account = 0;
     bool hasAccount = false;  // false: account stored as Null
+    QDate today;         // the day of the save: no slip is dated later
+    QString dateText;    // the Date box as typed, for the refusal of a non-date
 };
 
 // What a save gives back.
 struct ItemSlipSaved {
     qint64 tcode = 0;
-    double amount = 0;        // total + total x tax / 100, unrounded
-    QList<qint64> lineKeys;   // per input line: its autoid, 0 for a skipped row
+    double amount = 0;        // the stored lines' total + total x tax / 100, unrounded
+    QList<qint64> lineKeys;   // per input line: its autoid, 0 for a row without a line
 };
 
 class ItemSlip {
@@ -53,7 +55,8 @@ public:
     enum class Outcome {
         Done,
         UnknownItem,  // a row with an amount names no item: nothing written
-        NotOpen,      // the slip was closed or removed meanwhile: nothing written
+        Refused,      // a rule refused the slip (the message in the error): nothing written
+        NotOpen,      // the slip or its stay was closed or removed meanwhile: nothing written
         Failed        // a database error: rolled back, nothing written
     };
 
@@ -70,12 +73,17 @@ public:
     // The items by name (ignoring case), as the match reads them.
     bool Items(QList<LaundryItem> *items, DbError *error = nullptr);
 
-    // Saves the slip and its lines in one transaction. A new slip (tcode 0)
-    // takes the next Tcode; an existing one must still be open. Lines with an
-    // autoid are rewritten, lines without one are added; `removedLines`
-    // (autoids of the slip) are deleted in the same transaction. Rows whose
-    // amount is 0 are skipped. The slip's Amount is the sum of the saved
-    // line amounts plus tax.
+    // Saves the slip and its lines in one transaction. Refused before
+    // anything is written: a reserved slip number, a tax head, a slip without
+    // an open stay (Reg Code 0), a date that is none or lies before the
+    // stay's check-in day or after today. Inside the transaction the stay is
+    // claimed while still open (a check-out at another terminal waits for
+    // the save, or the save is refused), and an existing slip's charge row
+    // too; a new slip (tcode 0) takes the next Tcode. Lines with an autoid
+    // are rewritten, lines without one are added; a saved line whose amount
+    // now reads 0, and `removedLines` (autoids of the slip), are deleted;
+    // new rows reading 0 are skipped. The slip's Amount is then the sum of
+    // its stored lines plus tax.
     Outcome Save(const ItemSlipHeader &header, const QList<ItemSlipLine> &lines, ItemSlipSaved *saved,
                  const QList<qint64> &removedLines = {}, DbError *error = nullptr);
 

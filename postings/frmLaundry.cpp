@@ -84,7 +84,9 @@ EntryFormParams frmLaundry::parameters()
     p.gridTop = 720;
     p.gridWidth = 4845;
     p.gridHeight = 5100;
-    p.gridCaptions = {{2, QStringLiteral("Date")}, {3, QStringLiteral("Bill No.")}};
+    // Each heading over the column it names: the slip number, its date and
+    // time.
+    p.gridCaptions = {{1, QStringLiteral("Bill No.")}, {2, QStringLiteral("Date")}, {3, QStringLiteral("Time")}};
 
     EntryField tcode = EntryField::box(kTcodeBox, "Tcode", "", 7800, 180, 1200);
     tcode.rightAligned = true;
@@ -266,7 +268,7 @@ void frmLaundry::buildControls()
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
                              QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
             ShowErrorBox(error);
-        if (!m_cmbAc->fill(*app().gConn, QStringLiteral("select * from achead order by acname"),
+        if (!m_cmbAc->fill(*app().gConn, Charges::ChargeableHeadsQuery(),
                            QStringLiteral("Acname"), QStringLiteral("Accode"), &error))
             ShowErrorBox(error);
         cmbac1fill(QString());
@@ -602,11 +604,18 @@ bool frmLaundry::eventFilter(QObject *watched, QEvent *event)
 
 bool frmLaundry::handleKey(QKeyEvent *event)
 {
-    // The grid and its editors see their keys first.
-    if (gridHasFocus())
-        return false;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (gridHasFocus()) {
+        // Enter, Esc, the arrows and typing belong to the grid and its
+        // editors; the window's Ctrl keys (like its buttons' Alt keys) work
+        // from there as well. A save takes the cell being typed.
+        const int key = event->key();
+        if (mods != Qt::ControlModifier || (key != Qt::Key_A && key != Qt::Key_E && key != Qt::Key_S))
+            return false;
+        if (key == Qt::Key_S && !atRest() && m_editRow >= 0)
+            endCellEdit(true);
+    }
     if (mods == Qt::ControlModifier && atRest()) {
         const QString name = event->key() == Qt::Key_A ? QStringLiteral("cmdAdd")
                              : event->key() == Qt::Key_E ? QStringLiteral("cmdEdit")
@@ -769,10 +778,16 @@ bool frmLaundry::writeBoxesToRow()
     const QString timeText = txtFields(kTimeBox)->text().trimmed();
     h.tdate = DateFromText(dateText);
     h.ttime = TimeFromText(timeText);
-    if ((!dateText.isEmpty() && !h.tdate.isValid()) || (!timeText.isEmpty() && !h.ttime.isValid())) {
-        const bool date = !dateText.isEmpty() && !h.tdate.isValid();
-        ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field '%2'.")
-                         .arg(date ? dateText : timeText, date ? QStringLiteral("Date") : QStringLiteral("Time")));
+    h.dateText = dateText;
+    h.today = app().clock->today();
+    // The date is required (the check-out bills a charge by its date); the
+    // time may stay empty.
+    if (!h.tdate.isValid()) {
+        ShowErrorBox(NotADateText(dateText, QStringLiteral("Date")));
+        return false;
+    }
+    if (!timeText.isEmpty() && !h.ttime.isValid()) {
+        ShowErrorBox(NotATimeText(timeText, QStringLiteral("Time")));
         return false;
     }
     const QVariant room = m_cmbRoom->boundValue();
@@ -809,6 +824,9 @@ bool frmLaundry::writeBoxesToRow()
     case ItemSlip::Outcome::UnknownItem:
         app().dialogs->msgBox(ItemSlip::unknownItemText());
         return false;
+    case ItemSlip::Outcome::Refused:
+        app().dialogs->msgBox(e.description, Msg::OkOnly, QString());
+        return false;
     case ItemSlip::Outcome::NotOpen:
         app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
         return false;
@@ -837,8 +855,7 @@ void frmLaundry::Search()
     if (!list->isVisible())
         return;
     list->setColumnHidden(0, true);
-    list->setColumnHidden(1, true);
-    for (int c : {2, 3})
+    for (int c : {1, 2})
         list->setColumnWidth(c, twipsToPixels(1500));
     list->setFocus();
 }

@@ -41,6 +41,8 @@ struct ItemSlipFixture {
         h.tcode = tcode;
         h.vouchNo = QStringLiteral("L-1");
         h.tdate = QDate(2024, 3, 5);
+        h.dateText = QStringLiteral("05/03/2024");
+        h.today = QDate(2024, 3, 5);
         h.ttime = QTime(9, 41);
         h.roomNo = 1;
         h.regNo = 7;

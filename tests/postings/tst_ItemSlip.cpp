@@ -5,9 +5,12 @@
 #include "ItemSlipFixture.h"
 
 #include "Charges.h"
+#include "Convert.h"
 #include "RecordSet.h"
 
 #include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -113,17 +116,198 @@ private slots:
         ItemSlipFixture f;
         ItemSlipHeader h = ItemSlipFixture::header();
         h.taxPercent = 12;
-        h.regNo = 0;  // a slip without a stay may be saved
-        h.roomNo = 0;
         h.hasAccount = false;
         ItemSlipSaved saved;
         QCOMPARE(ItemSlip(f.conn()).Save(h, {ItemSlipFixture::line("Shirt", 3, 3.33, 9.99)}, &saved),
                  ItemSlip::Outcome::Done);
         QCOMPARE(saved.tcode, qint64(1));
         QVERIFY(qAbs(scalar("select Amount from trans where Tcode = 1").toDouble() - 11.1888) < 1e-9);
-        QVERIFY(scalar("select roomno from trans where Tcode = 1").isNull());
         QVERIFY(scalar("select account from trans where Tcode = 1").isNull());
-        QCOMPARE(scalar("select RegNo from trans where Tcode = 1").toInt(), 0);
+    }
+
+    // What a slip may not be: each refusal writes nothing, for a new slip
+    // and for an edit of a saved one. The stay of room 101 (key 7) is in
+    // since 01/03/2024; today is 05/03/2024; room 102 has no open stay.
+    void rulesRefuseBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("slipNo");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<qint64>("stay");
+        QTest::addColumn<QString>("date");     // as typed
+        QTest::addColumn<qint64>("account");
+        QTest::addColumn<QString>("refusal");  // "" saved
+        const QString early = "Cannot update.. Date should be Higher then Check-In Date..";
+        const QString late = "Cannot update.. Date should not be later than today..";
+        QTest::newRow("check-in day") << "L-1" << qint64(1) << qint64(7) << "01/03/2024" << qint64(3) << "";
+        QTest::newRow("today") << "L-1" << qint64(1) << qint64(7) << "05/03/2024" << qint64(3) << "";
+        QTest::newRow("slip no. Tariff") << "Tariff" << qint64(1) << qint64(7) << "05/03/2024" << qint64(3)
+                                         << "Slip No. 'Tariff' is reserved for the bill's own lines";
+        QTest::newRow("slip no. extra bed") << " extra bed " << qint64(1) << qint64(7) << "05/03/2024" << qint64(3)
+                                            << "Slip No. 'extra bed' is reserved for the bill's own lines";
+        QTest::newRow("slip no. 0") << "0" << qint64(1) << qint64(7) << "05/03/2024" << qint64(3)
+                                    << "Slip No. '0' is reserved for the bill's own lines";
+        QTest::newRow("room without a stay") << "L-1" << qint64(2) << qint64(0) << "05/03/2024" << qint64(3)
+                                             << "Room 102 has no guest checked in";
+        QTest::newRow("no room") << "L-1" << qint64(0) << qint64(0) << "05/03/2024" << qint64(3)
+                                 << "Room not selected";
+        QTest::newRow("empty date") << "L-1" << qint64(1) << qint64(7) << "" << qint64(3)
+                                    << "'' in 'Date' is not a date (dd/mm/yyyy).";
+        QTest::newRow("no such date") << "L-1" << qint64(1) << qint64(7) << "31/02/2024" << qint64(3)
+                                      << "'31/02/2024' in 'Date' is not a date (dd/mm/yyyy).";
+        QTest::newRow("a day before check-in") << "L-1" << qint64(1) << qint64(7) << "29/02/2024" << qint64(3) << early;
+        QTest::newRow("years before check-in") << "L-1" << qint64(1) << qint64(7) << "01/01/2024" << qint64(3) << early;
+        QTest::newRow("tomorrow") << "L-1" << qint64(1) << qint64(7) << "06/03/2024" << qint64(3) << late;
+        QTest::newRow("service tax head") << "L-1" << qint64(1) << qint64(7) << "05/03/2024" << qint64(-1)
+                                          << "Service tax and its cesses cannot be charged";
+        QTest::newRow("cess head") << "L-1" << qint64(1) << qint64(7) << "05/03/2024" << qint64(-3)
+                                   << "Service tax and its cesses cannot be charged";
+    }
+    void rulesRefuseBeforeWriting()
+    {
+        QFETCH(QString, slipNo);
+        QFETCH(qint64, room);
+        QFETCH(qint64, stay);
+        QFETCH(QString, date);
+        QFETCH(qint64, account);
+        QFETCH(QString, refusal);
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved first;
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &first),
+                 ItemSlip::Outcome::Done);
+        ItemSlipHeader h = ItemSlipFixture::header();
+        h.vouchNo = slipNo;
+        h.roomNo = room;
+        h.regNo = stay;
+        h.dateText = date;
+        h.tdate = DateFromText(date);
+        h.account = account;
+        const QList<ItemSlipLine> lines{ItemSlipFixture::line("Trouser", 1, 10, 10)};
+        ItemSlipSaved saved;
+        DbError e;
+        const ItemSlip::Outcome added = slips.Save(h, lines, &saved, {}, &e);
+        if (refusal.isEmpty()) {
+            QCOMPARE(added, ItemSlip::Outcome::Done);
+            QCOMPARE(Connection::toDate(scalar("select Tdate from trans where Tcode = ?", {saved.tcode})), h.tdate);
+            return;
+        }
+        QCOMPARE(added, ItemSlip::Outcome::Refused);
+        QCOMPARE(e.description, refusal);
+        QCOMPARE(f.count("select count(*) from trans"), 1);
+        QCOMPARE(f.count("select count(*) from Laundry"), 1);
+        // The same values as an edit of the saved slip: nothing changes.
+        h.tcode = first.tcode;
+        e = DbError();
+        QCOMPARE(slips.Save(h, {ItemSlipFixture::line("Shirt", 4, 12.5, 50, first.lineKeys[0])}, &saved, {}, &e),
+                 ItemSlip::Outcome::Refused);
+        QCOMPARE(e.description, refusal);
+        QCOMPARE(linesOf(first.tcode), QStringList{"1|2|12.5|25"});
+        QCOMPARE(scalar("select VouchNo from trans where Tcode = ?", {first.tcode}).toString(), QString("L-1"));
+        // 25 + 5 % = 26.25
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {first.tcode}).toDouble(), 26.25);
+    }
+
+    // A saved line that now reads 0 is deleted with the save, and the slip's
+    // amount is always its stored lines with the tax, whatever the caller
+    // sends.
+    void zeroedLineGoesAndTheAmountFollowsTheStoredLines()
+    {
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        // 2 x 12.50 + 3 x 10.00 = 55.00, + 5 % = 57.75
+        QCOMPARE(slips.Save(ItemSlipFixture::header(),
+                            {ItemSlipFixture::line("Shirt", 2, 12.5, 25), ItemSlipFixture::line("Trouser", 3, 10, 30)},
+                            &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(saved.amount, 57.75);
+        const qint64 shirt = saved.lineKeys[0], trouser = saved.lineKeys[1];
+        // Qty 0 and Amount 0 on the first line: it goes; 30 + 5 % = 31.50.
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+                            {ItemSlipFixture::line("Shirt", 0, 12.5, 0, shirt),
+                             ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)},
+                            &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(linesOf(saved.tcode), QStringList{"4|3|10|30"});
+        QCOMPARE(saved.lineKeys, QList<qint64>({0, trouser}));
+        QCOMPARE(saved.amount, 31.5);
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 31.5);
+        // The slip number alone changed, the same rows sent again: 31.50 stays.
+        ItemSlipHeader h = ItemSlipFixture::header(saved.tcode);
+        h.vouchNo = "L-2";
+        QCOMPARE(slips.Save(h,
+                            {ItemSlipFixture::line("Shirt", 0, 12.5, 0, shirt),
+                             ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)},
+                            &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 31.5);
+        // A line stored by another terminal since the window read the slip
+        // counts too: (30 + 20) + 5 % = 52.50.
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (?, 2, 20, 1, 20)", {saved.tcode});
+        QCOMPARE(slips.Save(h, {ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)}, &saved),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(saved.amount, 52.5);
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 52.5);
+    }
+
+    // A check-out at another terminal holds the stay and its charges when
+    // an edit of a slip and a new slip for the same stay come: both wait for
+    // it and are then refused; the slip keeps its lines and amount.
+    void checkOutMeanwhileRefusesTheSave()
+    {
+        ItemSlipFixture f;
+        ItemSlipSaved slip;
+        QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)},
+                                         &slip),
+                 ItemSlip::Outcome::Done);
+        QSemaphore checkingOut;
+        QMutex mutex;
+        QStringList failures;
+        QList<ItemSlip::Outcome> outcomes;
+        std::vector<std::function<void()>> jobs;
+        jobs.emplace_back([&] {
+            Connection conn(f.db, f.env.dir());
+            DbError e;
+            bool ok = conn.open(&e);
+            {
+                Transaction tx(conn);
+                ok = ok && tx.isActive()
+                     && conn.exec("update checkin set status = '7' where CInCode = 7", {}, &e) == 1
+                     && conn.exec("update trans set status = 'C' where RegNo = 7", {}, &e) == 1;
+                checkingOut.release(2);
+                QThread::msleep(300);
+                ok = ok && tx.commit(&e);
+            }
+            if (!ok) {
+                QMutexLocker lock(&mutex);
+                failures << "check-out: " + e.description;
+            }
+        });
+        for (qint64 tcode : {slip.tcode, qint64(0)}) {
+            jobs.emplace_back([&, tcode] {
+                checkingOut.acquire();
+                Connection conn(f.db, f.env.dir());
+                DbError e;
+                if (!conn.open(&e)) {
+                    QMutexLocker lock(&mutex);
+                    failures << e.description;
+                    return;
+                }
+                const ItemSlip::Outcome o = ItemSlip(conn).Save(
+                    ItemSlipFixture::header(tcode),
+                    {ItemSlipFixture::line("Shirt", 9, 12.5, 112.5, tcode ? slip.lineKeys[0] : 0)}, nullptr, {}, &e);
+                QMutexLocker lock(&mutex);
+                outcomes << o;
+                if (o != ItemSlip::Outcome::NotOpen)
+                    failures << QStringLiteral("slip %1: %2").arg(tcode).arg(e.description);
+            });
+        }
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(f.count("select count(*) from trans"), 1);
+        QCOMPARE(linesOf(slip.tcode), QStringList{"1|2|12.5|25"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {slip.tcode}).toDouble(), 26.25);
     }
 
     void keysNeverReused()

@@ -21,6 +21,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -390,28 +392,157 @@ private slots:
         QCOMPARE(f->count("select count(*) from trans"), 0);
     }
 
+    // Slip 5 is 2 x 12.50 + 3 x 10.00 at 5 % = 57.75. Zeroing its first line
+    // deletes that line with the save: 30.00 + 5 % = 31.50; the grid and the
+    // label show what is stored, and an edit of the slip number alone keeps
+    // 31.50.
+    void zeroedLineIsDeleted()
+    {
+        seedCharges();
+        frmLaundry *w = open();
+        w->adoPrimaryRS()->moveFirst();
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "0");
+        typeCell(w, 0, 4, "0");
+        QCOMPARE(cell(w, 0, 4), QString("0"));
+        click(w, "cmdUpdate");
+        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QCOMPARE(linesOf(5), QStringList{"4|3|10|30"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 31.5);
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        QCOMPARE(shownRow(w, 0), QString("Trouser|3.000|10.00|30.00"));
+        QCOMPARE(shownRow(w, 1), QString("|||"));
+        QCOMPARE(text(w, "lblTotal"), QString("30.00"));
+        click(w, "cmdEdit");
+        field(w, 1)->setText("L-5A");
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select VouchNo from trans where Tcode = 5").toString(), QString("L-5A"));
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 31.5);
+        QCOMPARE(linesOf(5), QStringList{"4|3|10|30"});
+    }
+
+    // The window's Alt and Ctrl keys reach it while the item grid or one of
+    // its editors has the focus; the tax heads are not offered as accounts.
+    void windowKeysFromTheGrid()
+    {
+        seedCharges();
+        frmLaundry *w = open();
+        QCOMPARE(w->cmbAc()->indexOfValue(-1), -1);
+        QCOMPARE(w->cmbAc()->indexOfValue(-2), -1);
+        QCOMPARE(w->cmbAc()->indexOfValue(-3), -1);
+        QVERIFY(w->cmbAc()->indexOfValue(3) >= 0);
+        w->adoPrimaryRS()->moveFirst();
+        // A button's Alt key clicks it a moment later, as a click shows.
+        click(w, "cmdEdit");
+        field(w, 1)->setFocus();
+        QTest::keyClick(field(w, 1), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(w->atRest());
+        // Alt+C cancels from the grid.
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "7");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->dataGrid2()));
+        QTest::keyClick(w->dataGrid2(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(w->atRest());
+        QCOMPARE(linesOf(5), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+        // Alt+C from an open cell editor.
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "7", false);
+        QVERIFY(w->txtGtext()->hasFocus());
+        QTest::keyClick(w->txtGtext(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(w->atRest());
+        QVERIFY(!w->txtGtext()->isVisible());
+        // Alt+C from the item editor.
+        click(w, "cmdEdit");
+        typeCell(w, 0, 1, "t", false);
+        QVERIFY(w->cmbAc1()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(w->atRest());
+        QVERIFY(!w->cmbAc1()->isVisible());
+        QCOMPARE(linesOf(5), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+        // Alt+E from the grid at rest.
+        w->dataGrid2()->setFocus();
+        QTest::keyClick(w->dataGrid2(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(w->isEditing());
+        click(w, "cmdCancel");
+        // Alt+U saves from the grid.
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "4");
+        QTest::keyClick(w->dataGrid2(), Qt::Key_U, Qt::AltModifier);
+        QTRY_VERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        // 4 x 12.50 + 30 = 80.00, + 5 % = 84.00
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 84.0);
+        // Alt+D deletes the grid's line from the grid.
+        click(w, "cmdEdit");
+        w->dataGrid2()->setFocus();
+        w->dataGrid2()->setCurrentCell(1, 1);
+        f->env.dialogs.answer(Msg::Yes);
+        QTest::keyClick(w->dataGrid2(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(w->atRest());
+        QCOMPARE(linesOf(5), QStringList{"1|4|12.5|50"});
+        // Ctrl+E from the grid at rest; Ctrl+S from an open cell editor
+        // saves what is typed in it: 3 x 12.50 = 37.50, + 5 % = 39.375.
+        w->dataGrid2()->setFocus();
+        QTest::keyClick(w->dataGrid2(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w->isEditing());
+        typeCell(w, 0, 2, "3", false);
+        QTest::keyClick(w->txtGtext(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QCOMPARE(linesOf(5), QStringList{"1|3|12.5|37.5"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 39.375);
+        // Ctrl+S from the grid itself.
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "2");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->dataGrid2()));
+        QTest::keyClick(w->dataGrid2(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w->atRest());
+        QCOMPARE(linesOf(5), QStringList{"1|2|12.5|25"});
+    }
+
     // Refusals: nothing written, the typing kept.
     void refusals()
     {
         seedCharges();
         frmLaundry *w = open();
         click(w, "cmdAdd");
-        chooseRoom(w, 2);  // no open stay: Reg Code 0, saved all the same
+        chooseRoom(w, 2);  // no open stay: Reg Code 0, and no slip
         QCOMPARE(field(w, 9)->text(), QString("0"));
         QCOMPARE(text(w, "Text1"), QString());
         typeCell(w, 0, 4, "40");  // an amount without an item
+        click(w, "cmdUpdate");
+        QCOMPARE(f->env.dialogs.lastMessage(), QString("Room 102 has no guest checked in"));
+        QVERIFY(w->isAdding());
+        chooseRoom(w, 1);
+        QCOMPARE(field(w, 9)->text(), QString("7"));
         click(w, "cmdUpdate");
         QCOMPARE(f->env.dialogs.lastMessage(), QString("Could not find Laundry account name"));
         QVERIFY(w->isAdding());
         QCOMPARE(cell(w, 0, 4), QString("40"));
         QCOMPARE(f->count("select count(*) from trans"), 4);
-        // An impossible date.
+        // Dates: required, from the stay's check-in day (01/03/2024) up to
+        // today (05/03/2024).
         typeCell(w, 0, 1, "t");
-        field(w, 2)->setText("31/02/2024");
+        const struct {
+            const char *typed, *refusal;
+        } dates[] = {{"31/02/2024", "'31/02/2024' in 'Date' is not a date (dd/mm/yyyy)."},
+                     {"", "'' in 'Date' is not a date (dd/mm/yyyy)."},
+                     {"29/02/2024", "Cannot update.. Date should be Higher then Check-In Date.."},
+                     {"06/03/2024", "Cannot update.. Date should not be later than today.."}};
+        for (const auto &d : dates) {
+            field(w, 2)->setText(d.typed);
+            click(w, "cmdUpdate");
+            QCOMPARE(f->env.dialogs.lastMessage(), QString(d.refusal));
+            QVERIFY(w->isAdding());
+        }
+        // The bill's own slip numbers.
+        field(w, 2)->setText("01/03/2024");
+        field(w, 1)->setText("Tariff");
         click(w, "cmdUpdate");
-        QVERIFY(f->env.dialogs.lastMessage().contains("31/02/2024"));
+        QCOMPARE(f->env.dialogs.lastMessage(), QString("Slip No. 'Tariff' is reserved for the bill's own lines"));
         QVERIFY(w->isAdding());
-        field(w, 2)->setText("29/02/2024");
+        field(w, 1)->setText("L-10");
+        QCOMPARE(f->count("select count(*) from trans"), 4);
         // A tax percent is kept whole.
         field(w, 4)->setText("2.5");
         click(w, "cmdUpdate");
@@ -421,7 +552,8 @@ private slots:
         field(w, 4)->setText("");
         click(w, "cmdUpdate");
         QVERIFY(w->atRest());
-        QCOMPARE(scalar("select RegNo from trans where Tcode = 10").toInt(), 0);
+        QCOMPARE(scalar("select RegNo from trans where Tcode = 10").toInt(), 7);
+        QCOMPARE(Connection::toDate(scalar("select Tdate from trans where Tcode = 10")), QDate(2024, 3, 1));
         QCOMPARE(scalar("select Amount from trans where Tcode = 10").toDouble(), 40.0);
 
         // A charge without lines is not changed or deleted here.
@@ -560,9 +692,14 @@ private slots:
         click(w, "cmdSearch");
         QTableView *list = w->DataGrid1();
         QVERIFY(list->isVisible());
-        QVERIFY(list->isColumnHidden(0) && list->isColumnHidden(1));
+        // Each heading stands over its own column: the slip number, the
+        // date, the time.
+        QVERIFY(list->isColumnHidden(0));
+        QVERIFY(!list->isColumnHidden(1));
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QString("Bill No."));
+        QCOMPARE(list->model()->index(0, 1).data().toString(), QString("L-9"));
         QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(), QString("Date"));
-        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QString("Bill No."));
+        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QString("Time"));
         // Sorted by date: slip 9 (2 March) first.
         QCOMPARE(list->model()->index(0, 0).data().toString(), QString("9"));
         list->setFocus();
