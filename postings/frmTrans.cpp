@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FindOpenStay.h"
+#include "ItemSlip.h"
 #include "PrintReportFile.h"
 #include "RecordSet.h"
 #include "ReportData.h"
@@ -121,6 +122,14 @@ void frmTrans::buildExtras()
     addExtraLabel("lblAccount", "Account", kLabel1, 2280);
     m_cmbAc = addExtraCombo("cmbAc", kLeft1, 2280, 3000);
 
+    // Over an item-wise slip: where it is edited.
+    m_itemWise = new QLabel(itemWiseText(), this);
+    m_itemWise->setObjectName(QStringLiteral("lblItemWise"));
+    m_itemWise->setFont(small);
+    m_itemWise->setWordWrap(true);
+    placeTwips(m_itemWise, kLabel2, 2610, 4500, 390);
+    m_itemWise->hide();
+
     // The screen order is the tab order.
     chainTabOrder({txtFields(kRefNo), txtFields(kSlipNo), txtFields(kDate), txtFields(kTime), m_cmbRoom, m_text2,
                    txtFields(kRegCode), m_text1, m_cmbAc, txtFields(kAmount), txtFields(kRemark)});
@@ -138,6 +147,10 @@ void frmTrans::buildExtras()
             ShowErrorBox(error);
     });
     connect(m_cmbRoom, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { onRoomChosen(); }); });
+    if (QPushButton *edit = button(QStringLiteral("cmdEdit"))) {
+        edit->disconnect(SIGNAL(clicked(bool)));
+        connect(edit, &QPushButton::clicked, this, [this] { guarded([this] { EditCharge(); }); });
+    }
 
     // Print and Re-Print stand in the button bar after Close.
     QWidget *bar = findChild<QFrame *>(QStringLiteral("Picture1"));
@@ -200,6 +213,56 @@ void frmTrans::afterMove()
         m_cmbAc->setBoundValue(m_shownAc);
     m_showingRow = false;
     showStay(stayKey, false, 0);
+    bool itemWise = false;
+    if (m_itemWise && has && isItemWise(currentKey(), &itemWise))
+        m_itemWise->setVisible(itemWise);
+    else if (m_itemWise)
+        m_itemWise->hide();
+}
+
+QString frmTrans::itemWiseText()
+{
+    return QStringLiteral("Item-wise slip: edit it in Transaction Entries (Item Wise)");
+}
+
+bool frmTrans::isItemWise(qint64 key, bool *itemWise)
+{
+    *itemWise = false;
+    if (key == 0 || !AppContext::hasCurrent() || !app().gConn)
+        return true;
+    int lines = 0;
+    DbError e;
+    if (!ItemSlip(*app().gConn).LineCount(key, &lines, &e)) {
+        ShowErrorBox(e.description);
+        return false;
+    }
+    *itemWise = lines > 0;
+    return true;
+}
+
+void frmTrans::EditCharge()
+{
+    bool itemWise = false;
+    if (!isItemWise(currentKey(), &itemWise))
+        return;
+    if (itemWise) {
+        app().dialogs->msgBox(itemWiseText(), Msg::OkOnly, QString());
+        return;
+    }
+    Edit();
+}
+
+bool frmTrans::deleteAllowed()
+{
+    // Deleted here, an item-wise slip would leave its lines behind.
+    bool itemWise = false;
+    if (!isItemWise(currentKey(), &itemWise))
+        return false;
+    if (itemWise) {
+        app().dialogs->msgBox(itemWiseText(), Msg::OkOnly, QString());
+        return false;
+    }
+    return true;
 }
 
 void frmTrans::showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode)
@@ -329,6 +392,16 @@ bool frmTrans::checkBeforeWrite(QString *error)
     }
     if (!open) {
         *error = Charges::closedMessage();
+        return false;
+    }
+    // An edited charge that has item lines keeps the amount of its lines.
+    int lines = 0;
+    if (isEditing() && !ItemSlip(*connection()).LineCount(currentKey(), &lines, &e)) {
+        *error = e.description;
+        return false;
+    }
+    if (lines > 0) {
+        *error = itemWiseText();
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "EntryForm.h"
 
 class BoundCombo;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,6 +33,13 @@ public:
     void Search() override;
     void Print();
     void RePrint();
+    // Edit, unless the charge is an item-wise slip (its amount follows its
+    // lines, which only the item-wise window changes).
+    void EditCharge();
+
+    // The line shown over an item-wise slip, which this window shows
+    // read-only.
+    static QString itemWiseText();
 
     // The date test of Update: true when the slip's date is on or after the
     // check-in date; otherwise *message is the refusal ("Type mismatch" when
@@ -40,6 +48,7 @@ public:
 
 protected:
     bool validate() override;
+    bool deleteAllowed() override;
     bool checkBeforeWrite(QString *error) override;
     void deleteConfirmed() override;
     void afterMove() override;
@@ -54,6 +63,8 @@ private:
     void showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode);
     qint64 currentKey() const;
     bool chargeStillOpen();
+    // Whether the charge has item lines; false on an error (shown).
+    bool isItemWise(qint64 key, bool *itemWise);
     void printSlip(qint64 key);
 
     BoundCombo *m_cmbRoom = nullptr;
@@ -62,6 +73,7 @@ private:
     QLineEdit *m_text2 = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_rePrint = nullptr;
+    QLabel *m_itemWise = nullptr;      // shown over an item-wise slip
     QVariant m_shownRoom, m_shownAc;   // the row's stored choices
     bool m_showingRow = false;         // the window (not the user) sets the lists
 };

@@ -378,6 +378,44 @@ private slots:
         QCOMPARE(count("trans"), 3);
     }
 
+    // An item-wise slip (a charge with item lines) is shown read-only with
+    // a line saying where it is edited: here it could be given an amount
+    // out of step with its lines, or deleted without them.
+    void itemWiseSlipIsReadOnly()
+    {
+        start();
+        charge(23, 7, 1, 3, 57.75);
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (23, 1, 12.5, 2, 25), (23, 4, 10, 3, 30)");
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        QCOMPARE(text(w, 0), QString("23"));
+        auto *line = w->findChild<QLabel *>("lblItemWise");
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->text(), QString("Item-wise slip: edit it in Transaction Entries (Item Wise)"));
+        click(w, "cmdEdit");
+        QVERIFY(w->atRest());
+        click(w, "cmdDelete");  // refused before the confirmation
+        QCOMPARE(env->dialogs.messages(), QStringList({"Item-wise slip: edit it in Transaction Entries (Item Wise)",
+                                                       "Item-wise slip: edit it in Transaction Entries (Item Wise)"}));
+        env->dialogs.clear();
+        QCOMPARE(scalar("select count(*) from trans where Tcode = 23").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from DelTrans").toInt(), 0);
+        QCOMPARE(scalar("select Amount from trans where Tcode = 23").toDouble(), 57.75);
+        // A single-amount charge shows no such line and is edited here; one
+        // that got item lines meanwhile is refused at the save.
+        QTest::keyClick(w, Qt::Key_Home);
+        QCOMPARE(text(w, 0), QString("20"));
+        QVERIFY(!line->isVisible());
+        click(w, "cmdEdit");
+        QVERIFY(w->isEditing());
+        type(w->txtFields(7), "999");
+        exec("insert into Laundry (ref, Item, rate, qty, amount) values (20, 1, 12.5, 12, 150)");
+        save();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Item-wise slip: edit it in Transaction Entries (Item Wise)"});
+        QVERIFY(w->isEditing());
+        QCOMPARE(scalar("select Amount from trans where Tcode = 20").toDouble(), 150.0);
+    }
+
     // Delete: the copy in DelTrans carries the deleter and the time; the
     // next charge shows, or the last one when the deleted was the last.
     void deleteKeepsAStampedCopy()
