@@ -30,7 +30,7 @@
 
 namespace {
 
-enum class Kind { AutoKey, Int, Double, Text, Char, LongText, ExactText, Date, Time, Flag };
+enum class Kind { AutoKey, Int, Double, Text, Char, LongText, ExactText, KeyText, Date, Time, Flag };
 
 struct Column {
     QString name;
@@ -58,6 +58,9 @@ Column fixedText(const char *n, int w) { return {QString::fromLatin1(n), Kind::C
 Column longText(const char *n) { return {QString::fromLatin1(n), Kind::LongText}; }
 // Text compared exactly, case included, on both engines.
 Column exactText(const char *n) { return {QString::fromLatin1(n), Kind::ExactText}; }
+// Exact text that is never Null (empty by default): a part of a unique key,
+// where Nulls would never collide.
+Column keyText(const char *n) { return {QString::fromLatin1(n), Kind::KeyText}; }
 Column date(const char *n) { return {QString::fromLatin1(n), Kind::Date}; }
 Column time(const char *n) { return {QString::fromLatin1(n), Kind::Time}; }
 Column flag(const char *n) { return {QString::fromLatin1(n), Kind::Flag}; }
@@ -88,17 +91,20 @@ Table checkoutTable()
 }
 
 // The ledger of the call and restaurant collections: one row per call
-// ('CALL', the exchange file's canonical path, OC_Code) or restaurant bill
-// ('BILL', the connection string as configured, BillNo) ever taken. A
-// collection writes an item only when its ledger insert, in the same
-// transaction, added the row; so nothing is posted twice, whether a run
-// failed after its commit, two terminals collect at once, a collected charge
-// was deleted since or the same file is named by another path text. The
-// texts compare exactly on both engines, so the unique key means the same.
+// ('CALL', the exchange file's canonical path, OC_Code, ItemKey '') or
+// restaurant bill ('BILL', the connection string as configured, BillNo, and
+// in ItemKey the bill's date and table, since a restaurant may start its
+// numbering again) ever taken. A collection writes an item only when its
+// ledger insert, in the same transaction, added the row; so nothing is
+// posted twice, whether a run failed after its commit, two terminals collect
+// at once, a collected charge was deleted since or the same file is named by
+// another path text. The texts compare exactly on both engines, so the
+// unique key means the same. Ledgers made before ItemKey existed get it
+// empty (createCollectLogTable).
 Table collectLogTable()
 {
     return {QStringLiteral("CollectLog"),
-            {exactText("Kind"), exactText("Source"), integer("ItemNo")},
+            {exactText("Kind"), exactText("Source"), integer("ItemNo"), keyText("ItemKey")},
             {}};
 }
 
@@ -305,6 +311,16 @@ const std::vector<Index> &exportIndexes()
 
 const Index &collectLogKey()
 {
+    static const Index key{
+        QStringLiteral("CollectLog"),
+        {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("ItemNo"), QStringLiteral("ItemKey")},
+        true};
+    return key;
+}
+
+// The ledger's key before ItemKey: dropped by the upgrade.
+const Index &oldCollectLogKey()
+{
     static const Index key{QStringLiteral("CollectLog"),
                            {QStringLiteral("Kind"), QStringLiteral("Source"), QStringLiteral("ItemNo")},
                            true};
@@ -458,6 +474,9 @@ QString columnSql(const Column &c, SqlEngine e, bool isKey, bool numericDefaultZ
     case Kind::ExactText:
         type = QStringLiteral("TEXT");
         break;
+    case Kind::KeyText:
+        type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+        break;
     case Kind::Date:
         type = QStringLiteral("DATE");
         break;
@@ -527,13 +546,19 @@ QStringList autoKeyFollowers(const Table &t, SqlEngine e)
     return out;
 }
 
-QString createIndexSql(const Index &ix)
+QString indexName(const Index &ix)
 {
     QString name = QStringLiteral("ix_") + ix.table.toLower();
     for (const QString &c : ix.columns)
         name += QLatin1Char('_') + c.toLower();
+    return name;
+}
+
+QString createIndexSql(const Index &ix)
+{
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, ix.table, ix.columns.join(QStringLiteral(", ")));
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), ix.table,
+             ix.columns.join(QStringLiteral(", ")));
 }
 
 QString insertSql(const FixedRow &r)
@@ -764,7 +789,33 @@ bool ensureTable(Connection &conn, const Table &table, const std::vector<Index> 
 
 bool createCollectLogTable(Connection &conn, QString *error)
 {
-    return ensureTable(conn, collectLogTable(), {collectLogKey()}, error);
+    if (!ensureTable(conn, collectLogTable(), {collectLogKey()}, error))
+        return false;
+    const auto hasItemKey = [&conn] {
+        conn.dialect().forgetColumns();
+        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("CollectLog")))
+            if (c.name.compare(QLatin1String("ItemKey"), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (hasItemKey())
+        return true;
+    // A ledger made before the item's identity was kept: its rows get an
+    // empty ItemKey and the unique key takes the column in, in one
+    // transaction.
+    const SqlEngine e = conn.driverKind();
+    if (runInTransaction(conn,
+                         {QStringLiteral("ALTER TABLE CollectLog ADD COLUMN ")
+                              + columnSql(keyText("ItemKey"), e, false, false),
+                          QStringLiteral("DROP INDEX IF EXISTS ") + indexName(oldCollectLogKey()),
+                          createIndexSql(collectLogKey())},
+                         {}, error))
+        return true;
+    // Another terminal may have upgraded it at the same moment.
+    if (!hasItemKey())
+        return false;
+    setError(error, QString());
+    return true;
 }
 
 bool createExportTables(Connection &conn, QString *error)

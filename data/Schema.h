@@ -37,8 +37,10 @@ bool createCompanyList(Connection &conn, QString *error = nullptr);
 bool createLogUserTable(Connection &conn, QString *error = nullptr);
 
 // Creates the collections' ledger `CollectLog` with its unique key when the
-// database lacks it (a company database made before the ledger existed).
-// True when the table is there afterwards.
+// database lacks it (a company database made before the ledger existed), and
+// upgrades a ledger made before its `ItemKey` column: the column is added
+// (empty on the rows there) and the unique key rebuilt over it. True when the
+// table is there, upgraded, afterwards.
 bool createCollectLogTable(Connection &conn, QString *error = nullptr);
 
 // Creates the accounting exports' tables `TallyPost` (vouchers being posted

@@ -5,7 +5,9 @@
 
 #include "DbError.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Connection;
@@ -15,10 +17,15 @@ struct CollectResult {
     bool ok = false;   // the run went to its end
     int captured = 0;  // charges written to open stays (trans)
     int dumped = 0;    // rows written to callreg / restreg
+    int skipped = 0;   // items read and passed over: marked taken, nothing written
+    QStringList notes; // one line per item passed over or left where it is, naming it
     DbError error;     // what failed, when not ok
 
     // "<captured> Records Captured" CR LF "<dumped> Records Dumped".
     QString countsText() const;
+    // What the run's box says: the counts, then (when any) "<skipped>
+    // Records Skipped" and the notes, each on its own line.
+    QString messageText() const;
     // "<number>  <description>" of the failure.
     QString errorText() const;
 
@@ -33,16 +40,28 @@ namespace CollectLog {
 inline const char *const Call = "CALL";
 inline const char *const Bill = "BILL";
 
-// Makes sure the company database has the ledger (older databases lack it);
-// run by each collection before its transaction, as its own statement.
+// The key of a restaurant bill beside its number: its date and its table
+// (ignoring case, blanks kept), "2026-03-11|101".
+QString BillKey(const QDate &date, const QString &table);
+// The key of an older ledger's bill row whose bill can no longer be told: it
+// marks every bill of its number taken.
+inline const char *const AnyBill = "*";
+
+// Makes sure the company database has the ledger as this version keeps it
+// (older databases lack it, or its ItemKey); rows an older ledger kept for
+// restaurant bills get the key of the bill they took, found by the charge,
+// the deleted charge or the restreg row it wrote (its date, and the room or
+// table), else AnyBill. Run by each collection before its transaction.
 bool Ensure(Connection &company, DbError *error);
 
 // Records an item taken: true in *isNew when this call added the ledger row,
 // false when the item was taken before (by this or another terminal). Runs
 // in the caller's transaction, so the row stands or falls with the item's
-// own rows.
+// own rows. `itemKey` tells apart items of one number (a restaurant bill's
+// BillKey; "" for a call); an AnyBill row of the number marks every item of
+// it taken.
 bool Claim(Connection &company, const QString &kind, const QString &source, qint64 itemNo, bool *isNew,
-           DbError *error);
+           DbError *error, const QString &itemKey = QString());
 } // namespace CollectLog
 
 // The open stay of the room whose name (roommast.Roname) is the text given,

@@ -26,24 +26,49 @@ CollectResult RestaurantCollector::collect(const QString &connection, const std:
         return CollectResult::failure(e);
 
     CollectResult result;
+    // Bills of one number, date and table are one bill; a bill may come in
+    // several groups (times, flag values).
+    QList<RestaurantDatabase::BillOfDay> toMark;
+    QSet<QString> seen;
     {
         Transaction tx(m_company);
         if (!tx.isActive())
             return CollectResult::failure(tx.error());
-        // Per bill number: whether this run took it (its ledger row is new),
-        // so every group of a taken bill is written and none of another.
-        QHash<qint64, bool> takenHere;
+        // Per bill: whether this run took it (its ledger row is new), so
+        // every group of a taken bill is written and none of another.
+        QHash<QString, bool> takenHere;
         for (const RestaurantDatabase::PendingBill &bill : bills) {
             const qint64 number = bill.number();
-            if (number <= 0 || bill.tableNo.trimmed().size() < 3)
+            const QString key = CollectLog::BillKey(bill.date, bill.tableNo);
+            const QString identity = QString::number(number) + QLatin1Char('|') + key;
+            const bool first = !seen.contains(identity);
+            seen.insert(identity);
+            if (!bill.date.isValid()) {
+                // Never billed by its date: left in the restaurant, named.
+                if (first)
+                    result.notes << QStringLiteral("Bill %1 of the restaurant has no date: not collected").arg(number);
                 continue;
-            auto it = takenHere.constFind(number);
+            }
+            if (first)
+                toMark.append({number, bill.rawDate});
+            if (number <= 0 || bill.tableNo.trimmed().size() < 3) {
+                if (first) {
+                    ++result.skipped;
+                    result.notes << QStringLiteral("Bill %1 (table '%2') skipped: %3")
+                                        .arg(number)
+                                        .arg(bill.tableNo,
+                                             number <= 0 ? QStringLiteral("no bill number")
+                                                         : QStringLiteral("table name shorter than 3 characters"));
+                }
+                continue;
+            }
+            auto it = takenHere.constFind(identity);
             bool isNew = false;
             if (it == takenHere.constEnd()) {
-                if (!CollectLog::Claim(m_company, QString::fromLatin1(CollectLog::Bill), connection, number,
-                                       &isNew, &e))
+                if (!CollectLog::Claim(m_company, QString::fromLatin1(CollectLog::Bill), connection, number, &isNew,
+                                       &e, key))
                     return CollectResult::failure(e);
-                takenHere.insert(number, isNew);
+                takenHere.insert(identity, isNew);
             } else {
                 isNew = it.value();
             }
@@ -74,18 +99,9 @@ CollectResult RestaurantCollector::collect(const QString &connection, const std:
             return CollectResult::failure(e);
     }
 
-    // Every bill read is taken, those passed over too; a mark that fails is
-    // finished by the next run, which finds the bills in the ledger.
-    QList<qint64> numbers;
-    QSet<qint64> seen;
-    for (const RestaurantDatabase::PendingBill &bill : bills) {
-        const qint64 number = bill.number();
-        if (!seen.contains(number)) {
-            seen.insert(number);
-            numbers << number;
-        }
-    }
-    if (!numbers.isEmpty() && !restaurant.markTaken(numbers, &e)) {
+    // Every dated bill read is taken, those passed over too; a mark that
+    // fails is finished by the next run, which finds the bills in the ledger.
+    if (!toMark.isEmpty() && !restaurant.markTaken(toMark, &e)) {
         result.error = e;
         return result;
     }

@@ -3,7 +3,11 @@
 // database become restaurant charges (trans, account 2) of the open stay of
 // the room their table is named after, or rows of `restreg` when the room
 // has none; bills with no number or of tables named with fewer than three
-// characters are passed over. Every bill read is then marked taken.
+// characters are passed over, counted and named. Every bill read is then
+// marked taken, except a bill without a date: it is neither charged nor
+// marked, and the run names it. A bill is known by its number, date and
+// table, so a restaurant that starts its numbering again has its new bills
+// charged.
 
 #include "Collections.h"
 

@@ -62,7 +62,8 @@ bool RestaurantDatabase::readPending(QList<PendingBill> *bills, const std::optio
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             PendingBill b;
             b.billNo = rs->value(0);
-            b.date = Connection::toDate(rs->value(1));
+            b.rawDate = rs->value(1);
+            b.date = Connection::toDate(b.rawDate);
             b.time = Connection::toTime(rs->value(2));
             b.tableNo = rs->value(3).toString();
             b.total = rs->value(4).toDouble();
@@ -72,7 +73,7 @@ bool RestaurantDatabase::readPending(QList<PendingBill> *bills, const std::optio
     return true;
 }
 
-bool RestaurantDatabase::markTaken(const QList<qint64> &billNumbers, DbError *error) const
+bool RestaurantDatabase::markTaken(const QList<BillOfDay> &bills, DbError *error) const
 {
     Connection conn(m_connection, m_programDir);
     if (!openOrFail(conn, error))
@@ -83,8 +84,10 @@ bool RestaurantDatabase::markTaken(const QList<qint64> &billNumbers, DbError *er
             *error = tx.error();
         return false;
     }
-    for (const qint64 n : billNumbers) {
-        if (conn.exec(QStringLiteral("UPDATE bill SET PostedVelmar = 1 WHERE BillNo = ?"), {n}, error) < 0)
+    for (const BillOfDay &b : bills) {
+        if (conn.exec(QStringLiteral("UPDATE bill SET PostedVelmar = 1 WHERE BillNo = ? AND BDate = ?"),
+                      {b.number, b.rawDate}, error)
+            < 0)
             return false;
     }
     return tx.commit(error);

@@ -20,7 +20,8 @@ public:
     // time, table and flag value, with their total.
     struct PendingBill {
         QVariant billNo;   // BillNo as read (Null when empty)
-        QDate date;        // BDate
+        QVariant rawDate;  // BDate as read (Null when empty), for the mark
+        QDate date;        // BDate (invalid when empty or no date)
         QTime time;        // BTime
         QString tableNo;   // tabmast.TNo as read, blanks kept
         double total = 0;  // amount + amount1 + stax - disc over the rows; an empty sum counts 0
@@ -39,10 +40,17 @@ public:
     bool readPending(QList<PendingBill> *bills, const std::optional<QString> &room = std::nullopt,
                      DbError *error = nullptr) const;
 
-    // Marks the bills of these numbers taken (PostedVelmar = 1), all in one
-    // transaction of the restaurant database. False (nothing marked) on an
-    // error.
-    bool markTaken(const QList<qint64> &billNumbers, DbError *error = nullptr) const;
+    // A bill as the mark names it: its number and its date as read.
+    struct BillOfDay {
+        qint64 number = 0;
+        QVariant rawDate;
+    };
+    // Marks these bills taken (PostedVelmar = 1): the rows of each number
+    // and date, so a bill of the same number on another day (a restaurant
+    // that started its numbering again) or without a date stays as it is.
+    // One transaction of the restaurant database; false (nothing marked) on
+    // an error.
+    bool markTaken(const QList<BillOfDay> &bills, DbError *error = nullptr) const;
 
     // Whether the restaurant holds orders not billed yet (rows of `bill1`)
     // for the table whose number is the room's name. False on an error.

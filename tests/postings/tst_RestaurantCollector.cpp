@@ -38,6 +38,23 @@ QString counts(int captured, int dumped)
            + QStringLiteral(" Records Dumped");
 }
 
+// The lines naming the bills of kBills() passed over: bill 0 has no number,
+// the tables "12" and " 12 " have fewer than three characters (trimmed).
+const QString kBill0 = QStringLiteral("Bill 0 (table '101') skipped: no bill number");
+const QString kBill3 = QStringLiteral("Bill 3 (table '12') skipped: table name shorter than 3 characters");
+const QString kBill4 = QStringLiteral("Bill 4 (table ' 12 ') skipped: table name shorter than 3 characters");
+
+// The box of a run: its counts, then what it passed over, named.
+QString said(int captured, int dumped, const QStringList &skipped, const QStringList &notes = {})
+{
+    QString text = counts(captured, dumped);
+    if (!skipped.isEmpty())
+        text += QStringLiteral("\r\n%1 Records Skipped").arg(skipped.size());
+    for (const QString &line : skipped + notes)
+        text += QStringLiteral("\r\n") + line;
+    return text;
+}
+
 BillRow row(const QVariant &billNo, int table, const QVariant &amount, const QVariant &amount1 = 0,
             const QVariant &stax = 0, const QVariant &disc = 0, const QVariant &posted = QVariant())
 {
@@ -163,7 +180,7 @@ private slots:
         QVERIFY(!file.isEmpty());
         env->writeIni("DataBase", "KorvoDSN", file);
         runMenuItem();
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(4, 3)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 3, {kBill0, kBill3, kBill4})});
         const QString tail = "|2026-03-11|13:30:00|1|2|";
         QCOMPARE(transRows(), QStringList({"45" + tail + "115|1|" + file + "|NULL|NULL",
                                            "45" + tail + "30.3|7|" + file + "|NULL|NULL",
@@ -189,7 +206,7 @@ private slots:
         login();
         const QString file = korvo();
         QVERIFY(RestaurantCollector::Capture(file, "101"));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(4, 0)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 0, {kBill0})});
         QCOMPARE(scalar("select count(*) from restreg").toInt(), 0);
         // The rows of 2, 3, 4, 5 and 10 wait for their own tables.
         QCOMPARE(unmarked(file), 5);
@@ -204,7 +221,7 @@ private slots:
         // bills are marked.
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Capture(file, "12"));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {kBill3})});
         QCOMPARE(unmarked(file), 4);
     }
 
@@ -227,7 +244,7 @@ private slots:
         dropRefusal("restreg");
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(4, 3)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 3, {kBill0, kBill3, kBill4})});
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
         QCOMPARE(scalar("select count(*) from restreg").toInt(), 3);
         QCOMPARE(unmarked(file), 0);
@@ -251,8 +268,9 @@ private slots:
 
         QVERIFY(runOnFile(file, QStringList{"DROP TRIGGER refuse_mark"}));
         env->dialogs.clear();
+        // The bills passed over were not marked either: read and named again.
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {kBill0, kBill3, kBill4})});
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
         QCOMPARE(scalar("select count(*) from restreg").toInt(), 3);
         QCOMPARE(unmarked(file), 0);
@@ -285,9 +303,128 @@ private slots:
         QVERIFY2(shown.first().contains(says), qPrintable(shown.first()));
         if (!first.isEmpty())
             QVERIFY2(shown.first().contains(QRegularExpression("^-?\\d+  ")), qPrintable(shown.first()));
-        QCOMPARE(shown.last(), counts(4, 3));
+        QCOMPARE(shown.last(), said(4, 3, {kBill0, kBill3, kBill4}));
         QCOMPARE(scalar("select count(*) from trans where account = 2 and fname = ?", {file}).toInt(), 4);
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
+    }
+
+    // A restaurant that starts its numbering again: its new bill 1 is
+    // charged although an old bill 1 was taken, and the old one, still
+    // unmarked (its mark failed), is not charged twice. A bill is its
+    // number with its date and table.
+    void restartedNumberingIsChargedOnce()
+    {
+        login();
+        const QString file = env->path("restart.mdb");
+        QVERIFY(makeRestaurantFile(file, kTables,
+                                   {{1, "2026-03-01", "20:00:00", 1, 100, 0, 0, 0, QVariant()}}));
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
+        // The old bill 1 left unmarked; new bills 1 of 11/03 for tables 101
+        // (250 + 12.50 service tax = 262.50) and 102 (no open stay: 80).
+        QVERIFY(runOnFile(file, {{"update bill set PostedVelmar = 0", {}},
+                                 {"insert into bill values (1, '2026-03-11', '13:00:00', 1, 250, 0, 12.5, 0, NULL)", {}},
+                                 {"insert into bill values (1, '2026-03-11', '13:05:00', 2, 80, 0, 0, 0, NULL)", {}}}));
+        env->dialogs.clear();
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 1)});
+        QCOMPARE(transRows(), QStringList({"45|2026-03-01|20:00:00|1|2|100|1|" + file + "|NULL|NULL",
+                                           "45|2026-03-11|13:00:00|1|2|262.5|1|" + file + "|NULL|NULL"}));
+        QCOMPARE(restregRows(), QStringList{"0|2026-03-11|13:05:00|102|80|1|" + file});
+        QCOMPARE(unmarked(file), 0);
+        QCOMPARE(rows("select ItemNo, ItemKey from CollectLog order by ItemKey"),
+                 QStringList({"1|2026-03-01|101", "1|2026-03-11|101", "1|2026-03-11|102"}));
+        env->dialogs.clear();
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
+        QCOMPARE(scalar("select count(*) from trans").toInt(), 2);
+    }
+
+    // A bill without a date would never be billed and be closed at
+    // check-out: it is neither charged nor marked, and each run names it.
+    // Bill 13 has a dated row (30) and one without a date (5): the dated
+    // one is charged and marked, the other stays.
+    void undatedBillIsNamedAndLeft()
+    {
+        login();
+        const QString file = env->path("undated.mdb");
+        QVERIFY(makeRestaurantFile(file, kTables,
+                                   {{11, QVariant(), "13:00:00", 1, 40, 0, 0, 0, QVariant()},
+                                    {12, "2026-03-11", "13:00:00", 1, 20, 0, 0, 0, QVariant()},
+                                    {13, "2026-03-11", "14:00:00", 1, 30, 0, 0, 0, QVariant()},
+                                    {13, QVariant(), "14:00:00", 1, 5, 0, 0, 0, QVariant()}}));
+        const QStringList notes{"Bill 11 of the restaurant has no date: not collected",
+                                "Bill 13 of the restaurant has no date: not collected"};
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{said(2, 0, {}, notes)});
+        QCOMPARE(rows("select RC_Code, Amount, Tdate from trans order by RC_Code"),
+                 QStringList({"12|20|2026-03-11", "13|30|2026-03-11"}));
+        QCOMPARE(scalar("select count(*) from trans where Tdate is null").toInt(), 0);
+        QCOMPARE(unmarked(file), 2);
+        QCOMPARE(scalar("select count(*) from CollectLog where ItemNo = 11").toInt(), 0);
+        env->dialogs.clear();
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {}, notes)});
+        QCOMPARE(scalar("select count(*) from trans").toInt(), 2);
+    }
+
+    // A company database whose ledger was made before it kept the bill's
+    // date and table: the first run upgrades it, each old row keeps marking
+    // the bill it took (found by its charge, its deleted charge or its
+    // restreg row), a row whose bill cannot be told marks its number, and
+    // new bills of old numbers are charged.
+    void olderLedgerIsUpgraded()
+    {
+        login();
+        const QString file = env->path("older.mdb");
+        exec("drop table CollectLog");
+        exec("create table CollectLog (Kind TEXT, Source TEXT, ItemNo BIGINT)");
+        exec("create unique index ix_collectlog_kind_source_itemno on CollectLog (Kind, Source, ItemNo)");
+        exec("insert into CollectLog values ('BILL', ?, 1), ('BILL', ?, 2), ('BILL', ?, 3), ('BILL', ?, 4), "
+             "('CALL', '/data/calls.mdb', 77)",
+             {file, file, file, file});
+        // What the old runs wrote: bill 1 charged on 01/03 to room 101, bill
+        // 2 charged on 02/03 and deleted since, bill 3 for table 103 in
+        // restreg; the charge of bill 4 is gone without a copy.
+        exec("insert into trans (RegNo, Tdate, TTime, roomno, account, Amount, RC_Code, fname) "
+             "values (45, ?, ?, 1, 2, 100, 1, ?)",
+             {app().gConn->bindDate(QDate(2026, 3, 1)), app().gConn->bindTime(QTime(20, 0)), file});
+        exec("insert into DelTrans (Tcode, RegNo, Tdate, roomno, account, Amount, RC_Code, fname) "
+             "values (900, 45, ?, 1, 2, 55, 2, ?)",
+             {app().gConn->bindDate(QDate(2026, 3, 2)), file});
+        exec("insert into restreg (regno, bdate, btime, roomno, Amount, RC_Code, fname) values (0, ?, ?, '103', 12, 3, ?)",
+             {app().gConn->bindDate(QDate(2026, 3, 3)), app().gConn->bindTime(QTime(9, 0)), file});
+        // In the restaurant, unmarked: the old bills 1, 2 and 3 again (their
+        // marks failed), a new bill 1 and bill 4 of 11/03, and bill 5.
+        QVERIFY(makeRestaurantFile(file, kTables,
+                                   {{1, "2026-03-01", "20:00:00", 1, 100, 0, 0, 0, QVariant()},
+                                    {2, "2026-03-02", "20:00:00", 1, 55, 0, 0, 0, QVariant()},
+                                    {3, "2026-03-03", "09:00:00", 6, 12, 0, 0, 0, QVariant()},
+                                    {1, "2026-03-11", "12:00:00", 1, 70, 0, 0, 0, QVariant()},
+                                    {4, "2026-03-11", "12:30:00", 1, 44, 0, 0, 0, QVariant()},
+                                    {5, "2026-03-11", "13:00:00", 1, 90, 0, 0, 0, QVariant()}}));
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(2, 0)});
+        QCOMPARE(rows("select RC_Code, Amount, Tdate from trans order by Tdate, RC_Code"),
+                 QStringList({"1|100|2026-03-01", "1|70|2026-03-11", "5|90|2026-03-11"}));
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 1);
+        QCOMPARE(unmarked(file), 0);
+        QCOMPARE(rows("select Kind, ItemNo, ItemKey from CollectLog order by Kind, ItemNo, ItemKey"),
+                 QStringList({"BILL|1|2026-03-01|101", "BILL|1|2026-03-11|101", "BILL|2|2026-03-02|101",
+                              "BILL|3|2026-03-03|103", "BILL|4|*", "BILL|5|2026-03-11|101", "CALL|77|"}));
+        // The unique key covers the bill's date and table.
+        DbError e;
+        QVERIFY(app().gConn->exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) "
+                                  "values ('BILL', ?, 5, '2026-03-11|101')",
+                                  {file}, &e)
+                < 0);
+        QVERIFY(app().gConn->exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) "
+                                  "values ('BILL', ?, 5, '2026-03-12|101')",
+                                  {file}, &e)
+                == 1);
+        env->dialogs.clear();
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
     }
 
     void emptyConnectionString()
@@ -311,7 +448,13 @@ private slots:
             QVERIFY(makeRestaurantFile(file, {{1, "101"}, {2, "102"}}, bills));
             exec("delete from trans");
             exec("delete from restreg");
-            exec("delete from CollectLog");
+            exec("drop table CollectLog");
+            // The first round upgrades a ledger of the older shape from both
+            // terminals at once.
+            if (round == 0) {
+                exec("create table CollectLog (Kind TEXT, Source TEXT, ItemNo BIGINT)");
+                exec("create unique index ix_collectlog_kind_source_itemno on CollectLog (Kind, Source, ItemNo)");
+            }
             QMutex mutex;
             QList<CollectResult> results;
             std::vector<std::function<void()>> jobs;
@@ -381,7 +524,7 @@ private slots:
         env->dialogs.clear();
         QTest::mouseClick(w->findChild<QPushButton *>("cmdCapKorvo"), Qt::LeftButton);
         QCOMPARE(env->dialogs.messages(),
-                 QStringList({"Cannot find Valid Korvo Connection String", counts(4, 0)}));
+                 QStringList({"Cannot find Valid Korvo Connection String", said(4, 0, {kBill0})}));
         QVERIFY(w->restaurantCaptured());
         QCOMPARE(scalar("select sum(Amount) from trans where RegNo = 45 and account = 2").toDouble(), 245.3);
 
