@@ -20,6 +20,7 @@ bool readStay(Connection &connection, const QString &sql, qint64 key, OpenStay *
         return true;
     rs->moveFirst();
     stay->stayKey = rs->value(QStringLiteral("CInCode")).toLongLong();
+    stay->room = rs->value(QStringLiteral("roomno")).toLongLong();
     stay->guestName = rs->value(QStringLiteral("cname")).toString();
     stay->checkInDate = Connection::toDate(rs->value(QStringLiteral("Cdate")));
     stay->persons = rs->value(QStringLiteral("persons")).toLongLong();
@@ -27,7 +28,7 @@ bool readStay(Connection &connection, const QString &sql, qint64 key, OpenStay *
     return true;
 }
 
-const QString kColumns = QStringLiteral("select CInCode, cname, Cdate, persons, eb from checkin ");
+const QString kColumns = QStringLiteral("select CInCode, roomno, cname, Cdate, persons, eb from checkin ");
 
 } // namespace
 

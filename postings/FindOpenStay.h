@@ -11,6 +11,7 @@ class Connection;
 
 struct OpenStay {
     qint64 stayKey = 0;   // checkin.CInCode; 0 when the room has no open stay
+    qint64 room = 0;      // roomno, the stay's room code
     QString guestName;    // Cname ("" when Null)
     QDate checkInDate;    // Cdate (invalid when Null)
     qint64 persons = 0;   // persons, for the tariff change

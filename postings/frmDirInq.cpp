@@ -11,6 +11,7 @@
 #include "SharedProcs.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
+#include "frmTrans.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -238,10 +239,18 @@ void frmDirInq::OpenSelected()
     // Guest and debtor codes are no charge keys: their rows open nothing.
     if (!key || key->data(Qt::UserRole).toInt() != StayRow || Val(key->text()) == 0 || !app().gConn)
         return;
+    const qint64 stayKey = key->data(Qt::UserRole + 1).toLongLong();
     qint64 tcode = 0;
     DbError e;
-    if (!DirectoryInquiry::LastOpenCharge(*app().gConn, key->data(Qt::UserRole + 1).toLongLong(), &tcode, &e)) {
+    if (!DirectoryInquiry::LastOpenCharge(*app().gConn, stayKey, &tcode, &e)) {
         ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return;
+    }
+    if (tcode == 0) {
+        // No open charge: the charge slip starts a new one for this stay
+        // (never another guest's charge to edit).
+        if (auto *slip = qobject_cast<frmTrans *>(app().windows().open(QStringLiteral("frmTrans"))))
+            slip->AddForStay(stayKey);
         return;
     }
     // The charge-slip window reads the key only while it loads; the key is

@@ -240,6 +240,33 @@ bool frmTrans::isItemWise(qint64 key, bool *itemWise)
     return true;
 }
 
+bool frmTrans::AddForStay(qint64 stayKey)
+{
+    if (!atRest() || !AppContext::hasCurrent() || !app().gConn)
+        return false;
+    OpenStay stay;
+    DbError e;
+    if (!StayByKey(*app().gConn, stayKey, &stay, &e)) {
+        ShowErrorBox(e.description);
+        return false;
+    }
+    if (!stay.found())
+        return false;
+    Add();
+    if (!isAdding())
+        return false;
+    // The stay itself, not the room's first open stay: a room may hold two.
+    m_showingRow = true;
+    m_cmbRoom->setBoundValue(stay.room);
+    m_showingRow = false;
+    txtFields(kRegCode)->setText(QString::number(stay.stayKey));
+    m_text1->setText(stay.guestName);
+    m_text1->setCursorPosition(0);
+    m_text2->setText(stay.checkInText());
+    txtFields(kSlipNo)->setFocus();
+    return true;
+}
+
 void frmTrans::EditCharge()
 {
     bool itemWise = false;

@@ -33,6 +33,12 @@ public:
     void Search() override;
     void Print();
     void RePrint();
+    // Starts a new slip for the stay with that key, its room, guest and
+    // check-in date filled in (the inquiry's Enter on a guest without open
+    // charges). Only at rest: a slip being typed is left as it is. False
+    // when nothing was started.
+    bool AddForStay(qint64 stayKey);
+
     // Edit, unless the charge is an item-wise slip (its amount follows its
     // lines, which only the item-wise window changes).
     void EditCharge();

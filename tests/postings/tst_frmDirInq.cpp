@@ -5,6 +5,7 @@
 
 #include "CompanyRows.h"
 #include "AppContext.h"
+#include "BoundCombo.h"
 #include "Connection.h"
 #include "EntryForm.h"
 #include "RecordSet.h"
@@ -15,6 +16,7 @@
 #include "frmDirInq.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
+#include "frmTrans.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,10 +285,12 @@ private slots:
         QVERIFY(env->dialogs.lastMessage().contains(QStringLiteral("customer"), Qt::CaseInsensitive));
     }
 
-    // Enter on a stay opens the charge-slip window on its last open charge
-    // (as from the menu when it has none), with gFindNo set for that
-    // opening only; guest, debtor and empty rows open nothing; an open
-    // charge-slip window is only brought forward.
+    // Enter on a stay opens the charge-slip window on its last open charge,
+    // with gFindNo set for that opening only; guest, debtor and empty rows
+    // open nothing; an open charge-slip window is only brought forward. A
+    // stay without open charges never hands 0 over (the window would show
+    // the hotel's last charge, another guest's): see
+    // enterOnAStayWithoutChargesStartsASlip.
     void enterTargets()
     {
         login();
@@ -313,13 +317,55 @@ private slots:
         QCOMPARE(transOpenedWith, QList<double>{8});
         QCOMPARE(app().gFindNo, 0.0);
         // Closed, the next Enter on the stay without open charges opens it
-        // as the menu does.
+        // with no charge key handed over.
         app().windows().subWindowOf(QStringLiteral("frmTrans"))->close();
         QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
         w->activateWindow();
         enterOnRow(w, 1);
         QCOMPARE(transOpenedWith, (QList<double>{8, 0}));
         QCOMPARE(app().gFindNo, 0.0);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // Enter on an in-house guest without open charges opens the real charge
+    // slip in Add for that guest's own stay (stay 14 shares room 102 with
+    // stay 12, whose key is lower); the slip is saved to it. With the window
+    // open at rest, the next such Enter starts the next slip.
+    void enterOnAStayWithoutChargesStartsASlip()
+    {
+        env->clock.set(QDate(2026, 3, 12), QTime(10, 30));
+        login(false);
+        stay(14, 2, "Second in 102", QVariant());
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(w->DataGrid1()), (QStringList{"11", "12", "14"}));
+        enterOnRow(w, 2);
+        auto *slip = qobject_cast<frmTrans *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QVERIFY(slip);
+        QVERIFY(slip->isAdding());
+        QCOMPARE(slip->cmbRoom()->currentText(), QString("102"));
+        QCOMPARE(slip->txtFields(9)->text(), QString("14"));
+        QCOMPARE(slip->text1()->text(), QString("Second in 102"));
+        QCOMPARE(slip->text2()->text(), QString("10/03/2026"));
+        QCOMPARE(slip->txtFields(2)->text(), QString("12/03/2026"));
+        QCOMPARE(app().gFindNo, 0.0);
+        slip->txtFields(1)->setText("B-1");
+        slip->cmbAc()->setCurrentIndex(slip->cmbAc()->indexOfValue(4));
+        slip->txtFields(7)->setText("75");
+        QVERIFY(slip->Update());
+        auto rs = app().gConn->query("select RegNo, roomno, account, Amount from trans where VouchNo = 'B-1'");
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value("RegNo").toInt(), 14);
+        QCOMPARE(rs->value("roomno").toInt(), 2);
+        QCOMPARE(rs->value("account").toInt(), 4);
+        QCOMPARE(rs->value("Amount").toDouble(), 75.0);
+        // Stay 12 has no open charge either: the open window starts its slip.
+        w->activateWindow();
+        enterOnRow(w, 1);
+        QVERIFY(slip->isAdding());
+        QCOMPARE(slip->txtFields(9)->text(), QString("12"));
+        QCOMPARE(slip->text1()->text(), QString("Sean O'Neil"));
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
