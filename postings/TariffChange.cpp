@@ -55,4 +55,11 @@ bool LuxuryTaxText(Connection &connection, const QString &tariffText, const QStr
     return true;
 }
 
+QString TariffRefusal(const QString &tariffText)
+{
+    if (Val(tariffText) > 0)
+        return QString();
+    return QStringLiteral("Tariff not accept 0 value please enter correct value to continue...");
+}
+
 }  // namespace TariffChange

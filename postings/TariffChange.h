@@ -39,4 +39,9 @@ bool StayOf(Connection &connection, qint64 stayKey, Stay *stay, DbError *error =
 bool LuxuryTaxText(Connection &connection, const QString &tariffText, const QString &personsText,
                    QString *taxText);
 
+// A change's tariff must be more than nothing: an empty or zero tariff would
+// bill the following days at 0 tariff and 0 luxury tax. "" when the Tariff
+// text passes, else the refusal (as at check-in).
+QString TariffRefusal(const QString &tariffText);
+
 }  // namespace TariffChange

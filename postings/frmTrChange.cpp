@@ -133,10 +133,13 @@ void frmTrChange::buildExtras()
         if (!m_showing && !atRest())
             guarded([this] { roomLookup(); });
     });
-    connect(txtFields(kTariff), &QLineEdit::textChanged, this, [this] {
-        if (!m_showing && !atRest())
-            guarded([this] { computeTax(); });
-    });
+    // The luxury tax follows the tariff and the persons (typed, or filled
+    // from the stay when a room is chosen).
+    for (int box : {kTariff, kPersons})
+        connect(txtFields(box), &QLineEdit::textChanged, this, [this] {
+            if (!m_showing && !atRest())
+                guarded([this] { computeTax(); });
+        });
 }
 
 void frmTrChange::SwitchEntryState(bool rest)
@@ -220,25 +223,59 @@ bool frmTrChange::stayStillOpen(qint64 stayKey)
 
 bool frmTrChange::validate()
 {
-    // A change needs an open stay: without one the arrival date is empty
-    // and the date test cannot read it.
-    const QDate arrival = DateFromText(m_text2->text());
-    const QDate date = DateFromText(txtFields(kDate)->text());
-    if (!arrival.isValid() || !date.isValid()) {
-        ShowErrorBox(QStringLiteral("Type mismatch"));
+    const auto refuse = [this](const QString &message, QWidget *focus) {
+        app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        if (focus)
+            focus->setFocus();
         return false;
-    }
-    if (arrival > date) {
-        app().dialogs->msgBox(QStringLiteral("Cannot update.. Date should be Higher then Check-In Date.."),
-                              Msg::OkOnly, QString());
-        return false;
-    }
-    // Neither the stored change's stay nor the chosen one may have been
-    // checked out since the list was read.
+    };
     RecordSet *rs = adoPrimaryRS();
-    if (isEditing() && rs && !stayStillOpen(rs->value(QStringLiteral("RegNo")).toLongLong()))
+    m_storedStay = isEditing() && rs ? rs->value(QStringLiteral("RegNo")).toLongLong() : 0;
+    // A change needs an open stay, a date from its arrival day to today and
+    // a tariff.
+    if (qint64(Val(txtFields(kRegCode)->text())) == 0) {
+        const QString room = m_cmbRoom->currentText();
+        return refuse(room.isEmpty() ? Charges::noRoomText() : Charges::noGuestText(room), m_cmbRoom);
+    }
+    const QString dateText = txtFields(kDate)->text();
+    const QString dateRefusal = Charges::DateRefusal(dateText, DateFromText(dateText), DateFromText(m_text2->text()),
+                                                     app().clock->today());
+    if (!dateRefusal.isEmpty())
+        return refuse(dateRefusal, txtFields(kDate));
+    const QString tariffRefusal = TariffChange::TariffRefusal(txtFields(kTariff)->text());
+    if (!tariffRefusal.isEmpty())
+        return refuse(tariffRefusal, txtFields(kTariff));
+    return true;
+}
+
+bool frmTrChange::checkBeforeWrite(QString *error)
+{
+    // Inside the save: the stored change's stay (when editing) and the
+    // chosen one are taken while still open, so a check-out at another
+    // terminal waits for the change or refuses it; the date is tested
+    // against the stay's stored arrival.
+    Connection &conn = *connection();
+    DbError e;
+    if (isEditing()) {
+        bool open = false;
+        if (!Charges::ClaimOpenStay(conn, m_storedStay, &open, &e)) {
+            *error = e.description;
+            return false;
+        }
+        if (!open) {
+            *error = Charges::closedMessage();
+            return false;
+        }
+    }
+    const QString dateText = txtFields(kDate)->text();
+    QString refusal;
+    if (!Charges::ClaimStayForDate(conn, qint64(Val(txtFields(kRegCode)->text())), dateText, DateFromText(dateText),
+                                   app().clock->today(), &refusal, &e)) {
+        *error = e.description;
         return false;
-    return stayStillOpen(qint64(Val(txtFields(kRegCode)->text())));
+    }
+    *error = refusal;
+    return refusal.isEmpty();
 }
 
 bool frmTrChange::deleteAllowed()

@@ -3,7 +3,7 @@
 // luxury tax and extra bed (table tariffchange), one at a time, on the
 // data-entry template. Choosing a room while adding or editing fills the
 // stay's key, guest, arrival date, persons and extra bed; typing the tariff
-// fills the luxury tax. While browsing the boxes show the change as stored
+// and the persons fill the luxury tax. While browsing the boxes show the change as stored
 // and its own stay (by RegNo): nothing is looked up or computed into them.
 
 #include "EntryForm.h"
@@ -28,6 +28,7 @@ public:
 
 protected:
     bool validate() override;
+    bool checkBeforeWrite(QString *error) override;
     bool deleteAllowed() override;
     void afterMove() override;
     bool handleKey(QKeyEvent *event) override;
@@ -44,4 +45,5 @@ private:
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     bool m_showing = false;
+    qint64 m_storedStay = 0;  // the edited change's stay as stored, read before the boxes are written
 };

@@ -240,9 +240,10 @@ private slots:
         // 4500 for three: 1500 a person, 10 % of 4500.
         type(field(w, 7), "4500");
         QCOMPARE(field(w, 1)->text(), QString("450"));
-        // Persons alone does not recompute; the next tariff does.
+        // The persons recompute it as the tariff does: 4500 for one person
+        // is in no slab; 1500 for one is, 10 % of 1500.
         type(field(w, 4), "1");
-        QCOMPARE(field(w, 1)->text(), QString("450"));
+        QCOMPARE(field(w, 1)->text(), QString("0"));
         type(field(w, 7), "1500");
         QCOMPARE(field(w, 1)->text(), QString("150"));
         type(field(w, 8), "upgrade");
@@ -272,10 +273,12 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("message");
         QTest::newRow("arrival day") << "12/03/2026" << "";
-        QTest::newRow("a later day") << "20/03/2026" << "";
+        QTest::newRow("a later day") << "13/03/2026" << "";
+        QTest::newRow("today") << "14/03/2026" << "";
         QTest::newRow("a day earlier") << "11/03/2026" << kDateRefused;
-        QTest::newRow("empty") << "" << "Type mismatch";
-        QTest::newRow("impossible") << "31/02/2026" << "Type mismatch";
+        QTest::newRow("tomorrow") << "15/03/2026" << "Cannot update.. Date should not be later than today..";
+        QTest::newRow("empty") << "" << "'' in 'Date' is not a date (dd/mm/yyyy).";
+        QTest::newRow("impossible") << "31/02/2026" << "'31/02/2026' in 'Date' is not a date (dd/mm/yyyy).";
     }
     void dateTest()
     {
@@ -304,6 +307,78 @@ private slots:
         }
     }
 
+    // The luxury tax follows the tariff and the persons through the slabs
+    // (the percent found for the tariff a person, applied to the whole
+    // tariff), whichever box changes last. Slabs: 1001 to 2000 at 10 %,
+    // 2001 to 5000 at 12.5 %.
+    void luxuryTaxFollowsTariffAndPersons()
+    {
+        login();
+        exec("insert into ltrate(frate,srate,ltperc) values(2001,5000,12.5)");
+        frmTrChange *w = open();
+        QVERIFY(w);
+        click(w, "cmdAdd");
+        chooseRoom(w, 1);  // Asha, two persons
+        QCOMPARE(field(w, 4)->text(), QString("2"));
+        const struct {
+            int box;
+            const char *typed;
+            const char *tax;
+        } steps[] = {
+            {7, "3000", "300"},  // 1500 a person: 10 % of 3000
+            {4, "1", "375"},     // 3000 a person: 12.5 % of 3000
+            {4, "3", "0"},       // 1000 a person: no slab
+            {7, "4500", "450"},  // 1500 a person: 10 % of 4500
+            {4, "", "450"},      // no persons: the tax stays as it was
+            {4, "1", "562.5"},   // 4500 a person: 12.5 % of 4500
+        };
+        for (const auto &step : steps) {
+            type(field(w, step.box), step.typed);
+            QCOMPARE(field(w, 1)->text(), QString(step.tax));
+        }
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        const QVariantList r = storedChanges().last();
+        QCOMPARE(r.at(3).toDouble(), 1.0);
+        QCOMPARE(r.at(4).toDouble(), 4500.0);
+        QCOMPARE(r.at(5).toDouble(), 562.5);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // An empty or zero tariff would bill the following days at nothing:
+    // refused as at check-in, with nothing written.
+    void tariffRequired_data()
+    {
+        QTest::addColumn<QString>("tariff");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("zero with decimals") << "0.00" << false;
+        QTest::newRow("a point alone") << "." << false;
+        QTest::newRow("one rupee") << "1" << true;
+    }
+    void tariffRequired()
+    {
+        QFETCH(QString, tariff);
+        QFETCH(bool, saved);
+        login();
+        frmTrChange *w = open();
+        QVERIFY(w);
+        click(w, "cmdAdd");
+        chooseRoom(w, 2);
+        type(field(w, 7), tariff);
+        click(w, "cmdUpdate");
+        if (saved) {
+            QVERIFY(w->atRest());
+            QCOMPARE(storedChanges().size(), 1);
+            return;
+        }
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Tariff not accept 0 value please enter correct value to continue..."});
+        QVERIFY(w->isAdding());
+        QCOMPARE(storedChanges().size(), 0);
+    }
+
     // A room without an open stay: Reg Code 0, no guest, no arrival; Persons
     // and E.Bed keep what they held; the change cannot be saved.
     void roomWithoutStay()
@@ -322,7 +397,7 @@ private slots:
         QCOMPARE(field(w, 3)->text(), QString("150"));
         type(field(w, 7), "2000");
         QTest::keyClick(field(w, 7), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(env->dialogs.messages(), QStringList{"Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room 103 has no guest checked in"});
         QVERIFY(w->isAdding());
         QCOMPARE(storedChanges().size(), 0);
         QCOMPARE(field(w, 7)->text(), QString("2000"));
