@@ -38,6 +38,9 @@ EntryField numberBox(int index, const char *column, const char *label, int left,
     return f;
 }
 
+// Today as the application's clock reads it.
+QDate today() { return app().clock ? app().clock->today() : QDate::currentDate(); }
+
 }  // namespace
 
 EntryFormParams frmTrChange::parameters()
@@ -170,7 +173,7 @@ void frmTrChange::afterMove()
     m_text1->setText(stay.guestName);
     m_text2->setText(FormatDate(stay.checkInDate));
     if (adding)
-        txtFields(kDate)->setText(FormatDate(app().clock ? app().clock->today() : QDate::currentDate()));
+        txtFields(kDate)->setText(FormatDate(today()));
     m_showing = false;
 }
 
@@ -239,7 +242,7 @@ bool frmTrChange::validate()
     }
     const QString dateText = txtFields(kDate)->text();
     const QString dateRefusal = Charges::DateRefusal(dateText, DateFromText(dateText), DateFromText(m_text2->text()),
-                                                     app().clock->today());
+                                                     today());
     if (!dateRefusal.isEmpty())
         return refuse(dateRefusal, txtFields(kDate));
     const QString tariffRefusal = TariffChange::TariffRefusal(txtFields(kTariff)->text());
@@ -270,7 +273,7 @@ bool frmTrChange::checkBeforeWrite(QString *error)
     const QString dateText = txtFields(kDate)->text();
     QString refusal;
     if (!Charges::ClaimStayForDate(conn, qint64(Val(txtFields(kRegCode)->text())), dateText, DateFromText(dateText),
-                                   app().clock->today(), &refusal, &e)) {
+                                   today(), &refusal, &e)) {
         *error = e.description;
         return false;
     }

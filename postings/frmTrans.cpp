@@ -71,6 +71,9 @@ qint64 keyOf(double number)
 
 bool fromDialogs() { return AppContext::hasCurrent() && app().dialogs; }
 
+// Today as the application's clock reads it.
+QDate today() { return app().clock ? app().clock->today() : QDate::currentDate(); }
+
 } // namespace
 
 EntryFormParams frmTrans::parameters()
@@ -142,7 +145,7 @@ void frmTrans::buildExtras()
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
                              QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
             ShowErrorBox(error);
-        if (!m_cmbAc->fill(*app().gConn, QStringLiteral("select * from achead order by acname"),
+        if (!m_cmbAc->fill(*app().gConn, Charges::ChargeableHeadsQuery(),
                            QStringLiteral("Acname"), QStringLiteral("Accode"), &error))
             ShowErrorBox(error);
     });
@@ -345,39 +348,38 @@ void frmTrans::SwitchEntryState(bool rest)
     m_text2->clear();
 }
 
-bool frmTrans::DateTestPasses(const QString &checkInText, const QString &slipDateText, QString *message)
-{
-    const QDate checkIn = DateFromText(checkInText);
-    const QDate slip = DateFromText(slipDateText);
-    if (!checkIn.isValid() || !slip.isValid()) {
-        *message = QStringLiteral("Type mismatch");
-        return false;
-    }
-    if (checkIn > slip) {
-        *message = QStringLiteral("Cannot update.. Date should be Higher then Check-In Date..");
-        return false;
-    }
-    return true;
-}
-
 bool frmTrans::validate()
 {
-    // No stay (Reg Code 0 or empty) leaves no check-in date: refused as a
-    // type mismatch, like a date box that holds no date.
-    QString message;
-    if (!DateTestPasses(m_text2->text(), txtFields(kDate)->text(), &message)) {
-        if (message.startsWith(QLatin1String("Cannot update")))
-            app().dialogs->msgBox(message, Msg::OkOnly, QString());
-        else
-            ShowErrorBox(message);
+    const auto refuse = [](const QString &message, QWidget *focus) {
+        app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        if (focus)
+            focus->setFocus();
         return false;
+    };
+    // The bill's own slip numbers tell its room and extra-bed lines apart.
+    const QString slipNo = txtFields(kSlipNo)->text();
+    if (Charges::IsReservedSlipNo(slipNo))
+        return refuse(Charges::reservedSlipNoText(slipNo), txtFields(kSlipNo));
+    // A charge belongs to an open stay: a room without one leaves Reg Code 0.
+    if (txtFields(kRegCode)->text().trimmed().toLongLong() == 0) {
+        const QString room = m_cmbRoom->currentText();
+        return refuse(room.isEmpty() ? Charges::noRoomText() : Charges::noGuestText(room), m_cmbRoom);
     }
-    // A charge without an account is closed at check-out but never billed.
-    if (m_cmbAc->currentIndex() < 0) {
-        app().dialogs->msgBox(QStringLiteral("Account not selected"), Msg::OkOnly, QString());
-        m_cmbAc->setFocus();
-        return false;
-    }
+    // From the check-in day to today; the check-out bills a charge by it.
+    const QString dateText = txtFields(kDate)->text();
+    const QString dateRefusal = Charges::DateRefusal(dateText, DateFromText(dateText), DateFromText(m_text2->text()),
+                                                     today());
+    if (!dateRefusal.isEmpty())
+        return refuse(dateRefusal, txtFields(kDate));
+    // A charge without an account is closed at check-out but never billed;
+    // one on a tax head would be counted as tax.
+    const QVariant account = m_cmbAc->currentIndex() >= 0 ? m_cmbAc->boundValue() : m_shownAc;
+    if (account.isValid() && !account.isNull() && Charges::IsTaxHead(account.toLongLong()))
+        return refuse(Charges::taxHeadText(), m_cmbAc);
+    if (m_cmbAc->currentIndex() < 0)
+        return refuse(QStringLiteral("Account not selected"), m_cmbAc);
+    if (txtFields(kAmount)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Amount not entered"), txtFields(kAmount));
     return true;
 }
 
@@ -404,16 +406,23 @@ bool frmTrans::writeBoxesToRow()
 bool frmTrans::checkBeforeWrite(QString *error)
 {
     // The charge goes only to a stay still open (another terminal may have
-    // checked it out since the room was chosen), and an edit writes only over
-    // a charge that is still open; the claims hold both until the save's
-    // transaction ends.
-    bool open = false;
+    // checked it out since the room was chosen), dated from its stored
+    // check-in day, and an edit writes only over a charge that is still
+    // open; the claims hold both until the save's transaction ends.
+    const QString dateText = txtFields(kDate)->text();
+    QString refusal;
     DbError e;
-    if (!Charges::ClaimOpenStay(*connection(), txtFields(kRegCode)->text().trimmed().toLongLong(), &open, &e)) {
+    if (!Charges::ClaimStayForDate(*connection(), txtFields(kRegCode)->text().trimmed().toLongLong(), dateText,
+                                   DateFromText(dateText), today(), &refusal, &e)) {
         *error = e.description;
         return false;
     }
-    if (open && isEditing() && !Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    bool open = true;
+    if (isEditing() && !Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
         *error = e.description;
         return false;
     }

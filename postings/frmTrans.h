@@ -47,11 +47,6 @@ public:
     // read-only.
     static QString itemWiseText();
 
-    // The date test of Update: true when the slip's date is on or after the
-    // check-in date; otherwise *message is the refusal ("Type mismatch" when
-    // either text holds no date).
-    static bool DateTestPasses(const QString &checkInText, const QString &slipDateText, QString *message);
-
 protected:
     bool validate() override;
     bool deleteAllowed() override;

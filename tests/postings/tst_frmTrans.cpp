@@ -218,8 +218,10 @@ private slots:
         } limits[] = {{1, 10}, {2, 10}, {3, 10}, {7, 8}, {8, 50}};
         for (const auto &l : limits)
             QCOMPARE(typingLimit(w->txtFields(l.box)), l.limit);
-        // The tax heads are offered like any other head.
-        QVERIFY(w->cmbAc()->indexOfValue(-1) >= 0);
+        // The tax heads are not offered: a charge on them would count as tax.
+        for (int head : {-1, -2, -3})
+            QCOMPARE(w->cmbAc()->indexOfValue(head), -1);
+        QVERIFY(w->cmbAc()->indexOfValue(0) >= 0);
         QCOMPARE(openFromMenu(), w);
     }
 
@@ -255,7 +257,7 @@ private slots:
         QVERIFY(w->text1()->text().isEmpty() && w->text2()->text().isEmpty());
         choose(w->cmbRoom(), w->cmbRoom()->findText("101"));
         w->cmbAc()->setFocus();
-        choose(w->cmbAc(), w->cmbAc()->indexOfValue(-1));
+        choose(w->cmbAc(), w->cmbAc()->indexOfValue(4));
         type(w->txtFields(7), "12a5.5x");  // letters are dropped
         QCOMPARE(text(w, 7), QString("125.5"));
         type(w->txtFields(8), "it's 100% \"mini\" bar");
@@ -271,7 +273,7 @@ private slots:
         QCOMPARE(Connection::toTime(rs->value("TTime")), QTime(14, 7));
         QCOMPARE(rs->value("RegNo").toInt(), 7);
         QCOMPARE(rs->value("roomno").toInt(), 1);
-        QCOMPARE(rs->value("account").toInt(), -1);
+        QCOMPARE(rs->value("account").toInt(), 4);
         QCOMPARE(rs->value("Amount").toDouble(), 125.5);
         QCOMPARE(rs->value("Remark").toString(), QString("it's 100% \"mini\" bar"));
         QVERIFY(rs->value("status").isNull() || rs->value("status").toString().isEmpty());
@@ -295,10 +297,12 @@ private slots:
         QTest::newRow("later day") << "101" << "02/03/2024" << "";
         QTest::newRow("a day earlier") << "101" << "29/02/2024"
                                        << "Cannot update.. Date should be Higher then Check-In Date..";
-        QTest::newRow("no open stay") << "103" << "05/03/2024" << "Type mismatch";
-        QTest::newRow("no room chosen") << "" << "05/03/2024" << "Type mismatch";
-        QTest::newRow("empty date") << "101" << "" << "Type mismatch";
-        QTest::newRow("impossible date") << "101" << "31/02/2024" << "Type mismatch";
+        QTest::newRow("today") << "101" << "05/03/2024" << "";
+        QTest::newRow("tomorrow") << "101" << "06/03/2024" << "Cannot update.. Date should not be later than today..";
+        QTest::newRow("no open stay") << "103" << "05/03/2024" << "Room 103 has no guest checked in";
+        QTest::newRow("no room chosen") << "" << "05/03/2024" << "Room not selected";
+        QTest::newRow("empty date") << "101" << "" << "'' in 'Date' is not a date (dd/mm/yyyy).";
+        QTest::newRow("impossible date") << "101" << "31/02/2024" << "'31/02/2024' in 'Date' is not a date (dd/mm/yyyy).";
     }
     void dateTest()
     {
@@ -324,6 +328,68 @@ private slots:
         QCOMPARE(text(w, 1), QString("B-77"));
         QCOMPARE(text(w, 7), QString("60"));
         QCOMPARE(text(w, 2), date);
+    }
+
+    // What else a slip may not be: a slip number of the bill's own lines, no
+    // amount, a tax head (a charge stored on one before is refused at its
+    // next save). Nothing is written, the typing is kept.
+    void slipRefusals_data()
+    {
+        QTest::addColumn<QString>("slipNo");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("Tariff") << "Tariff" << "60" << "Slip No. 'Tariff' is reserved for the bill's own lines";
+        QTest::newRow("tariff in small letters") << "tariff " << "60"
+                                                 << "Slip No. 'tariff' is reserved for the bill's own lines";
+        QTest::newRow("Extra Bed") << "EXTRA BED" << "60" << "Slip No. 'EXTRA BED' is reserved for the bill's own lines";
+        QTest::newRow("0") << "0" << "60" << "Slip No. '0' is reserved for the bill's own lines";
+        QTest::newRow("Tariff 2 is a slip number") << "Tariff 2" << "60" << "";
+        QTest::newRow("no amount") << "B-77" << "" << "Amount not entered";
+        QTest::newRow("amount 0") << "B-77" << "0" << "";
+    }
+    void slipRefusals()
+    {
+        QFETCH(QString, slipNo);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, "101", 4, amount);
+        type(w->txtFields(1), slipNo);
+        save();
+        if (refusal.isEmpty()) {
+            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(count("trans"), 4);
+            return;
+        }
+        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("trans"), 3);
+        QCOMPARE(text(w, 1), slipNo);
+        QCOMPARE(text(w, 7), amount);
+    }
+
+    void taxHeadChargeStoredBeforeIsRefused()
+    {
+        start();
+        charge(24, 7, 1, -1, 90);
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        QCOMPARE(text(w, 0), QString("24"));
+        QCOMPARE(w->cmbAc()->currentIndex(), -1);
+        click(w, "cmdEdit");
+        type(w->txtFields(8), "moved");
+        save();
+        QCOMPARE(env->dialogs.messages(), QStringList{"Service tax and its cesses cannot be charged"});
+        QVERIFY(w->isEditing());
+        QCOMPARE(scalar("select Remark from trans where Tcode = 24").toString(), QString("seeded"));
+        // Put on another head, it saves.
+        w->cmbAc()->setFocus();
+        choose(w->cmbAc(), w->cmbAc()->indexOfValue(4));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select account from trans where Tcode = 24").toInt(), 4);
     }
 
     void accountRequired()
@@ -488,7 +554,7 @@ private slots:
         start();
         frmTrans *w = openFromMenu();
         QVERIFY(w);
-        typeSlip(w, "101", -1, "50");
+        typeSlip(w, "101", 4, "50");
         QCOMPARE(text(w, 9), QString("7"));
         const int before = count("trans");
         exec("update checkin set status = '7' where CInCode = 7");
