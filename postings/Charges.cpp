@@ -97,6 +97,17 @@ QString DateRefusal(const QString &typed, const QDate &date, const QDate &checkI
     return QString();
 }
 
+QString StayAndDateRefusal(qint64 stayKey, const QString &roomName, const QString &dateText,
+                           const QString &checkInText, const QDate &today, bool *dateRefused)
+{
+    *dateRefused = false;
+    if (stayKey == 0)
+        return roomName.isEmpty() ? noRoomText() : noGuestText(roomName);
+    const QString refusal = DateRefusal(dateText, DateFromText(dateText), DateFromText(checkInText), today);
+    *dateRefused = !refusal.isEmpty();
+    return refusal;
+}
+
 bool ChargeState(Connection &connection, qint64 tcode, State *state, DbError *error)
 {
     DbError e;

@@ -74,6 +74,13 @@ bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *
 // billed. False only on a database error.
 bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *error = nullptr);
 
+// What a posting window checks from its boxes before a save: a stay (Reg
+// Code not 0: otherwise noRoomText() with no room chosen, else noGuestText),
+// then the date rule against the check-in date shown. "" when both pass;
+// *dateRefused tells whether the refusal is the date's.
+QString StayAndDateRefusal(qint64 stayKey, const QString &roomName, const QString &dateText,
+                           const QString &checkInText, const QDate &today, bool *dateRefused);
+
 // Inside the caller's transaction: ClaimOpenStay, then the date rule
 // (DateRefusal) against the stay's stored check-in day. *refusal is "" when
 // the stay is open and the date passes, closedMessage() when the stay was

@@ -236,15 +236,12 @@ bool frmTrChange::validate()
     m_storedStay = isEditing() && rs ? rs->value(QStringLiteral("RegNo")).toLongLong() : 0;
     // A change needs an open stay, a date from its arrival day to today and
     // a tariff.
-    if (qint64(Val(txtFields(kRegCode)->text())) == 0) {
-        const QString room = m_cmbRoom->currentText();
-        return refuse(room.isEmpty() ? Charges::noRoomText() : Charges::noGuestText(room), m_cmbRoom);
-    }
-    const QString dateText = txtFields(kDate)->text();
-    const QString dateRefusal = Charges::DateRefusal(dateText, DateFromText(dateText), DateFromText(m_text2->text()),
-                                                     today());
-    if (!dateRefusal.isEmpty())
-        return refuse(dateRefusal, txtFields(kDate));
+    bool dateRefused = false;
+    const QString stayRefusal =
+        Charges::StayAndDateRefusal(qint64(Val(txtFields(kRegCode)->text())), m_cmbRoom->currentText(),
+                                    txtFields(kDate)->text(), m_text2->text(), today(), &dateRefused);
+    if (!stayRefusal.isEmpty())
+        return refuse(stayRefusal, dateRefused ? static_cast<QWidget *>(txtFields(kDate)) : m_cmbRoom);
     const QString tariffRefusal = TariffChange::TariffRefusal(txtFields(kTariff)->text());
     if (!tariffRefusal.isEmpty())
         return refuse(tariffRefusal, txtFields(kTariff));

@@ -360,17 +360,15 @@ bool frmTrans::validate()
     const QString slipNo = txtFields(kSlipNo)->text();
     if (Charges::IsReservedSlipNo(slipNo))
         return refuse(Charges::reservedSlipNoText(slipNo), txtFields(kSlipNo));
-    // A charge belongs to an open stay: a room without one leaves Reg Code 0.
-    if (txtFields(kRegCode)->text().trimmed().toLongLong() == 0) {
-        const QString room = m_cmbRoom->currentText();
-        return refuse(room.isEmpty() ? Charges::noRoomText() : Charges::noGuestText(room), m_cmbRoom);
-    }
-    // From the check-in day to today; the check-out bills a charge by it.
-    const QString dateText = txtFields(kDate)->text();
-    const QString dateRefusal = Charges::DateRefusal(dateText, DateFromText(dateText), DateFromText(m_text2->text()),
-                                                     today());
-    if (!dateRefusal.isEmpty())
-        return refuse(dateRefusal, txtFields(kDate));
+    // A charge belongs to an open stay (a room without one leaves Reg Code
+    // 0), dated from its check-in day to today: the check-out bills it by
+    // that date.
+    bool dateRefused = false;
+    const QString stayRefusal =
+        Charges::StayAndDateRefusal(txtFields(kRegCode)->text().trimmed().toLongLong(), m_cmbRoom->currentText(),
+                                    txtFields(kDate)->text(), m_text2->text(), today(), &dateRefused);
+    if (!stayRefusal.isEmpty())
+        return refuse(stayRefusal, dateRefused ? static_cast<QWidget *>(txtFields(kDate)) : m_cmbRoom);
     // A charge without an account is closed at check-out but never billed;
     // one on a tax head would be counted as tax.
     const QVariant account = m_cmbAc->currentIndex() >= 0 ? m_cmbAc->boundValue() : m_shownAc;

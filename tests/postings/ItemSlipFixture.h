@@ -62,6 +62,13 @@ struct ItemSlipFixture {
         return l;
     }
 
+    // Saves a new slip of 2 x 12.50 = 25.00 and 3 x 10.00 = 30.00 at 5 %:
+    // 57.75.
+    static ItemSlip::Outcome saveTwoLineSlip(ItemSlip &slips, ItemSlipSaved *saved)
+    {
+        return slips.Save(header(), {line("Shirt", 2, 12.5, 25), line("Trouser", 3, 10, 30)}, saved);
+    }
+
     // A statement run on the engine directly (triggers, functions).
     void raw(const QString &sql)
     {

@@ -216,10 +216,7 @@ private slots:
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         // 2 x 12.50 + 3 x 10.00 = 55.00, + 5 % = 57.75
-        QCOMPARE(slips.Save(ItemSlipFixture::header(),
-                            {ItemSlipFixture::line("Shirt", 2, 12.5, 25), ItemSlipFixture::line("Trouser", 3, 10, 30)},
-                            &saved),
-                 ItemSlip::Outcome::Done);
+        QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &saved), ItemSlip::Outcome::Done);
         QCOMPARE(saved.amount, 57.75);
         const qint64 shirt = saved.lineKeys[0], trouser = saved.lineKeys[1];
         // Qty 0 and Amount 0 on the first line: it goes; 30 + 5 % = 31.50.
@@ -368,10 +365,7 @@ private slots:
         ItemSlipFixture f;
         ItemSlip slips(f.conn());
         ItemSlipSaved first;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(),
-                            {ItemSlipFixture::line("Shirt", 2, 12.5, 25), ItemSlipFixture::line("Trouser", 3, 10, 30)},
-                            &first),
-                 ItemSlip::Outcome::Done);
+        QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &first), ItemSlip::Outcome::Done);
         // Another slip's lines are never touched.
         ItemSlipSaved other;
         QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("blazer", 1, 30, 30)}, &other),

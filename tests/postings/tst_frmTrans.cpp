@@ -285,34 +285,52 @@ private slots:
         QCOMPARE(w->statusText(), QString("Record: 3"));
     }
 
-    // The date test against the check-in date: the check-in day passes,
-    // times play no part; an earlier day, no stay, an empty or impossible
-    // date are refused and nothing is written.
-    void dateTest_data()
+    // What a new slip may not be: a day before the check-in date (the
+    // check-in day passes, times play no part) or after today, no stay, a
+    // date that is none, a slip number of the bill's own lines, no amount.
+    // A refusal writes nothing and keeps the typing.
+    void slipRules_data()
     {
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("slipNo");
+        QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("check-in day") << "101" << "01/03/2024" << "";
-        QTest::newRow("later day") << "101" << "02/03/2024" << "";
-        QTest::newRow("a day earlier") << "101" << "29/02/2024"
-                                       << "Cannot update.. Date should be Higher then Check-In Date..";
-        QTest::newRow("today") << "101" << "05/03/2024" << "";
-        QTest::newRow("tomorrow") << "101" << "06/03/2024" << "Cannot update.. Date should not be later than today..";
-        QTest::newRow("no open stay") << "103" << "05/03/2024" << "Room 103 has no guest checked in";
-        QTest::newRow("no room chosen") << "" << "05/03/2024" << "Room not selected";
-        QTest::newRow("empty date") << "101" << "" << "'' in 'Date' is not a date (dd/mm/yyyy).";
-        QTest::newRow("impossible date") << "101" << "31/02/2024" << "'31/02/2024' in 'Date' is not a date (dd/mm/yyyy).";
+        const auto row = [](const char *name, const char *room, const char *date, const char *slipNo,
+                            const char *amount, const QString &refusal) {
+            QTest::newRow(name) << room << date << slipNo << amount << refusal;
+        };
+        const QString reserved = QStringLiteral("Slip No. '%1' is reserved for the bill's own lines");
+        row("check-in day", "101", "01/03/2024", "B-77", "60", "");
+        row("later day", "101", "02/03/2024", "B-77", "60", "");
+        row("today", "101", "05/03/2024", "B-77", "60", "");
+        row("a day earlier", "101", "29/02/2024", "B-77", "60",
+            "Cannot update.. Date should be Higher then Check-In Date..");
+        row("tomorrow", "101", "06/03/2024", "B-77", "60", "Cannot update.. Date should not be later than today..");
+        row("no open stay", "103", "05/03/2024", "B-77", "60", "Room 103 has no guest checked in");
+        row("no room chosen", "", "05/03/2024", "B-77", "60", "Room not selected");
+        row("empty date", "101", "", "B-77", "60", "'' in 'Date' is not a date (dd/mm/yyyy).");
+        row("impossible date", "101", "31/02/2024", "B-77", "60", "'31/02/2024' in 'Date' is not a date (dd/mm/yyyy).");
+        row("slip no. Tariff", "101", "05/03/2024", "Tariff", "60", reserved.arg("Tariff"));
+        row("tariff in small letters", "101", "05/03/2024", "tariff ", "60", reserved.arg("tariff"));
+        row("slip no. Extra Bed", "101", "05/03/2024", "EXTRA BED", "60", reserved.arg("EXTRA BED"));
+        row("slip no. 0", "101", "05/03/2024", "0", "60", reserved.arg("0"));
+        row("slip no. Tariff 2", "101", "05/03/2024", "Tariff 2", "60", "");
+        row("no amount", "101", "05/03/2024", "B-77", "", "Amount not entered");
+        row("amount 0", "101", "05/03/2024", "B-77", "0", "");
     }
-    void dateTest()
+    void slipRules()
     {
         QFETCH(QString, room);
         QFETCH(QString, date);
+        QFETCH(QString, slipNo);
+        QFETCH(QString, amount);
         QFETCH(QString, refusal);
         start();
         frmTrans *w = openFromMenu();
         QVERIFY(w);
-        typeSlip(w, room, 4, "60");
+        typeSlip(w, room, 4, amount);
+        type(w->txtFields(1), slipNo);
         type(w->txtFields(2), date);
         type(w->txtFields(3), "00:01");
         save();
@@ -325,49 +343,9 @@ private slots:
         QVERIFY(w->isAdding());
         QCOMPARE(count("trans"), 3);
         // Nothing typed is lost.
-        QCOMPARE(text(w, 1), QString("B-77"));
-        QCOMPARE(text(w, 7), QString("60"));
-        QCOMPARE(text(w, 2), date);
-    }
-
-    // What else a slip may not be: a slip number of the bill's own lines, no
-    // amount, a tax head (a charge stored on one before is refused at its
-    // next save). Nothing is written, the typing is kept.
-    void slipRefusals_data()
-    {
-        QTest::addColumn<QString>("slipNo");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("Tariff") << "Tariff" << "60" << "Slip No. 'Tariff' is reserved for the bill's own lines";
-        QTest::newRow("tariff in small letters") << "tariff " << "60"
-                                                 << "Slip No. 'tariff' is reserved for the bill's own lines";
-        QTest::newRow("Extra Bed") << "EXTRA BED" << "60" << "Slip No. 'EXTRA BED' is reserved for the bill's own lines";
-        QTest::newRow("0") << "0" << "60" << "Slip No. '0' is reserved for the bill's own lines";
-        QTest::newRow("Tariff 2 is a slip number") << "Tariff 2" << "60" << "";
-        QTest::newRow("no amount") << "B-77" << "" << "Amount not entered";
-        QTest::newRow("amount 0") << "B-77" << "0" << "";
-    }
-    void slipRefusals()
-    {
-        QFETCH(QString, slipNo);
-        QFETCH(QString, amount);
-        QFETCH(QString, refusal);
-        start();
-        frmTrans *w = openFromMenu();
-        QVERIFY(w);
-        typeSlip(w, "101", 4, amount);
-        type(w->txtFields(1), slipNo);
-        save();
-        if (refusal.isEmpty()) {
-            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
-            QCOMPARE(count("trans"), 4);
-            return;
-        }
-        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
-        QVERIFY(w->isAdding());
-        QCOMPARE(count("trans"), 3);
         QCOMPARE(text(w, 1), slipNo);
         QCOMPARE(text(w, 7), amount);
+        QCOMPARE(text(w, 2), date);
     }
 
     void taxHeadChargeStoredBeforeIsRefused()
