@@ -3,6 +3,7 @@
 #include "CheckInTariff.h"
 #include "Connection.h"
 #include "Numbering.h"
+#include "SharedProcs.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,34 @@ StoreResult done(qint64 cinCode, const QString &warning = QString())
 }
 
 const QString OpenStay = QStringLiteral("(status is null or status = '')");
+
+// Every table that keeps a stay key besides `checkin`, with what its rows
+// are to the user. A stay's number stays with these rows when the stay
+// goes (an undone bill, a deleted charge, a print log), so numbering goes
+// past all of them and a stay that any of them names is not deleted.
+struct StayKeyHolder {
+    const char *table, *column, *what;
+};
+const StayKeyHolder kStayKeyHolders[] = {
+    {"trans", "RegNo", "charges"},
+    {"DelTrans", "RegNo", "deleted charges"},
+    {"checkout", "regno", "bill lines"},
+    {"DelCheckOut", "regno", "bill lines of an undone check-out"},
+    {"rcpt", "RegNo", "receipts"},
+    {"rcpt1", "regno", "receipt allocations"},
+    {"tariffchange", "RegNo", "tariff changes"},
+    {"InvoicePrintRep", "RegNo", "bill prints"},
+};
+
+// The numbering of stays: past every key in `checkin` and every key the
+// other tables keep.
+Numbering stayNumbering(Connection &conn)
+{
+    Numbering numbering(conn, QStringLiteral("checkin"), QStringLiteral("CInCode"));
+    for (const StayKeyHolder &h : kStayKeyHolders)
+        numbering.alsoPast(QString::fromLatin1(h.table), QString::fromLatin1(h.column));
+    return numbering;
+}
 
 // What the entry windows' focus rules insist on, refused again at the save
 // (a save by key skips the focus rules).
@@ -179,7 +208,12 @@ bool highestPlusOne(Connection &conn, const QString &sql, qint64 *number, QStrin
 
 bool StayStore::proposeStayNumber(qint64 *number, QString *error)
 {
-    return highestPlusOne(m_conn, QStringLiteral("select max(CInCode) from checkin"), number, error);
+    DbError e;
+    if (stayNumbering(m_conn).proposal(number, 1, &e))
+        return true;
+    if (error)
+        *error = e.description;
+    return false;
 }
 
 bool StayStore::proposeCarryNumber(qint64 *number, QString *error)
@@ -232,7 +266,7 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         Transaction tx(m_conn);
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be saved."));
-        Numbering numbering(m_conn, QStringLiteral("checkin"), QStringLiteral("CInCode"));
+        Numbering numbering = stayNumbering(m_conn);
         DbError e;
         qint64 n = typed;
         if (manualNumber ? !numbering.claim(n, &e) : !numbering.next(&n, 1, &e))
@@ -247,7 +281,7 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         // The room is taken first: its row is then held until the commit,
         // so that two terminals saving into one room follow each other and
         // the second finds it occupied.
-        const QString refusal = takeRoom(stay.roomno, walkIn, &e);
+        const QString refusal = takeRoom(stay.roomno, walkIn ? RoomTaker::WalkIn : RoomTaker::Booking, &e);
         if (e.isError())
             return failed(e, QStringLiteral("The room could not be marked occupied."));
         if (!refusal.isEmpty())
@@ -303,12 +337,12 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
     }
 }
 
-QString StayStore::takeRoom(qint64 roomno, bool walkIn, DbError *error)
+QString StayStore::takeRoom(qint64 roomno, RoomTaker taker, DbError *error)
 {
     // The states the check-in windows accept when the room is chosen: free,
     // and for a booked guest also reserved.
-    const QString free = walkIn ? QStringLiteral("(flag is null or flag = '')")
-                                : QStringLiteral("(flag is null or flag = '' or flag = 'R')");
+    const QString free = taker == RoomTaker::Booking ? QStringLiteral("(flag is null or flag = '' or flag = 'R')")
+                                                     : QStringLiteral("(flag is null or flag = '')");
     const int taken =
         m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ? and ") + free, {roomno}, error);
     if (taken != 0)
@@ -320,9 +354,27 @@ QString StayStore::takeRoom(qint64 roomno, bool walkIn, DbError *error)
     QString state = CheckInTariff::roomRefusalMessage(flag);
     if (state.isEmpty())
         state = QStringLiteral("Room is not free");
+    const QString name = room->value(QStringLiteral("Roname")).toString().trimmed();
+    if (taker == RoomTaker::Edit)
+        return QStringLiteral("%1 (room %2): the stay was not moved. Choose another room.").arg(state, name);
     return QStringLiteral("%1 (room %2, changed at another terminal since it was chosen): the stay was not saved. "
                           "Choose another room.")
-        .arg(state, room->value(QStringLiteral("Roname")).toString().trimmed());
+        .arg(state, name);
+}
+
+bool StayStore::releaseRoom(qint64 roomno, DbError *error)
+{
+    // As the check-out leaves a room: available with "RoomStatusAv" 1,
+    // else not ready. A room another open stay still holds stays occupied;
+    // a room set otherwise meanwhile (maintenance) keeps its state.
+    const QString flag = Val(ReadIni(QStringLiteral("Options"), QStringLiteral("RoomStatusAv"))) == 1
+                             ? QString()
+                             : QStringLiteral("N");
+    return m_conn.exec(QStringLiteral("update roommast set flag = ? where Rocode = ? and flag = 'O' and not exists "
+                                      "(select 1 from checkin where roomno = ? and ")
+                           + OpenStay + QStringLiteral(")"),
+                       {flag, roomno, roomno}, error)
+           >= 0;
 }
 
 StoreResult StayStore::addStay(const StayValues &stay, bool manualNumber)
@@ -356,10 +408,34 @@ StoreResult StayStore::editStay(const StayValues &stay, bool moveCharges)
     const QString refusal = stayRefusal(stay);
     if (!refusal.isEmpty())
         return refused(refusal);
+    const QString gone = QStringLiteral("The stay %1 is no longer open (checked out or deleted at another "
+                                        "terminal): the changes were not saved.")
+                             .arg(stay.cinCode);
     Transaction tx(m_conn);
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The stay could not be saved."));
     DbError e;
+    // The room and guest as stored, not as the window last read them.
+    auto before = m_conn.query(QStringLiteral("select c.roomno, c.cname, r.Roname from checkin c left join roommast r "
+                                              "on r.Rocode = c.roomno where c.CInCode = ? and "
+                                              "(c.status is null or c.status = '')"),
+                               {stay.cinCode}, &e);
+    if (!before)
+        return failed(e, QStringLiteral("The stay could not be read."));
+    if (before->recordCount() == 0)
+        return refused(gone);
+    const qint64 oldRoom = before->value(0).toLongLong();
+    const QString oldGuest = before->value(1).toString();
+    const QString oldRoomName = before->value(2).toString().trimmed();
+    const bool moved = oldRoom != stay.roomno;
+    // A new room is taken as a new stay takes it: only a free one.
+    if (moved) {
+        const QString taken = takeRoom(stay.roomno, RoomTaker::Edit, &e);
+        if (e.isError())
+            return failed(e, QStringLiteral("The room could not be marked occupied."));
+        if (!taken.isEmpty())
+            return refused(taken);
+    }
     const int rows = m_conn.exec(
         QStringLiteral("update checkin set Cdate = ?, CTime = ?, Coutdate = ?, CoutTime = ?, roomno = ?, "
                        "customer = ?, cname = ?, cadd = ?, ccity = ?, persons = ?, rate = ?, lt = ?, eb = ?, "
@@ -369,18 +445,65 @@ StoreResult StayStore::editStay(const StayValues &stay, bool moveCharges)
     if (rows < 0)
         return failed(e, QStringLiteral("The stay could not be saved."));
     if (rows == 0)
-        return refused(QStringLiteral("The stay %1 is no longer open (checked out or deleted at another "
-                                      "terminal): the changes were not saved.")
-                           .arg(stay.cinCode));
+        return refused(gone);
     if (moveCharges
         && m_conn.exec(QStringLiteral("update trans set roomno = ? where RegNo = ?"), {stay.roomno, stay.cinCode}, &e)
                < 0)
         return failed(e, QStringLiteral("The charges could not be moved to the new room."));
-    if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0)
+    if (moved) {
+        if (!releaseRoom(oldRoom, &e))
+            return failed(e, QStringLiteral("The room left could not be released."));
+    } else if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0) {
         return failed(e, QStringLiteral("The room could not be marked occupied."));
-    if (!tx.commit(&e))
-        return failed(e, QStringLiteral("The stay could not be saved."));
+    }
+    // The line of the room left is barred and the new room's opened inside
+    // the save: a request that fails leaves the stay where it was.
+    QList<LineRequest> requests;
+    if (moved && m_exchange.LineLockingOn())
+        requests = {{oldRoomName, oldGuest, QString::fromLatin1(ExchangeGateway::Lock)},
+                    {stay.roomName, stay.cname, QString::fromLatin1(ExchangeGateway::Unlock)}};
+    QString lineError;
+    if (!writeLineRequests(requests, &lineError))
+        return refused(lineError + QStringLiteral("\nThe stay was not moved."));
+    if (!tx.commit(&e)) {
+        QString message = e.description.isEmpty() ? QStringLiteral("The stay could not be saved.") : e.description;
+        if (!undoLineRequests(requests, &lineError))
+            message += QStringLiteral("\nThe lines of rooms %1 and %2 could not be set back: %3")
+                           .arg(oldRoomName, stay.roomName, lineError);
+        return refused(message);
+    }
     return done(stay.cinCode);
+}
+
+bool StayStore::writeLineRequests(const QList<LineRequest> &requests, QString *error)
+{
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const LineRequest &r = requests.at(i);
+        if (!m_exchange.WriteLineRequest(r.room, r.guest, r.action, error)) {
+            QString ignored;
+            undoLineRequests(requests.mid(0, i), &ignored);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StayStore::undoLineRequests(const QList<LineRequest> &requests, QString *error)
+{
+    bool ok = true;
+    for (qsizetype i = requests.size() - 1; i >= 0; --i) {
+        const LineRequest &r = requests.at(i);
+        const QString inverse = QString::fromLatin1(r.action == QLatin1String(ExchangeGateway::Lock)
+                                                        ? ExchangeGateway::Unlock
+                                                        : ExchangeGateway::Lock);
+        QString failure;
+        if (!m_exchange.WriteLineRequest(r.room, r.guest, inverse, &failure)) {
+            ok = false;
+            if (error)
+                *error = failure;
+        }
+    }
+    return ok;
 }
 
 StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName)
@@ -390,26 +513,27 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be deleted."));
         DbError e;
-        auto row = m_conn.query(QStringLiteral("select RegNo, status from checkin where CInCode = ?"), {cinCode}, &e);
+        auto row =
+            m_conn.query(QStringLiteral("select RegNo, status, roomno from checkin where CInCode = ?"), {cinCode}, &e);
         if (!row)
             return failed(e, QStringLiteral("The stay could not be read."));
         if (row->recordCount() == 0)
             return refused(QStringLiteral("The stay %1 no longer exists (deleted at another terminal).").arg(cinCode));
         const QString regNo = row->value(QStringLiteral("RegNo")).toString().trimmed();
+        const qint64 room = row->value(QStringLiteral("roomno")).toLongLong();
         if (!row->value(QStringLiteral("status")).toString().trimmed().isEmpty())
             return refused(QStringLiteral("The stay %1 has been checked out: it cannot be deleted.").arg(cinCode));
         // Every later step of a stay refers to its number; deleting a stay
-        // that has any would let the next stay inherit them.
-        const std::pair<const char *, const char *> kept[] = {
-            {"trans", "charges"}, {"rcpt", "receipts"}, {"tariffchange", "tariff changes"}};
+        // that has any would leave them without their stay.
         QStringList found;
-        for (const auto &[table, what] : kept) {
-            const QVariant n = m_conn.scalar(
-                QStringLiteral("select count(*) from %1 where RegNo = ?").arg(QLatin1String(table)), {cinCode}, &e);
+        for (const StayKeyHolder &h : kStayKeyHolders) {
+            const QVariant n = m_conn.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                                 .arg(QLatin1String(h.table), QLatin1String(h.column)),
+                                             {cinCode}, &e);
             if (e.isError())
                 return failed(e, QStringLiteral("The stay could not be deleted."));
             if (n.toLongLong() > 0)
-                found << QString::fromLatin1(what);
+                found << QString::fromLatin1(h.what);
         }
         if (!found.isEmpty())
             return refused(QStringLiteral("The stay %1 has %2: it cannot be deleted.")
@@ -419,6 +543,9 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const
                                                             + QStringLiteral(" and ") + found.last()));
         if (m_conn.exec(QStringLiteral("delete from checkin where CInCode = ?"), {cinCode}, &e) != 1)
             return failed(e, QStringLiteral("The stay could not be deleted."));
+        // The room is given up as after a check-out.
+        if (!releaseRoom(room, &e))
+            return failed(e, QStringLiteral("The room of the stay could not be released."));
         // The booking this stay took up is pending again.
         if (!regNo.isEmpty()
             && m_conn.exec(QStringLiteral("update abook set status = null where status = ?"), {regNo}, &e) < 0)
@@ -427,10 +554,13 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const
             return failed(e, QStringLiteral("The stay could not be deleted."));
     }
     // The line is barred once the stay is gone; a failed request does not
-    // bring the stay back.
+    // bring the stay back, and the warning says the line stays open.
     QString warning;
-    if (m_exchange.LineLockingOn())
-        m_exchange.WriteLineRequest(roomName, guestName, QString::fromLatin1(ExchangeGateway::Lock), &warning);
+    if (m_exchange.LineLockingOn()
+        && !m_exchange.WriteLineRequest(roomName, guestName, QString::fromLatin1(ExchangeGateway::Lock), &warning))
+        warning += QStringLiteral("\nThe stay is deleted, but the outside line of room %1 stays open: it could not "
+                                  "be barred.")
+                       .arg(roomName);
     return done(cinCode, warning);
 }
 

@@ -10,6 +10,7 @@
 #include "ExchangeGateway.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -114,11 +115,16 @@ public:
     // edit that changes the room).
     bool hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QString *error = nullptr);
     // Saves an open stay's changes (the key and registration number stay);
-    // moveCharges gives every charge of the stay the new room. The new room
-    // is marked occupied; no line request.
+    // moveCharges gives every charge of the stay the new room. A new room
+    // is taken as a new stay takes it (refused unless free), the room left
+    // is released as a check-out releases it, and with line locking on the
+    // line of the room left is barred and the new room's opened, inside the
+    // save: a request that fails leaves the stay as it was.
     StoreResult editStay(const StayValues &stay, bool moveCharges);
-    // Deletes an open stay; refused while it has charges, receipts or tariff
-    // changes. A booking it took up is pending again. With line locking on,
+    // Deletes an open stay; refused while any table keeps its number
+    // (charges, bills, receipts, tariff changes, print log, their archives),
+    // naming what keeps it. The room is released as a check-out releases it
+    // and a booking the stay took up is pending again. With line locking on,
     // a LOCK row follows; its failure is the result's warning.
     StoreResult deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName);
 
@@ -130,9 +136,21 @@ public:
 
 private:
     StoreResult saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode);
+    enum class RoomTaker { WalkIn, Booking, Edit };
     // Marks the room occupied inside the save when it is still in a state
-    // the check-in accepts; else gives the refusal (empty when taken).
-    QString takeRoom(qint64 roomno, bool walkIn, DbError *error);
+    // the check-in accepts (free; from a booking also reserved); else gives
+    // the refusal (empty when taken).
+    QString takeRoom(qint64 roomno, RoomTaker taker, DbError *error);
+    // Gives a room up as the check-out does ("RoomStatusAv"), unless an open
+    // stay still holds it.
+    bool releaseRoom(qint64 roomno, DbError *error);
+    struct LineRequest {
+        QString room, guest, action;
+    };
+    // Writes the requests in order; when one fails, those written are set
+    // back (the opposite request, last first) and *error says why.
+    bool writeLineRequests(const QList<LineRequest> &requests, QString *error);
+    bool undoLineRequests(const QList<LineRequest> &requests, QString *error);
     QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
     QVariantList bookingParams(const BookingValues &booking) const;
     StoreResult writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,

@@ -1,6 +1,7 @@
 #include "Numbering.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <cmath>
 
 Numbering::Numbering(Connection &connection, const QString &table, const QString &column)
@@ -22,27 +23,48 @@ QString Numbering::takenText(qint64 number)
         .arg(number);
 }
 
-bool Numbering::resolve(DbError *error)
+Numbering &Numbering::alsoPast(const QString &table, const QString &column)
 {
-    if (!m_sqlTable.isEmpty())
+    m_past.append(Key{table.trimmed(), column.trimmed(), QString(), QString()});
+    return *this;
+}
+
+bool Numbering::resolveKey(Key &key, DbError *error)
+{
+    if (!key.sqlTable.isEmpty())
         return true;
     QString catalogueTable;
     const QList<ColumnInfo> columns =
-        m_conn.dialect().columns(m_conn.database(), m_table, &catalogueTable);
+        m_conn.dialect().columns(m_conn.database(), key.table, &catalogueTable);
     if (columns.isEmpty())
         return fail(DbError::other(DbError::ItemNotFound,
-                                   QStringLiteral("The table '%1' does not exist.").arg(m_table)),
+                                   QStringLiteral("The table '%1' does not exist.").arg(key.table)),
                     error);
     for (const ColumnInfo &c : columns) {
-        if (c.name.compare(m_column, Qt::CaseInsensitive) == 0) {
-            m_sqlTable = Dialect::quoteIdentifier(catalogueTable);
-            m_sqlColumn = Dialect::quoteIdentifier(c.name);
+        if (c.name.compare(key.column, Qt::CaseInsensitive) == 0) {
+            key.sqlTable = Dialect::quoteIdentifier(catalogueTable);
+            key.sqlColumn = Dialect::quoteIdentifier(c.name);
             return true;
         }
     }
     return fail(DbError::other(DbError::ItemNotFound,
-                               QStringLiteral("The table '%1' has no column '%2'.").arg(m_table, m_column)),
+                               QStringLiteral("The table '%1' has no column '%2'.").arg(key.table, key.column)),
                 error);
+}
+
+bool Numbering::resolve(DbError *error)
+{
+    if (m_sqlTable.isEmpty()) {
+        Key own{m_table, m_column, QString(), QString()};
+        if (!resolveKey(own, error))
+            return false;
+        m_sqlTable = own.sqlTable;
+        m_sqlColumn = own.sqlColumn;
+    }
+    for (Key &key : m_past)
+        if (!resolveKey(key, error))
+            return false;
+    return true;
 }
 
 bool Numbering::lock(DbError *error)
@@ -65,8 +87,17 @@ bool Numbering::lock(DbError *error)
 
 bool Numbering::highest(QVariant *value, DbError *error)
 {
+    // One statement over the key column and every column numbered past.
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_sqlColumn, m_sqlTable);
+    if (!m_past.isEmpty()) {
+        QStringList parts{QStringLiteral("SELECT MAX(%1) AS m FROM %2").arg(m_sqlColumn, m_sqlTable)};
+        for (const Key &key : std::as_const(m_past))
+            parts << QStringLiteral("SELECT MAX(%1) FROM %2").arg(key.sqlColumn, key.sqlTable);
+        sql = QStringLiteral("SELECT MAX(m) FROM (%1) numbered")
+                  .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    }
     DbError e;
-    *value = m_conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_sqlColumn, m_sqlTable), {}, &e);
+    *value = m_conn.scalar(sql, {}, &e);
     if (e.isError())
         return fail(e, error);
     return true;
@@ -106,9 +137,16 @@ bool Numbering::claim(qint64 number, DbError *error)
 {
     if (!resolve(error) || !lock(error))
         return false;
+    QStringList parts{QStringLiteral("SELECT 1 AS x FROM %1 WHERE %2 = ?").arg(m_sqlTable, m_sqlColumn)};
+    for (const Key &key : std::as_const(m_past))
+        parts << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(key.sqlTable, key.sqlColumn);
+    QVariantList params;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        params << number;
     DbError e;
     const QVariant n = m_conn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(m_sqlTable, m_sqlColumn), {number}, &e);
+        QStringLiteral("SELECT COUNT(*) FROM (%1) used").arg(parts.join(QStringLiteral(" UNION ALL "))), params,
+        &e);
     if (e.isError())
         return fail(e, error);
     if (n.toLongLong() > 0)

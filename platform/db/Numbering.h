@@ -11,6 +11,7 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +20,13 @@ public:
     // The table and column are looked up in the catalogue (ignoring case)
     // before they name anything in a statement.
     Numbering(Connection &connection, const QString &table, const QString &column);
+
+    // Also numbers past every value of another table's column that keeps
+    // keys of this one (archived or dependent rows), so that a number once
+    // used is never given again even after its row is gone; a number the
+    // user gives is refused when any of them holds it. Looked up like the
+    // key column.
+    Numbering &alsoPast(const QString &table, const QString &column);
 
     // The number a new row would get now (highest + 1, at least `minimum`),
     // without a lock: a proposal to show, taken for real by next().
@@ -42,7 +50,14 @@ private:
     bool highest(QVariant *value, DbError *error);
     bool fail(const DbError &e, DbError *error);
 
+    struct Key {
+        QString table, column;          // as asked
+        QString sqlTable, sqlColumn;    // quoted catalogue names, once resolved
+    };
+    bool resolveKey(Key &key, DbError *error);
+
     Connection &m_conn;
     QString m_table, m_column;  // as asked
     QString m_sqlTable, m_sqlColumn;  // quoted catalogue names, once resolved
+    QList<Key> m_past;          // further columns the numbers go past
 };

@@ -36,7 +36,8 @@ private slots:
             f.lineLocking(value, file);
         QCOMPARE(ExchangeGateway().LineLockingOn(), on);
 
-        // New stay, edit with a room change, delete: UNLOCK, nothing, LOCK.
+        // New stay: UNLOCK; edit moving it to another room: LOCK the room
+        // left, UNLOCK the new one; delete: LOCK.
         StayStore store(f.conn());
         const StoreResult saved = store.addStay(StayFixture::stay(1, "Test Guest"), false);
         QVERIFY2(saved.ok, qPrintable(saved.message));
@@ -44,11 +45,18 @@ private slots:
         StayValues moved = StayFixture::stay(2, "Test Guest");
         moved.cinCode = saved.cinCode;
         QVERIFY(store.editStay(moved, true).ok);
-        QCOMPARE(f.lineRequests(file).size(), on ? 1 : 0);
+        QCOMPARE(f.lineRequests(file), on ? QStringList({"101|Test Guest|UNLOCK", "101|Test Guest|LOCK",
+                                                         "102|Test Guest|UNLOCK"})
+                                          : QStringList{});
+        // An edit that keeps the room asks for nothing.
+        moved.remark = "changed";
+        QVERIFY(store.editStay(moved, false).ok);
+        QCOMPARE(f.lineRequests(file).size(), on ? 3 : 0);
         const StoreResult deleted = store.deleteStay(saved.cinCode, "102", "Test Guest");
         QVERIFY2(deleted.ok && deleted.warning.isEmpty(), qPrintable(deleted.message + deleted.warning));
-        QCOMPARE(f.lineRequests(file),
-                 on ? QStringList({"101|Test Guest|UNLOCK", "102|Test Guest|LOCK"}) : QStringList{});
+        QCOMPARE(f.lineRequests(file), on ? QStringList({"101|Test Guest|UNLOCK", "101|Test Guest|LOCK",
+                                                         "102|Test Guest|UNLOCK", "102|Test Guest|LOCK"})
+                                          : QStringList{});
     }
 
     void switchReadAtEachRequest()
@@ -163,9 +171,34 @@ private slots:
         f.lineLocking("1", f.env.path("missing/epabx.mdb"));
         const StoreResult r = store.deleteStay(saved.cinCode, "101", "Test Guest");
         QVERIFY2(r.ok, qPrintable(r.message));
-        QVERIFY(!r.warning.isEmpty());
+        // The file's error, and that the room's outside line stays open.
+        QVERIFY2(r.warning.contains("epabx.mdb"), qPrintable(r.warning));
+        QVERIFY2(r.warning.contains("The stay is deleted, but the outside line of room 101 stays open"),
+                 qPrintable(r.warning));
         QCOMPARE(f.count("checkin"), 0);
         QVERIFY(f.scalar("select status from abook where CInCode = 1").isNull());
+    }
+
+    void unreachableExchangeAtRoomChange()
+    {
+        // Neither line can be asked for: the stay stays in its room, both
+        // rooms keep their states, and no request is left half made.
+        StayFixture f;
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        StayStore store(f.conn());
+        const StoreResult saved = store.addStay(StayFixture::stay(1), false);
+        QVERIFY(saved.ok);
+        f.lineLocking("1", f.env.path("missing/epabx.mdb"));
+        StayValues moved = StayFixture::stay(2);
+        moved.cinCode = saved.cinCode;
+        const StoreResult r = store.editStay(moved, true);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("The stay was not moved."), qPrintable(r.message));
+        QCOMPARE(f.scalar("select roomno from checkin").toInt(), 1);
+        QCOMPARE(f.flag(1), QString("O"));
+        QCOMPARE(f.flag(2), QString(""));
+        QCOMPARE(f.lineRequests(file), QStringList{"101|Test Guest|UNLOCK"});
     }
 };
 

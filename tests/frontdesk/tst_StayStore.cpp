@@ -96,6 +96,51 @@ private slots:
         QCOMPARE(f.count("checkin"), existing.size() + 1);
     }
 
+    // A stay's number stays with its archived and dependent rows after the
+    // stay is gone: stay 25 was deleted, one row of each kind still names
+    // it. Numbers go past it (highest 25 + 1 = 26), and 25 typed under
+    // manual numbering is refused.
+    void numbersGoPastEveryKeptStayKey_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("charge") << "insert into trans (RegNo, roomno, Amount) values (25, 1, 5)";
+        QTest::newRow("deleted charge") << "insert into DelTrans (Tcode, RegNo, roomno, Amount) values (9, 25, 1, 5)";
+        QTest::newRow("bill line") << "insert into checkout (regno, billno, amount) values (25, 7, 1800)";
+        QTest::newRow("undone bill line")
+            << "insert into DelCheckOut (coutcode, regno, billno, amount, UndoNo) values (4, 25, 7, 1800, 1)";
+        QTest::newRow("receipt") << "insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (1, '1', 25, 5)";
+        QTest::newRow("allocation") << "insert into rcpt1 (rcode, rcptno, regno, amount) values (1, 7, 25, 5)";
+        QTest::newRow("tariff change") << "insert into tariffchange (RegNo, persons, newtariff) values (25, 1, 900)";
+        QTest::newRow("bill print")
+            << "insert into InvoicePrintRep (USID, Location, Mode, RegNo) values ('VELMAR', 1, 2, 25)";
+    }
+    void numbersGoPastEveryKeptStayKey()
+    {
+        QFETCH(QString, row);
+        StayFixture f;
+        f.putStay(24);
+        QCOMPARE(f.conn().exec(row), 1);
+        StayStore store(f.conn());
+        qint64 proposal = 0;
+        QVERIFY(store.proposeStayNumber(&proposal));
+        QCOMPARE(proposal, qint64(26));
+        StayValues typed = StayFixture::stay(1);
+        typed.regNo = "25";
+        StoreResult r = store.addStay(typed, true);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, Numbering::takenText(25));
+        QCOMPARE(f.count("checkin"), 1);
+        QCOMPARE(f.flag(1), QString(""));
+        r = store.addStay(StayFixture::stay(1), false);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, qint64(26));
+        f.putBooking(3);
+        r = store.addStayFromBooking(StayFixture::stay(2), 3);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.cinCode, qint64(27));
+        QCOMPARE(f.scalar("select status from abook where CInCode = 3").toString(), QString("27"));
+    }
+
     void newStayRow()
     {
         // Every column the walk-in save writes, texts whole (quotes, %).
@@ -259,7 +304,7 @@ private slots:
             QCOMPARE(f.scalar("select count(*) from trans where RegNo = 1 and roomno = 2").toInt(), move ? 3 : 1);
             QCOMPARE(f.scalar("select count(*) from trans where RegNo = 2 and roomno = 1").toInt(), 1);
             QCOMPARE(f.flag(2), QString("O"));
-            QCOMPARE(f.flag(1), QString("O"));  // the room left keeps its state
+            QCOMPARE(f.flag(1), QString("O"));  // the room left: the other guest is still in it
         }
     }
 
@@ -288,6 +333,20 @@ private slots:
         QTest::newRow("tariff change")
             << QStringList{"insert into tariffchange (RegNo, persons, newtariff) values (3, 1, 900)"}
             << "has tariff changes:";
+        QTest::newRow("deleted charge")
+            << QStringList{"insert into DelTrans (Tcode, RegNo, roomno, Amount) values (9, 3, 1, 5)"}
+            << "has deleted charges:";
+        QTest::newRow("bill line") << QStringList{"insert into checkout (regno, billno, amount) values (3, 7, 1800)"}
+                                   << "has bill lines:";
+        QTest::newRow("undone bill")
+            << QStringList{"insert into DelCheckOut (coutcode, regno, billno, amount, UndoNo) values (4, 3, 7, 1800, 1)"}
+            << "has bill lines of an undone check-out:";
+        QTest::newRow("allocation")
+            << QStringList{"insert into rcpt1 (rcode, rcptno, regno, amount) values (1, 7, 3, 5)"}
+            << "has receipt allocations:";
+        QTest::newRow("bill print")
+            << QStringList{"insert into InvoicePrintRep (USID, Location, Mode, RegNo) values ('VELMAR', 1, 2, 3)"}
+            << "has bill prints:";
         QTest::newRow("all three")
             << QStringList{"insert into trans (RegNo, roomno, Amount) values (3, 1, 5)",
                            "insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (1, '1', 3, 5)",
@@ -313,6 +372,91 @@ private slots:
         QCOMPARE(f.count("checkin"), 1);
         QCOMPARE(f.scalar("select status from abook where CInCode = 1").toString(), QString("3"));
         QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    // A deleted stay gives its room up as a check-out does: available with
+    // "RoomStatusAv" 1, else not ready; a room another open stay still holds
+    // stays occupied.
+    void deleteReleasesTheRoom_data()
+    {
+        QTest::addColumn<QString>("roomStatusAv");
+        QTest::addColumn<bool>("otherStayInRoom");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("available after") << "1" << false << "";
+        QTest::newRow("not ready after") << "0" << false << "N";
+        QTest::newRow("setting missing") << "<missing>" << false << "N";
+        QTest::newRow("another stay in the room") << "1" << true << "O";
+    }
+    void deleteReleasesTheRoom()
+    {
+        QFETCH(QString, roomStatusAv);
+        QFETCH(bool, otherStayInRoom);
+        QFETCH(QString, flag);
+        StayFixture f;
+        if (roomStatusAv != "<missing>")
+            f.env.writeIni("Options", "RoomStatusAv", roomStatusAv);
+        StayStore store(f.conn());
+        const StoreResult saved = store.addStay(StayFixture::stay(1), false);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        if (otherStayInRoom)
+            f.putStay(9, QString(), 1);
+        QCOMPARE(f.flag(1), QString("O"));
+        const StoreResult r = store.deleteStay(saved.cinCode, "101", "Test Guest");
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(f.flag(1), flag);
+        // The next walk-in takes the room when it is available.
+        const StoreResult next = store.addStay(StayFixture::stay(1, "Next"), false);
+        QCOMPARE(next.ok, flag.isEmpty());
+    }
+
+    // An edit moving a stay takes the new room as a new stay does, inside
+    // the save: only a free room; the room left is released as a check-out
+    // releases it. Room 101 holds the stay; room 102 is the new one.
+    void editTakesTheNewRoomAsANewStayDoes_data()
+    {
+        QTest::addColumn<QVariant>("newRoomFlag");
+        QTest::addColumn<bool>("guestInNewRoom");
+        QTest::addColumn<QString>("refusal");  // empty: moved
+        const QString notMoved = " (room 102): the stay was not moved. Choose another room.";
+        QTest::newRow("free") << QVariant("") << false << QString();
+        QTest::newRow("no state") << QVariant() << false << QString();
+        QTest::newRow("occupied by stay 21") << QVariant("O") << true << "Room is Already Occupied" + notMoved;
+        QTest::newRow("reserved") << QVariant("R") << false << "Room is not free" + notMoved;
+        QTest::newRow("not ready") << QVariant("N") << false << "Room is Not Ready" + notMoved;
+        QTest::newRow("maintenance") << QVariant("M") << false << "Room is Under Maintenance" + notMoved;
+    }
+    void editTakesTheNewRoomAsANewStayDoes()
+    {
+        QFETCH(QVariant, newRoomFlag);
+        QFETCH(bool, guestInNewRoom);
+        QFETCH(QString, refusal);
+        StayFixture f;
+        f.env.writeIni("Options", "RoomStatusAv", "1");
+        const QString file = f.makeExchange();
+        f.lineLocking("1", file);
+        StayStore store(f.conn());
+        const StoreResult saved = store.addStay(StayFixture::stay(1, "Asha"), false);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        if (guestInNewRoom)
+            f.putStay(21, QString(), 2);
+        QCOMPARE(f.conn().exec("update roommast set flag = ? where Rocode = 2", {newRoomFlag}), 1);
+        StayValues moved = StayFixture::stay(2, "Asha");
+        moved.cinCode = saved.cinCode;
+        const StoreResult r = store.editStay(moved, false);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.scalar("select roomno from checkin where CInCode = ?", {saved.cinCode}).toInt(), 2);
+            QCOMPARE(f.flag(2), QString("O"));
+            QCOMPARE(f.flag(1), QString(""));
+            QCOMPARE(f.lineRequests(file),
+                     QStringList({"101|Asha|UNLOCK", "101|Asha|LOCK", "102|Asha|UNLOCK"}));
+        } else {
+            QCOMPARE(r.message, refusal);
+            QCOMPARE(f.scalar("select roomno from checkin where CInCode = ?", {saved.cinCode}).toInt(), 1);
+            QCOMPARE(f.flag(1), QString("O"));
+            QCOMPARE(f.flag(2), newRoomFlag.toString());
+            QCOMPARE(f.lineRequests(file), QStringList{"101|Asha|UNLOCK"});
+        }
     }
 
     void deleteReleasesTheBooking()
