@@ -75,6 +75,13 @@ private:
             r.message = CheckInTariff::roomRefusalMessage(room.flag);
             return false;
         }
+        // No capacity: no tariff for any number of persons. The room is
+        // refused rather than keeping the price another room left.
+        if (room.capacity < 1) {
+            r.roomRefused = true;
+            r.message = CheckInTariff::capacityMessage(room.name);
+            return false;
+        }
 
         const double persons = Val(m_in.boxes.persons);
         const double extra = persons - room.capacity;
@@ -231,7 +238,7 @@ RoomTariffRow CheckInTariff::readRoom(Connection &conn, const QString &roomName,
     RoomTariffRow row;
     DbError dbError;
     const std::unique_ptr<RecordSet> rs = conn.query(
-        QStringLiteral("SELECT Rocode, rate1, rate2, rate3, lt1, lt2, lt3, capacity, rateex, flag "
+        QStringLiteral("SELECT Rocode, rate1, rate2, rate3, lt1, lt2, lt3, capacity, rateex, flag, Roname "
                        "FROM roommast WHERE ")
             + conn.dialect().equalsNoCase(QStringLiteral("Roname"))
             + QStringLiteral(" ORDER BY Rocode"),
@@ -254,6 +261,7 @@ RoomTariffRow CheckInTariff::readRoom(Connection &conn, const QString &roomName,
         row.capacity = rs->value(7).toDouble();
         row.rateex = rs->value(8).toDouble();
         row.flag = rs->value(9).toString().trimmed();
+        row.name = rs->value(10).toString().trimmed();
     }
     rs->close();
     return row;
@@ -263,6 +271,11 @@ const QString &CheckInTariff::personsZeroMessage()
 {
     static const QString text = QStringLiteral("Persons cannot be 0..");
     return text;
+}
+
+QString CheckInTariff::capacityMessage(const QString &roomName)
+{
+    return QStringLiteral("Room capacity not set for room ") + roomName;
 }
 
 QString CheckInTariff::roomRefusalMessage(const QString &flag)

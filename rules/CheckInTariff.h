@@ -3,6 +3,9 @@
 // tax of a stay, recomputed for one change of the check-in windows' boxes.
 //
 // Two rule sets:
+// Both refuse a room whose capacity is below 1 while computing: its price
+// would be whatever another room left in the boxes.
+//
 // - WalkIn (frmCheckIn): a room whose flag is not empty is refused while
 //   adding ('O', 'N', 'M' with their message, any other letter such as 'R'
 //   silently); the tax follows the settings "FixLuxTax", "TaxOnPublish" and
@@ -54,6 +57,7 @@ enum class TariffEntryState { Browsing, Adding, Editing };
 struct RoomTariffRow {
     bool found = false; // false: no room of that name (nothing but clearing)
     double rocode = 0;
+    QString name;                            // Roname, for the messages
     double rate1 = 0, rate2 = 0, rate3 = 0; // tariff for one, two, three persons
     double lt1 = 0, lt2 = 0, lt3 = 0;       // fixed luxury tax that goes with each
     double capacity = 0;                     // persons the tariff covers
@@ -124,4 +128,7 @@ public:
     // The refusal message of a room flag: "Room is Already Occupied" ('O'),
     // "Room is Not Ready" ('N'), "Room is Under Maintenance" ('M'), else "".
     static QString roomRefusalMessage(const QString &flag);
+    // The refusal of a room whose capacity is below 1: it has no tariff for
+    // any number of persons. "Room capacity not set for room N".
+    static QString capacityMessage(const QString &roomName);
 };

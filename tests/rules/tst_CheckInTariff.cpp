@@ -60,7 +60,7 @@ RoomTariffRow room(double rate1, double rate2, double rate3, double lt1, double 
 // Rooms: "twin" covers 2 persons (rate1 1000, rate2 2000, rate3 2700, lt1 100,
 // lt2 250, lt3 400, extra bed 300); "triple" is the same covering 3; "four"
 // covers 4 at rate1 500 (lt1 50, extra bed 200); "six" covers 6 at rate1 500;
-// "zero" has no capacity (rate1 800, extra bed 250).
+// "zero" (room 107) has no capacity (rate1 800, extra bed 250).
 RoomTariffRow twin(const QString &flag = QString())
 {
     return room(1000, 2000, 2700, 100, 250, 400, 2, 300, flag);
@@ -68,7 +68,12 @@ RoomTariffRow twin(const QString &flag = QString())
 RoomTariffRow triple() { return room(1000, 2000, 2700, 100, 250, 400, 3, 300); }
 RoomTariffRow four() { return room(500, 900, 1300, 50, 90, 130, 4, 200); }
 RoomTariffRow six() { return room(500, 900, 1300, 50, 90, 130, 6, 200); }
-RoomTariffRow zero() { return room(800, 1500, 2000, 80, 150, 200, 0, 250); }
+RoomTariffRow zero()
+{
+    RoomTariffRow r = room(800, 1500, 2000, 80, 150, 200, 0, 250);
+    r.name = QStringLiteral("107");
+    return r;
+}
 RoomTariffRow none() { return {}; }
 
 TariffSettings settings(double fixLuxTax, double taxOnPublish, double taxOnRoomTariff)
@@ -239,13 +244,17 @@ private slots:
         QTest::newRow("three persons, fixed tax lt3")
             << expect(walkIn(T::Persons, triple(), fixed, kHotel, boxes("3", "10", "", "", "", "")),
                       "2430", "400", "0", "2700");
-        // Capacity 0: both persons are extra -> 2 x 250 = 500, billed 0 ->
-        // tariff left at 1500; published emptied; slab of 1500 itself ->
-        // 10 % -> 150.
-        QTest::newRow("capacity 0 leaves the tariff")
-            << expect(walkIn(T::Persons, zero(), slabsOnTariff, kHotel,
-                             boxes("2", "", "1500", "0", "0", "1500")),
-                      "1500", "150", "500", "");
+        // Capacity 0: no tariff for any persons. The 1500 another room
+        // left (and its tax and extra bed) is not taken for this room's
+        // price: the room is refused, adding or editing.
+        QTest::newRow("capacity 0 refused")
+            << refusedWith(walkIn(T::Persons, zero(), slabsOnTariff, kHotel, boxes("2", "", "1500", "0", "0", "1500")),
+                           "Room capacity not set for room 107");
+        QTest::newRow("capacity 0 refused while editing")
+            << inState(refusedWith(walkIn(T::RoomChosen, zero(), slabsOnTariff, kHotel,
+                                          boxes("2", "", "1500", "0", "0", "1500")),
+                                   "Room capacity not set for room 107"),
+                       TariffEntryState::Editing);
         // A discount of 12.5 on rate2 999: 999 - 12.5 x 999 / 100 =
         // 999 - 124.875 = 874.125, written whole; slab of 874.125 -> 10 % ->
         // 87.4125 -> 87.41.
@@ -439,6 +448,10 @@ private slots:
             << refusedWith(booking(T::Discount, twin("M"), shown), "Room is Under Maintenance");
         QTest::newRow("other letter refused silently")
             << refusedWith(booking(T::Persons, twin("X"), shown), QString());
+        // No capacity: refused, not priced with what another room left.
+        QTest::newRow("capacity 0 refused")
+            << refusedWith(booking(T::RoomChosen, zero(), boxes("2", "", "1000", "100", "", "1000")),
+                           "Room capacity not set for room 107");
         // A discount from the debtor: 1000 - 150 = 850 -> 10 % -> 85.
         QTest::newRow("debtor discount")
             << expect(booking(T::Discount, twin(), boxes("1", "15", "1000", "100", "0", "1000")), "850",
@@ -519,6 +532,7 @@ private slots:
         QCOMPARE(r.capacity, 2.0);
         QCOMPARE(r.rateex, 300.0);
         QCOMPARE(r.flag, QStringLiteral("O"));
+        QCOMPARE(r.name, QStringLiteral("101A"));
         // Empty columns read 0 and an empty flag; a quote in the name is data.
         r = CheckInTariff::readRoom(conn, QStringLiteral("Suite 'K'"), &error);
         QVERIFY(r.found);
