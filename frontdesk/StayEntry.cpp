@@ -6,8 +6,12 @@
 #include "ErrorBox.h"
 #include "RecordSet.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+
+#include <memory>
 
 bool OpenStayRows(Connection &conn, RecordSet &stays, BoundCombo *rooms, BoundCombo *parties)
 {
@@ -79,6 +83,35 @@ bool DropFromNumberBox(const QKeyEvent *event)
         if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
             return true;
     return false;
+}
+
+bool IsWholeNumberText(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    return digits.match(text).hasMatch();
+}
+
+void KeepWholeNumbers(QLineEdit *box)
+{
+    // The last whole number the box held, set back over an edit that is not.
+    auto whole = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [whole](const QString &text) {
+        if (IsWholeNumberText(text))
+            *whole = text;
+    });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, whole](const QString &text) {
+        if (IsWholeNumberText(text))
+            return;
+        box->setText(*whole);
+        QApplication::beep();
+    });
+}
+
+void TakePartyAddress(QLineEdit *box, const QVariant &value)
+{
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (!text.trimmed().isEmpty())
+        box->setText(text);
 }
 
 CheckInTariffResult RunTariffOnBoxes(Connection &conn, CheckInTariffInput in, const QString &roomName,

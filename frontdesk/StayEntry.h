@@ -33,6 +33,18 @@ QVariant ChosenRowValue(const BoundCombo *list, const char *column);
 // the digits 0 to 9 and the point. Backspace, moves and control keys pass.
 bool DropFromNumberBox(const QKeyEvent *event);
 
+// Whether a text is a whole number of persons: digits only ("" is none).
+bool IsWholeNumberText(const QString &text);
+
+// Makes a box take whole numbers only: an edit the user types or pastes that
+// leaves anything but digits is undone with a beep, so "2.5" never stands in
+// "Persons". Text the window sets itself is not checked (the save is).
+void KeepWholeNumbers(QLineEdit *box);
+
+// A line of the chosen party's address into its box: a party without one
+// leaves what the box holds (the guest's own address or city).
+void TakePartyAddress(QLineEdit *box, const QVariant &value);
+
 // The boxes the tariff rules read and write.
 struct TariffBoxWidgets {
     QLineEdit *persons = nullptr;

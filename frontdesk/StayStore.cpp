@@ -347,10 +347,17 @@ QString StayStore::takeRoom(qint64 roomno, RoomTaker taker, DbError *error)
         m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ? and ") + free, {roomno}, error);
     if (taken != 0)
         return QString();
+    return roomRefusal(roomno, taker, error);
+}
+
+QString StayStore::roomRefusal(qint64 roomno, RoomTaker taker, DbError *error)
+{
     auto room = m_conn.query(QStringLiteral("select Roname, flag from roommast where Rocode = ?"), {roomno}, error);
     if (!room || room->recordCount() == 0)
         return QString();  // no such room: nothing to mark, as before
     const QString flag = room->value(QStringLiteral("flag")).toString().trimmed();
+    if (flag.isEmpty() || (taker == RoomTaker::Booking && flag == QLatin1String("R")))
+        return QString();
     QString state = CheckInTariff::roomRefusalMessage(flag);
     if (state.isEmpty())
         state = QStringLiteral("Room is not free");
@@ -360,6 +367,15 @@ QString StayStore::takeRoom(qint64 roomno, RoomTaker taker, DbError *error)
     return QStringLiteral("%1 (room %2, changed at another terminal since it was chosen): the stay was not saved. "
                           "Choose another room.")
         .arg(state, name);
+}
+
+QString StayStore::moveRefusal(qint64 roomno, QString *error)
+{
+    DbError e;
+    const QString refusal = roomRefusal(roomno, RoomTaker::Edit, &e);
+    if (e.isError() && error)
+        *error = e.description;
+    return refusal;
 }
 
 bool StayStore::releaseRoom(qint64 roomno, DbError *error)

@@ -121,6 +121,10 @@ public:
     // line of the room left is barred and the new room's opened, inside the
     // save: a request that fails leaves the stay as it was.
     StoreResult editStay(const StayValues &stay, bool moveCharges);
+    // Whether an edit could move a stay into the room now (asked before the
+    // edit's questions; editStay decides): the refusal, empty when it is
+    // free. A failed read sets *error.
+    QString moveRefusal(qint64 roomno, QString *error = nullptr);
     // Deletes an open stay; refused while any table keeps its number
     // (charges, bills, receipts, tariff changes, print log, their archives),
     // naming what keeps it. The room is released as a check-out releases it
@@ -141,6 +145,8 @@ private:
     // the check-in accepts (free; from a booking also reserved); else gives
     // the refusal (empty when taken).
     QString takeRoom(qint64 roomno, RoomTaker taker, DbError *error);
+    // Why the room cannot be taken ("" when it can or does not exist).
+    QString roomRefusal(qint64 roomno, RoomTaker taker, DbError *error);
     // Gives a room up as the check-out does ("RoomStatusAv"), unless an open
     // stay still holds it.
     bool releaseRoom(qint64 roomno, DbError *error);

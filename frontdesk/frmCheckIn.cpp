@@ -335,6 +335,9 @@ void frmCheckIn::buildUi()
     connect(m_cmbRoom, &BoundCombo::left, this,
             [this] { guarded([this] { runTariff(int(TariffTrigger::RoomChosen)); }); });
 
+    // "Persons" counts whole guests (before the rules see an edit).
+    KeepWholeNumbers(m_boxes.value(kPersons));
+
     // The tariff rules run for the user's own changes, in the rules' order;
     // what the window writes itself never runs them again.
     const struct {
@@ -684,6 +687,11 @@ void frmCheckIn::Edit()
         return;
     }
     miOldRoom = m_cmbRoom->boundValue().toLongLong();
+    m_pricedRoom = miOldRoom;
+    // The stay as shown: what the user leaves alone is written back as read.
+    m_editShown.clear();
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        m_editShown.insert(it.key(), it.value()->text());
     mbEditFlag = true;
     m_lblStatus->setText(QStringLiteral("Edit record"));
     SetButtons(false);
@@ -844,6 +852,8 @@ bool frmCheckIn::checkEntry(bool personsReported)
         if (d.number && !isPlainNumber(box->text()))
             return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(d.index)), box);
     }
+    if (!IsWholeNumberText(m_boxes.value(kPersons)->text().trimmed()))
+        return refuse(QStringLiteral("\"Persons\" must be a whole number."), m_boxes.value(kPersons));
     if (Val(m_boxes.value(kPersons)->text()) <= 0)
         return refuse(personsReported ? QString() : CheckInTariff::personsZeroMessage(), m_boxes.value(kPersons));
     if (m_boxes.value(kGuest)->text().trimmed().isEmpty())
@@ -880,6 +890,26 @@ bool frmCheckIn::checkEntry(bool personsReported)
     return true;
 }
 
+bool frmCheckIn::pricingChanged() const
+{
+    if (m_cmbRoom->boundValue().toLongLong() != miOldRoom)
+        return true;
+    for (int index : {kPersons, kDisc})
+        if (m_boxes.value(index)->text() != m_editShown.value(index))
+            return true;
+    return false;
+}
+
+double frmCheckIn::numberIn(int index) const
+{
+    // A number the user left alone while editing is the stored value itself,
+    // not its text read back.
+    const QString text = m_boxes.value(index)->text();
+    if (mbEditFlag && hasCurrent() && m_editShown.contains(index) && text == m_editShown.value(index))
+        return adoPrimaryRS->value(m_columns.value(index)).toDouble();
+    return Val(text);
+}
+
 void frmCheckIn::collect(StayValues *stay) const
 {
     auto text = [this](int index) { return m_boxes.value(index)->text(); };
@@ -895,12 +925,12 @@ void frmCheckIn::collect(StayValues *stay) const
     stay->cname = text(kGuest);
     stay->cadd = text(kAddress);
     stay->ccity = text(kCity);
-    stay->persons = qint64(Val(text(kPersons)));
-    stay->rate = Val(text(kTariff));
-    stay->lt = Val(text(kTax));
-    stay->eb = Val(text(kExtraBed));
-    stay->disc = Val(text(kDisc));
-    stay->fdisc = Val(text(kFood));
+    stay->persons = qint64(numberIn(kPersons));
+    stay->rate = numberIn(kTariff);
+    stay->lt = numberIn(kTax);
+    stay->eb = numberIn(kExtraBed);
+    stay->disc = numberIn(kDisc);
+    stay->fdisc = numberIn(kFood);
     stay->ref = text(kReference);
     stay->remark = text(kRemark);
     stay->photoPath = text(kImage);
@@ -919,7 +949,8 @@ bool frmCheckIn::Update()
     Connection *conn = company();
     if (!conn)
         return false;
-    // The amounts afresh from the room, the persons and the discount.
+    // The amounts afresh from the room, the persons and the discount; an
+    // edit that changes none of them keeps the stay's agreed price.
     bool personsReported = false;
     runTariff(int(TariffTrigger::Save), &personsReported);
     if (!checkEntry(personsReported))
@@ -936,8 +967,15 @@ bool frmCheckIn::Update()
         // Asked before the write begins, so no box waits under a lock.
         bool moveCharges = false;
         if (stay.roomno != miOldRoom) {
-            bool found = false;
             QString error;
+            // A room that cannot take the stay is said before any question.
+            const QString refusal = store.moveRefusal(stay.roomno, &error);
+            if (!error.isEmpty() || !refusal.isEmpty()) {
+                ShowErrorBox(error.isEmpty() ? refusal : error);
+                m_cmbRoom->setFocus();
+                return false;
+            }
+            bool found = false;
             if (!store.hasChargesOnRoom(stay.cinCode, miOldRoom, &found, &error)) {
                 ShowErrorBox(error);
                 return false;
@@ -961,9 +999,9 @@ bool frmCheckIn::Update()
     dropUnsavedComposites();
     if (!adoPrimaryRS->requery())
         ShowErrorBox(adoPrimaryRS->lastError().description);
-    // Show the stay just saved.
+    // Show the stay just saved (an edited one wherever it stands).
     if (adoPrimaryRS->recordCount() > 0) {
-        adoPrimaryRS->moveLast();
+        adoPrimaryRS->moveFirst();
         if (!adoPrimaryRS->find(QStringLiteral("CInCode = %1").arg(result.cinCode)))
             adoPrimaryRS->moveLast();
     }
@@ -985,6 +1023,26 @@ bool frmCheckIn::runTariff(int trigger, bool *personsReported)
         if (trigger != int(TariffTrigger::Tariff))
             m_txtTariff->clear();
         return true;
+    }
+    // An edit reprices the stay only when its room, persons or discount
+    // change: leaving the room list on the same room, or saving with none
+    // of them changed, keeps the agreed price; and with all three back as
+    // stored, the stored price comes back.
+    if (mbEditFlag && trigger != int(TariffTrigger::Tariff)) {
+        if (trigger == int(TariffTrigger::RoomChosen)) {
+            const qint64 room = m_cmbRoom->boundValue().toLongLong();
+            if (room == m_pricedRoom)
+                return true;
+            m_pricedRoom = room;
+        }
+        if (!pricingChanged()) {
+            if (trigger != int(TariffTrigger::Save)) {
+                for (int index : {kTariff, kTax, kExtraBed})
+                    m_boxes.value(index)->setText(m_editShown.value(index));
+                m_txtTariff->clear();
+            }
+            return true;
+        }
     }
     Connection *conn = company();
     if (!conn)
@@ -1053,8 +1111,9 @@ void frmCheckIn::debtorLookup()
     const double food = value("FDisc").toDouble();
     m_boxes.value(kDisc)->setText(disc != 0 ? NumText(disc) : QStringLiteral("0"));
     m_boxes.value(kFood)->setText(food != 0 ? NumText(food) : QString());
-    m_boxes.value(kAddress)->setText(value("addr").toString());
-    m_boxes.value(kCity)->setText(value("addr1").toString());
+    // A party without an address leaves the guest's own (carried over).
+    TakePartyAddress(m_boxes.value(kAddress), value("addr"));
+    TakePartyAddress(m_boxes.value(kCity), value("addr1"));
     runTariff(int(TariffTrigger::Discount));
 }
 

@@ -101,6 +101,12 @@ private:
     void quietGuestAddition();
     bool checkEntry(bool personsReported);
     void collect(StayValues *stay) const;
+    // Whether an edit changed the room, the persons or the discount (the
+    // price is then worked out again).
+    bool pricingChanged() const;
+    // The number in a box; while editing, the stored value when the box
+    // still shows it.
+    double numberIn(int index) const;
     void printSlip();
     bool scannerReady();
     void clearThumbnails();
@@ -131,6 +137,8 @@ private:
     bool mbEditFlag = false;
     int mvBookMark = 0;          // the stay shown when Add or Carry started
     qint64 miOldRoom = 0;        // the room when Edit started
+    QHash<int, QString> m_editShown;  // the boxes' texts when Edit started
+    qint64 m_pricedRoom = 0;          // while editing: the room the price is for
     bool m_syncingDate = false;
     bool m_activated = false;
     bool m_unloaded = false;

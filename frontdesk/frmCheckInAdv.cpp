@@ -207,6 +207,8 @@ void frmCheckInAdv::buildUi()
 
     // The rules, run in their order by the window itself: a user's change of
     // Persons or Disc. % runs the tariff rule, of Tariff the slab rule.
+    // "Persons" counts whole guests (before the rules see an edit).
+    KeepWholeNumbers(m_boxes.value(9));
     auto onEdit = [this](int index, TariffTrigger trigger) {
         connect(m_boxes.value(index), &QLineEdit::textEdited, this,
                 [this, trigger] { guarded([this, trigger] { runTariff(int(trigger)); }); });
@@ -453,6 +455,8 @@ bool frmCheckInAdv::checkEntry()
         if (!plainNumber.match(box->text()).hasMatch())
             return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(index)), box);
     }
+    if (!IsWholeNumberText(m_boxes.value(9)->text().trimmed()))
+        return refuse(QStringLiteral("\"Persons\" must be a whole number."), m_boxes.value(9));
     if (Val(m_boxes.value(9)->text()) <= 0)
         return refuse(QStringLiteral("Persons cannot be 0.."), m_boxes.value(9));
     if (m_boxes.value(4)->text().trimmed().isEmpty())
@@ -590,8 +594,9 @@ void frmCheckInAdv::debtorLookup()
         return fi >= 0 && fi < values.size() ? values.at(fi) : QVariant();
     };
     m_boxes.value(11)->setText(NumText(value("disc").toDouble()));
-    m_boxes.value(5)->setText(value("addr").toString());
-    m_boxes.value(6)->setText(value("addr1").toString());
+    // A debtor without an address leaves the booked guest's own.
+    TakePartyAddress(m_boxes.value(5), value("addr"));
+    TakePartyAddress(m_boxes.value(6), value("addr1"));
     runTariff(int(TariffTrigger::Discount));
 }
 

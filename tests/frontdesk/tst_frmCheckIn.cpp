@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -638,13 +640,16 @@ private slots:
         QCOMPARE(field(w, 1)->text(), QString("57"));
     }
 
-    // An edit moving the stay to another room asks about its charges before
-    // anything is written; Yes moves them. Cancel and Esc do nothing.
+    // An edit moving the stay to another room: a room that cannot take it
+    // (room 102, where stay 21 is open) is refused before any question and
+    // nothing is written; into the free room 105 the charges on the room
+    // left are asked about (Yes moves them), 105 becomes occupied and 101
+    // is released ("RoomStatusAv" 1: available). Cancel and Esc do nothing.
     void editMovesRoom_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<qint64>("chargeRoom");
-        QTest::newRow("yes") << int(Msg::Yes) << qint64(2);
+        QTest::newRow("yes") << int(Msg::Yes) << qint64(5);
         QTest::newRow("no") << int(Msg::No) << qint64(1);
     }
 
@@ -653,11 +658,17 @@ private slots:
         QFETCH(int, answer);
         QFETCH(qint64, chargeRoom);
         login(QStringLiteral(" SU"));
+        env->writeIni("Options", "RoomStatusAv", "1");
+        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
+             "values(5,'105',700,1300,1600,0,0,0,0,2,'')");
         insertStay(7, 1, "Asha Rao");
+        insertStay(21, 2, "Ben Ito");
         exec("update roommast set flag = 'O' where Rocode = 1");
         exec("insert into trans(VouchNo,RegNo,roomno,account,Amount) values('1',7,1,4,250)");
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
+        QTest::mouseClick(button(w, "cmdFirst"), Qt::LeftButton);
+        QCOMPARE(field(w, 1)->text(), QString("7"));
         QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
         QVERIFY(w->isEditing());
         QCOMPARE(status(w), QString("Edit record"));
@@ -665,22 +676,40 @@ private slots:
         QVERIFY(field(w, 1)->isReadOnly());
         QTest::keyClick(field(w, 4), Qt::Key_Escape);
         QVERIFY(w->isEditing());
-        // Into the occupied room 102: no refusal while editing.
+        // Into the occupied room 102: priced on choosing (one person: rate1
+        // 900), refused at the save with nothing asked or written.
         choose(combo(w, "cmbRoom"), 2);
         QVERIFY(env->dialogs.messages().isEmpty());
         QCOMPARE(field(w, 7)->text(), QString("900"));
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Room is Already Occupied (room 102): the stay was not moved. Choose another room."});
+        QVERIFY(w->isEditing());
+        QCOMPARE(scalar("select roomno from checkin where CInCode = 7").toLongLong(), 1);
+        QCOMPARE(scalar("select roomno from trans where RegNo = 7").toLongLong(), 1);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("O"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 2").toString(), QString("O"));
+
+        env->dialogs.clear();
+        choose(combo(w, "cmbRoom"), 5);
+        QCOMPARE(field(w, 7)->text(), QString("700"));
         env->dialogs.answer(answer);
         QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
         QCOMPARE(env->dialogs.messages(),
                  QStringList{"Old Transaction found? Would you like to update Transaction Entry ?"});
         QVERIFY(w->atRest());
-        QCOMPARE(scalar("select roomno from checkin where CInCode = 7").toLongLong(), 2);
+        // The window stays on the stay it saved.
+        QCOMPARE(field(w, 1)->text(), QString("7"));
+        QCOMPARE(scalar("select roomno from checkin where CInCode = 7").toLongLong(), 5);
         QCOMPARE(scalar("select RegNo from checkin where CInCode = 7").toString(), QString("7"));
+        QCOMPARE(scalar("select rate from checkin where CInCode = 7").toDouble(), 700.0);
         QCOMPARE(scalar("select roomno from trans where RegNo = 7").toLongLong(), chargeRoom);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 5").toString(), QString("O"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString(""));
         QCOMPARE(scalar("select flag from roommast where Rocode = 2").toString(), QString("O"));
-        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("O"));
 
-        // Without charges on the room left: no question.
+        // Back into 101, now free; without charges on the room left: no
+        // question.
         env->dialogs.clear();
         exec("delete from trans");
         QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
@@ -688,6 +717,57 @@ private slots:
         QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
         QCOMPARE(scalar("select roomno from checkin where CInCode = 7").toLongLong(), 1);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("O"));
+        QCOMPARE(scalar("select flag from roommast where Rocode = 5").toString(), QString(""));
+    }
+
+    // An edit keeps the price agreed for the stay unless its room, persons
+    // or discount change: stay 7 in room 101 (two persons; the room's rate
+    // for two is 1500, tax 10 %) was agreed at just over 1400 with tax 140.
+    void editKeepsTheAgreedPrice()
+    {
+        login(QStringLiteral(" SU"));
+        const double agreed = std::nextafter(1400.0, 2000.0);  // stored as typed, beyond 15 digits
+        insertStay(7, 1, "Asha Rao");
+        exec("update checkin set persons = 2, rate = ?, lt = 140, eb = 0, disc = 0 where CInCode = 7", {agreed});
+        exec("update roommast set flag = 'O' where Rocode = 1");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        // Only the remark changed (the room list left on its own room): the
+        // price stays as stored.
+        QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
+        choose(combo(w, "cmbRoom"), 1);
+        type(field(w, 8), "window seat", false);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select Remark from checkin where CInCode = 7").toString(), QString("window seat"));
+        QCOMPARE(scalar("select rate from checkin where CInCode = 7").toDouble(), agreed);
+        QCOMPARE(scalar("select lt from checkin where CInCode = 7").toDouble(), 140.0);
+        QCOMPARE(scalar("select eb from checkin where CInCode = 7").toDouble(), 0.0);
+
+        // Another room chosen and then its own again: the agreed price
+        // comes back with it.
+        QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
+        choose(combo(w, "cmbRoom"), 3);
+        QCOMPARE(field(w, 7)->text(), QString("1100"));
+        choose(combo(w, "cmbRoom"), 1);
+        QCOMPARE(field(w, 7)->text(), QString("1400"));
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(scalar("select rate from checkin where CInCode = 7").toDouble(), agreed);
+        QCOMPARE(scalar("select roomno from checkin where CInCode = 7").toLongLong(), 1);
+
+        // Persons 3: priced again from the room: one extra person 1 x 300,
+        // two billed at rate2 1500, tax 10 % of 1500 = 150.
+        QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
+        type(field(w, 9), "3");
+        env->dialogs.clear();  // the box was emptied on the way: "Persons cannot be 0.."
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(scalar("select persons from checkin where CInCode = 7").toLongLong(), 3);
+        QCOMPARE(scalar("select rate from checkin where CInCode = 7").toDouble(), 1500.0);
+        QCOMPARE(scalar("select lt from checkin where CInCode = 7").toDouble(), 150.0);
+        QCOMPARE(scalar("select eb from checkin where CInCode = 7").toDouble(), 300.0);
     }
 
     // A stay with charges is not deleted; one without is, after Yes.
@@ -717,6 +797,125 @@ private slots:
         QTest::mouseClick(button(w, "cmdDelete"), Qt::LeftButton);
         QCOMPARE(count("checkin"), 1);
         QCOMPARE(field(w, 1)->text(), QString("7"));
+    }
+
+    // A deleted stay frees its room: the next walk-in takes it.
+    void deleteFreesTheRoom()
+    {
+        login(QStringLiteral(" SU"));
+        env->writeIni("Options", "RoomStatusAv", "1");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString("O"));
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        QTest::mouseClick(button(w, "cmdDelete"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Confirm Deletion ?"});
+        QCOMPARE(count("checkin"), 0);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString(""));
+        env->dialogs.clear();
+        fillWalkIn(w);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(scalar("select count(*) from checkin where roomno = 1").toLongLong(), 1);
+    }
+
+    // Stay 25 is gone but its undone bill and a print of it keep its
+    // number; the highest stay is 24. Add proposes 26 and the save takes it,
+    // so stay 25's rows never fall to the new guest.
+    void numberNeverGivenTwice()
+    {
+        login(QStringLiteral(" SU"));
+        insertStay(24, 2, "Ben Ito");
+        exec("insert into DelCheckOut(coutcode,regno,billno,amount,UndoNo) values(4,25,7,1800,1)");
+        exec("insert into InvoicePrintRep(USID,Location,Mode,RegNo) values('VELMAR',1,2,25)");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        QCOMPARE(field(w, 1)->text(), QString("26"));
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select cname from checkin where CInCode = 26").toString(), QString("Asha Rao"));
+        QCOMPARE(count("checkin"), 2);
+        // The stay with the archived bill cannot be deleted: the message
+        // names what keeps it.
+        exec("insert into DelTrans(Tcode,RegNo,roomno,Amount) values(9,26,1,50)");
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        QTest::mouseClick(button(w, "cmdDelete"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList({"Confirm Deletion ?", "The stay 26 has deleted charges: it cannot be deleted."}));
+        QCOMPARE(count("checkin"), 2);
+    }
+
+    // "Persons" takes whole guests only, typed or pasted; a fraction that
+    // reaches the box otherwise is refused at the save.
+    void personsWholeOnly()
+    {
+        login(QStringLiteral(" SU"));
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        QLineEdit *persons = field(w, 9);
+        type(persons, "2.5", false);
+        QCOMPARE(persons->text(), QString("25"));
+        persons->selectAll();
+        QApplication::clipboard()->setText("2.5");
+        persons->paste();
+        QCOMPARE(persons->text(), QString("25"));
+        type(persons, "2");
+        // Two persons in a room for two: no extra bed.
+        QCOMPARE(field(w, 12)->text(), QString("0"));
+        persons->setText("2.5");
+        env->dialogs.clear();
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("\"Persons\" must be a whole number."));
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+    }
+
+    // A room without capacity has no price of its own: choosing it after a
+    // priced room (101) is refused, and the other room's price is never
+    // saved for it.
+    void roomWithoutCapacityRefused()
+    {
+        login(QStringLiteral(" SU"));
+        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,rateex,capacity,flag) "
+             "values(7,'107',3000,3000,3000,500,0,'')");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        QCOMPARE(field(w, 7)->text(), QString("1350"));
+        env->dialogs.clear();
+        choose(combo(w, "cmbRoom"), 7);
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room capacity not set for room 107"});
+        QCOMPARE(combo(w, "cmbRoom")->currentIndex(), -1);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+        QCOMPARE(scalar("select flag from roommast where Rocode = 7").toString(), QString(""));
+    }
+
+    // Carry keeps the guest's address when the party chosen has none; a
+    // party with an address gives its own.
+    void carryKeepsTheGuestsAddress()
+    {
+        login(QStringLiteral(" SU"));
+        exec("insert into customer(Cucode,Cuname,addr,addr1) values(8,'Walk Co','',NULL)");
+        insertStay(57, 1, "Asha Rao");
+        exec("update checkin set cadd = 'Hill St', ccity = 'Ooty' where CInCode = 57");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        QTest::mouseClick(button(w, "cmdCarry"), Qt::LeftButton);
+        choose(combo(w, "cmbCust"), 8);
+        QCOMPARE(field(w, 5)->text(), QString("Hill St"));
+        QCOMPARE(field(w, 6)->text(), QString("Ooty"));
+        choose(combo(w, "cmbCust"), 5);
+        QCOMPARE(field(w, 5)->text(), QString("1 Road"));
+        QCOMPARE(field(w, 6)->text(), QString("Pune"));
     }
 };
 

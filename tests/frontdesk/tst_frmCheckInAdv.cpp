@@ -18,6 +18,7 @@
 #include "frmprv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -315,7 +316,8 @@ private slots:
         QCOMPARE(w->property("Tag").toString(), QString("7"));
     }
 
-    // Number boxes drop letters and the minus sign; text boxes take them.
+    // Number boxes drop letters and the minus sign, "Persons" the point as
+    // well (whole guests only); text boxes take them.
     void keyFilter()
     {
         QPointer<frmCheckInAdv> w = open();
@@ -323,11 +325,89 @@ private slots:
             field(w, i)->clear();
             field(w, i)->setFocus();
             QTest::keyClicks(field(w, i), "-1a2.5x");
-            QCOMPARE(field(w, i)->text(), QString("12.5"));
+            QCOMPARE(field(w, i)->text(), QString(i == 9 ? "125" : "12.5"));
         }
         field(w, 4)->setFocus();
         QTest::keyClicks(field(w, 4), "O'Neil -2");
         QCOMPARE(field(w, 4)->text(), QString("O'Neil -2"));
+    }
+
+    // Stay 25 is gone but its undone bill keeps its number; the highest
+    // stay is 24: the save takes 26.
+    void numberNeverGivenTwice()
+    {
+        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,status) values(24,'24',2,0,'Old','24')");
+        exec("insert into DelCheckOut(coutcode,regno,billno,amount,UndoNo) values(4,25,7,1800,1)");
+        exec("insert into DelTrans(Tcode,RegNo,roomno,Amount) values(9,25,1,50)");
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w);
+        typeBooking(w, "7");
+        chooseRoom(w, "101");
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(field(w, 1)->text(), QString("26"));
+        QCOMPARE(scalar("select cname from checkin where CInCode = 26").toString(), QString("Asha Rao"));
+        QCOMPARE(scalar("select status from abook where CInCode = 7").toString(), QString("26"));
+    }
+
+    // "Persons" takes whole guests, typed or pasted; a fraction that reaches
+    // the box otherwise is refused at the save.
+    void personsWholeOnly()
+    {
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w);
+        typeBooking(w, "7");
+        chooseRoom(w, "101");
+        QLineEdit *persons = field(w, 9);
+        persons->setFocus();
+        persons->selectAll();
+        QApplication::clipboard()->setText("2.5");
+        persons->paste();
+        QCOMPARE(persons->text(), QString("2"));
+        persons->setText("2.5");
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("\"Persons\" must be a whole number."));
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+    }
+
+    // A room without capacity is refused when chosen, after a priced room
+    // (101) filled the tariff: its price is not saved for it.
+    void roomWithoutCapacityRefused()
+    {
+        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,rateex,capacity,flag) "
+             "values(7,'107',3000,3000,3000,500,0,'')");
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w);
+        typeBooking(w, "7");
+        chooseRoom(w, "101");
+        QCOMPARE(field(w, 7)->text(), QString("1500"));
+        chooseRoom(w, "107");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room capacity not set for room 107"});
+        QCOMPARE(combo(w, "cmbRoom")->currentIndex(), -1);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("checkin"), 0);
+    }
+
+    // A debtor without an address leaves the booked guest's address and
+    // city; a debtor with one gives its own.
+    void debtorWithoutAddressKeepsTheGuests()
+    {
+        exec("insert into customer(Cucode,Cuname,addr,addr1,Disc) values(8,'Walk Co','',NULL,5)");
+        QPointer<frmCheckInAdv> w = open();
+        QVERIFY(w);
+        typeBooking(w, "7");
+        BoundCombo *cust = combo(w, "cmbCust");
+        cust->setCurrentIndex(cust->indexOfValue(8));
+        emit cust->left();
+        QCOMPARE(field(w, 11)->text(), QString("5"));
+        QCOMPARE(field(w, 5)->text(), QString("Hill St"));
+        QCOMPARE(field(w, 6)->text(), QString("Ooty"));
+        cust->setCurrentIndex(cust->indexOfValue(5));
+        emit cust->left();
+        QCOMPARE(field(w, 5)->text(), QString("1 Road"));
+        QCOMPARE(field(w, 6)->text(), QString("Pune"));
     }
 
     // Close, Exit at rest and Esc at rest close the window and reset gFindNo;
