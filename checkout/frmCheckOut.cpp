@@ -924,5 +924,5 @@ void frmCheckOut::OpenCharge()
     if (tcode == 0)
         return;
     app().gFindNo = tcode;
-    app().windows().open(QStringLiteral("frmTrans"));
+    app().windows().openOn(QStringLiteral("frmTrans"), tcode);
 }

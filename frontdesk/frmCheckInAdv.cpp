@@ -213,6 +213,12 @@ void frmCheckInAdv::buildUi()
         connect(m_boxes.value(index), &QLineEdit::textEdited, this,
                 [this, trigger] { guarded([this, trigger] { runTariff(int(trigger)); }); });
     };
+    // What the user types or chooses (not what the window fills in).
+    for (QLineEdit *box : std::as_const(m_boxes))
+        connect(box, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(m_txtBookNo, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    for (BoundCombo *list : {m_cmbRoom, m_cmbCust})
+        connect(list, &QComboBox::activated, this, [this] { m_typed = true; });
     onEdit(9, TariffTrigger::Persons);
     onEdit(11, TariffTrigger::Discount);
     onEdit(7, TariffTrigger::Tariff);
@@ -385,6 +391,31 @@ void frmCheckInAdv::Form_Activate()
     setProperty("Tag", QString());
 }
 
+bool frmCheckInAdv::showDrilledRow(const QVariant &key)
+{
+    const QString number = key.toString().trimmed();
+    if (m_unloaded || number.isEmpty())
+        return false;
+    if (m_adding && m_typed) {
+        const int answer = app().dialogs
+                               ? app().dialogs->msgBox(QStringLiteral("The check-in being entered is not saved. "
+                                                                      "Discard it and take up booking %1 ?")
+                                                           .arg(number),
+                                                       Msg::YesNo | Msg::Question)
+                               : int(Msg::No);
+        if (answer != Msg::Yes)
+            return false;
+    }
+    // A new check-in of the booking, as at an activation at rest.
+    m_adding = false;
+    Add();
+    if (!m_adding)
+        return false;
+    m_txtBookNo->setText(number);
+    bookingLookup();
+    return m_bookingFound;
+}
+
 // ---- commands ----
 
 void frmCheckInAdv::Add()
@@ -419,6 +450,7 @@ void frmCheckInAdv::Add()
     m_boxes.value(2)->setText(FormatDate(now.date()));
     m_boxes.value(3)->setText(FormatTime(now.time()));
     m_txtBookNo->setFocus();
+    m_typed = false;
 }
 
 void frmCheckInAdv::Close()
@@ -574,6 +606,7 @@ void frmCheckInAdv::bookingLookup()
     runTariff(int(TariffTrigger::Persons));
     m_cmdUpdate->show();
     m_cmbCust->setFocus();
+    m_typed = false;
 }
 
 void frmCheckInAdv::debtorLookup()

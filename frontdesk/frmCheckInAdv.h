@@ -6,6 +6,8 @@
 // and takes the booking up. A reduced entry window: Add, Update and Close
 // only, no rights, no browsing; every activation at rest starts a new stay.
 
+#include "DrillDownTarget.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class RecordSet;
 
-class frmCheckInAdv : public QWidget {
+class frmCheckInAdv : public QWidget, public DrillDownTarget {
     Q_OBJECT
 public:
     explicit frmCheckInAdv(QWidget *parent = nullptr);
@@ -39,6 +41,12 @@ public:
     // Runs when the window becomes the workspace's active window; the
     // workspace's own re-activation (after a box closed) does not count.
     void Form_Activate();
+
+    // The booking preview's drill-down: a new check-in of the booking
+    // number handed over, each time it is asked, also while the window is
+    // open. A check-in the user has typed into and not saved is asked about
+    // first; No keeps it.
+    bool showDrilledRow(const QVariant &key) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,5 +89,8 @@ private:
     qint64 m_bookingCode = 0;
     QString m_bookingRegNo;
 
+    // The user typed or chose something since the window last filled the
+    // entry itself (Add, the booking lookup): a drill-down asks first.
+    bool m_typed = false;
     bool m_unloaded = false;
 };

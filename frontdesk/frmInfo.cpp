@@ -417,8 +417,9 @@ void frmInfo::RoomClick(int k)
         };
         const QColor back = backColorOf(b);
         if (back == occupiedColor()) {
-            // The room changes no flag here: check-out does.
-            if (ask(kAskCheckOut))
+            // The room changes no flag here: check-out does. Check-out is
+            // offered only to a user who may open it.
+            if (app().windows().mayOpen(kCheckOutWindow) && ask(kAskCheckOut))
                 openCheckOut(b->text());
         } else if (back == availableColor()) {
             if (ask(kAskMaintenance)) {
@@ -445,6 +446,8 @@ void frmInfo::openCheckOut(const QString &roomName)
 {
     WindowRegistry &windows = app().windows();
     QWidget *w = windows.take(kCheckOutWindow);
+    if (!w && !windows.mayOpen(kCheckOutWindow))
+        return;  // the registry said why
     if (!w)
         throw Failure{kCannotOpen, QStringLiteral("The check-out window cannot be opened.")};
     // The check-out window takes the room from its tag when it is activated.

@@ -229,16 +229,10 @@ void GridPreview::openTarget(const QString &windowName, const QVariant &key)
     if (byFindNo)
         app().gFindNo = key.toDouble();
     const auto target = app().drillDownTargets.value(windowName);
-    if (target) {
+    if (target)
         target(key);
-    } else {
-        WindowRegistry &reg = app().windows();
-        if (!byFindNo) {
-            if (QWidget *w = reg.take(windowName))
-                w->setProperty("Tag", key.toString());
-        }
-        reg.open(windowName);
-    }
+    else
+        app().windows().openOn(windowName, key);  // the rights check, then the row asked for
     if (byFindNo)
         app().gFindNo = 0;
 }

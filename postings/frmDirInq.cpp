@@ -256,7 +256,7 @@ void frmDirInq::OpenSelected()
     // The charge-slip window reads the key only while it loads; the key is
     // cleared at once so that no later window takes it up.
     app().gFindNo = double(tcode);
-    app().windows().open(QStringLiteral("frmTrans"));
+    app().windows().openOn(QStringLiteral("frmTrans"), tcode);
     app().gFindNo = 0;
 }
 

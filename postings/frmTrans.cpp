@@ -173,23 +173,56 @@ void frmTrans::buildExtras()
 
 void frmTrans::positionOnFindNo()
 {
-    // Read once, at load: an open window is only brought forward later.
-    RecordSet *rs = adoPrimaryRS();
-    if (!AppContext::hasCurrent() || app().gFindNo == 0 || !rs || !rs->isOpen() || rs->recordCount() == 0)
+    // Read at load; a drill-down into the open window comes through
+    // showDrilledRow.
+    if (!AppContext::hasCurrent() || app().gFindNo == 0)
         return;
-    rs->moveFirst();
-    const qint64 key = keyOf(app().gFindNo);
-    // A closed charge or a number that is no charge key: no charge shown.
-    if (key < 0 || !rs->find(QStringLiteral("Tcode=") + QString::number(key))) {
-        if (rs->lastError().isError())
-            ShowErrorBox(rs->lastError().number, QStringLiteral("  "), rs->lastError().description);
-        if (!rs->eof() && !rs->bof())
-            rs->move(rs->recordCount());
-        showRow();
-        afterMove();
-        if (lblStatus())
-            lblStatus()->setText(QStringLiteral("Record: 0"));
+    positionOn(keyOf(app().gFindNo));
+}
+
+bool frmTrans::showDrilledRow(const QVariant &key)
+{
+    if (!atRest()) {
+        const int answer =
+            fromDialogs() ? app().dialogs->msgBox(QStringLiteral("The charge being entered in Room Transactions is not "
+                                                                 "saved. Discard it and show charge %1 ?")
+                                                      .arg(NumText(key.toDouble())),
+                                                  Msg::YesNo | Msg::Question)
+                          : int(Msg::No);
+        if (answer != Msg::Yes)
+            return false;
+        Cancel();
     }
+    const qint64 tcode = keyOf(key.toDouble());
+    // A charge saved since the window read its charges is found after
+    // reading them again.
+    RecordSet *rs = adoPrimaryRS();
+    if (tcode >= 0 && rs && rs->isOpen()) {
+        rs->moveFirst();
+        if (rs->recordCount() == 0 || !rs->find(QStringLiteral("Tcode=") + QString::number(tcode)))
+            Refresh();
+    }
+    return positionOn(tcode);
+}
+
+bool frmTrans::positionOn(qint64 key)
+{
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->recordCount() == 0)
+        return false;
+    rs->moveFirst();
+    if (key >= 0 && rs->find(QStringLiteral("Tcode=") + QString::number(key)))
+        return true;
+    // A closed charge or a number that is no charge key: no charge shown.
+    if (rs->lastError().isError())
+        ShowErrorBox(rs->lastError().number, QStringLiteral("  "), rs->lastError().description);
+    if (!rs->eof() && !rs->bof())
+        rs->move(rs->recordCount());
+    showRow();
+    afterMove();
+    if (lblStatus())
+        lblStatus()->setText(QStringLiteral("Record: 0"));
+    return false;
 }
 
 qint64 frmTrans::currentKey() const

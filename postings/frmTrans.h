@@ -10,6 +10,7 @@
 // sets it before opening the window); closing sets gFindNo to 0. Print
 // and Re-Print print a slip through "TransSingle.rpt".
 
+#include "DrillDownTarget.h"
 #include "EntryForm.h"
 
 class BoundCombo;
@@ -17,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmTrans : public EntryForm {
+class frmTrans : public EntryForm, public DrillDownTarget {
     Q_OBJECT
 public:
     explicit frmTrans(QWidget *parent = nullptr);
@@ -28,6 +29,12 @@ public:
     BoundCombo *cmbAc() const { return m_cmbAc; }
     QLineEdit *text1() const { return m_text1; }   // Guest Name
     QLineEdit *text2() const { return m_text2; }   // Check-In Dt.
+
+    // A drill-down's charge (its Tcode), each time it is asked, also when
+    // the window is open: a charge entered or changed and not saved is
+    // asked about first; one saved since the window read its charges is
+    // found after reading them again.
+    bool showDrilledRow(const QVariant &key) override;
 
     void SwitchEntryState(bool atRest) override;
     void Search() override;
@@ -60,6 +67,7 @@ protected:
 private:
     void buildExtras();
     void positionOnFindNo();
+    bool positionOn(qint64 key);
     void onRoomChosen();
     void showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode);
     qint64 currentKey() const;

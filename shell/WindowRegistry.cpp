@@ -1,6 +1,10 @@
 #include "WindowRegistry.h"
 
 #include "AppContext.h"
+#include "Dialogs.h"
+#include "DrillDownTarget.h"
+#include "MenuRights.h"
+#include "SharedProcs.h"
 #include "Skin.h"
 
 #include <QMdiArea>
@@ -61,8 +65,32 @@ QMdiSubWindow *WindowRegistry::subWindowOf(const QString &name) const
     return instanceOf(name) ? m_open.value(name).sub.data() : nullptr;
 }
 
+QString WindowRegistry::refusalText(const QString &caption)
+{
+    return QStringLiteral("You are not allowed to open %1.").arg(caption);
+}
+
+bool WindowRegistry::mayOpen(const QString &name) const
+{
+    const WindowRight right = WindowRightOf(name);
+    if (right.menuNumber.isEmpty())
+        return true;
+    if (!AppContext::hasCurrent())
+        return false;
+    if (!HasMenuRight(QStringLiteral(" SU")) && !HasMenuRight(right.menuNumber))
+        return false;
+    return !right.superUserOnly || IsSuperUser();
+}
+
 QWidget *WindowRegistry::take(const QString &name)
 {
+    // The one rights check of every path, also for a window open already
+    // (left open by an earlier user).
+    if (!mayOpen(name)) {
+        if (AppContext::hasCurrent() && app().dialogs)
+            app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
+        return nullptr;
+    }
     if (QWidget *w = instanceOf(name))
         return w;
     m_open.remove(name);
@@ -125,6 +153,22 @@ QWidget *WindowRegistry::open(const QString &name)
         return nullptr;
     if (!wasOpen)
         emit windowOpened(name, w);
+    return w;
+}
+
+QWidget *WindowRegistry::openOn(const QString &name, const QVariant &key)
+{
+    QWidget *taken = take(name);
+    if (!taken)
+        return nullptr;
+    // A window that is no drill-down target takes the key from its "Tag"
+    // when it is activated.
+    auto *target = dynamic_cast<DrillDownTarget *>(taken);
+    if (!target)
+        taken->setProperty("Tag", key.toString());
+    QPointer<QWidget> w = open(name);
+    if (w && target)
+        target->showDrilledRow(key);
     return w;
 }
 

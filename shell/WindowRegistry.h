@@ -7,6 +7,11 @@
 // main window's workspace: open() takes the instance (creating it once,
 // which runs the window's own load), skins it and shows it; when it is open
 // already it is skinned again and brought to the front.
+//
+// Every way a window opens (a menu, a shortcut, a drill-down, the
+// information window, another window's button) passes the one rights check
+// here: a window whose menu item the user's menu rights do not hold is not
+// made or shown, and "You are not allowed to open <caption>." is said.
 
 #include <QHash>
 #include <QMdiArea>
@@ -15,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -60,6 +66,19 @@ public:
     QWidget *open(const QString &name);
     template <class T> T *openAs(const QString &name) { return qobject_cast<T *>(open(name)); }
     template <class T> T *takeAs(const QString &name) { return qobject_cast<T *>(take(name)); }
+
+    // Opens the window as open() does and shows in it the row of the key
+    // handed over (a drill-down): a window that is a DrillDownTarget is
+    // repositioned each time, also when it was open already; any other
+    // window gets the key in its "Tag" before it is shown.
+    QWidget *openOn(const QString &name, const QVariant &key);
+
+    // Whether the logged-in user may open the window: its menu item's
+    // number, or " SU", in the menu rights, and " SU" in the user rights
+    // for the super user's windows. A window no restricted menu item opens
+    // is open to every user.
+    bool mayOpen(const QString &name) const;
+    static QString refusalText(const QString &caption);
 
     // Runs a registered action; false when there is none.
     bool run(const QString &name, const QString &argument = QString());

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "KeyPreview.h"
 #include "KeyboardLights.h"
+#include "MenuRights.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Skin.h"
@@ -192,6 +193,30 @@ QString frmMenu::versionCaption()
 QString frmMenu::menuNumber(int count)
 {
     return QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
+}
+
+WindowRight WindowRightOf(const QString &windowName)
+{
+    // The running count of the activation: File from 0 (Exit and Logout are
+    // never restricted), House Keeping after File's highest index,
+    // Reports after House Keeping's.
+    const int fileItems = int(std::size(kFileItems));
+    const int hkBase = fileItems;
+    const int repBase = fileItems - 1 + int(std::size(kHKItems)) - 1 + 2;
+    auto right = [](const ItemDef &d, int number, bool superUserOnly) {
+        return WindowRight{frmMenu::menuNumber(number), superUserOnly,
+                           QString::fromUtf8(d.caption).remove(QLatin1Char('&'))};
+    };
+    for (int i = 0; i < fileItems; ++i)
+        if (i != kExitItem && i != kLogoutItem && windowName == QLatin1String(kFileItems[i].target))
+            return right(kFileItems[i], i, false);
+    for (int i = 0; i < int(std::size(kHKItems)); ++i)
+        if (windowName == QLatin1String(kHKItems[i].target))
+            return right(kHKItems[i], hkBase + i, i == kSystemParameterItem || i == kUndoItem);
+    for (int i = 0; i < int(std::size(kRepItems)); ++i)
+        if (windowName == QLatin1String(kRepItems[i].target))
+            return right(kRepItems[i], repBase + i, false);
+    return {};
 }
 
 void frmMenu::buildWindow()

@@ -60,11 +60,12 @@ class tst_frmInfo : public QObject {
 
     const QDate today{2026, 3, 14};
 
-    void login()
+    void login(const QString &menuRights = QStringLiteral(" SU"))
     {
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
-        env->loginAs(db);
+        env->loginAs(db, QStringLiteral("VELMAR"), menuRights == QLatin1String(" SU") ? menuRights : QString(),
+                     menuRights);
     }
 
     void showMenu()
@@ -413,6 +414,36 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
         QCOMPARE(frmInfo::backColorOf(w->cmdRoom(1)), red());
         QCOMPARE(counter(w, "txtOccupied"), QString("2"));
+    }
+
+    // Check-out is offered only to a user with its right (menu 11): a clerk
+    // with the check-in entries (08) but not check-out is asked nothing on
+    // an occupied room, and no check-out window opens.
+    void checkOutOnlyWithItsRight_data()
+    {
+        QTest::addColumn<QString>("menuRights");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("clerk without check-out") << " 08 10" << false;
+        QTest::newRow("clerk with check-out") << " 08 11" << true;
+        QTest::newRow("super user") << " SU" << true;
+    }
+    void checkOutOnlyWithItsRight()
+    {
+        QFETCH(QString, menuRights);
+        QFETCH(bool, offered);
+        login(menuRights);
+        addRoom(1, "101", "");
+        addStay(5, 1, "Asha Rao", "Pune", today.addDays(2));
+        showMenu();
+        frmInfo *w = open();
+        QVERIFY(w);
+        QCOMPARE(frmInfo::backColorOf(w->cmdRoom(1)), red());
+        if (offered)
+            env->dialogs.answer(Msg::Yes);
+        click(w, 1);
+        QCOMPARE(env->dialogs.messages(), offered ? QStringList{kCheckOut} : QStringList{});
+        QCOMPARE(app().windows().instanceOf("frmCheckOut") != nullptr, offered);
+        QCOMPARE(flagOf(1), QString("O"));
     }
 
     // Rooms added or deleted while the board is open: the next activation

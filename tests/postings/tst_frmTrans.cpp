@@ -545,8 +545,8 @@ private slots:
 
     // The record-to-open value: read once at load; an open charge is
     // shown, a closed charge or a number that is no key shows none, 0 the
-    // last; a drill-down into the open window only brings it forward;
-    // closing resets it.
+    // last; a drill-down into the open window shows the charge it asks
+    // for; closing resets it.
     void recordToOpen_data()
     {
         QTest::addColumn<double>("findNo");
@@ -581,7 +581,7 @@ private slots:
         QCOMPARE(text(w, 0), QString("20"));
         drillDown(22.0);
         QCOMPARE(activate(), w);
-        QCOMPARE(text(w, 0), QString("20"));
+        QCOMPARE(text(w, 0), QString("22"));
 
         app().gFindNo = 22;
         QTest::keyClick(w, Qt::Key_Escape);  // Esc at rest closes

@@ -65,6 +65,8 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
+        // A user who may open the colour choice (menu 18).
+        env->ctx.gMenuRights = QStringLiteral(" SU");
         QVERIFY(QDir(env->dir()).mkdir("skins"));
         redSkin = env->path("skins/Brick.skn");
         greenSkin = env->path("skins/Moss.skn");

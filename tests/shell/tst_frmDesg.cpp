@@ -610,6 +610,8 @@ void TestFrmDesg::resizeRules()
 void TestFrmDesg::opensMaximizedNotSkinned()
 {
     TestEnv env;
+    // A user who may open the bill designer (menu 21).
+    env.ctx.gMenuRights = QStringLiteral(" SU");
     // A loaded skin with a background no window has by itself.
     writeFile(env.path(QStringLiteral("Test.skn")), "Background=#204060\nText=#F0E0A0\nAccent=#C04000\n");
     Skin skin;

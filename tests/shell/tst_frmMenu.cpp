@@ -259,6 +259,52 @@ private slots:
         QCOMPARE(DummyWindow::created.value("frmTrans"), 0);
     }
 
+    // Rights hold on every path, for a clerk with the check-in entries (08)
+    // and the daily transaction report (32) only: a menu handler, a
+    // shortcut, another window's button and a drill-down all go through the
+    // registry's one check. A refused window is not made and says why;
+    // windows the clerk may use, and those of the unrestricted menus, open.
+    void rightsHoldOnEveryPath()
+    {
+        auto m = start(" 01", " 08 32");
+        const QString refused = "You are not allowed to open %1.";
+        WindowRegistry &r = app().windows();
+
+        // The menu's own handler, whatever state its item is in.
+        m->menFile_Click(10);
+        m->menFile_Click(11);
+        QCOMPARE(env->dialogs.messages(),
+                 (QStringList{refused.arg("Transection Entries"), refused.arg("Check-Out")}));
+        // Shortcuts: Ctrl+O (check-out) opens nothing; Ctrl+I (check-in) opens.
+        env->dialogs.clear();
+        QVERIFY(QTest::qWaitForWindowActive(m.get()));
+        QTest::keyClick(m.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(m.get(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(r.instanceOf("frmCheckIn"));
+        // Another window's button, a drill-down.
+        QVERIFY(!r.open("frmGuest"));
+        QVERIFY(!r.openOn("frmTrans", 13864));
+        QVERIFY(!r.take("frmCheckOut"));
+        QCOMPARE(env->dialogs.messages(), (QStringList{refused.arg("Guest Details"), refused.arg("Transection Entries"),
+                                                       refused.arg("Check-Out")}));
+        for (const char *name : {"frmTrans", "frmCheckOut", "frmGuest"})
+            QCOMPARE(DummyWindow::created.value(name), 0);
+        QVERIFY(!r.mayOpen("frmTrans"));
+        QVERIFY(r.mayOpen("frmDailyTransReport"));
+        // Unrestricted menus: Optional Report and Window.
+        env->dialogs.clear();
+        QVERIFY(r.open("frmRegRep"));
+        QVERIFY(r.open("frmInfo"));
+        QVERIFY(env->dialogs.shown.isEmpty());
+        // The super user's windows also want " SU" in the user rights.
+        QVERIFY(!r.mayOpen("frmSyspara"));
+        app().gMenuRights = " SU";
+        QVERIFY(r.mayOpen("frmTrans"));
+        QVERIFY(!r.mayOpen("frmSyspara"));
+        app().gUserRights = " SU";
+        QVERIFY(r.mayOpen("frmSyspara"));
+    }
+
     // An item whose window is not part of the build is shown but disabled,
     // whatever the rights; registering it later enables it at activation.
     void unregisteredWindowDisabled()

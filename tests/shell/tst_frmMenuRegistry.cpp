@@ -3,6 +3,9 @@
 // windows that are not skinned, actions.
 
 #include "AppContext.h"
+#include "Dialogs.h"
+#include "DrillDownTarget.h"
+#include "FakeDialogs.h"
 #include "Skin.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
@@ -11,6 +14,21 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+
+namespace {
+
+// A window a drill-down opens on a row: notes every key it is handed.
+class Target : public QWidget, public DrillDownTarget {
+public:
+    QVariantList keys;
+    bool showDrilledRow(const QVariant &key) override
+    {
+        keys << key;
+        return true;
+    }
+};
+
+} // namespace
 
 class tst_frmMenuRegistry : public QObject {
     Q_OBJECT
@@ -38,6 +56,10 @@ private slots:
         area->show();
         reg().clear();
         reg().setWorkspace(area.get());
+        // A user who may open every window (the rights check has its own
+        // test below).
+        app().gMenuRights = QStringLiteral(" SU");
+        app().gUserRights = QStringLiteral(" SU");
         made = 0;
         for (const char *name : {"frmCheckOut", "frmDesg", "frmPrint"})
             reg().registerWindow(name, [this, name] {
@@ -126,6 +148,48 @@ private slots:
         QVERIFY(second);
         QCOMPARE(made, 2);
         QCOMPARE(area->subWindowList().size(), 1);
+    }
+
+    // A drill-down hands the key to its window each time, also when the
+    // window is open already; a plain window is only opened.
+    void drillDownEachTime()
+    {
+        reg().registerWindow("frmTrans", [this] {
+            ++made;
+            return new Target;
+        });
+        auto *w = dynamic_cast<Target *>(reg().openOn("frmTrans", 1971));
+        QVERIFY(w);
+        QCOMPARE(reg().openOn("frmTrans", 1986), w);
+        QCOMPARE(reg().openOn("frmTrans", 1971), w);
+        QCOMPARE(w->keys, (QVariantList{1971, 1986, 1971}));
+        QCOMPARE(made, 1);
+        // Any other window takes the key from its "Tag".
+        QWidget *checkOut = reg().openOn("frmCheckOut", "101");
+        QVERIFY(checkOut);
+        QCOMPARE(checkOut->property("Tag").toString(), QString("101"));
+    }
+
+    // The rights check: a window the menu rights do not hold is neither
+    // made nor brought forward (also one left open by an earlier user), and
+    // the refusal names it.
+    void rightsRefuseEveryOpening()
+    {
+        QWidget *open = reg().open("frmCheckOut");
+        QVERIFY(open);
+        app().gMenuRights = QStringLiteral(" 10");
+        app().gUserRights = QString();
+        QVERIFY(!reg().take("frmCheckOut"));
+        QVERIFY(!reg().open("frmCheckOut"));
+        QVERIFY(!reg().openOn("frmCheckOut", "101"));
+        QCOMPARE(env->dialogs.messages(), QStringList(3, "You are not allowed to open Check-Out."));
+        QCOMPARE(env->dialogs.shown.last().style & 0x70, int(Msg::Exclamation));
+        QCOMPARE(made, 1);
+        // No menu item restricts the report viewer or the bill designer's
+        // windows here: they open.
+        env->dialogs.clear();
+        QVERIFY(reg().open("frmPrint"));
+        QVERIFY(env->dialogs.shown.isEmpty());
     }
 
     // Actions run by name with their argument; unknown ones report false.

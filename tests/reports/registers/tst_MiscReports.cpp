@@ -241,6 +241,58 @@ private slots:
         QCOMPARE(env->dialogs.messages(), messages);
     }
 
+    // Asked on one booking, then on another, and back: the open booking
+    // check-in takes up each booking asked for. Typing the user put into
+    // the check-in is asked about first; No keeps it, Yes takes the booking.
+    void drillDownEachTimeAsked()
+    {
+        ReportForm *w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
+        QVERIFY(w);
+        box(w, 4)->setText("10/12/2026");
+        click(w, "cmdPreview");
+        frmprv *p = previews().last();
+        auto drill = [&](const QString &bookNo) {
+            menu->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(p->parentWidget()));
+            for (int r = 1; r <= p->rowCount(); ++r)
+                if (p->cellText(r, 1) == bookNo)
+                    p->setCurrentCell(r, 2);
+            QCOMPARE(p->cellText(p->currentRow(), 1), bookNo);
+            auto *grid = p->findChild<QTableView *>("Viewer");
+            emit grid->doubleClicked(grid->model()->index(p->currentRow() - 1, 1));
+        };
+        env->dialogs.clear();
+        frmCheckInAdv *checkIn = nullptr;
+        for (const auto &[bookNo, guest] : {std::pair{"7", "Asha Rao"}, {"9", "Chitra"}, {"7", "Asha Rao"}}) {
+            drill(bookNo);
+            checkIn = qobject_cast<frmCheckInAdv *>(app().windows().instanceOf("frmCheckInAdv"));
+            QVERIFY(checkIn);
+            QTRY_VERIFY(checkIn->isAdding());
+            QCOMPARE(checkIn->findChild<QLineEdit *>("txtBookNo")->text(), QString(bookNo));
+            QCOMPARE(box(checkIn, 4)->text(), QString(guest));
+        }
+        QCOMPARE(env->dialogs.messages(), QStringList());
+
+        // The user types a remark: the next drill-down asks.
+        QLineEdit *remark = box(checkIn, 8);
+        remark->setFocus();
+        remark->selectAll();
+        QTest::keyClicks(remark, "sea view");
+        const QString ask = "The check-in being entered is not saved. Discard it and take up booking 9 ?";
+        env->dialogs.answer(Msg::No);
+        drill("9");
+        QCOMPARE(env->dialogs.messages(), QStringList{ask});
+        QCOMPARE(checkIn->findChild<QLineEdit *>("txtBookNo")->text(), QString("7"));
+        QCOMPARE(remark->text(), QString("sea view"));
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        drill("9");
+        QCOMPARE(env->dialogs.messages(), QStringList{ask});
+        QCOMPARE(checkIn->findChild<QLineEdit *>("txtBookNo")->text(), QString("9"));
+        QCOMPARE(box(checkIn, 4)->text(), QString("Chitra"));
+        QCOMPARE(remark->text(), QString(""));
+        QCOMPARE(scalar("select count(*) from checkin").toInt(), 3);
+    }
+
     void discounts()
     {
         ReportForm *w = openFromMenu<ReportForm>("Discount Report", "frmDiscRep");

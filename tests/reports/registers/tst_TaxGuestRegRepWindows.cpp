@@ -324,6 +324,14 @@ private slots:
         QVERIFY(slip);
         QCOMPARE(box(slip, 0)->text(), QString("201"));
         QCOMPARE(app().gFindNo, 0.0);
+        // Asked again on another row, and back: the open window shows the
+        // charge of each row.
+        for (const auto &[gridRow, tcode] : {std::pair{1, "202"}, {2, "201"}}) {
+            p->setCurrentCell(gridRow, 1);
+            p->drillDown();
+            QCOMPARE(app().windows().instanceOf("frmTrans"), slip);
+            QCOMPARE(box(slip, 0)->text(), QString(tcode));
+        }
 
         // Printed: the layout's heading.
         click(w, "cmdDprint");
