@@ -4,6 +4,7 @@
 #include "CheckOutFlow.h"
 #include "CheckInFlow.h"
 #include "Convert.h"
+#include "Money.h"
 #include "ItemSlip.h"
 #include "LuxuryTax.h"
 #include "ReceiptStore.h"
@@ -687,7 +688,7 @@ bool Generator::debtorReceipts(const QDate &day, QString *error)
         h.customer = qint64(0);
         h.debtor = debtor;
         // Each line is a due to the paisa; the amount is their sum.
-        h.amount = RoundHalfAway(total, 2);
+        h.amount = RoundPaisa(total);
         h.remark = QStringLiteral("BILLS %1").arg(lines.size());
         const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
         if (r.outcome == ReceiptStore::Outcome::Failed) {

@@ -1,14 +1,12 @@
 #include "BillEngine.h"
 
 #include "Convert.h"
+#include "Money.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace {
-
-double r2(double x) { return RoundHalfAway(x, 2); }
-double r0(double x) { return RoundHalfAway(x, 0); }
 
 // A box that must hold a number: empty reads 0; anything but a plain
 // decimal number is refused.
@@ -197,7 +195,7 @@ BillPreview BillEngine::RunPreview(const BillSnapshot &s)
     const auto account = [&](const BillLine &row) {
         out.rows.append(row);
         if (row.acname.startsWith(QStringLiteral("REST")))
-            out.restaurantTotal += r2(row.amount);
+            out.restaurantTotal += RoundPaisa(row.amount);
         out.grandTotal += row.total;
     };
 
@@ -233,9 +231,9 @@ BillPreview BillEngine::RunPreview(const BillSnapshot &s)
             // (c) The Preview finds the amounts by the head's name.
             if (row.acname == QLatin1String("Tariff")) {
                 // (g) The Preview rounds the room and extra bed before the tax.
-                R = r2(row.amount);
+                R = RoundPaisa(row.amount);
                 if (withExtraBed)
-                    X = r2(row.ebed);
+                    X = RoundPaisa(row.ebed);
                 if (set.taxOnPublish == 0) {
                     B = withExtraBed ? X + R : R;
                 } else {
@@ -248,9 +246,9 @@ BillPreview BillEngine::RunPreview(const BillSnapshot &s)
             }
             // (d) Extra-bed charges join the taxed amount, never B.
             if (withExtraBed && row.acname == QLatin1String("EXTRA BED"))
-                X += r2(row.amount);
+                X += RoundPaisa(row.amount);
             if (row.acname == QLatin1String(" TARIFF"))
-                R += r2(row.amount);
+                R += RoundPaisa(row.amount);
         }
 
         if (B >= tax.minAmount) {
@@ -258,17 +256,17 @@ BillPreview BillEngine::RunPreview(const BillSnapshot &s)
             out.taxed = true;
             if (set.roundSTax == 0) {
                 // (f) Every value to 2 decimals.
-                const double S = r2(base);
-                const double a1 = r2(tax.educationRate * S / 100);
-                const double a2 = r2(tax.higherRate * S / 100);
-                out.serviceTaxTotal += r2(a1 + S + a2);
+                const double S = RoundPaisa(base);
+                const double a1 = RoundPaisa(tax.educationRate * S / 100);
+                const double a2 = RoundPaisa(tax.higherRate * S / 100);
+                out.serviceTaxTotal += RoundPaisa(a1 + S + a2);
             } else {
                 // (f) S unrounded, the cesses rounded up from it, the day's sum
                 // to a whole number.
                 const double S = base;
-                const double a1 = RoundUp(tax.educationRate * S / 100);
-                const double a2 = RoundUp(tax.higherRate * S / 100);
-                out.serviceTaxTotal += r0(a1 + S + a2);
+                const double a1 = RoundCess(tax.educationRate * S / 100);
+                const double a2 = RoundCess(tax.higherRate * S / 100);
+                out.serviceTaxTotal += RoundWhole(a1 + S + a2);
             }
         }
     }
@@ -281,11 +279,11 @@ BillPreview BillEngine::RunPreview(const BillSnapshot &s)
     }
 
     if (out.taxed)
-        out.sTaxText = set.roundSTax == 0 ? FormatNumber(out.serviceTaxTotal, QStringLiteral("000.00"))
+        out.sTaxText = set.roundSTax == 0 ? FormatMoney(out.serviceTaxTotal, MoneyMask::TaxTotal)
                                           : NumText(out.serviceTaxTotal);
-    out.totAmtText = FormatNumber(out.grandTotal - fr.v.advance, QStringLiteral("0.00"));
+    out.totAmtText = FormatMoney(out.grandTotal - fr.v.advance, MoneyMask::Amount);
     out.nTotText = NumText(Val(out.totAmtText) + Val(out.sTaxText));
-    out.restAmtText = FormatNumber(out.restaurantTotal, QStringLiteral("0.00"));
+    out.restAmtText = FormatMoney(out.restaurantTotal, MoneyMask::Amount);
     out.ok = true;
     return out;
 }
@@ -297,7 +295,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
     if (!frame(s, &fr, &out.message))
         return out;
     out.values = fr.v;
-    out.days = fr.v.days == 0 ? 1 : static_cast<int>(r0(fr.v.days));
+    out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundWhole(fr.v.days));
 
     const BillSettings &set = s.settings;
     const BillTaxRates &tax = s.tax;
@@ -367,14 +365,14 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
             const double base = (Xc + A) * tax.taxableShare / 100 * tax.serviceRate / 100;
             double S, c2, c3;
             if (set.roundSTax == 0) {
-                S = r2(base);
-                c2 = r2(tax.educationRate * S / 100);
-                c3 = r2(tax.higherRate * S / 100);
+                S = RoundPaisa(base);
+                c2 = RoundPaisa(tax.educationRate * S / 100);
+                c3 = RoundPaisa(tax.higherRate * S / 100);
             } else {
                 // (f) S is rounded first, the cesses rounded up from it.
-                S = r0(base);
-                c2 = RoundUp(tax.educationRate * S / 100);
-                c3 = RoundUp(tax.higherRate * S / 100);
+                S = RoundWhole(base);
+                c2 = RoundCess(tax.educationRate * S / 100);
+                c3 = RoundCess(tax.higherRate * S / 100);
             }
             const double values[3] = {S, c2, c3};
             for (int i = 0; i < 3; ++i) {
@@ -421,13 +419,12 @@ QString BillEngine::OutOfPeriodMessage(int count)
 
 QStringList BillEngine::GridTexts(const BillLine &row)
 {
-    const QString money = QStringLiteral("0.00");
     return {QString::number(row.tcode),
             row.vouchNo,
             FormatDate(row.date),
             row.acname,
-            FormatNumber(row.amount, money),
-            FormatNumber(row.ltax, money),
-            FormatNumber(row.ebed, money),
-            FormatNumber(row.total, money)};
+            FormatMoney(row.amount, MoneyMask::Amount),
+            FormatMoney(row.ltax, MoneyMask::Amount),
+            FormatMoney(row.ebed, MoneyMask::Amount),
+            FormatMoney(row.total, MoneyMask::Amount)};
 }

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Convert.h"
+#include "Money.h"
 #include "Dialogs.h"
 #include "Hourglass.h"
 #include "IniFile.h"
@@ -254,7 +255,7 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
         if (w.amount <= 0)
             continue;
         if (pellan.exec(QStringLiteral("insert into trans1 (ref, accode, amount, dr_cr, bnarrat) values (?, ?, ?, ?, ?)"),
-                        {numbers.value(w.date).first, w.cbaccount, RoundHalfEven(w.amount, 0), w.drCr, w.narration}, &e) < 0)
+                        {numbers.value(w.date).first, w.cbaccount, RoundWholeEven(w.amount), w.drCr, w.narration}, &e) < 0)
             return pellanFailed(e);
     }
     if (!numbers.isEmpty()

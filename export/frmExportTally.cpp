@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "ExportFrame.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Twips.h"
@@ -178,7 +179,7 @@ void frmExportTally::listRows(Kind kind)
         const qint64 key = qint64(std::llround(r.value(1).toDouble()));
         const QString texts[7] = {QString::number(key), FormatDate(Connection::toDate(r.value(0))),
                                   r.value(2).toString(), r.value(3).toString(),
-                                  FormatNumber(r.value(4).toDouble(), QStringLiteral("######0.00")), kindText(kind),
+                                  FormatMoney(r.value(4).toDouble(), MoneyMask::Amount), kindText(kind),
                                   stateText(claims.value(key))};
         for (int c = 0; c < 7; ++c)
             m_grid->setItem(i, c, new QTableWidgetItem(texts[c]));

@@ -1,6 +1,7 @@
 #include "GridPreviewModel.h"
 
 #include "Convert.h"
+#include "Money.h"
 #include "Criteria.h"
 
 #include <QDate>
@@ -38,8 +39,7 @@ double totalValueOf(const QVariant &v)
             return Val(NumText(x));
         // A double that is the nearest to a number of cents (short of 15
         // digits) reads back as itself: the common case of amounts.
-        const double cents = std::round(x * 100);
-        if (std::abs(cents) < 1e15 && cents / 100 == x)
+        if (IsPaisa(x))
             return x;
         char text[32];
         const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);

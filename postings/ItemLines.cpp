@@ -1,27 +1,28 @@
 #include "ItemLines.h"
 
 #include "Convert.h"
+#include "Money.h"
 
 namespace ItemLines {
 
 QString QtyText(double qty)
 {
-    return FormatNumber(qty, QStringLiteral("#######0.000"));
+    return FormatMoney(qty, MoneyMask::Quantity);
 }
 
 QString RateText(double rate)
 {
-    return FormatNumber(rate, QStringLiteral("#####0.00"));
+    return FormatMoney(rate, MoneyMask::Amount);
 }
 
 QString AmountText(double amount)
 {
-    return FormatNumber(amount, QStringLiteral("#######0.00"));
+    return FormatMoney(amount, MoneyMask::Amount);
 }
 
 QString TotalText(double total)
 {
-    return FormatNumber(total, QStringLiteral("########0.00"));
+    return FormatMoney(total, MoneyMask::Amount);
 }
 
 QString ChosenRateText(double rate)
@@ -34,7 +35,7 @@ QString AmountAfterEdit(const QString &qtyCell, const QString &rateCell, const Q
     const double qty = Val(qtyCell);
     const double rate = Val(rateCell);
     if (qty != 0 && rate != 0)
-        return FormatNumber(qty * rate, QStringLiteral("#####0.00"));
+        return FormatMoney(qty * rate, MoneyMask::Amount);
     return amountCell;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Convert.h"
+#include "Money.h"
 #include "Numbering.h"
 #include "RecordSet.h"
 #include "StayReceipts.h"
@@ -133,7 +134,7 @@ bool ReceiptStore::billDue(qint64 billNo, qint64 stay, double *due, DbError *err
         return false;
     }
     // To the paisa, halves away from zero as the view's ROUND does.
-    *due = v.isNull() ? 0.0 : std::round(v.toDouble() * 100.0) / 100.0;
+    *due = v.isNull() ? 0.0 : RoundDue(v.toDouble());
     return true;
 }
 

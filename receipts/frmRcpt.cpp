@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "PrintReportFile.h"
 #include "RecordSet.h"
 #include "ReportData.h"
@@ -340,7 +341,7 @@ void frmRcpt::afterMove()
     m_cmbDebtor->setBoundValue(m_shownDebtor);
     m_chkCash->setChecked(m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0);
     if (has && !rs->value(QStringLiteral("Amount")).isNull())
-        txtFields(kAmount)->setText(FormatNumber(rs->value(QStringLiteral("Amount")).toDouble(), QStringLiteral("0.00")));
+        txtFields(kAmount)->setText(FormatMoney(rs->value(QStringLiteral("Amount")).toDouble(), MoneyMask::Amount));
     if (has && !rs->value(QStringLiteral("RcptTm")).isNull())
         txtFields(kTime)->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("RcptTm")))));
     m_showingRow = false;

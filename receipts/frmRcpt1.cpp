@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "KeyPreview.h"
+#include "Money.h"
 #include "Numbering.h"
 #include "PrintReportFile.h"
 #include "RecordSet.h"
@@ -332,7 +333,7 @@ void frmRcpt1::showReceipt(qint64 rcode, bool *found)
     txtFields(kTime)->setText(timeText(Connection::toTime(r->value(QStringLiteral("rcpttm")))));
     m_cmbCust->setBoundValue(r->value(QStringLiteral("customer")));
     m_cmbDebtor->setBoundValue(r->value(QStringLiteral("debtor")));
-    txtFields(kAmount)->setText(FormatNumber(r->value(QStringLiteral("amount")).toDouble(), QStringLiteral("######0.00")));
+    txtFields(kAmount)->setText(FormatMoney(r->value(QStringLiteral("amount")).toDouble(), MoneyMask::Amount));
     txtFields(kRemark)->setText(r->value(QStringLiteral("remark")).toString());
     std::unique_ptr<RecordSet> lines = app().gConn->query(kLinesSql, {rcode}, &e);
     if (!lines) {
@@ -351,7 +352,7 @@ void frmRcpt1::appendLine(const QVariant &rref, const QVariant &rcode, const QVa
     m_grid->insertRow(r);
     auto whole = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong()); };
     const QString texts[] = {whole(rref), whole(rcode), whole(bill), whole(regNo),
-                             FormatNumber(amount, QStringLiteral("######0.00"))};
+                             FormatMoney(amount, MoneyMask::Amount)};
     for (int c = 0; c < 5; ++c) {
         auto *item = new QTableWidgetItem(texts[c]);
         if (c == cAmount)
@@ -448,7 +449,7 @@ void frmRcpt1::CalcTotal()
     double total = 0;
     for (int r = 0; r < m_grid->rowCount(); ++r)
         total += Val(m_grid->item(r, cAmount) ? m_grid->item(r, cAmount)->text() : QString());
-    m_txtTotal->setText(FormatNumber(total, QStringLiteral("#####0.00")));
+    m_txtTotal->setText(FormatMoney(total, MoneyMask::Amount));
     applyUpdateRule();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Convert.h"
+#include "Money.h"
 #include "RecordSet.h"
 
 LuxuryTaxSlab LuxuryTaxSlabFor(Connection &conn, double value)
@@ -28,5 +29,5 @@ LuxuryTaxSlab LuxuryTaxSlabFor(Connection &conn, double value)
 
 double LuxuryTaxAmount(double percent, double tariff)
 {
-    return RoundHalfEven(percent * tariff / 100.0, 2);
+    return RoundLuxuryTax(percent * tariff / 100.0);
 }

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "Money.h"
 
 #include "ReportFormat.h"
 #include "ReportPage.h"
@@ -380,7 +381,7 @@ void ReportLayouter::emitSection(const ReportSection &layoutSection, const Repor
             // Totals are kept for the layout's object the instance copies.
             const ReportObject *key = index < layoutSection.objects.size() ? &layoutSection.objects[index] : &o;
             const Accumulator a = m_totals.value(key);
-            const QString amount = o.format.isEmpty() ? QStringLiteral("0.00") : o.format;
+            const QString amount = o.format.isEmpty() ? MaskText(MoneyMask::Amount) : o.format;
             switch (o.op) {
             case ReportTotalOp::Sum:
                 it.text = reportFormatValue(a.sum, amount);

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "CashReportBuilder.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Twips.h"
@@ -16,7 +17,7 @@ static void initCashLayouts() { Q_INIT_RESOURCE(cashLayouts); }
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 PreviewColumn column(const char *header, bool shown, int width, bool right, bool money = false)
 {

@@ -5,6 +5,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
 
@@ -26,7 +27,7 @@ ReportForm::Setup cashSummarySetup()
     s.initResources = initCashSummaryLayouts;
     s.viewerCaption = s.title;
     s.heightTwips = 4300;
-    const QString money = QStringLiteral("######0.00");
+    const QString money = MaskText(MoneyMask::Amount);
     s.columns = {{QStringLiteral("Date"), false, 75, true, {}}};
     for (const char *h : {"Tariff", "L.Tax", "Other", "Sub-Total", "Receipts", "Rest.", "Rest-I", "Rest-II"})
         s.columns << PreviewColumn{QString::fromLatin1(h), true, 75, true, money};

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "SharedProcs.h"
@@ -29,7 +30,7 @@ ReportForm::Setup flashSetup()
     s.initResources = &initFlashResources;
     s.viewerCaption = QStringLiteral("Daily Flash Report");
     s.heightTwips = 3960;
-    const QString money = QStringLiteral("######0.00");
+    const QString money = MaskText(MoneyMask::Amount);
     s.columns = {{QStringLiteral("Date"), false, 75, true, {}}, {QStringLiteral("Tot. Rooms"), false, 75, true, {}}};
     for (const char *h : {"Tariff", "L.Tax", "E.Bed", "Phone", "Rest.", "Laundry", "Sundry", "Others", "RestCash",
                           "Total"})

@@ -5,6 +5,7 @@
 #include "Convert.h"
 #include "ErrorBox.h"
 #include "FrontOfficeBuilders.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Twips.h"
 
@@ -18,7 +19,7 @@ static void initFrontOfficeResources() { Q_INIT_RESOURCE(frontOfficeLayouts); }
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 void typeMismatch()
 {

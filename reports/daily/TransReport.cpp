@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Convert.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "TransReportBuilder.h"
@@ -33,7 +34,7 @@ ReportForm::Setup transSetup()
                  col("Time", true, 75, false),       col("CheckinCode", false, 10, true),
                  col("Reg.No.", true, 65, false),    col("Room No", true, 75, false),
                  col("Persons", false, 10, true),    col("Account", true, 125, false),
-                 col("Amount", true, 75, true, QStringLiteral("######0.00")),
+                 col("Amount", true, 75, true, MaskText(MoneyMask::Amount)),
                  col("Remark", true, 150, false),    col("Duration", true, 75, false),
                  col("Called No.", true, 100, false), col("RBill No.", true, 75, false),
                  col("Status", false, 75, false)};

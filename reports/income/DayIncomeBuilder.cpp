@@ -1,6 +1,7 @@
 #include "DayIncomeBuilder.h"
 
 #include "Convert.h"
+#include "Money.h"
 #include "ErrorBox.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
@@ -26,9 +27,7 @@ IncomeTax IncomeTaxOf(const IncomeTaxTerms &t, double tariff, double ebed, doubl
     tax.stax = (tax.taxtariff * t.taxPercent) / 100;
     auto cess = [&](double percent) {
         const double x = (tax.stax * percent) / 100;
-        if (!t.roundCess || std::floor(x) == x)
-            return x;
-        return std::floor(x + 1);
+        return t.roundCess ? RoundCess(x) : x;
     };
     tax.edcess = cess(t.eduCessPercent);
     tax.hedcess = cess(t.higherCessPercent);

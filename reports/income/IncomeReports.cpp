@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "Twips.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 void showBuildError(const DbError &e)
 {

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Connection.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Twips.h"
 
@@ -13,7 +14,7 @@ void initBillLayouts() { Q_INIT_RESOURCE(billLayouts); }
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 ReportForm::Setup billSetup(BillReportBuilder::Chooser chooser)
 {

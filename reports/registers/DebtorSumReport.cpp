@@ -4,13 +4,14 @@
 #include "BillReports.h"
 #include "DebtorSumBuilder.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 
 namespace {
 
 ReportForm::Setup sumSetup()
 {
-    const QString money = QStringLiteral("######0.00");
+    const QString money = MaskText(MoneyMask::Amount);
     ReportForm::Setup s;
     s.windowName = QStringLiteral("frmDebtorSum");
     s.title = QStringLiteral("Debtor Wise Bills Summary");

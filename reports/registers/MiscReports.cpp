@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "ErrorBox.h"
 #include "MiscBuilders.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Twips.h"
 
@@ -14,7 +15,7 @@ static void initOtherLayouts() { Q_INIT_RESOURCE(otherLayouts); }
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 PreviewColumn col(const char *header, bool right, int width, bool shown = true, const QString &format = QString())
 {

@@ -2,6 +2,7 @@
 
 #include "BillReportBuilder.h"
 #include "Convert.h"
+#include "Money.h"
 #include "RecordSet.h"
 
 using namespace BillValue;
@@ -58,7 +59,7 @@ bool OutstandingBillsBuilder::run(const QDate &first, const QDate &last, qint64 
                                tariff,
                                ltax,
                                others,
-                               total.isNull() ? QVariant() : QVariant(RoundHalfEven(total.toDouble(), 0)),
+                               total.isNull() ? QVariant() : QVariant(RoundWholeEven(total.toDouble())),
                                whole(v.at(11)),
                                number(v.at(12))};
     }

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "RegRepBuilder.h"
 
@@ -37,7 +38,7 @@ ReportForm::Setup regRepSetup()
                  col("Date", false, 75),
                  col("Time", false, 75),
                  col("Account", false, 95),
-                 col("Amount", true, 75, true, QStringLiteral("######0.00")),
+                 col("Amount", true, 75, true, MaskText(MoneyMask::Amount)),
                  col("Remark", false, 95),
                  col("Ph. Duration", false, 75),
                  col("Called No.", false, 75),

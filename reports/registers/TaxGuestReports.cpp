@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "TaxGuestBuilder.h"
@@ -14,7 +15,7 @@ static void initTaxGuestResources() { Q_INIT_RESOURCE(taxGuestLayouts); }
 
 namespace {
 
-const QString kMoney = QStringLiteral("######0.00");
+const QString kMoney = MaskText(MoneyMask::Amount);
 
 PreviewColumn col(const char *header, bool right, int width, bool money = false, bool shown = true)
 {
