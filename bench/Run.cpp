@@ -415,7 +415,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
         *error = preview.message;
         return false;
     }
-    for (const BillLine &line : preview.rows)
+    for (const BillLine &line : preview.rows())
         BillEngine::GridTexts(line);
     BillPostingRequest request;
     request.stayKey = stay.cinCode;
@@ -429,7 +429,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
         *error = posted.message;
         return false;
     }
-    *rows = preview.rows.size() + posted.lineCount;
+    *rows = preview.rows().size() + posted.lineCount;
     outer.rollback();
     return true;
 }

@@ -23,7 +23,7 @@ bool readAmount(const QString &text, double *value)
     return true;
 }
 
-// The values both modes work out before the first bill day.
+// What the bill works out before its first day.
 struct Frame {
     BillWindowValues v;
     QTime hour;        // the hour a hotel day ends
@@ -75,15 +75,15 @@ const BillTariffChange *changeInForce(const QList<BillTariffChange> &changes, co
     return best;
 }
 
-// One bill day's room values, shared by both modes.
+// One bill day's room values.
 struct Day {
     QDate date;
     const BillTariffChange *change = nullptr;
     bool lastDay = false;   // D + 1 == E
     bool factor = false;    // last day with P >= 0
     double f = 1;
-    double amount = 0;      // room line amount
-    double ltax = 0;        // room line luxury tax
+    double amount = 0;      // room line amount, before it is rounded for storing
+    double ltax = 0;        // room line luxury tax, likewise
 };
 
 Day roomDay(const BillSnapshot &s, const Frame &fr, const QDate &d)
@@ -111,11 +111,12 @@ Day roomDay(const BillSnapshot &s, const Frame &fr, const QDate &d)
     return day;
 }
 
-QList<const BillCharge *> chargesOn(const BillSnapshot &s, const QDate &d, bool withHeadOnly)
+// Every charge of the stay dated d, whatever its account, in Tcode order.
+QList<const BillCharge *> chargesOn(const BillSnapshot &s, const QDate &d)
 {
     QList<const BillCharge *> list;
     for (const BillCharge &c : s.charges) {
-        if (c.tdate.isValid() && c.tdate == d && (c.hasHead || !withHeadOnly))
+        if (c.tdate.isValid() && c.tdate == d)
             list.append(&c);
     }
     std::stable_sort(list.begin(), list.end(),
@@ -123,6 +124,7 @@ QList<const BillCharge *> chargesOn(const BillSnapshot &s, const QDate &d, bool 
     return list;
 }
 
+// A charge's line: billed whether or not its account has a head.
 BillLine chargeLine(const BillCharge &c)
 {
     BillLine l;
@@ -131,9 +133,8 @@ BillLine chargeLine(const BillCharge &c)
     l.vouchNo = c.vouchNo;
     l.date = c.tdate;
     l.account = c.account;
-    l.acname = c.headName;
-    l.amount = c.amount;
-    l.total = c.amount;
+    l.acname = c.hasHead ? c.headName : QString();
+    l.amount = RoundPaisa(c.amount);
     return l;
 }
 
@@ -180,112 +181,12 @@ bool BillEngine::ReadWindow(const BillWindowInputs &in, BillWindowValues *out, Q
     return true;
 }
 
-BillPreview BillEngine::RunPreview(const BillSnapshot &s)
+double BillPostingLines::total() const
 {
-    BillPreview out;
-    Frame fr;
-    if (!frame(s, &fr, &out.message))
-        return out;
-
-    const BillSettings &set = s.settings;
-    const BillTaxRates &tax = s.tax;
-    const bool withExtraBed = set.staxOnExtBed != 0;
-    double R = 0, X = 0, B = 0;  // carried from day to day, set again by each room line
-
-    const auto account = [&](const BillLine &row) {
-        out.rows.append(row);
-        if (row.acname.startsWith(QStringLiteral("REST")))
-            out.restaurantTotal += RoundPaisa(row.amount);
-        out.grandTotal += row.total;
-    };
-
-    QDate d = fr.v.checkInDate;
-    for (; d < fr.end; d = d.addDays(1)) {
-        const Day day = roomDay(s, fr, d);
-        // (a) The Preview carries the extra bed in the room line. (b) On a
-        // scaled last day under TaxOnPublish the change's extra bed is scaled.
-        double ebed;
-        if (day.change) {
-            ebed = day.factor && set.taxOnPublish != 0 && fr.p > 0 ? day.change->newEbed * day.f
-                                                                  : day.change->newEbed;
-        } else {
-            ebed = day.factor ? s.stay.eb * day.f : s.stay.eb;
-        }
-        BillLine room;
-        room.kind = BillLine::Room;
-        room.vouchNo = QStringLiteral("Tariff");
-        room.acname = QStringLiteral("Tariff");
-        room.date = d;
-        room.amount = day.amount;
-        room.ltax = day.ltax;
-        room.ebed = ebed;
-        room.total = room.amount + room.ltax + room.ebed;
-
-        QList<BillLine> rows{room};
-        // (h) Only the Preview drops charges whose account has no head.
-        for (const BillCharge *c : chargesOn(s, d, true))
-            rows.append(chargeLine(*c));
-
-        for (const BillLine &row : rows) {
-            account(row);
-            // (c) The Preview finds the amounts by the head's name.
-            if (row.acname == QLatin1String("Tariff")) {
-                // (g) The Preview rounds the room and extra bed before the tax.
-                R = RoundPaisa(row.amount);
-                if (withExtraBed)
-                    X = RoundPaisa(row.ebed);
-                if (set.taxOnPublish == 0) {
-                    B = withExtraBed ? X + R : R;
-                } else {
-                    // (e) Q leads back to the published tariff.
-                    double q = std::max(s.stay.disc, 0.0);
-                    if (day.lastDay || fr.p > 100)
-                        q = 100 - fr.p + q;
-                    B = day.lastDay && fr.p == 0 ? 0 : grossUp(R, q);
-                }
-            }
-            // (d) Extra-bed charges join the taxed amount, never B.
-            if (withExtraBed && row.acname == QLatin1String("EXTRA BED"))
-                X += RoundPaisa(row.amount);
-            if (row.acname == QLatin1String(" TARIFF"))
-                R += RoundPaisa(row.amount);
-        }
-
-        if (B >= tax.minAmount) {
-            const double base = (X + R) * tax.taxableShare / 100 * tax.serviceRate / 100;
-            out.taxed = true;
-            if (set.roundSTax == 0) {
-                // (f) Every value to 2 decimals.
-                const double S = RoundPaisa(base);
-                const double a1 = RoundPaisa(tax.educationRate * S / 100);
-                const double a2 = RoundPaisa(tax.higherRate * S / 100);
-                out.serviceTaxTotal += RoundPaisa(a1 + S + a2);
-            } else {
-                // (f) S unrounded, the cesses rounded up from it, the day's sum
-                // to a whole number.
-                const double S = base;
-                const double a1 = RoundCess(tax.educationRate * S / 100);
-                const double a2 = RoundCess(tax.higherRate * S / 100);
-                out.serviceTaxTotal += RoundWhole(a1 + S + a2);
-            }
-        }
-    }
-
-    // The check-out day's charges when the guest leaves by the hour; they
-    // bear no tax.
-    if (!fr.afterHour) {
-        for (const BillCharge *c : chargesOn(s, d, true))
-            account(chargeLine(*c));
-    }
-
-    if (out.taxed)
-        out.sTaxText = set.roundSTax == 0 ? FormatMoney(out.serviceTaxTotal, MoneyMask::TaxTotal)
-                                          : NumText(out.serviceTaxTotal);
-    out.totAmtText = FormatMoney(out.grandTotal - fr.v.advance, MoneyMask::Amount);
-    out.nTotText = NumText(Val(out.totAmtText) + Val(out.sTaxText));
-    out.restAmtText = FormatMoney(out.restaurantTotal, MoneyMask::Amount);
-    out.ok = true;
-    return out;
+    double sum = 0;
+    for (const BillLine &l : lines)
+        sum += l.total();
+    return sum;
 }
 
 BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
@@ -295,10 +196,11 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
     if (!frame(s, &fr, &out.message))
         return out;
     out.values = fr.v;
-    out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundWhole(fr.v.days));
+    out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundHalfAway(fr.v.days, 0));
 
     const BillSettings &set = s.settings;
     const BillTaxRates &tax = s.tax;
+    out.wholeTax = set.roundSTax != 0;
     const bool withExtraBed = set.staxOnExtBed != 0;
     const double d0 = std::max(s.stay.disc, 0.0);
 
@@ -311,14 +213,12 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         room.vouchNo = QStringLiteral("Tariff");
         room.acname = QStringLiteral("Tariff");
         room.date = d;
-        room.amount = day.amount;
-        room.ltax = day.ltax;
-        room.total = room.amount + room.ltax;
+        room.amount = RoundPaisa(day.amount);
+        room.ltax = RoundPaisa(day.ltax);
         out.lines.append(room);
 
-        // (a) An extra-bed line of its own: under a tariff change always,
-        // (b) with the change's extra bed in full; otherwise when the stay
-        // has one.
+        // An extra-bed line of its own: under a tariff change always, with
+        // the change's extra bed in full; otherwise when the stay has one.
         double eb;
         if (day.change)
             eb = day.change->newEbed;
@@ -330,25 +230,26 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
             bed.vouchNo = QStringLiteral("Extra Bed");
             bed.date = d;
             bed.account = 5;
-            bed.amount = eb;
-            bed.total = eb;
+            bed.acname = tax.extraBedName;
+            bed.amount = RoundPaisa(eb);
             out.lines.append(bed);
         }
 
-        // The day's tax. (g) Room and extra bed are taxed unrounded.
+        // The day's tax, worked out from the amounts before they are rounded
+        // for storing.
         double A = day.amount + (withExtraBed ? eb : 0);
         double B;
         if (set.taxOnPublish == 0) {
             B = A;
         } else {
-            // (e) Only a scaled last day without a change grosses up to the
+            // Only a scaled last day without a change grosses up to the
             // stay's full published tariff.
             const double disc = !day.change && day.factor && fr.p > 0 ? 100 - fr.p / 100 * (100 - d0) : d0;
             B = grossUp(day.amount, disc);
         }
-        // (c) The Posting finds the charges by account code.
+        // The day's extra-bed (account 5) and tariff (account 0) charges.
         double Xc = 0, tariffCharges = 0;
-        for (const BillCharge *c : chargesOn(s, d, false)) {
+        for (const BillCharge *c : chargesOn(s, d)) {
             if (c->account == 5)
                 Xc += c->amount;
             else if (c->account == 0)
@@ -356,12 +257,14 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         }
         if (!withExtraBed)
             Xc = 0;
-        // (d) Only the Posting adds the day's extra-bed charges to B.
         if (set.taxOnPublish == 0)
             B += Xc;
         A += tariffCharges;
 
-        if (B >= tax.minAmount) {
+        // The base meets the threshold as the bill would show it, to the
+        // paisa: a published 1000 grossed back up to 999.9999999999999 is
+        // 1000.
+        if (RoundPaisa(B) >= tax.minAmount) {
             const double base = (Xc + A) * tax.taxableShare / 100 * tax.serviceRate / 100;
             double S, c2, c3;
             if (set.roundSTax == 0) {
@@ -369,7 +272,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
                 c2 = RoundPaisa(tax.educationRate * S / 100);
                 c3 = RoundPaisa(tax.higherRate * S / 100);
             } else {
-                // (f) S is rounded first, the cesses rounded up from it.
+                // S is rounded first, the cesses rounded up from it.
                 S = RoundWhole(base);
                 c2 = RoundCess(tax.educationRate * S / 100);
                 c3 = RoundCess(tax.higherRate * S / 100);
@@ -382,24 +285,75 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
                 t.account = -(i + 1);
                 t.vouchNo = QStringLiteral("0");
                 t.date = d;
+                t.acname = tax.taxNames[i];
                 t.amount = values[i];
-                t.total = values[i];
                 out.lines.append(t);
             }
         }
 
-        // (h) Every charge of the day, with a head or without.
-        for (const BillCharge *c : chargesOn(s, d, false))
+        for (const BillCharge *c : chargesOn(s, d))
             out.lines.append(chargeLine(*c));
     }
 
     // The check-out day's charges when the guest leaves by the hour; no tax.
     if (!fr.afterHour) {
-        for (const BillCharge *c : chargesOn(s, d, false))
+        for (const BillCharge *c : chargesOn(s, d))
             out.lines.append(chargeLine(*c));
     }
     out.ok = true;
     return out;
+}
+
+BillPreview BillEngine::RunPreview(const BillSnapshot &snapshot)
+{
+    return Present(RunPosting(snapshot));
+}
+
+BillPreview BillEngine::Present(const BillPostingLines &bill)
+{
+    BillPreview out;
+    out.ok = bill.ok;
+    out.message = bill.message;
+    out.bill = bill;
+    if (!bill.ok)
+        return out;
+    for (const BillLine &l : bill.lines) {
+        if (l.kind == BillLine::Tax) {
+            out.serviceTaxTotal += l.amount;
+            out.taxed = true;
+            continue;
+        }
+        out.grandTotal += l.total();
+        if (l.kind == BillLine::Charge && l.acname.startsWith(QStringLiteral("REST")))
+            out.restaurantTotal += l.amount;
+    }
+    // Sums of values stored to the paisa, freed of the binary remainder.
+    out.grandTotal = RoundPaisa(out.grandTotal);
+    out.restaurantTotal = RoundPaisa(out.restaurantTotal);
+    out.serviceTaxTotal = RoundPaisa(out.serviceTaxTotal);
+    if (out.taxed)
+        out.sTaxText = bill.wholeTax ? NumText(out.serviceTaxTotal)
+                                     : FormatMoney(out.serviceTaxTotal, MoneyMask::TaxTotal);
+    out.totAmtText = FormatMoney(out.grandTotal - bill.values.advance, MoneyMask::Amount);
+    out.nTotText = NumText(Val(out.totAmtText) + Val(out.sTaxText));
+    out.restAmtText = FormatMoney(out.restaurantTotal, MoneyMask::Amount);
+    return out;
+}
+
+QString BillEngine::Difference(const BillPostingLines &shown, const BillPostingLines &now)
+{
+    QStringList what;
+    const auto money = [](double x) { return FormatMoney(x, MoneyMask::Amount); };
+    const double before = RoundPaisa(shown.total()), after = RoundPaisa(now.total());
+    if (before != after)
+        what << QStringLiteral("total %1 shown, %2 now").arg(money(before), money(after));
+    if (shown.values.advance != now.values.advance)
+        what << QStringLiteral("advance %1 shown, %2 now").arg(money(shown.values.advance), money(now.values.advance));
+    if (shown.days != now.days)
+        what << QStringLiteral("days %1 shown, %2 now").arg(shown.days).arg(now.days);
+    if (what.isEmpty() && shown.lines != now.lines)
+        what << QStringLiteral("%1 lines shown, %2 now, not the same").arg(shown.lines.size()).arg(now.lines.size());
+    return what.join(QStringLiteral("; "));
 }
 
 int BillEngine::OutOfPeriodCount(const BillSnapshot &snapshot, const BillWindowValues &values)
@@ -419,12 +373,13 @@ QString BillEngine::OutOfPeriodMessage(int count)
 
 QStringList BillEngine::GridTexts(const BillLine &row)
 {
-    return {QString::number(row.tcode),
+    const bool bed = row.kind == BillLine::ExtraBed;
+    return {QString::number(row.kind == BillLine::Charge ? row.tcode : 0),
             row.vouchNo,
             FormatDate(row.date),
             row.acname,
-            FormatMoney(row.amount, MoneyMask::Amount),
+            FormatMoney(bed ? 0.0 : row.amount, MoneyMask::Amount),
             FormatMoney(row.ltax, MoneyMask::Amount),
-            FormatMoney(row.ebed, MoneyMask::Amount),
-            FormatMoney(row.total, MoneyMask::Amount)};
+            FormatMoney(bed ? row.amount : 0.0, MoneyMask::Amount),
+            FormatMoney(row.total(), MoneyMask::Amount)};
 }

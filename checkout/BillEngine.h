@@ -2,15 +2,11 @@
 // The bill of a stay worked out day by day, without widgets or database:
 // the input is a snapshot (the stay, its tariff changes and charges, the tax
 // heads, the settings and the check-out window's boxes) that BillSnapshot
-// loads, and the engine runs in one of two modes:
-//
-//   Preview  the bill the check-out window shows: grid rows and four totals;
-//   Posting  the lines the posting writes into `checkout`, in order.
-//
-// Both modes share the end day and the same-day rule, the tariff change in
-// force, the last-day factor and the room line, the untaxed charges of the
-// check-out day, and rounding halves away from zero on the decimal value.
-// Where the two differ the code names the difference in a branch of its own.
+// loads. One computation gives the lines the posting writes into
+// `checkout`, in order, each amount and luxury tax rounded to the paisa as
+// it is stored. The Preview is that computation run without writing: its
+// grid shows those lines and its four totals are sums of them, so what the
+// clerk sees is what Update writes and the bill prints.
 
 #include <QDate>
 #include <QList>
@@ -37,6 +33,11 @@ struct BillTaxRates {
     double serviceRate = 0;   // -1 taxper: service tax, percent
     double educationRate = 0; // -2 taxper: percent of the service tax
     double higherRate = 0;    // -3 taxper: percent of the service tax
+
+    // The heads' names (Acname) the bill's lines carry: the extra bed (5)
+    // and the three tax heads -1, -2, -3; '' where the head has no row.
+    QString extraBedName;
+    QString taxNames[3];
 
     bool complete() const { return hasServiceTax && hasEducationCess && hasHigherCess; }
 };
@@ -72,7 +73,7 @@ struct BillCharge {
     qint64 account = 0;
     double amount = 0;
     bool hasHead = false;  // the account has an `achead` row
-    QString headName;      // its Acname
+    QString headName;      // its Acname ('' without a row: the charge is billed all the same)
 };
 
 // The check-out window's boxes, as text.
@@ -95,8 +96,8 @@ struct BillSnapshot {
     BillWindowInputs window;
 };
 
-// One line of the bill: a grid row of the Preview or a `checkout` row of the
-// Posting.
+// One line of the bill: a `checkout` row as the posting writes it, and a
+// row of the Preview's grid.
 struct BillLine {
     enum Kind { Room, ExtraBed, Tax, Charge };
     Kind kind = Room;
@@ -104,11 +105,12 @@ struct BillLine {
     QString vouchNo;     // 'Tariff', 'Extra Bed', "0", the charge's VouchNo
     QDate date;          // the bill day, or the charge's date
     qint64 account = 0;  // 0 room, 5 extra bed, -1..-3 tax, the charge's account
-    QString acname;      // Preview: "Tariff" or the head's name
-    double amount = 0;
-    double ltax = 0;
-    double ebed = 0;     // Preview room line: the day's extra bed
-    double total = 0;    // amount + ltax + ebed
+    QString acname;      // "Tariff" on a room line, else the head's name ('' without a head)
+    double amount = 0;   // to the paisa
+    double ltax = 0;     // to the paisa; 0 but on a room line
+
+    double total() const { return amount + ltax; }
+    bool operator==(const BillLine &) const = default;
 };
 
 // The window's values read from the boxes.
@@ -122,47 +124,66 @@ struct BillWindowValues {
     double advance = 0;
 };
 
-struct BillPreview {
-    bool ok = false;
-    QString message;          // why there is no bill (ok false)
-    QList<BillLine> rows;     // DataGrid1's rows in order
-    double grandTotal = 0;    // sum of the rows' totals
-    double restaurantTotal = 0;
-    double serviceTaxTotal = 0;
-    bool taxed = false;       // some day bore tax
-    // The four totals boxes as the window shows them.
-    QString sTaxText;     // txtSTax: '' without tax; "#000.00", or plain under Round_STax
-    QString totAmtText;   // txtTotamt: grand total less the advance, "#0.00"
-    QString nTotText;     // txtNtot: totamt + service tax, plain number text
-    QString restAmtText;  // txtRestAmt: "#0.00"
-};
-
+// The bill as the posting writes it.
 struct BillPostingLines {
     bool ok = false;
     QString message;         // refusal (ok false)
     QList<BillLine> lines;   // in the order written
     int days = 0;            // `days` of every line (1 for a same-day stay)
     BillWindowValues values;
+    bool wholeTax = false;   // "Round_STax": the service tax in whole numbers
+
+    // Sum of amount + luxury tax over every line, the tax lines included:
+    // what the bill comes to before the advance.
+    double total() const;
+};
+
+// The bill as the check-out window shows it: the lines the posting writes
+// and the four totals boxes, each a sum of those lines.
+struct BillPreview {
+    bool ok = false;
+    QString message;          // why there is no bill (ok false)
+    BillPostingLines bill;    // the lines Update writes: DataGrid1's rows in order
+    double grandTotal = 0;    // amount + luxury tax of every line but the tax lines
+    double restaurantTotal = 0;  // charges on heads beginning "REST"
+    double serviceTaxTotal = 0;  // the tax lines
+    bool taxed = false;       // some day bore tax
+    // The four totals boxes as the window shows them.
+    QString sTaxText;     // txtSTax: '' without tax; "#000.00", or plain under Round_STax
+    QString totAmtText;   // txtTotamt: grand total less the advance, "#0.00"
+    QString nTotText;     // txtNtot: totamt + service tax, plain number text
+    QString restAmtText;  // txtRestAmt: "#0.00"
+
+    const QList<BillLine> &rows() const { return bill.lines; }
 };
 
 class BillEngine {
 public:
-    enum Mode { Preview, Posting };
-
     // Reads the window's texts; a date, time or number that cannot be read,
     // or a check-out date before the check-in date, gives a message naming
     // the box. An empty advance or percentage box reads 0.
     static bool ReadWindow(const BillWindowInputs &in, BillWindowValues *out, QString *message);
 
-    static BillPreview RunPreview(const BillSnapshot &snapshot);
+    // The lines the posting writes.
     static BillPostingLines RunPosting(const BillSnapshot &snapshot);
+    // The same computation, shown: RunPosting's lines with their totals.
+    static BillPreview RunPreview(const BillSnapshot &snapshot);
+    // The window's view of a computed (or posted) bill.
+    static BillPreview Present(const BillPostingLines &bill);
+
+    // What differs between the bill a Preview showed and the bill as it
+    // comes out now ("" when they are the same line for line): the total,
+    // the advance, the days, else the lines themselves.
+    static QString Difference(const BillPostingLines &shown, const BillPostingLines &now);
 
     // The charges dated outside the check-in and check-out dates, and the
     // message that refuses them.
     static int OutOfPeriodCount(const BillSnapshot &snapshot, const BillWindowValues &values);
     static QString OutOfPeriodMessage(int count);
 
-    // The eight cells of a grid row as DataGrid1 shows them: tcode, slip,
-    // "dd/MM/yyyy", account, then amount, L.Tax, extra bed and total "#0.00".
+    // The eight cells of a grid row as DataGrid1 shows them: the charge's
+    // key (0 on every other line), slip, "dd/MM/yyyy", account, then amount,
+    // L.Tax, extra bed and total in "#0.00". An extra-bed line shows its
+    // amount under "Extra Bed".
     static QStringList GridTexts(const BillLine &row);
 };

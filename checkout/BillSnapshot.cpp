@@ -106,13 +106,19 @@ bool BillSnapshotLoader::Load(Connection &conn, qint64 stayKey, const BillWindow
         s.charges.append(c);
     }
 
-    auto heads = conn.query(QStringLiteral("select Accode, minamt, rebper, taxper from achead "
-                                           "where Accode in (-1, -2, -3)"),
+    auto heads = conn.query(QStringLiteral("select Accode, minamt, rebper, taxper, Acname from achead "
+                                           "where Accode in (5, -1, -2, -3)"),
                             {}, &e);
     if (!heads)
         return fail(e, QStringLiteral("The tax heads could not be read."), error);
     for (const QVariantList &r : heads->rows()) {
-        switch (r[0].toLongLong()) {
+        const qint64 code = r[0].toLongLong();
+        if (code < 0)
+            s.tax.taxNames[-code - 1] = r[4].toString();
+        switch (code) {
+        case 5:
+            s.tax.extraBedName = r[4].toString();
+            break;
         case -1:
             s.tax.hasServiceTax = true;
             s.tax.minAmount = number(r[1]);

@@ -725,6 +725,23 @@ void frmCheckOut::RecountDays()
 
 // ---- the bill ----
 
+void frmCheckOut::showBill(const BillPreview &bill)
+{
+    m_grid->setRowCount(int(bill.rows().size()));
+    for (int r = 0; r < bill.rows().size(); ++r) {
+        const QStringList cells = BillEngine::GridTexts(bill.rows().at(r));
+        for (int c = 0; c < 8 && c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            item->setTextAlignment(c == 0 || c >= 4 ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+            m_grid->setItem(r, c, item);
+        }
+    }
+    box("txtSTax")->setText(bill.sTaxText);
+    box("txtTotamt")->setText(bill.totAmtText);
+    box("txtNtot")->setText(bill.nTotText);
+    box("txtRestAmt")->setText(bill.restAmtText);
+}
+
 void frmCheckOut::clearBill()
 {
     m_grid->setRowCount(0);
@@ -772,19 +789,7 @@ void frmCheckOut::CalcBill()
         msg(bill.message);
         return;
     }
-    m_grid->setRowCount(int(bill.rows.size()));
-    for (int r = 0; r < bill.rows.size(); ++r) {
-        const QStringList cells = BillEngine::GridTexts(bill.rows.at(r));
-        for (int c = 0; c < 8 && c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells.at(c));
-            item->setTextAlignment(c == 0 || c >= 4 ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
-            m_grid->setItem(r, c, item);
-        }
-    }
-    box("txtSTax")->setText(bill.sTaxText);
-    box("txtTotamt")->setText(bill.totAmtText);
-    box("txtNtot")->setText(bill.nTotText);
-    box("txtRestAmt")->setText(bill.restAmtText);
+    showBill(bill);
 
     // Charges dated outside the stay would be closed without a bill line.
     const int outside = BillEngine::OutOfPeriodCount(snapshot, values);

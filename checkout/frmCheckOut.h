@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class BoundCombo;
+struct BillPreview;
 class KeyPreview;
 class QCheckBox;
 class QFrame;
@@ -68,6 +69,7 @@ private:
     QLineEdit *box(const char *name) const;
     void clearStayBoxes();
     void clearBill();
+    void showBill(const BillPreview &bill);
     void setUpdateEnabled(bool on);
     void customerLeft();
     void hideCardPanel();

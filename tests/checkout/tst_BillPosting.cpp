@@ -13,7 +13,9 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "Convert.h"
+#include "Money.h"
 #include "RecordSet.h"
+#include "StayDays.h"
 #include "TestEnv.h"
 
 #include <QMutex>
@@ -231,6 +233,155 @@ private slots:
         QCOMPARE(res.regNo, QString("R7"));
     }
 
+    // The Preview is the posting run without writing: over stays with
+    // tariff changes, extra beds, discounts, odd amounts, a charge without
+    // an account head, last days at 0, 50, 75, 100 and 150 % and a same-day
+    // stay, under each of the 16 combinations of CheckOutTime set or empty,
+    // TaxOnPublish, STax_on_ExtBed and Round_STax, the Preview's rows are
+    // the lines written and its totals their sums, to the paisa.
+    void previewIsWhatIsPosted()
+    {
+        PostingFixture f;
+        struct Template {
+            const char *name;
+            QDate in;
+            QTime inTime;
+            double rate, lt, eb, disc;
+            QDate out;
+            QTime outTime;
+            const char *lastDay;
+            // charges: day, account, amount; tariff changes: day, tariff, lt, extra bed
+            QList<std::tuple<int, int, double>> charges;
+            QList<std::tuple<int, double, double, double>> changes;
+        };
+        const QList<Template> stays = {
+            {"discount, tariff and restaurant charges, 75 %", QDate(2024, 3, 10), QTime(14, 0), 1350, 135, 0, 10,
+             QDate(2024, 3, 12), QTime(15, 0), "75",
+             {{11, 1, 57.35}, {11, 0, 150}, {12, 2, 432.10}}, {}},
+            {"extra bed, a change, odd luxury tax, 50 %", QDate(2024, 3, 10), QTime(14, 0), 850, 106.875, 300, 15,
+             QDate(2024, 3, 13), QTime(13, 30), "50",
+             {{10, 5, 125.5}, {12, 1, 33.33}}, {{11, 950, 118.75, 350}}},
+            {"same day, 150 %", QDate(2024, 3, 10), QTime(8, 0), 1000, 100, 150, 0, QDate(2024, 3, 10),
+             QTime(11, 0), "150", {{10, 3, 70}}, {}},
+            {"no head, extra bed, 0 %", QDate(2024, 3, 10), QTime(14, 0), 999.99, 0, 200, 0, QDate(2024, 3, 12),
+             QTime(16, 0), "0", {{11, 42, 500}, {12, 2, 210}}, {}},
+            {"two changes, before the hour, 100 %", QDate(2024, 3, 10), QTime(14, 0), 1176.47, 147.06, 0, 15,
+             QDate(2024, 3, 13), QTime(11, 0), "100",
+             {{12, 0, 99.99}, {13, 4, 45}, {13, 2, 120}}, {{11, 1200, 150, 0}, {12, 1333.33, 166.67, 100}}},
+        };
+        int taxedDays = 0, untaxedStays = 0;
+        qint64 tcode = 1000;
+        for (int combo = 0; combo < 16; ++combo) {
+            BillSettings settings;
+            settings.checkOutTime = combo & 1 ? QString() : QStringLiteral("12:00");
+            settings.taxOnPublish = combo & 2 ? 1 : 0;
+            settings.staxOnExtBed = combo & 4 ? 1 : 0;
+            settings.roundSTax = combo & 8 ? 1 : 0;
+            for (int i = 0; i < stays.size(); ++i) {
+                const Template &t = stays[i];
+                const qint64 key = 100 + combo * 10 + i;
+                const QString where = QStringLiteral("%1, settings %2").arg(t.name).arg(combo);
+                exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, "
+                     "eb, disc) values (?, ?, ?, ?, 1, 0, 'Guest', 1, ?, ?, ?, ?)",
+                     {key, QString::number(key), f.conn().bindDate(t.in), f.conn().bindTime(t.inTime), t.rate, t.lt,
+                      t.eb, t.disc});
+                for (const auto &[day, account, amount] : t.charges)
+                    f.charge(++tcode, key, day, account, amount);
+                for (const auto &[day, tariff, lt, eb] : t.changes)
+                    exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values "
+                         "(?, ?, 1, ?, ?, ?)",
+                         {f.conn().bindDate(QDate(2024, 3, day)), key, tariff, lt, eb});
+                exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (?, ?, ?, ?, 250.25)",
+                     {key, QString::number(key), f.conn().bindDate(t.in), key});
+
+                BillPostingRequest r;
+                r.stayKey = key;
+                r.window.checkInDate = FormatDate(t.in);
+                r.window.checkInTime = FormatTime(t.inTime);
+                r.window.checkOutDate = FormatDate(t.out);
+                r.window.checkOutTime = FormatTime(t.outTime);
+                StayDaysInput days{r.window.checkInDate, r.window.checkInTime, r.window.checkOutDate,
+                                   r.window.checkOutTime, QString(), settings.checkOutTime, QString()};
+                r.window.daysText = StayDays::Recount(days).daysText;
+                r.window.lastDayText = t.lastDay;
+                r.window.advanceText = "250.25";
+                r.billNoText = QString::number(key);
+                r.proposedBillNo = key;
+
+                BillSnapshot snapshot;
+                QString error;
+                QVERIFY2(BillSnapshotLoader::Load(f.conn(), key, r.window, settings, &snapshot, &error),
+                         qPrintable(error));
+                const BillPreview preview = BillEngine::RunPreview(snapshot);
+                QVERIFY2(preview.ok, qPrintable(where + ": " + preview.message));
+                const BillPostingResult res = BillPosting(f.conn()).post(r, settings, 0, 1);
+                QVERIFY2(res.ok(), qPrintable(where + ": " + res.message));
+
+                auto rs = f.conn().query("select account, tcode, vouchno, cdate, amount, lt from checkout "
+                                         "where regno = ? order by coutcode",
+                                         {key});
+                QVERIFY(rs);
+                QStringList written, shown;
+                double all = 0, tax = 0;
+                for (const QVariantList &row : rs->rows()) {
+                    written << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                   .arg(row[0].toLongLong())
+                                   .arg(row[1].toLongLong())
+                                   .arg(row[2].toString(), FormatDate(Connection::toDate(row[3])),
+                                        FormatMoney(row[4].toDouble(), MoneyMask::Amount),
+                                        FormatMoney(row[5].toDouble(), MoneyMask::Amount));
+                    all += row[4].toDouble() + row[5].toDouble();
+                    if (row[0].toLongLong() < 0)
+                        tax += row[4].toDouble();
+                }
+                for (const BillLine &l : preview.rows())
+                    shown << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                 .arg(l.account)
+                                 .arg(l.tcode)
+                                 .arg(l.vouchNo, FormatDate(l.date), FormatMoney(l.amount, MoneyMask::Amount),
+                                      FormatMoney(l.ltax, MoneyMask::Amount));
+                QVERIFY2(shown == written,
+                         qPrintable(where + "\n shown   " + shown.join(", ") + "\n written " + written.join(", ")));
+                const auto paisa = [](double x) { return FormatMoney(x, MoneyMask::Amount); };
+                QVERIFY2(paisa(preview.grandTotal) == paisa(all - tax), qPrintable(where));
+                QVERIFY2(paisa(Val(preview.sTaxText)) == paisa(tax), qPrintable(where + ": " + preview.sTaxText));
+                QVERIFY2(paisa(Val(preview.totAmtText)) == paisa(all - tax - 250.25), qPrintable(where));
+                QVERIFY2(paisa(Val(preview.nTotText)) == paisa(all - 250.25),
+                         qPrintable(where + ": " + preview.nTotText));
+                taxedDays += int(scalar("select count(*) from checkout where regno = ? and account = -1", {key})
+                                     .toLongLong());
+                if (tax == 0)
+                    ++untaxedStays;
+            }
+        }
+        // The cases reach both sides of the threshold.
+        QVERIFY(taxedDays > 50);
+        QVERIFY(untaxedStays > 5);
+    }
+
+    // A luxury tax of 106.875 is stored 106.88: the bill's sum reads the
+    // same on both engines, and the outstanding-bills view owes the same.
+    void oddLuxuryTaxStoredToThePaisa()
+    {
+        PostingFixture f;
+        exec("update achead set minamt = 100000 where Accode = -1");
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, "
+             "disc) values (7, '7', ?, ?, 1, 0, 'Guest', 1, 1425, 106.875, 0, 0)",
+             {f.conn().bindDate(QDate(2024, 3, 10)), f.conn().bindTime(QTime(14, 0))});
+        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 500)",
+             {f.conn().bindDate(QDate(2024, 3, 10))});
+        // Out the 13th at 11:00: three days of 1425 and 106.88.
+        const BillPostingResult res =
+            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"));
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        QCOMPARE(f.lines(), QStringList({"0|10/03|1425|106.88", "0|11/03|1425|106.88", "0|12/03|1425|106.88"}));
+        // 3 × 1531.88 = 4595.64; less the receipt 500: 4095.64.
+        QCOMPARE(FormatMoney(f.scalar("select sum(amount + lt) from checkout where regno = 7").toDouble(),
+                             MoneyMask::Amount),
+                 QString("4595.64"));
+        QCOMPARE(f.scalar("select xDueAmount from PendingBills where RegNo = 7").toDouble(), 4095.64);
+    }
+
     void snapshotCarriesHeadNames()
     {
         PostingFixture f;
@@ -247,6 +398,9 @@ private slots:
         QCOMPARE(s.charges[0].headName, QString("RESTAURANT"));
         QVERIFY(!s.charges[1].hasHead);
         QVERIFY(s.tax.complete());
+        QCOMPARE(s.tax.extraBedName, QString("EXTRA BED"));
+        QCOMPARE(s.tax.taxNames[0], QString("SERVICE TAX"));
+        QCOMPARE(s.tax.taxNames[2], QString("HIGHER EDUCATION CESS"));
         QCOMPARE(s.tax.minAmount, 1000.0);
         QCOMPARE(s.tax.educationRate, 2.0);
         QVERIFY(BillSnapshotLoader::Load(f.conn(), 99, PostingFixture::request(99).window, settings, &s));

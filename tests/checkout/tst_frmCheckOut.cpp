@@ -472,8 +472,9 @@ private slots:
             QVERIFY2(box(w, name)->text().isEmpty(), name);
     }
 
-    // The bill day by day with the service tax, the totals, and Update
-    // enabled; a second Preview starts from an empty grid.
+    // The bill day by day: the lines Update writes (room, the day's tax
+    // rows, the charges), the totals as their sums, and Update enabled; a
+    // second Preview starts from an empty grid.
     void previewTotals()
     {
         login();
@@ -482,14 +483,22 @@ private slots:
         click(w, "cmdPreview");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
         QTableWidget *g = grid(w);
-        QCOMPARE(g->rowCount(), 3);
-        const QStringList rows[] = {{"0", "Tariff", "10/03/2026", "Tariff", "1000.00", "0.00", "0.00", "1000.00"},
-                                    {"0", "Tariff", "11/03/2026", "Tariff", "1000.00", "0.00", "0.00", "1000.00"},
-                                    {"", "T1", "11/03/2026", "TELEPHONE", "120.00", "0.00", "0.00", "120.00"}};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 1; c < 8; ++c)
-                QCOMPARE(g->item(r, c)->text(), rows[r].at(c));
-        QVERIFY(g->item(2, 0)->text().toLongLong() > 0);
+        QCOMPARE(g->rowCount(), 9);
+        // A day of 1000 bears 10 % = 100, cesses 2 % and 1 % of it: 2 and 1.
+        const auto day = [](const char *date) {
+            return QList<QStringList>{{"0", "Tariff", date, "Tariff", "1000.00", "0.00", "0.00", "1000.00"},
+                                      {"0", "0", date, "SERVICE TAX", "100.00", "0.00", "0.00", "100.00"},
+                                      {"0", "0", date, "EDUCATION CESS", "2.00", "0.00", "0.00", "2.00"},
+                                      {"0", "0", date, "HIGHER EDUCATION CESS", "1.00", "0.00", "0.00", "1.00"}};
+        };
+        const QList<QStringList> rows = day("10/03/2026") + day("11/03/2026")
+                                        + QList<QStringList>{{"", "T1", "11/03/2026", "TELEPHONE", "120.00", "0.00",
+                                                              "0.00", "120.00"}};
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (r != 8 || c != 0)
+                    QCOMPARE(g->item(r, c)->text(), rows[r].at(c));
+        QVERIFY(g->item(8, 0)->text().toLongLong() > 0);
         // Two days of 1000: 100 + 2 + 1 each.
         QCOMPARE(box(w, "txtSTax")->text(), QString("206.00"));
         QCOMPARE(box(w, "txtTotamt")->text(), QString("1620.00"));
@@ -542,7 +551,7 @@ private slots:
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages(), QStringList{"1 Transactions out of Check-In and Check-Out period"});
-        QCOMPARE(grid(w)->rowCount(), 3);
+        QCOMPARE(grid(w)->rowCount(), 9);
         QVERIFY(!button(w, "cmdUpdate")->isEnabled());
     }
 
@@ -589,7 +598,7 @@ private slots:
         click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages().size(), 1);
         QVERIFY(env->dialogs.lastMessage().contains("Update stays disabled"));
-        QCOMPARE(grid(w)->rowCount(), 3);
+        QCOMPARE(grid(w)->rowCount(), 9);
         QVERIFY(!button(w, "cmdUpdate")->isEnabled());
     }
 
@@ -938,7 +947,11 @@ private slots:
         QTest::keyClick(g, Qt::Key_Return);
         QVERIFY(!app().windows().instanceOf("frmTrans"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
-        g->setCurrentCell(2, 1);
+        // A tax row opens nothing either.
+        g->setCurrentCell(1, 1);
+        QTest::keyClick(g, Qt::Key_Return);
+        QVERIFY(!app().windows().instanceOf("frmTrans"));
+        g->setCurrentCell(8, 1);
         QTest::keyClick(g, Qt::Key_Return);
         QWidget *trans = app().windows().instanceOf("frmTrans");
         QVERIFY(trans);
