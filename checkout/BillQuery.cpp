@@ -1,6 +1,8 @@
 #include "BillQuery.h"
 
+#include "Convert.h"
 #include "ErrorBox.h"
+#include "Money.h"
 #include "PrintReportFile.h"
 #include "ReportData.h"
 
@@ -111,4 +113,31 @@ bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *d
         return false;
     }
     return true;
+}
+
+void AddBillTotals(ReportData *data)
+{
+    if (!data->hasTable(1))
+        return;
+    ReportTable t = data->table(1);
+    const int amount = t.fieldIndex(QStringLiteral("Amount"));
+    const int lt = t.fieldIndex(QStringLiteral("Lt"));
+    const int advance = t.fieldIndex(QStringLiteral("Disc"));
+    if (amount < 0 || lt < 0 || advance < 0)
+        return;
+    const auto number = [](const QVariant &v) {
+        return v.isNull() ? 0.0 : IsNumberValue(v) ? v.toDouble() : Val(v.toString());
+    };
+    double total = 0;
+    QList<double> lines;
+    for (const QVariantList &row : t.rows) {
+        lines << RoundPaisa(number(row.value(amount)) + number(row.value(lt)));
+        total += lines.last();
+    }
+    total = RoundPaisa(total);
+    const double net = RoundPaisa(total - (t.rows.isEmpty() ? 0.0 : number(t.rows.first().value(advance))));
+    t.fields << QStringLiteral("LineTotal") << QStringLiteral("BillTotal") << QStringLiteral("NetPayable");
+    for (int r = 0; r < t.rows.size(); ++r)
+        t.rows[r] << lines.at(r) << total << net;
+    data->setTable(1, t);
 }

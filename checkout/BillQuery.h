@@ -52,3 +52,10 @@ struct BillQuery {
 // box shown when the query fails or the stay has no bill lines (a stay not
 // yet checked out).
 bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data);
+
+// The sums the bill layout prints, added as the last columns of table 1 once
+// the lines to print are chosen: LineTotal (the line's Amount + Lt),
+// BillTotal (LineTotal summed over every row, the tax lines included) and
+// NetPayable (BillTotal less the advance, Disc), each to the paisa. A table
+// without Amount, Lt or Disc is left as it is.
+void AddBillTotals(ReportData *data);

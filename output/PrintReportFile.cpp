@@ -41,6 +41,17 @@ void installPhotoHook(Report &report, const QString &sectionName, bool printImag
 
 } // namespace
 
+void PrintCompanyName(ReportLayout &layout, const QString &companyName)
+{
+    const QString name = companyName.trimmed();
+    if (name.isEmpty())
+        return;
+    for (ReportSection &section : layout.sections)
+        for (ReportObject &object : section.objects)
+            if (object.kind == ReportObjectKind::Text && object.text.trimmed() == QLatin1String("Hotel Name"))
+                object.text = name;
+}
+
 bool ReadDocumentData(const QString &sql, const QVariantList &params, const QString &tableName, ReportData *data)
 {
     if (!app().gConn) {
@@ -80,6 +91,8 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
                      QStringLiteral("The report file \"%1\" cannot be read: %2").arg(path, error));
         return DocumentPrintOutcome::Failed;
     }
+
+    PrintCompanyName(report->layout(), app().gCompanyName);
 
     if (!options.photoSection.isEmpty()) {
         QString photoPath;

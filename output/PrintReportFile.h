@@ -32,6 +32,11 @@ enum class DocumentPrintOutcome { Printed, Shown, Cancelled, Failed };
 DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &printerKey, const ReportData &data,
                                      const QString &docType, const DocumentPrintOptions &options = {});
 
+// The company's name (the login's) in place of every text of the layout
+// that reads "Hotel Name", the heading the shipped layouts carry; nothing
+// changes without a name.
+void PrintCompanyName(ReportLayout &layout, const QString &companyName);
+
 // The document's result set read from gConn as report table 1 (named
 // tableName); false with the box shown when the query fails.
 bool ReadDocumentData(const QString &sql, const QVariantList &params, const QString &tableName,

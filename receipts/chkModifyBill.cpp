@@ -173,6 +173,7 @@ void chkModifyBill::PrintOldModifiedBill()
     ReportData data;
     if (!ReadArchivedBill(loadedStay(), option, m_chkWithoutDisc->isChecked(), &data, m_shownUndoNo))
         return;
+    AddBillTotals(&data);
     PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), data, QStringLiteral("INVOICE"),
                     DocumentPrintOptions());
 }

@@ -125,6 +125,7 @@ void frmModifyBill::PrintModifiedBill()
     }
     ReportData data;
     data.setTable(1, chosen);
+    AddBillTotals(&data);
     DocumentPrintOptions options;
     options.tag = QStringLiteral("Invoice1-") + QString::number(key);
     options.logLocation = 2;

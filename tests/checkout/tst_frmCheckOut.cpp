@@ -12,6 +12,8 @@
 #include "ChildWindow.h"
 #include "CompanyRows.h"
 #include "Connection.h"
+#include "Money.h"
+#include "ReceiptStore.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -839,6 +842,67 @@ private slots:
         click(w, "CmdPrint");
         QCOMPARE(scalar("select Counter from DocCounter where DocType = 'INVOICE'").toLongLong(), 2);
         QCOMPARE(count("select count(*) from InvoicePrintRep"), qint64(2));
+    }
+
+    // The printed bill carries each line's luxury tax and total, the bill's
+    // total (the stored lines' amount + luxury tax, the tax lines included),
+    // the advance and the net payable, which is what a receipt takes as due;
+    // the heading is the company's name. A charge on an account without a
+    // head is shown, posted and printed, its name blank.
+    void printedBillAddsUp()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        // Stay 45: 1000 a day with a luxury tax of 106.875 and an extra bed
+        // of 300; a charge of 500 on account 42, which has no head, on the
+        // 10th; the call of 120 on the 11th; receipts 300 + 200.
+        exec("update checkin set lt = 106.875, eb = 300 where CInCode = 45");
+        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('N1',?,45,1,42,500)",
+             {app().gConn->bindDate(QDate(2026, 3, 10))});
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        // Each day: room 1000 + 106.88, extra bed 300, tax 100 + 2 + 1
+        // (1000 reaches the threshold); 2 × 1509.88 + 500 + 120 = 3639.76.
+        // Less the tax 206 and the advance 500: 2933.76; with the tax:
+        // 3139.76.
+        QTableWidget *g = grid(w);
+        QCOMPARE(g->rowCount(), 2 * 5 + 2);
+        QCOMPARE(g->item(5, 1)->text(), QString("N1"));
+        QCOMPARE(g->item(5, 3)->text(), QString());
+        QCOMPARE(g->item(5, 7)->text(), QString("500.00"));
+        QCOMPARE(box(w, "txtTotamt")->text(), QString("2933.76"));
+        QCOMPARE(box(w, "txtSTax")->text(), QString("206.00"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("3139.76"));
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(FormatMoney(scalar("select sum(amount + lt) from checkout where regno = 45").toDouble(),
+                             MoneyMask::Amount),
+                 QString("3639.76"));
+        QCOMPARE(count("select count(*) from checkout where regno = 45 and account = 42"), qint64(1));
+        double due = 0;
+        DbError error;
+        QVERIFY2(ReceiptStore(*app().gConn).billDue(4, 45, &due, &error), qPrintable(error.description));
+        QCOMPARE(FormatMoney(due, MoneyMask::Amount), QString("3139.76"));
+
+        click(w, "CmdPrint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString text = pdfText(env->printers.jobs.first().file);
+        const auto line = [&](const QString &start) {
+            for (const QString &l : text.split('\n'))
+                if (l.trimmed().startsWith(start))
+                    return l.simplified();
+            return QString();
+        };
+        QVERIFY2(text.contains("Velmar Hotel") && !text.contains("Hotel Name"), qPrintable(text));
+        // The room line: amount, luxury tax, total.
+        QVERIFY2(text.contains(QRegularExpression("TARIFF\\s+1000.00\\s+106.88\\s+1106.88")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("N1\\s+500.00\\s+0.00\\s+500.00")), qPrintable(text));
+        // Amounts 2 × (1000 + 300 + 103) + 500 + 120 = 3426, luxury tax
+        // 2 × 106.88 = 213.76.
+        QCOMPARE(line("Total"), QString("Total 3426.00 213.76 3639.76"));
+        QCOMPARE(line("Advance"), QString("Advance 500.00"));
+        QCOMPARE(line("Net Payable"), QString("Net Payable 3139.76"));
     }
 
     // "Output" 0: the viewer with the tag; nothing counted or logged.

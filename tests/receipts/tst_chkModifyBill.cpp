@@ -199,7 +199,8 @@ private slots:
         QCOMPARE(frmPrintInstance()->Tag, QString());
         QCOMPARE(shownLines(), lines);
         const ReportTable &t = shown();
-        QCOMPARE(t.fields.size(), 33);
+        // The 33 old-bill columns and the three sums the bill layout prints.
+        QCOMPARE(t.fields.size(), 36);
         QCOMPARE(t.value(0, 20).toString(), QString("Asha***(MODIFIED)***"));
         QCOMPARE(t.value(0, 22).toString(), QString("Pune**12/03 15:45**"));
         QCOMPARE(t.value(0, 14).toString(), QString("ACME"));

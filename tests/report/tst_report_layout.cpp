@@ -262,20 +262,24 @@ void TestReportLayout::defaultLayouts_data()
                               "AcName", "", "Lt", "cindate", "cintime", "RoName", "Cuname", "cuaddr",
                               "cuaddr1", "cuphone", "cufax", "cuemail", "CName", "CAdd", "CCity", "Persons",
                               "cinremark", "companyname", "coaddr", "coaddr1", "cophone", "cofax", "coemail",
-                              "Tariff", "DiscPerc", "Accode", "PhotoPath", "RType", "ref"};
-    auto billRow = [](const QString &vouch, const QString &head, double amount, int accode) {
+                              "Tariff", "DiscPerc", "Accode", "PhotoPath", "RType", "ref",
+                              "LineTotal", "BillTotal", "NetPayable"};
+    // The bill's sums follow the 37 columns: 1500 + 150 + 1500 + 150 + 120.5
+    // = 3420.50, less the advance 500: 2920.50.
+    auto billRow = [](const QString &vouch, const QString &head, double amount, double lt, int accode) {
         return QVariantList{125, 4711, QDate(2024, 5, 3), QTime(11, 30), 500.0, 2, vouch, QDate(2024, 5, 2),
-                            head, amount, 0.0, QDate(2024, 5, 1), QTime(14, 0), "101", "Asha Travels",
+                            head, amount, lt, QDate(2024, 5, 1), QTime(14, 0), "101", "Asha Travels",
                             "MG Road", "Pune", "", "", "", "Asha Rao", "12 Hill St", "Nashik", 2, "", "",
-                            "", "", "", "", "", 1500.0, 10.0, accode, "", "Deluxe", ""};
+                            "", "", "", "", "", 1500.0, 10.0, accode, "", "Deluxe", "", amount + lt, 3420.5, 2920.5};
     };
     QTest::newRow("Bill.rpt") << "Bill.rpt" << bill
-                              << QList<QVariantList>{billRow("Tariff", "Room Tariff", 1500.0, 0),
-                                                     billRow("Tariff", "Room Tariff", 1500.0, 0),
-                                                     billRow("T-17", "Laundry", 120.5, 3)}
+                              << QList<QVariantList>{billRow("Tariff", "Room Tariff", 1500.0, 150.0, 0),
+                                                     billRow("Tariff", "Room Tariff", 1500.0, 150.0, 0),
+                                                     billRow("T-17", "Laundry", 120.5, 0.0, 3)}
                               << "PF"
-                              << QStringList{"Asha Rao", "4711", "03/05/2024", "Laundry", "120.50",
-                                             "3120.50", "500.00", "Deluxe", "Page 1 of 1"};
+                              << QStringList{"Asha Rao", "4711", "03/05/2024", "Laundry", "120.50", "1650.00",
+                                             "3120.50", "300.00", "3420.50", "500.00", "Net Payable", "2920.50",
+                                             "Deluxe", "Page 1 of 1"};
 
     QTest::newRow("chkin.rpt")
         << "chkin.rpt"
