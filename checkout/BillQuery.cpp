@@ -61,10 +61,11 @@ BillQuery BillQuery::forStay(qint64 regNo, BillLines lines, bool withoutDisc)
 
 BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool withoutDisc, qint64 undoNo)
 {
-    // Every archived line of tcode 0 (room and extra bed) before the stay's
-    // present discount, as the old bill shows it.
+    // The archived room lines (account 0) before the stay's present
+    // discount, as the current bill's reprint shows them; the extra bed was
+    // never discounted and prints as charged.
     const QString amount =
-        withoutDisc ? QStringLiteral("CASE WHEN DelCheckOut.tcode = 0 AND COALESCE(checkin.disc, 0) < 100 "
+        withoutDisc ? QStringLiteral("CASE WHEN DelCheckOut.account = 0 AND COALESCE(checkin.disc, 0) < 100 "
                                      "THEN DelCheckOut.amount * 100 / (100 - COALESCE(checkin.disc, 0)) "
                                      "ELSE DelCheckOut.amount END")
                     : QStringLiteral("DelCheckOut.amount");

@@ -39,8 +39,8 @@ struct BillQuery {
     // The bill of the stay as the latest undo archived it (DelCheckOut, the
     // highest UndoNo), or as the undo `undoNo` did when it is above 0, in
     // the same columns. Tariff takes accounts 0 and 5, Others every other
-    // account, the tax rows included; withoutDisc shows every tcode-0 line
-    // (room and extra bed) before the stay's discount.
+    // account, the tax rows included; withoutDisc shows the room lines
+    // (account 0) before the stay's discount, as forStay.
     static BillQuery forArchivedStay(qint64 regNo, BillLines lines = BillLines::All, bool withoutDisc = false,
                                      qint64 undoNo = 0);
 

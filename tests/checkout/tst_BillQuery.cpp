@@ -183,6 +183,46 @@ private slots:
         QCOMPARE(rest, others);
     }
 
+    // The old bill's reprint "W/o Disc.": the archived room line before the
+    // discount, the extra bed as charged (300, not 300 × 100 / 90 = 333.33).
+    void archivedWithoutDiscount()
+    {
+        exec("insert into DelCheckOut(coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,"
+             "account,amount,lt,UndoNo) select coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,"
+             "cdate,account,amount,lt,1 from checkout where regno = 45");
+        const BillQuery q = BillQuery::forArchivedStay(45, BillLines::All, true);
+        auto rs = app().gConn->query(q.sql, q.params);
+        QVERIFY(rs);
+        const QMap<qint64, double> a = amounts(*rs);
+        QCOMPARE(a.value(0), 1000.0);
+        QCOMPARE(a.value(5), 300.0);
+        QCOMPARE(a.value(1), 120.0);
+    }
+
+    // The sums the layout prints, over the lines chosen.
+    void billTotals()
+    {
+        // Every line: 900 + 90, 300, 40 + 1 + 1, 120, 250, 60 = 1762; less
+        // the advance 500: 1262.
+        ReportData data;
+        QVERIFY(ReadBillData(45, BillLines::All, false, &data));
+        AddBillTotals(&data);
+        const ReportTable &t = data.table(1);
+        const int line = t.fieldIndex("LineTotal"), total = t.fieldIndex("BillTotal"), net = t.fieldIndex("NetPayable");
+        QCOMPARE(line, 37);
+        QCOMPARE(t.fields.size(), 40);
+        QCOMPARE(t.value(0, line).toDouble(), 990.0);
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QCOMPARE(t.value(r, total).toDouble(), 1762.0);
+            QCOMPARE(t.value(r, net).toDouble(), 1262.0);
+        }
+        // The tariff lines only: 990 + 300 + 42 = 1332; net 832.
+        QVERIFY(ReadBillData(45, BillLines::Tariff, false, &data));
+        AddBillTotals(&data);
+        QCOMPARE(data.table(1).value(0, 38).toDouble(), 1332.0);
+        QCOMPARE(data.table(1).value(0, 39).toDouble(), 832.0);
+    }
+
     // A stay whose party, company and room group have no rows still prints
     // all its lines, with those columns empty; another stay's lines never
     // come in.

@@ -177,9 +177,10 @@ private slots:
         QTest::newRow("tariff: room and bed only") << 1 << false << QStringList{"ROOM=900", "BED=200"};
         QTest::newRow("others: the tax rows too")
             << 2 << false << QStringList{"STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120", "REST=300"};
-        // 20 % off: every tcode-0 line grossed up, the bed too.
+        // 20 % off: the room line grossed up, 900 × 100 / 80 = 1125; the
+        // extra bed as charged (it once printed 250, never charged).
         QTest::newRow("w/o disc") << 0 << true
-                                  << QStringList{"ROOM=1125", "BED=250", "STAX=80", "ECESS=1.6", "HCESS=0.8",
+                                  << QStringList{"ROOM=1125", "BED=200", "STAX=80", "ECESS=1.6", "HCESS=0.8",
                                                  "PHONE=120", "REST=300"};
     }
     // The latest copy only, by the option; the name and city marked.
