@@ -144,16 +144,22 @@ void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, co
     m_view->setZoom(zoom());
     m_scroll->show();
     updateNavigation();
-    // The registry's viewer is shown in the workspace, in front and maximized.
+    // The registry's viewer is shown in the workspace, in front, active and
+    // maximized. The page area takes the keyboard focus: a main window that
+    // gets the focus back (another program, a box closing) then gives it to
+    // the viewer again, not to the first box of the window printed from,
+    // which would come back over the viewer.
     if (AppContext::hasCurrent() && app().windows().instanceOf(kViewer) == this) {
         app().windows().open(kViewer);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->showMaximized();
+        m_scroll->setFocus(Qt::OtherFocusReason);
         return;
     }
     showMaximized();
     raise();
     activateWindow();
+    m_scroll->setFocus(Qt::OtherFocusReason);
 }
 
 int frmPrint::currentPage() const { return m_view->page(); }

@@ -220,6 +220,14 @@ class tst_frmCheckOut : public QObject {
         return sub;
     }
 
+    // Whether a's frame is stacked above b's in the workspace.
+    bool isInFront(QWidget *a, QWidget *b)
+    {
+        const QList<QMdiSubWindow *> order = menu->workspace()->subWindowList(QMdiArea::StackingOrder);
+        const auto frame = [](QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); };
+        return order.indexOf(frame(a)) > order.indexOf(frame(b));
+    }
+
     static qint64 count(const QString &sql, const QVariantList &params = {})
     {
         return scalar(sql, params).toLongLong();
@@ -916,6 +924,19 @@ private slots:
         frmPrint *viewer = frmPrintInstance();
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
+        // The viewer is the active window, in front of the check-out window.
+        QMdiSubWindow *active = menu->workspace()->activeSubWindow();
+        QVERIFY(active);
+        QCOMPARE(active->widget(), static_cast<QWidget *>(viewer));
+        QVERIFY(isInFront(viewer, w));
+        // The main window losing and regaining the focus (another program,
+        // a box closing) gives it back to the viewer, not to the check-out
+        // window's first box.
+        QVERIFY(viewer->isAncestorOf(QApplication::focusWidget()));
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(menu.get());
+        QCOMPARE(menu->workspace()->activeSubWindow()->widget(), static_cast<QWidget *>(viewer));
+        QVERIFY(isInFront(viewer, w));
         QCOMPARE(viewer->Tag, QString("Invoice -45"));
         QVERIFY(viewer->report());
         QCOMPARE(env->printers.jobs.size(), 0);

@@ -9,7 +9,9 @@
 #include "WindowRegistry.h"
 #include "frmPrint.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -117,6 +119,8 @@ private slots:
     void failedDirectPrintCountsNothing();
     void screenOutputShowsViewer_data();
     void screenOutputShowsViewer();
+    void viewerComesToTheFront();
+    void companyNameInTheHeading();
     void badReportFile_data();
     void badReportFile();
 };
@@ -451,6 +455,73 @@ void TestFrmPrint::screenOutputShowsViewer()
     QCOMPARE(counter(QStringLiteral("INVOICE")), before);
     QCOMPARE(logRows().size(), 0);
     QVERIFY(env.dialogs.messages().isEmpty());
+}
+
+// Every print to the viewer raises and activates it, and gives it the
+// keyboard focus, so the workspace getting the focus back keeps it in front
+// of the window printed from.
+void TestFrmPrint::viewerComesToTheFront()
+{
+    TestEnv env;
+    Workspace workspace;
+    env.loginAs(env.makeReadyCompany());
+    QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
+    workspace.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&workspace.area));
+    auto *form = new QWidget;
+    auto *box = new QLineEdit(form);
+    QMdiSubWindow *formFrame = workspace.area.addSubWindow(form);
+    formFrame->show();
+    workspace.area.setActiveSubWindow(formFrame);
+    box->setFocus();
+    const auto inFront = [&](QWidget *viewer) {
+        const QList<QMdiSubWindow *> order = workspace.area.subWindowList(QMdiArea::StackingOrder);
+        return order.indexOf(qobject_cast<QMdiSubWindow *>(viewer->parentWidget())) > order.indexOf(formFrame);
+    };
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), someData(),
+                                 QStringLiteral("INVOICE")),
+                 DocumentPrintOutcome::Shown);
+        frmPrint *viewer = frmPrintIfOpen();
+        QVERIFY(viewer);
+        QCOMPARE(workspace.area.activeSubWindow()->widget(), static_cast<QWidget *>(viewer));
+        QVERIFY(inFront(viewer));
+        QVERIFY(viewer->isAncestorOf(QApplication::focusWidget()));
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&workspace.area);
+        QCOMPARE(workspace.area.activeSubWindow()->widget(), static_cast<QWidget *>(viewer));
+        QVERIFY(inFront(viewer));
+        // Back to the form, which comes in front; the next print brings the
+        // open viewer forward again.
+        workspace.area.setActiveSubWindow(formFrame);
+        box->setFocus();
+        QVERIFY(!inFront(viewer));
+    }
+}
+
+// The shipped layouts' heading "Hotel Name" prints the company logged in
+// to; a heading of the hotel's own stays as it is.
+void TestFrmPrint::companyNameInTheHeading()
+{
+    TestEnv env;
+    Workspace workspace;
+    env.loginAs(env.makeReadyCompany());
+    app().gCompanyName = QStringLiteral("Lakeview Residency");
+    QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"), env.path(QStringLiteral("Bill.rpt")));
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QString(), someData(), QString()),
+             DocumentPrintOutcome::Shown);
+    QCOMPARE(frmPrintIfOpen()->report()->layout().object(QStringLiteral("txtCompanyName"))->text,
+             QStringLiteral("Lakeview Residency"));
+
+    ReportLayout own;
+    QString error;
+    QVERIFY(own.loadFile(env.path(QStringLiteral("Bill.rpt")), &error));
+    own.setText(QStringLiteral("txtCompanyName"), QStringLiteral("Grand Palace"));
+    QVERIFY(own.saveFile(env.path(QStringLiteral("Bill.rpt")), &error));
+    QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QString(), someData(), QString()),
+             DocumentPrintOutcome::Shown);
+    QCOMPARE(frmPrintIfOpen()->report()->layout().object(QStringLiteral("txtCompanyName"))->text,
+             QStringLiteral("Grand Palace"));
 }
 
 void TestFrmPrint::badReportFile_data()
