@@ -82,6 +82,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.billNoText = QString::number(proposal);
     request.proposedBillNo = undone.allocations > 0 ? 0 : proposal;   // a kept number never moves
     request.customer = stay.customer;
+    request.previewed = preview.bill;
     const BillPostingResult result = BillPosting(conn).post(request, settings, capKorvo, roomStatusAv);
     if (result.outcome == BillPostingResult::Failed)
         return fail(CheckOutOutcome::Failed, result.message);

@@ -423,6 +423,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
     request.billNoText = QString::number(proposal);
     request.proposedBillNo = proposal;
     request.customer = 0;
+    request.previewed = preview.bill;
     const BillPostingResult posted = BillPosting(conn).post(request, settings, 0, 1);
     *ms = nowMs() - t0;
     if (!posted.ok()) {

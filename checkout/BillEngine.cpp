@@ -196,6 +196,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
     if (!frame(s, &fr, &out.message))
         return out;
     out.values = fr.v;
+    out.receipts = s.receipts;
     out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundHalfAway(fr.v.days, 0));
 
     const BillSettings &set = s.settings;
@@ -349,8 +350,15 @@ QString BillEngine::Difference(const BillPostingLines &shown, const BillPostingL
         what << QStringLiteral("total %1 shown, %2 now").arg(money(before), money(after));
     if (shown.values.advance != now.values.advance)
         what << QStringLiteral("advance %1 shown, %2 now").arg(money(shown.values.advance), money(now.values.advance));
+    if (shown.receipts != now.receipts)
+        what << QStringLiteral("receipts %1 at the Preview, %2 now").arg(money(shown.receipts), money(now.receipts));
     if (shown.days != now.days)
         what << QStringLiteral("days %1 shown, %2 now").arg(shown.days).arg(now.days);
+    const auto out = [](const BillWindowValues &v) {
+        return FormatDate(v.checkOutDate) + QLatin1Char(' ') + FormatTime(v.checkOutTime);
+    };
+    if (out(shown.values) != out(now.values))
+        what << QStringLiteral("check-out %1 shown, %2 now").arg(out(shown.values), out(now.values));
     if (what.isEmpty() && shown.lines != now.lines)
         what << QStringLiteral("%1 lines shown, %2 now, not the same").arg(shown.lines.size()).arg(now.lines.size());
     return what.join(QStringLiteral("; "));

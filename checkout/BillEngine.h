@@ -91,6 +91,7 @@ struct BillSnapshot {
     BillStay stay;
     QList<BillTariffChange> changes;
     QList<BillCharge> charges;  // every charge of the stay, whatever its date or status
+    double receipts = 0;        // the stay's receipts (the advance the lookup offers)
     BillTaxRates tax;
     BillSettings settings;
     BillWindowInputs window;
@@ -132,6 +133,7 @@ struct BillPostingLines {
     int days = 0;            // `days` of every line (1 for a same-day stay)
     BillWindowValues values;
     bool wholeTax = false;   // "Round_STax": the service tax in whole numbers
+    double receipts = 0;     // the stay's receipts when the bill was worked out
 
     // Sum of amount + luxury tax over every line, the tax lines included:
     // what the bill comes to before the advance.
@@ -173,7 +175,8 @@ public:
 
     // What differs between the bill a Preview showed and the bill as it
     // comes out now ("" when they are the same line for line): the total,
-    // the advance, the days, else the lines themselves.
+    // the advance, the stay's receipts, the days, the check-out date and
+    // time, else the lines themselves.
     static QString Difference(const BillPostingLines &shown, const BillPostingLines &now);
 
     // The charges dated outside the check-in and check-out dates, and the

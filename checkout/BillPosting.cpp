@@ -57,6 +57,11 @@ bool heldByAnotherStay(Connection &conn, qint64 billNo, qint64 stayKey, bool *he
 
 BillPosting::BillPosting(Connection &connection) : m_conn(connection) {}
 
+QString BillPosting::ChangedText(const QString &difference)
+{
+    return QStringLiteral("The bill has changed since the Preview (%1): Preview again before Update.").arg(difference);
+}
+
 bool BillPosting::ProposeBillNumber(Connection &connection, qint64 *number, QString *error)
 {
     DbError e;
@@ -137,6 +142,12 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
         return outcome(R::BadInput, QStringLiteral("The stay's check-in date is %1, not %2 as shown: look the stay "
                                                    "up again.")
                                         .arg(FormatDate(snapshot.stay.cdate), FormatDate(bill.values.checkInDate)));
+    // The bill posted is the bill the clerk saw.
+    if (request.previewed) {
+        const QString difference = BillEngine::Difference(*request.previewed, bill);
+        if (!difference.isEmpty())
+            return outcome(R::Changed, ChangedText(difference));
+    }
     // Charges outside the stay would be closed without a bill line.
     const int outside = BillEngine::OutOfPeriodCount(snapshot, bill.values);
     if (outside > 0)
@@ -213,5 +224,6 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     result.regNo = stay.regNo;
     result.days = bill.days;
     result.lineCount = bill.lines.size();
+    result.bill = bill;
     return result;
 }

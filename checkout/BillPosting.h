@@ -23,6 +23,10 @@ struct BillPostingRequest {
     std::optional<qint64> customer;   // "Credit To"; none: 0
     std::optional<qint64> company;    // "Company Name"; none: 0
     QString card, holder, holdAddr;   // the card panel
+    // The bill the window's last Preview showed. When given, a bill that
+    // comes out otherwise now (a charge, receipt or tariff change made
+    // elsewhere since, or a box changed) is refused and nothing is written.
+    std::optional<BillPostingLines> previewed;
 };
 
 struct BillPostingResult {
@@ -34,6 +38,7 @@ struct BillPostingResult {
         BadInput,           // a box that cannot be read; the message names it
         OutOfPeriod,        // charges outside the stay
         BillNoTaken,        // a typed bill number held by another stay's bill
+        Changed,            // the bill is not the one the Preview showed
         Failed              // a database error; everything rolled back
     };
     Outcome outcome = Failed;
@@ -51,12 +56,16 @@ struct BillPostingResult {
     QString regNo;          // checkin.RegNo, written as the stay's status
     int days = 0;           // `days` written on the lines
     int lineCount = 0;
+    BillPostingLines bill;  // the lines written
 };
 
 class BillPosting {
 public:
     static constexpr const char *NotCapturedText = "Korvo Data Not captured Yet.. ";
     static constexpr const char *CheckedOutText = "Guest already Checked-Out";
+
+    // The refusal of a bill that differs from the Preview's, naming how.
+    static QString ChangedText(const QString &difference);
 
     explicit BillPosting(Connection &connection);
 

@@ -106,6 +106,12 @@ bool BillSnapshotLoader::Load(Connection &conn, qint64 stayKey, const BillWindow
         s.charges.append(c);
     }
 
+    const QVariant receipts =
+        conn.scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stayKey}, &e);
+    if (e.isError())
+        return fail(e, QStringLiteral("The stay's receipts could not be read."), error);
+    s.receipts = number(receipts);
+
     auto heads = conn.query(QStringLiteral("select Accode, minamt, rebper, taxper, Acname from achead "
                                            "where Accode in (5, -1, -2, -3)"),
                             {}, &e);

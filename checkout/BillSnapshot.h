@@ -1,8 +1,9 @@
 #pragma once
 // Reads what the bill engine works on from the company database: the stay by
 // its key, its tariff changes (by the stay key), its charges with their head
-// names, the tax heads -1/-2/-3, and the settings as the application reads
-// them. The window's boxes come from the caller.
+// names, the sum of its receipts, the tax heads -1/-2/-3 (and the extra
+// bed's name), and the settings as the application reads them. The window's
+// boxes come from the caller.
 
 #include "BillEngine.h"
 

@@ -541,6 +541,7 @@ void frmCheckOut::clearStayBoxes()
     box("txtBillNo")->setReadOnly(false);
     m_lblBillNoKept->hide();
     // Each lookup needs its own Preview before the posting.
+    m_previewed.reset();
     setUpdateEnabled(false);
 }
 
@@ -744,6 +745,7 @@ void frmCheckOut::showBill(const BillPreview &bill)
 
 void frmCheckOut::clearBill()
 {
+    m_previewed.reset();
     m_grid->setRowCount(0);
     for (const char *name : {"txtSTax", "txtTotamt", "txtNtot", "txtRestAmt"})
         box(name)->clear();
@@ -790,6 +792,7 @@ void frmCheckOut::CalcBill()
         return;
     }
     showBill(bill);
+    m_previewed = bill.bill;
 
     // Charges dated outside the stay would be closed without a bill line.
     const int outside = BillEngine::OutOfPeriodCount(snapshot, values);
@@ -828,6 +831,10 @@ void frmCheckOut::PostBill()
         msg(kNoStay);
         return;
     }
+    if (!m_previewed) {
+        msg(QStringLiteral("Preview the bill before Update."));
+        return;
+    }
     BillPostingRequest request;
     request.stayKey = m_loadedKey;
     request.window.checkInDate = box("txtCInDt")->text();
@@ -850,6 +857,7 @@ void frmCheckOut::PostBill()
     request.card = box("txtCard")->text();
     request.holder = box("txtHolder")->text();
     request.holdAddr = box("txtHoldAddr")->text();
+    request.previewed = m_previewed;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BillPosting posting(*conn);
@@ -859,6 +867,9 @@ void frmCheckOut::PostBill()
         ShowErrorBox(result.message);
         return;
     }
+    // The bill as posted.
+    showBill(BillEngine::Present(result.bill));
+    m_previewed = result.bill;
     box("txtBillNo")->setText(QString::number(result.billNo));
     if (result.days > 0)
         box("txtDays")->setText(QString::number(result.days));

@@ -12,15 +12,16 @@
 // "Tag" and opens the window; the room is taken up when the window becomes
 // the active one.
 
+#include "BillEngine.h"
 #include "UndoneBill.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class BoundCombo;
-struct BillPreview;
 class KeyPreview;
 class QCheckBox;
 class QFrame;
@@ -98,6 +99,7 @@ private:
     UndoneBill m_undone;          // what the stay's undone check-out left (its last-day percentage)
     bool m_billNoKept = false;    // allocations name the undone bill: its number is locked
     QLabel *m_lblBillNoKept = nullptr;
+    std::optional<BillPostingLines> m_previewed;  // the bill the last Preview showed
     bool m_datesLocked = false;
     bool m_inLookup = false;
     bool m_unloaded = false;

@@ -524,6 +524,85 @@ private slots:
         }
     }
 
+    void changedSincePreview_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("difference");
+        // The Preview: two days of 1000 + 100 with tax 60 + 1.2 + 0.6, and
+        // the call of 50: 2 × 1161.80 + 50 = 2373.60; advance 500.
+        QTest::newRow("a charge added") << "charge" << "total 2373.60 shown, 2673.60 now";
+        QTest::newRow("a charge changed") << "amount" << "total 2373.60 shown, 2403.60 now";
+        QTest::newRow("a receipt added") << "receipt" << "receipts 0.00 at the Preview, 400.00 now";
+        // From the 11th 1200 + 120, extra bed 0, tax 72 + 1.44 + 0.72:
+        // 1211.80 + 1394.16.
+        QTest::newRow("a tariff change") << "tariff" << "total 2373.60 shown, 2605.96 now";
+        QTest::newRow("the advance box") << "advance" << "advance 500.00 shown, 300.00 now";
+        QTest::newRow("the check-out time") << "time" << "check-out 12/03/2024 11:00 shown, 12/03/2024 11:30 now";
+        // The 11th at 50 %: 500 + 50, below the threshold: 1211.80 + 550.
+        QTest::newRow("the last-day box") << "lastday" << "total 2373.60 shown, 1761.80 now";
+    }
+    // Terminal 1 previews; terminal 2 changes the stay (or terminal 1 a
+    // box); terminal 1's Update is refused with nothing written, and the
+    // next Preview posts.
+    void changedSincePreview()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, difference);
+        PostingFixture f;
+        f.stay(7);
+        f.charge(11, 7, 10, 1, 50);
+        BillSettings settings;
+        settings.checkOutTime = "12:00";
+        Connection one(f.db, f.env.dir()), two(f.db, f.env.dir());
+        QVERIFY(one.open());
+        QVERIFY(two.open());
+        BillPostingRequest r = PostingFixture::request(7);
+        const auto preview = [&] {
+            BillSnapshot s;
+            QString error;
+            if (!BillSnapshotLoader::Load(one, 7, r.window, settings, &s, &error))
+                qWarning("%s", qPrintable(error));
+            return BillEngine::RunPreview(s);
+        };
+        r.previewed = preview().bill;
+        QCOMPARE(r.previewed->total(), 2373.6);
+
+        DbError e;
+        int changed = 1;
+        if (what == "charge")
+            changed = two.exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, roomno, account, Amount) "
+                               "values (12, 'V12', ?, 7, 1, 1, 300)",
+                               {two.bindDate(QDate(2024, 3, 11))}, &e);
+        else if (what == "amount")
+            changed = two.exec("update trans set Amount = 80 where Tcode = 11", {}, &e);
+        else if (what == "receipt")
+            changed = two.exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 400)",
+                               {two.bindDate(QDate(2024, 3, 11))}, &e);
+        else if (what == "tariff")
+            changed = two.exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) "
+                               "values (?, 7, 1, 1200, 120, 0)",
+                               {two.bindDate(QDate(2024, 3, 11))}, &e);
+        else if (what == "advance")
+            r.window.advanceText = "300";
+        else if (what == "time")
+            r.window.checkOutTime = "11:30";
+        else if (what == "lastday")
+            r.window.lastDayText = "50";
+        QVERIFY2(changed == 1, qPrintable(e.description));
+
+        const BillPostingResult refused = BillPosting(one).post(r, settings, 0, 1);
+        QCOMPARE(int(refused.outcome), int(BillPostingResult::Changed));
+        QCOMPARE(refused.message,
+                 QString("The bill has changed since the Preview (%1): Preview again before Update.").arg(difference));
+        QVERIFY(f.nothingWritten(7));
+
+        r.previewed = preview().bill;
+        const BillPostingResult posted = BillPosting(one).post(r, settings, 0, 1);
+        QVERIFY2(posted.ok(), qPrintable(posted.message));
+        QCOMPARE(posted.bill.lines, r.previewed->lines);
+        QCOMPARE(f.count("checkout"), int(r.previewed->lines.size()));
+    }
+
     void errorPartWayLeavesNothing()
     {
         // The room's update fails after every line and the stay's closing

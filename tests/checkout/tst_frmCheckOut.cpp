@@ -93,6 +93,7 @@ class tst_frmCheckOut : public QObject {
 
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<frmMenu> menu;
+    QString m_db;   // the company database, for a second terminal
 
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     static QPushButton *button(QWidget *w, const char *name)
@@ -133,6 +134,7 @@ class tst_frmCheckOut : public QObject {
     {
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
+        m_db = db;
         env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
         menu = env->showMainWindow();
         QVERIFY(menu);
@@ -725,6 +727,45 @@ private slots:
         click(w, "cmdUpdate");
         QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out"});
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+    }
+
+    // Another terminal posts a charge to the stay after the Preview: Update
+    // says so and writes nothing; after a new Preview it posts, and the
+    // window shows the bill as posted.
+    void updateAfterAChangeElsewhere()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        // 2 × (1000 + 100 + 2 + 1) + 120 = 2326, less the advance 500.
+        QCOMPARE(box(w, "txtNtot")->text(), QString("1826"));
+        Connection two(m_db, env->dir());
+        QVERIFY(two.open());
+        DbError e;
+        QCOMPARE(two.exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T2',?,45,1,4,300)",
+                          {two.bindDate(QDate(2026, 3, 11))}, &e),
+                 1);
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"The bill has changed since the Preview (total 2326.00 shown, 2626.00 now): Preview "
+                             "again before Update."});
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        QVERIFY(scalar("select status from checkin where CInCode = 45").toString().isEmpty());
+        QCOMPARE(box(w, "txtNtot")->text(), QString("1826"));
+
+        env->dialogs.clear();
+        click(w, "cmdPreview");
+        QCOMPARE(box(w, "txtNtot")->text(), QString("2126"));
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        // The window shows the lines written and their sums.
+        QCOMPARE(grid(w)->rowCount(), int(count("select count(*) from checkout where regno = 45")));
+        QCOMPARE(FormatMoney(scalar("select sum(amount + lt) from checkout where regno = 45").toDouble() - 500,
+                             MoneyMask::Amount),
+                 QString("2126.00"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("2126"));
+        QCOMPARE(box(w, "txtSTax")->text(), QString("206.00"));
     }
 
     void billNumberTaken_data()
