@@ -13,9 +13,12 @@ int benchGenerate(const QStringList &args);
 int benchRun(const QStringList &args);
 int benchTerminals(const QStringList &args, const QString &program);
 int benchTerminalWorker(const QStringList &args);
+int benchBill(const QStringList &args);
+int benchPrintBill(const QStringList &args);
 
 // Options of a command: "--name value" pairs (repeatable ones collected in
-// order) and the one positional argument.
+// order), "--name" switches (flags, given the value "1") and the one
+// positional argument.
 struct BenchArgs {
     QMap<QString, QStringList> values;
     QString target;
@@ -26,4 +29,8 @@ struct BenchArgs {
         return values.value(name).isEmpty() ? fallback : values.value(name).last();
     }
 };
-BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known);
+BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known, const QStringList &flags = {});
+
+// The --option Key=Value pairs of a command; false with *problem on a pair
+// without "=".
+bool benchOptions(const BenchArgs &args, QMap<QString, QString> *options, QString *problem);

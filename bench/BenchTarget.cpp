@@ -49,12 +49,12 @@ bool BenchTarget::createCompany(QString *error)
     return createCompanyDatabaseFile(m_target, error);
 }
 
-bool BenchTarget::writeOptions(const QMap<QString, QString> &options, QString *error)
+bool BenchTarget::writeOptions(const QMap<QString, QString> &options, QString *error, bool withDefaults)
 {
     IniFile ini(m_context.iniPath());
     const QString section = QStringLiteral("Options");
     QMap<QString, QString> all = options;
-    const QMap<QString, QString> defaults = defaultOptions();
+    const QMap<QString, QString> defaults = withDefaults ? defaultOptions() : QMap<QString, QString>();
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         if (!all.contains(it.key()) && ini.read(section, it.key()).isEmpty())
             all.insert(it.key(), it.value());

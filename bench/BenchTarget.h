@@ -22,9 +22,10 @@ public:
     // Creates the company schema as `velmar-db company` does (a new SQLite
     // file, or an empty PostgreSQL database).
     bool createCompany(QString *error);
-    // Writes the options into [Options] of the settings file; the keys the
-    // generated hotel needs get their defaults when neither given nor set.
-    bool writeOptions(const QMap<QString, QString> &options, QString *error);
+    // Writes the options into [Options] of the settings file; with
+    // withDefaults, the keys the generated hotel needs get their defaults
+    // when neither given nor set.
+    bool writeOptions(const QMap<QString, QString> &options, QString *error, bool withDefaults = true);
     // Installs the application context (program folder) and opens a new
     // connection; every call gives a connection of its own.
     bool open(Connection *connection, QString *error);

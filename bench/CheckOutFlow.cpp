@@ -8,6 +8,49 @@
 #include "StayReceipts.h"
 #include "UndoneBill.h"
 
+bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
+                       qint64 undoneBillNo, const QString &checkOutTimeSetting, const QString &lastDayHoursSetting,
+                       LookedUpBoxes *boxes, QString *error)
+{
+    qint64 proposal = 0;
+    if (!BillPosting::ProposeBillNumber(conn, &proposal, error))
+        return false;
+    // After an undo, the undone bill's number and last-day percentage.
+    UndoneBill undone;
+    if (undoneBillNo > 0) {
+        proposal = undoneBillNo;
+        if (!UndoneBillReader::Read(conn, stay.key, &undone, error))
+            return false;
+        if (undone.allocations > 0)
+            proposal = undone.billNo;
+    }
+    boxes->billNo = proposal;
+    boxes->billNoKept = undone.allocations > 0;
+    DbError e;
+    double advance = 0;
+    if (!StayAdvance(conn, stay.key, &advance, &e)) {
+        *error = e.description;
+        return false;
+    }
+    BillWindowInputs &in = boxes->window;
+    in.checkInDate = FormatDate(stay.cdate);
+    in.checkInTime = FormatTime(stay.ctime);
+    in.checkOutDate = FormatDate(day);
+    in.checkOutTime = FormatTime(time);
+    in.advanceText = NumText(advance);
+    StayDaysInput days;
+    days.checkInDate = in.checkInDate;
+    days.checkInTime = in.checkInTime;
+    days.checkOutDate = in.checkOutDate;
+    days.checkOutTime = in.checkOutTime;
+    days.checkOutTimeSetting = checkOutTimeSetting;
+    days.lastDayHoursSetting = lastDayHoursSetting;
+    boxes->days = StayDays::Recount(days);
+    in.daysText = boxes->days.daysText;
+    in.lastDayText = undone.lastDayText(boxes->days.offerLastDay, boxes->days.lastDayText);
+    return true;
+}
+
 CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
                                  const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
                                  qint64 undoneBillNo)
@@ -26,41 +69,16 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
         out.message = message;
         return out;
     };
-    qint64 proposal = 0;
     QString message;
-    if (!BillPosting::ProposeBillNumber(conn, &proposal, &message))
+    LookedUpBoxes boxes;
+    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, settings.checkOutTime, lastDayHours, &boxes,
+                           &message))
         return fail(CheckOutOutcome::Failed, message);
-    // After an undo, the undone bill's number and last-day percentage.
-    UndoneBill undone;
-    if (undoneBillNo > 0) {
-        proposal = undoneBillNo;
-        if (!UndoneBillReader::Read(conn, stay.key, &undone, &message))
-            return fail(CheckOutOutcome::Failed, message);
-        if (undone.allocations > 0)
-            proposal = undone.billNo;
-    }
-    DbError e;
-    double advance = 0;
-    if (!StayAdvance(conn, stay.key, &advance, &e))
-        return fail(CheckOutOutcome::Failed, e.description);
+    const qint64 proposal = boxes.billNo;
     BillWindowInputs &in = out.window;
-    in.checkInDate = FormatDate(stay.cdate);
-    in.checkInTime = FormatTime(stay.ctime);
-    in.checkOutDate = FormatDate(day);
-    in.checkOutTime = FormatTime(time);
-    in.advanceText = NumText(advance);
-    StayDaysInput days;
-    days.checkInDate = in.checkInDate;
-    days.checkInTime = in.checkInTime;
-    days.checkOutDate = in.checkOutDate;
-    days.checkOutTime = in.checkOutTime;
-    days.checkOutTimeSetting = settings.checkOutTime;
-    days.lastDayHoursSetting = lastDayHours;
-    const StayDaysResult counted = StayDays::Recount(days);
-    in.daysText = counted.daysText;
-    in.lastDayText = undone.lastDayText(counted.offerLastDay, counted.lastDayText);
+    in = boxes.window;
     if (clerk)
-        clerk(counted, in);
+        clerk(boxes.days, in);
 
     // Preview, as the window shows it before Update.
     BillWindowValues values;
@@ -80,7 +98,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.stayKey = stay.key;
     request.window = in;
     request.billNoText = QString::number(proposal);
-    request.proposedBillNo = undone.allocations > 0 ? 0 : proposal;   // a kept number never moves
+    request.proposedBillNo = boxes.billNoKept ? 0 : proposal;   // a kept number never moves
     request.customer = stay.customer;
     request.previewed = preview.bill;
     const BillPostingResult result = BillPosting(conn).post(request, settings, capKorvo, roomStatusAv);

@@ -20,6 +20,21 @@ struct CheckOutStay {
     std::optional<qint64> customer;
 };
 
+// The boxes the window's stay lookup fills for a stay leaving on a day at a
+// time: the dates and times, the days and the last-day percentage the days
+// rule gives (the undone bill's while the box is offered), the advance (the
+// stay's receipts without allocation lines) and the bill number proposed
+// (the undone check-out's own number when there is one).
+struct LookedUpBoxes {
+    BillWindowInputs window;
+    qint64 billNo = 0;
+    bool billNoKept = false;  // allocations name the undone bill: its number never moves
+    StayDaysResult days;
+};
+bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
+                       qint64 undoneBillNo, const QString &checkOutTimeSetting, const QString &lastDayHoursSetting,
+                       LookedUpBoxes *boxes, QString *error);
+
 struct CheckOutOutcome {
     enum Kind { Posted, Refused, Failed } kind = Failed;
     QString message;          // refusal or error

@@ -4,13 +4,17 @@
 
 #include <cstdio>
 
-BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known)
+BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known, const QStringList &flags)
 {
     BenchArgs parsed;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a.startsWith(QLatin1String("--"))) {
             const QString name = a.mid(2);
+            if (flags.contains(name)) {
+                parsed.values[name] << QStringLiteral("1");
+                continue;
+            }
             if (!known.contains(name) || i + 1 >= args.size()) {
                 parsed.error = known.contains(name) ? QStringLiteral("%1 needs a value").arg(a)
                                                     : QStringLiteral("unknown option %1").arg(a);
@@ -27,6 +31,19 @@ BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known)
     if (parsed.target.isEmpty() && parsed.error.isEmpty())
         parsed.error = QStringLiteral("TARGET missing");
     return parsed;
+}
+
+bool benchOptions(const BenchArgs &args, QMap<QString, QString> *options, QString *problem)
+{
+    for (const QString &kv : args.values.value(QStringLiteral("option"))) {
+        const qsizetype eq = kv.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            *problem = QStringLiteral("--option needs Key=Value: %1").arg(kv);
+            return false;
+        }
+        options->insert(kv.left(eq), kv.mid(eq + 1));
+    }
+    return true;
 }
 
 int benchGenerate(const QStringList &args)
@@ -61,15 +78,8 @@ int benchGenerate(const QStringList &args)
         }
     }
     QMap<QString, QString> options;
-    for (const QString &kv : a.values.value(QStringLiteral("option"))) {
-        const qsizetype eq = kv.indexOf(QLatin1Char('='));
-        if (eq <= 0) {
-            ok = false;
-            problem = QStringLiteral("--option needs Key=Value: %1").arg(kv);
-            break;
-        }
-        options.insert(kv.left(eq), kv.mid(eq + 1));
-    }
+    if (ok && !benchOptions(a, &options, &problem))
+        ok = false;
     if (!ok) {
         std::fprintf(stderr, "velmar-bench generate: %s (see --help)\n", qPrintable(problem));
         return 2;

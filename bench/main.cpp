@@ -4,6 +4,10 @@
 //                [--option Key=Value ...] [--program DIR] [--log FILE] TARGET
 //   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET
 //   velmar-bench terminals --terminals T --seconds S [--program DIR] TARGET
+//   velmar-bench bill --stay KEY --out "dd/MM/yyyy HH:mm" [--lastday P] [--advance A]
+//                [--billno N] (--preview | --post) [--csv FILE] [--option Key=Value ...]
+//                [--program DIR] TARGET
+//   velmar-bench print-bill --stay KEY [--option Key=Value ...] [--program DIR] --pdf OUT.pdf TARGET
 //
 // TARGET is a SQLite file or a postgresql:// connection string.
 
@@ -40,6 +44,25 @@ const char *const Usage =
     "      T processes, each its own connection, check guests in, post charges and\n"
     "      check out on the same database at once; then checks the database.\n"
     "      Exit code 1 when a check fails.\n"
+    "  bill --stay KEY --out \"dd/mm/yyyy hh:mm\" [--lastday P] [--advance A] [--billno N]\n"
+    "       (--preview | --post) [--csv FILE] [--option Key=Value ...] [--program DIR] TARGET\n"
+    "      The check-out window's bill of the open stay KEY leaving at --out. The boxes\n"
+    "      not given take what the window's lookup fills in (the advance from the stay's\n"
+    "      receipts, the last-day percentage offered, the bill number proposed).\n"
+    "      --preview writes the lines the Preview's computation would post, then the four\n"
+    "      totals as the window shows them; --post posts the bill as the window's Update\n"
+    "      does after that Preview (a refusal exits 1 with its message) and writes the\n"
+    "      lines written and their totals. The telephone line request that follows a\n"
+    "      check-out is not sent. CSV (to --csv FILE, else standard output):\n"
+    "        kind,tcode,vouchno,cdate,account,acname,amount,lt,eb,total\n"
+    "      one line per bill line (kind room, extrabed, tax or charge; eb repeats an\n"
+    "      extra-bed line's amount as the grid's \"Extra Bed\" column; total is amount +\n"
+    "      lt), then total,<name>,,,,,<value>,,, for stax, totamt, ntot and restamt.\n"
+    "  print-bill --stay KEY [--option Key=Value ...] [--program DIR] --pdf OUT.pdf TARGET\n"
+    "      The posted bill of stay KEY printed with the line choice \"All\" through the\n"
+    "      shipped bill layout into a PDF (no printer, no print-log row).\n"
+    "      For bill and print-bill, --option values go into [Options] of the settings\n"
+    "      file as generate writes them, without generate's defaults.\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
 
@@ -70,6 +93,10 @@ int main(int argc, char **argv)
         return benchRun(args);
     if (command == QLatin1String("terminals"))
         return benchTerminals(args, application.applicationFilePath());
+    if (command == QLatin1String("bill"))
+        return benchBill(args);
+    if (command == QLatin1String("print-bill"))
+        return benchPrintBill(args);
     if (command == QLatin1String(TerminalWorkerCommand))
         return benchTerminalWorker(args);
     std::fprintf(stderr, "velmar-bench: unknown command %s\n\n%s", qPrintable(command), Usage);

@@ -1,0 +1,258 @@
+// velmar-bench bill and print-bill: the check-out window's bill of one stay,
+// previewed or posted as the window does it, and the printed bill as a PDF.
+
+#include "BenchCommands.h"
+#include "BenchTarget.h"
+#include "BillPosting.h"
+#include "BillQuery.h"
+#include "BillSnapshot.h"
+#include "CheckOutFlow.h"
+#include "Convert.h"
+#include "Money.h"
+#include "PrintReportFile.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "SharedProcs.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int refuse(const char *command, const QString &message, int code = 1)
+{
+    std::fprintf(stderr, "velmar-bench %s: %s\n", command, qPrintable(message));
+    return code;
+}
+
+// The stay as the window's lookup reads it.
+struct LookedUpStay {
+    CheckOutStay stay;
+    std::optional<qint64> company;
+    QString card, holder, holdAddr;
+    qint64 undoneBillNo = 0;
+};
+
+// "Register No. not found in Check-In..." and "Guest already Checked-Out.."
+// as the lookup gives them; false with *message.
+bool lookUp(Connection &conn, qint64 key, LookedUpStay *out, QString *message)
+{
+    DbError e;
+    auto rs = conn.query(QStringLiteral("select CInCode, Cdate, CTime, customer, Company, card, holder, holdaddr, "
+                                        "UnBillNo from checkin where CInCode = ?"),
+                         {key}, &e);
+    if (!rs) {
+        *message = e.description;
+        return false;
+    }
+    if (rs->recordCount() == 0) {
+        *message = QStringLiteral("Register No. not found in Check-In...");
+        return false;
+    }
+    const QVariant billed = conn.scalar(QStringLiteral("select count(*) from checkout where regno = ?"), {key}, &e);
+    if (e.isError() || billed.toLongLong() > 0) {
+        *message = e.isError() ? e.description : QStringLiteral("Guest already Checked-Out..");
+        return false;
+    }
+    const QVariantList row = rs->rows().first();
+    out->stay.key = key;
+    out->stay.cdate = Connection::toDate(row[1]);
+    out->stay.ctime = Connection::toTime(row[2]);
+    out->stay.customer = qint64(Val(row[3].toString()));
+    out->company = qint64(Val(row[4].toString()));
+    out->card = row[5].toString();
+    out->holder = row[6].toString();
+    out->holdAddr = row[7].toString();
+    out->undoneBillNo = qint64(Val(row[8].toString().trimmed()));
+    return true;
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The bill's lines, then the four totals as the window shows them.
+void writeBill(QTextStream &out, const BillPreview &bill)
+{
+    static const char *const kinds[] = {"room", "extrabed", "tax", "charge"};
+    const auto money = [](double x) { return FormatMoney(x, MoneyMask::Amount); };
+    out << "kind,tcode,vouchno,cdate,account,acname,amount,lt,eb,total\n";
+    for (const BillLine &l : bill.rows()) {
+        const double eb = l.kind == BillLine::ExtraBed ? l.amount : 0.0;
+        out << kinds[l.kind] << ',' << l.tcode << ',' << csvField(l.vouchNo) << ',' << FormatDate(l.date) << ','
+            << l.account << ',' << csvField(l.acname) << ',' << money(l.amount) << ',' << money(l.ltax) << ','
+            << money(eb) << ',' << money(l.total()) << '\n';
+    }
+    const QPair<const char *, QString> totals[] = {
+        {"stax", bill.sTaxText}, {"totamt", bill.totAmtText}, {"ntot", bill.nTotText}, {"restamt", bill.restAmtText}};
+    for (const auto &t : totals)
+        out << "total," << t.first << ",,,,," << t.second << ",,,\n";
+}
+
+bool writeOut(const QString &file, const BillPreview &bill, QString *error)
+{
+    if (file.isEmpty()) {
+        QTextStream out(stdout);
+        writeBill(out, bill);
+        return true;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(file, f.errorString());
+        return false;
+    }
+    QTextStream out(&f);
+    writeBill(out, bill);
+    return true;
+}
+
+// The stay key of --stay: a whole number above 0.
+bool stayKey(const BenchArgs &a, qint64 *key)
+{
+    bool ok = false;
+    *key = a.value(QStringLiteral("stay")).toLongLong(&ok);
+    return ok && *key > 0;
+}
+
+}  // namespace
+
+int benchBill(const QStringList &args)
+{
+    const char *command = "bill";
+    const BenchArgs a = parseBenchArgs(args,
+                                       {QStringLiteral("stay"), QStringLiteral("out"), QStringLiteral("lastday"),
+                                        QStringLiteral("advance"), QStringLiteral("billno"), QStringLiteral("csv"),
+                                        QStringLiteral("option"), QStringLiteral("program")},
+                                       {QStringLiteral("preview"), QStringLiteral("post")});
+    QString problem = a.error;
+    qint64 key = 0;
+    const QStringList out = a.value(QStringLiteral("out")).simplified().split(QLatin1Char(' '));
+    const QDate day = DateFromText(out.value(0));
+    const QTime time = TimeFromText(out.value(1));
+    const bool preview = a.values.contains(QStringLiteral("preview"));
+    const bool post = a.values.contains(QStringLiteral("post"));
+    QMap<QString, QString> options;
+    if (problem.isEmpty() && !stayKey(a, &key))
+        problem = QStringLiteral("--stay must be a stay key (a whole number above 0)");
+    if (problem.isEmpty() && (out.size() != 2 || !day.isValid() || !time.isValid()))
+        problem = QStringLiteral("--out must be \"dd/mm/yyyy hh:mm\"");
+    if (problem.isEmpty() && preview == post)
+        problem = QStringLiteral("give one of --preview and --post");
+    if (problem.isEmpty())
+        benchOptions(a, &options, &problem);
+    if (!problem.isEmpty())
+        return refuse(command, problem + QStringLiteral(" (see --help)"), 2);
+
+    BenchTarget target(a.target, a.value(QStringLiteral("program")));
+    QString error;
+    Connection conn;
+    if (!target.writeOptions(options, &error, false) || !target.open(&conn, &error))
+        return refuse(command, error);
+    LookedUpStay stay;
+    if (!lookUp(conn, key, &stay, &error))
+        return refuse(command, error);
+    const BillSettings settings = BillSnapshotLoader::ReadSettings();
+    LookedUpBoxes boxes;
+    if (!FillBoxesAsLookup(conn, stay.stay, day, time, stay.undoneBillNo, settings.checkOutTime,
+                           ReadIni(QStringLiteral("Options"), QStringLiteral("LastDayHours")), &boxes, &error))
+        return refuse(command, error);
+    // What the clerk types over the lookup's boxes.
+    BillWindowInputs &in = boxes.window;
+    if (a.values.contains(QStringLiteral("lastday")))
+        in.lastDayText = a.value(QStringLiteral("lastday"));
+    if (a.values.contains(QStringLiteral("advance")))
+        in.advanceText = a.value(QStringLiteral("advance"));
+    const QString billNoText =
+        a.values.contains(QStringLiteral("billno")) ? a.value(QStringLiteral("billno")) : QString::number(boxes.billNo);
+
+    // The Preview.
+    BillSnapshot snapshot;
+    if (!BillSnapshotLoader::Load(conn, key, in, settings, &snapshot, &error))
+        return refuse(command, error);
+    const BillPreview shown = BillEngine::RunPreview(snapshot);
+    if (!shown.ok)
+        return refuse(command, shown.message);
+    if (preview) {
+        const int outside = BillEngine::OutOfPeriodCount(snapshot, shown.bill.values);
+        if (outside > 0)
+            std::fprintf(stderr, "%s\n", qPrintable(BillEngine::OutOfPeriodMessage(outside)));
+        return writeOut(a.value(QStringLiteral("csv")), shown, &error) ? 0 : refuse(command, error);
+    }
+
+    // Update, as the window posts it after that Preview.
+    BillPostingRequest request;
+    request.stayKey = key;
+    request.window = in;
+    request.billNoText = billNoText;
+    request.proposedBillNo = boxes.billNoKept ? 0 : boxes.billNo;   // a kept number never moves
+    request.customer = stay.stay.customer;
+    request.company = stay.company;
+    request.card = stay.card;
+    request.holder = stay.holder;
+    request.holdAddr = stay.holdAddr;
+    request.previewed = shown.bill;
+    const BillPostingResult result = BillPosting(conn).post(request);
+    if (!result.ok())
+        return refuse(command, result.message);
+    if (result.billNoMoved)
+        std::fprintf(stderr, "%s\n", qPrintable(result.billNoNote));
+    return writeOut(a.value(QStringLiteral("csv")), BillEngine::Present(result.bill), &error) ? 0
+                                                                                              : refuse(command, error);
+}
+
+int benchPrintBill(const QStringList &args)
+{
+    const char *command = "print-bill";
+    const BenchArgs a = parseBenchArgs(
+        args, {QStringLiteral("stay"), QStringLiteral("option"), QStringLiteral("program"), QStringLiteral("pdf")});
+    QString problem = a.error;
+    qint64 key = 0;
+    QMap<QString, QString> options;
+    if (problem.isEmpty() && !stayKey(a, &key))
+        problem = QStringLiteral("--stay must be a stay key (a whole number above 0)");
+    if (problem.isEmpty() && a.value(QStringLiteral("pdf")).isEmpty())
+        problem = QStringLiteral("--pdf FILE missing");
+    if (problem.isEmpty())
+        benchOptions(a, &options, &problem);
+    if (!problem.isEmpty())
+        return refuse(command, problem + QStringLiteral(" (see --help)"), 2);
+
+    BenchTarget target(a.target, a.value(QStringLiteral("program")));
+    QString error;
+    Connection conn;
+    if (!target.writeOptions(options, &error, false) || !target.open(&conn, &error))
+        return refuse(command, error);
+    const BillQuery q = BillQuery::forStay(key, BillLines::All, false);
+    DbError e;
+    auto rs = conn.query(q.sql, q.params, &e);
+    if (!rs)
+        return refuse(command, e.description);
+    if (rs->recordCount() == 0)
+        return refuse(command, QStringLiteral("the stay %1 has no bill lines to print").arg(key));
+    ReportTable table(QStringLiteral("Bill"), rs->fieldNames());
+    for (const QVariantList &row : rs->rows())
+        table.addRow(row);
+    ReportData data;
+    data.setTable(1, table);
+    AddBillTotals(&data);
+
+    ReportLayout layout;
+    if (!layout.fromXml(reportDefaultLayoutXml(QStringLiteral("Bill.rpt")), &error))
+        return refuse(command, error);
+    PrintCompanyName(layout, target.context().gCompanyName);
+    // No photo: "Print Image" is not ticked.
+    for (ReportSection &section : layout.sections)
+        for (ReportObject &object : section.objects)
+            if (object.kind == ReportObjectKind::Picture)
+                object.suppressed = true;
+    Report report(layout);
+    report.setData(data);
+    if (!report.exportPdf(a.value(QStringLiteral("pdf")), &error))
+        return refuse(command, error);
+    return 0;
+}
