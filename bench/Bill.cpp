@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -119,6 +120,26 @@ bool stayKey(const BenchArgs &a, qint64 *key)
     return ok && *key > 0;
 }
 
+// Checks the stay key and the options after the command's own checks, then
+// opens the target with the options written: 0, or the exit code after
+// saying why not.
+int openStayTarget(const char *command, const BenchArgs &a, QString problem, qint64 *key,
+                   std::unique_ptr<BenchTarget> *target, Connection *conn)
+{
+    QMap<QString, QString> options;
+    if (problem.isEmpty() && !stayKey(a, key))
+        problem = QStringLiteral("--stay must be a stay key (a whole number above 0)");
+    if (problem.isEmpty())
+        benchOptions(a, &options, &problem);
+    if (!problem.isEmpty())
+        return refuse(command, problem + QStringLiteral(" (see --help)"), 2);
+    *target = std::make_unique<BenchTarget>(a.target, a.value(QStringLiteral("program")));
+    QString error;
+    if (!(*target)->writeOptions(options, &error, false) || !(*target)->open(conn, &error))
+        return refuse(command, error);
+    return 0;
+}
+
 }  // namespace
 
 int benchBill(const QStringList &args)
@@ -130,29 +151,21 @@ int benchBill(const QStringList &args)
                                         QStringLiteral("option"), QStringLiteral("program")},
                                        {QStringLiteral("preview"), QStringLiteral("post")});
     QString problem = a.error;
-    qint64 key = 0;
     const QStringList out = a.value(QStringLiteral("out")).simplified().split(QLatin1Char(' '));
     const QDate day = DateFromText(out.value(0));
     const QTime time = TimeFromText(out.value(1));
     const bool preview = a.values.contains(QStringLiteral("preview"));
     const bool post = a.values.contains(QStringLiteral("post"));
-    QMap<QString, QString> options;
-    if (problem.isEmpty() && !stayKey(a, &key))
-        problem = QStringLiteral("--stay must be a stay key (a whole number above 0)");
     if (problem.isEmpty() && (out.size() != 2 || !day.isValid() || !time.isValid()))
         problem = QStringLiteral("--out must be \"dd/mm/yyyy hh:mm\"");
     if (problem.isEmpty() && preview == post)
         problem = QStringLiteral("give one of --preview and --post");
-    if (problem.isEmpty())
-        benchOptions(a, &options, &problem);
-    if (!problem.isEmpty())
-        return refuse(command, problem + QStringLiteral(" (see --help)"), 2);
-
-    BenchTarget target(a.target, a.value(QStringLiteral("program")));
-    QString error;
+    qint64 key = 0;
+    std::unique_ptr<BenchTarget> target;
     Connection conn;
-    if (!target.writeOptions(options, &error, false) || !target.open(&conn, &error))
-        return refuse(command, error);
+    if (const int code = openStayTarget(command, a, problem, &key, &target, &conn))
+        return code;
+    QString error;
     LookedUpStay stay;
     if (!lookUp(conn, key, &stay, &error))
         return refuse(command, error);
@@ -211,22 +224,14 @@ int benchPrintBill(const QStringList &args)
     const BenchArgs a = parseBenchArgs(
         args, {QStringLiteral("stay"), QStringLiteral("option"), QStringLiteral("program"), QStringLiteral("pdf")});
     QString problem = a.error;
-    qint64 key = 0;
-    QMap<QString, QString> options;
-    if (problem.isEmpty() && !stayKey(a, &key))
-        problem = QStringLiteral("--stay must be a stay key (a whole number above 0)");
     if (problem.isEmpty() && a.value(QStringLiteral("pdf")).isEmpty())
         problem = QStringLiteral("--pdf FILE missing");
-    if (problem.isEmpty())
-        benchOptions(a, &options, &problem);
-    if (!problem.isEmpty())
-        return refuse(command, problem + QStringLiteral(" (see --help)"), 2);
-
-    BenchTarget target(a.target, a.value(QStringLiteral("program")));
-    QString error;
+    qint64 key = 0;
+    std::unique_ptr<BenchTarget> target;
     Connection conn;
-    if (!target.writeOptions(options, &error, false) || !target.open(&conn, &error))
-        return refuse(command, error);
+    if (const int code = openStayTarget(command, a, problem, &key, &target, &conn))
+        return code;
+    QString error;
     const BillQuery q = BillQuery::forStay(key, BillLines::All, false);
     DbError e;
     auto rs = conn.query(q.sql, q.params, &e);
@@ -244,7 +249,7 @@ int benchPrintBill(const QStringList &args)
     ReportLayout layout;
     if (!layout.fromXml(reportDefaultLayoutXml(QStringLiteral("Bill.rpt")), &error))
         return refuse(command, error);
-    PrintCompanyName(layout, target.context().gCompanyName);
+    PrintCompanyName(layout, target->context().gCompanyName);
     // No photo: "Print Image" is not ticked.
     for (ReportSection &section : layout.sections)
         for (ReportObject &object : section.objects)
