@@ -91,7 +91,7 @@ struct BillSnapshot {
     BillStay stay;
     QList<BillTariffChange> changes;
     QList<BillCharge> charges;  // every charge of the stay, whatever its date or status
-    double receipts = 0;        // the stay's receipts (the advance the lookup offers)
+    double receipts = 0;        // the stay's receipts without allocation lines (the advance the lookup offers)
     BillTaxRates tax;
     BillSettings settings;
     BillWindowInputs window;

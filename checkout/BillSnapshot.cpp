@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "RecordSet.h"
 #include "SharedProcs.h"
+#include "StayReceipts.h"
 
 namespace {
 
@@ -106,11 +107,8 @@ bool BillSnapshotLoader::Load(Connection &conn, qint64 stayKey, const BillWindow
         s.charges.append(c);
     }
 
-    const QVariant receipts =
-        conn.scalar(QStringLiteral("select sum(Amount) from rcpt where RegNo = ?"), {stayKey}, &e);
-    if (e.isError())
+    if (!StayAdvance(conn, stayKey, &s.receipts, &e))
         return fail(e, QStringLiteral("The stay's receipts could not be read."), error);
-    s.receipts = number(receipts);
 
     auto heads = conn.query(QStringLiteral("select Accode, minamt, rebper, taxper, Acname from achead "
                                            "where Accode in (5, -1, -2, -3)"),

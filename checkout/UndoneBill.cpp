@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Convert.h"
+#include "Money.h"
 #include "RecordSet.h"
 
 #include <cmath>
@@ -17,10 +18,10 @@ std::optional<double> UndoneBillReader::LastDayPercent(double amount, double tar
         return std::nullopt;
     // The room line was stored as the tariff times the percentage, to the
     // paisa or unrounded: the shortest percentage that gives it again.
-    const double line = RoundHalfAway(amount, 2);
+    const double line = RoundPaisa(amount);
     for (int digits = 0; digits <= 4; ++digits) {
         const double p = RoundHalfAway(amount * 100 / tariff, digits);
-        if (RoundHalfAway(tariff * p / 100, 2) == line)
+        if (RoundPaisa(tariff * p / 100) == line)
             return p;
     }
     return std::nullopt;

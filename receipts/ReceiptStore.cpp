@@ -84,12 +84,12 @@ QVariant bound(const Connection &conn, Kind kind, const QVariant &v)
 
 ReceiptStore::ReceiptStore(Connection &connection) : m_conn(connection) {}
 
-double ReceiptStore::allocationValue(double value) { return RoundHalfAway(value, 2); }
+double ReceiptStore::allocationValue(double value) { return RoundPaisa(value); }
 
 QString ReceiptStore::unbalancedText(double lines, double amount)
 {
     return QStringLiteral("The bills' lines add up to %1, not the amount received %2: nothing was saved.")
-        .arg(FormatNumber(lines, QStringLiteral("0.00")), NumText(amount));
+        .arg(FormatMoney(lines, MoneyMask::Amount), NumText(amount));
 }
 
 bool ReceiptStore::balanced(double stored, const QList<Allocation> &lines, double amount, Result *refusal)
