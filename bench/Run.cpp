@@ -61,34 +61,44 @@ struct ReportResult {
 // ReportResult (the rows measured, dumped and previewed).
 using ReportBuilder = std::function<bool(Connection &, const QDate &from, const QDate &to, ReportResult *,
                                          QString *error)>;
-// One build of the day-by-day income rows, grouped as the window groups them.
+// One build of the day-by-day income rows, summed as the window sums them:
+// `sink` makes the window's summary for a result (the rows go into it as
+// they are built), `finish` gives the result its columns and rows.
+template <class Summary>
 ReportBuilder incomeReport(DayIncomeBuilder::Variant variant, bool lastDayOnly,
-                           std::function<void(const DayIncomeBuilder &, Connection &, ReportResult *)> group)
+                           std::function<void(Summary &, Connection &, ReportResult *)> finish)
 {
-    return [variant, lastDayOnly, group](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
-                                         QString *error) {
+    return [variant, lastDayOnly, finish](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
+                                          QString *error) {
         // The daily income report covers one day: the period's last, when
         // the hotel is as full as on any day of a generated year.
         const QDate first = lastDayOnly ? to : from;
         DayIncomeBuilder b(conn, variant);
-        if (!b.prepare() || !b.run(first, to)) {
+        Summary summary;
+        if (!b.prepare() || !b.run(first, to, [&summary](const DayIncomeRow &row) { summary.add(row); })) {
             *error = b.error().description;
             return false;
         }
-        group(b, conn, r);
+        finish(summary, conn, r);
         r->from = first;
         r->to = to;
         return true;
     };
 }
 
-void weekdayRows(const DayIncomeBuilder &b, Connection &conn, ReportResult *r)
+// The daily income report's rows, kept as they come (one day).
+struct DayRows {
+    QList<DayIncomeRow> rows;
+    void add(const DayIncomeRow &row) { rows.append(row); }
+};
+
+void weekdayRows(WeekdaySummary &summary, Connection &conn, ReportResult *r)
 {
     QMap<int, QString> names;
     DbError e;
     ReadDayNames(conn, &names, &e);
     r->columns = WeekdaySummaryColumns();
-    r->rows = SumByWeekday(b.rows(), names);
+    r->rows = summary.rows(names);
 }
 
 // A builder that runs over the period and keeps its rows: `call` runs it
@@ -280,23 +290,23 @@ std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders()
 {
     using V = DayIncomeBuilder::Variant;
     return {
-        {QStringLiteral("frmDailyReport"), incomeReport(V::DailyReport, true,
-                                                        [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
-                                                            r->columns = DailyReportColumns();
-                                                            r->rows = DailyReportRows(b.rows());
-                                                        })},
-        {QStringLiteral("frmDailyIncome"), incomeReport(V::Standard, false,
-                                                        [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
-                                                            r->columns = DateSummaryColumns();
-                                                            r->rows = SumByDate(b.rows());
-                                                        })},
-        {QStringLiteral("frmRoomIncome"), incomeReport(V::Standard, false,
-                                                       [](const DayIncomeBuilder &b, Connection &, ReportResult *r) {
-                                                           r->columns = RoomSummaryColumns();
-                                                           r->rows = SumByRoom(b.rows());
-                                                       })},
-        {QStringLiteral("frmDayIncome"), incomeReport(V::NoTax, false, weekdayRows)},
-        {QStringLiteral("frmDayChart"), incomeReport(V::Chart, false, weekdayRows)},
+        {QStringLiteral("frmDailyReport"), incomeReport<DayRows>(V::DailyReport, true,
+                                                                 [](DayRows &days, Connection &, ReportResult *r) {
+                                                                     r->columns = DailyReportColumns();
+                                                                     r->rows = DailyReportRows(days.rows);
+                                                                 })},
+        {QStringLiteral("frmDailyIncome"), incomeReport<DateSummary>(V::Standard, false,
+                                                                     [](DateSummary &sum, Connection &, ReportResult *r) {
+                                                                         r->columns = DateSummaryColumns();
+                                                                         r->rows = sum.rows();
+                                                                     })},
+        {QStringLiteral("frmRoomIncome"), incomeReport<RoomSummary>(V::Standard, false,
+                                                                    [](RoomSummary &sum, Connection &, ReportResult *r) {
+                                                                        r->columns = RoomSummaryColumns();
+                                                                        r->rows = sum.rows();
+                                                                    })},
+        {QStringLiteral("frmDayIncome"), incomeReport<WeekdaySummary>(V::NoTax, false, weekdayRows)},
+        {QStringLiteral("frmDayChart"), incomeReport<WeekdaySummary>(V::Chart, false, weekdayRows)},
     };
 }
 

@@ -44,12 +44,16 @@ struct Totals {
 // One restaurant database's cash sales by day.
 using Sales = QMap<QDate, double>;
 
-// Adds a day's stay rows and restaurant rows to the per-day totals.
-void addDay(QMap<QDate, Totals> *byDay, const QList<DayIncomeRow> &stays, const QList<Sales> &sales,
-            const QDate &first, const QDate &last)
+// The income builder's rows summed into per-day totals as they come.
+DayIncomeBuilder::Sink into(QMap<QDate, Totals> *byDay)
 {
-    for (const DayIncomeRow &r : stays)
-        (*byDay)[r.cdate].addStay(r);
+    return [byDay](const DayIncomeRow &r) { (*byDay)[r.cdate].addStay(r); };
+}
+
+// Adds the restaurants' sales of the days to the per-day totals (after the
+// stays' rows).
+void addSales(QMap<QDate, Totals> *byDay, const QList<Sales> &sales, const QDate &first, const QDate &last)
+{
     for (const Sales &s : sales) {
         for (auto it = s.lowerBound(first); it != s.end() && it.key() <= last; ++it)
             (*byDay)[it.key()].addRestaurant(it.value());
@@ -129,9 +133,9 @@ bool FlashBuilder::build(const Options &o)
 
     // The tax terms and the day boundary, once for the three runs.
     DayIncomeBuilder income(m_conn, DayIncomeBuilder::Variant::Standard);
-    if (!income.prepare() || !income.run(day, day))
+    QMap<QDate, Totals> dayTotals;
+    if (!income.prepare() || !income.run(day, day, into(&dayTotals)))
         return fail(income.error());
-    const QList<DayIncomeRow> dayStays = income.rows();
 
     // The restaurant databases, each opened once and read once.
     static const char *const missing[] = {"Korvo Connection string not found...",
@@ -151,22 +155,21 @@ bool FlashBuilder::build(const Options &o)
         sales << s;
     }
 
-    QMap<QDate, Totals> dayTotals;
-    addDay(&dayTotals, dayStays, sales, day, day);
+    addSales(&dayTotals, sales, day, day);
     m_day = perDay(dayTotals);
 
     if (!o.compareDate.isValid())
         return fail(typeMismatch);
-    if (!income.run(o.compareDate, o.compareDate))
-        return fail(income.error());
     QMap<QDate, Totals> compareTotals;
-    addDay(&compareTotals, income.rows(), sales, o.compareDate, o.compareDate);
+    if (!income.run(o.compareDate, o.compareDate, into(&compareTotals)))
+        return fail(income.error());
+    addSales(&compareTotals, sales, o.compareDate, o.compareDate);
     m_compare = perDay(compareTotals);
 
-    if (!income.run(monthStart, day))
-        return fail(income.error());
     QMap<QDate, Totals> monthDays;
-    addDay(&monthDays, income.rows(), sales, monthStart, day);
+    if (!income.run(monthStart, day, into(&monthDays)))
+        return fail(income.error());
+    addSales(&monthDays, sales, monthStart, day);
     if (monthDays.isEmpty()) {
         QVariantList empty{0};
         for (int i = 0; i < SumCount; ++i)

@@ -64,7 +64,7 @@ struct Stay {
     double tariff = 0, orgtariff = 0, ltax = 0, eb = 0, disc = 0;
 };
 
-// A bill's check-out date and time, or a 'Tariff' line with its bill's.
+// A bill's check-out date and time, or a room line with its bill's.
 struct BillLine {
     qint64 regno = 0;
     QDate cdate, coutdate;
@@ -151,6 +151,14 @@ bool DayIncomeBuilder::prepare()
 
 bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
 {
+    QList<DayIncomeRow> rows;
+    const bool ok = run(first, last, [&rows](const DayIncomeRow &r) { rows.append(r); });
+    m_rows = ok ? std::move(rows) : QList<DayIncomeRow>();
+    return ok;
+}
+
+bool DayIncomeBuilder::run(const QDate &first, const QDate &last, const Sink &sink)
+{
     m_rows.clear();
     m_error = DbError();
     if (!m_prepared)
@@ -160,10 +168,8 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
     if (first > last)
         return true;
 
-    const Dialect &dialect = m_conn.dialect();
     const QVariant f = m_conn.bindDate(first), l = m_conn.bindDate(last);
-    const QString isTariff = dialect.equalsNoCase(QStringLiteral("c.vouchno"));
-    const QString tariffWord = QStringLiteral("Tariff");
+    const QString isTariff = RoomLineCondition(QStringLiteral("c"));
     DbError e;
 
     // 1. The stays: open ones arrived by the last day, and those whose bill
@@ -176,7 +182,7 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
             "checkout c WHERE c.regno = v.cincode AND ((%1 AND c.cdate BETWEEN ? AND ?) OR "
             "c.coutdate BETWEEN ? AND ?)) ORDER BY v.cincode, v.regno")
             .arg(isTariff),
-        {l, tariffWord, f, l, f, l}, &e);
+        {l, f, l, f, l}, &e);
     if (!stays)
         return fail(e);
     QHash<qint64, Stay> byKey;
@@ -207,7 +213,7 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
         QStringLiteral("SELECT c.regno, c.cdate, c.amount, c.lt, c.coutdate, c.couttime FROM checkout c "
                        "WHERE %1 AND c.cdate BETWEEN ? AND ? ORDER BY c.regno, c.coutcode")
             .arg(isTariff),
-        {tariffWord, f, l}, &e);
+        {f, l}, &e);
     if (!lines)
         return fail(e);
     QHash<qint64, QList<BillLine>> linesByDay;
@@ -303,23 +309,11 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
     // The day boundary of a stay; none (a Null time) fails every test.
     auto boundaryOf = [&](const Stay &s) { return m_boundary ? *m_boundary : s.ctime; };
 
-    // Room for every row at once: no copying while the list grows.
-    {
-        qint64 expected = 0;
-        for (auto it = linesByDay.cbegin(); it != linesByDay.cend(); ++it)
-            expected += it->size();
-        expected += departed.size();
-        for (qint64 key : openStays) {
-            const QDate from = std::max(first, byKey[key].cdate);
-            expected += std::max<qint64>(0, from.daysTo(last) + 1);
-        }
-        m_rows.reserve(expected);
-    }
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         for (qint64 key : openStays) {
             const Stay &s = byKey[key];
             if (s.cdate <= day)
-                m_rows.append(makeRow(s, day, DayIncomeRow::InHouse, s.tariff, s.ltax, s.tariff));
+                sink(makeRow(s, day, DayIncomeRow::InHouse, s.tariff, s.ltax, s.tariff));
         }
 
         QList<BillLine> gone;
@@ -335,7 +329,7 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
         std::stable_sort(gone.begin(), gone.end(), byStay);
         for (const BillLine &b : gone) {
             const Stay &s = byKey[b.regno];
-            m_rows.append(makeRow(s, day, DayIncomeRow::Departure, 0, 0, s.tariff));
+            sink(makeRow(s, day, DayIncomeRow::Departure, 0, 0, s.tariff));
         }
 
         // Billed days; a stay's tariff lines of one day with the same
@@ -361,10 +355,15 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last)
         for (const BillLine &b : billed) {
             const Stay &s = byKey[b.regno];
             const double lt = m_variant == Variant::DailyReport ? b.lt : s.ltax;
-            m_rows.append(makeRow(s, day, DayIncomeRow::BilledDay, b.amount, lt, b.amount));
+            sink(makeRow(s, day, DayIncomeRow::BilledDay, b.amount, lt, b.amount));
         }
     }
     return true;
+}
+
+QString RoomLineCondition(const QString &alias)
+{
+    return QStringLiteral("(%1.account = 0 AND %1.tcode = 0)").arg(alias);
 }
 
 QStringList DayIncomeColumns()
@@ -412,20 +411,20 @@ QList<QVariantList> DailyReportRows(QList<DayIncomeRow> rows)
     return out;
 }
 
+void IncomeSums::add(const DayIncomeRow &r)
+{
+    const double v[12] = {r.tariff, r.lt,    r.eb,   r.tele,   r.rest,    r.laundry,
+                          r.sundry, r.other, r.stax, r.edcess, r.hedcess, r.totamt};
+    for (int i = 0; i < 12; ++i)
+        sum[i] += v[i];
+}
+
 namespace {
 
-// The twelve summed amounts of the date and room summaries.
-QVariantList twelve(const QList<const DayIncomeRow *> &group)
+QVariantList twelve(const IncomeSums &s)
 {
-    double s[12] = {};
-    for (const DayIncomeRow *r : group) {
-        const double v[12] = {r->tariff, r->lt,    r->eb,   r->tele,   r->rest,    r->laundry,
-                              r->sundry, r->other, r->stax, r->edcess, r->hedcess, r->totamt};
-        for (int i = 0; i < 12; ++i)
-            s[i] += v[i];
-    }
     QVariantList out;
-    for (double x : s)
+    for (double x : s.sum)
         out.append(x);
     return out;
 }
@@ -440,31 +439,29 @@ const QStringList amountColumns = {
 
 QStringList DateSummaryColumns() { return QStringList{QStringLiteral("cdate")} + amountColumns; }
 
-QList<QVariantList> SumByDate(const QList<DayIncomeRow> &rows)
+QList<QVariantList> DateSummary::rows() const
 {
-    QMap<QDate, QList<const DayIncomeRow *>> groups;
-    for (const DayIncomeRow &r : rows)
-        groups[r.cdate].append(&r);
     QList<QVariantList> out;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it)
         out.append(QVariantList{it.key()} + twelve(it.value()));
     return out;
 }
 
 QStringList RoomSummaryColumns() { return QStringList{QStringLiteral("roname")} + amountColumns; }
 
-QList<QVariantList> SumByRoom(const QList<DayIncomeRow> &rows)
+void RoomSummary::add(const DayIncomeRow &r)
 {
     // Names compared as the database compares text: case ignored.
-    QMap<QString, QPair<QString, QList<const DayIncomeRow *>>> groups;
-    for (const DayIncomeRow &r : rows) {
-        auto &g = groups[r.roname.toCaseFolded()];
-        if (g.second.isEmpty())
-            g.first = r.roname;
-        g.second.append(&r);
-    }
+    auto it = m_groups.find(r.roname.toCaseFolded());
+    if (it == m_groups.end())
+        it = m_groups.insert(r.roname.toCaseFolded(), {r.roname, IncomeSums()});
+    it->second.add(r);
+}
+
+QList<QVariantList> RoomSummary::rows() const
+{
     QList<QVariantList> out;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it)
         out.append(QVariantList{it.value().first} + twelve(it.value().second));
     return out;
 }
@@ -477,16 +474,17 @@ QStringList WeekdaySummaryColumns()
             QStringLiteral("ttotamt")};
 }
 
-QList<QVariantList> SumByWeekday(const QList<DayIncomeRow> &rows, const QMap<int, QString> &dayNames)
+void WeekdaySummary::add(const DayIncomeRow &r)
 {
-    QMap<int, QList<const DayIncomeRow *>> groups;
-    for (const DayIncomeRow &r : rows) {
-        const int dday = r.cdate.dayOfWeek() % 7 + 1;  // Sunday 1 .. Saturday 7
-        if (dayNames.contains(dday))
-            groups[dday].append(&r);
-    }
+    m_groups[r.cdate.dayOfWeek() % 7 + 1].add(r);  // Sunday 1 .. Saturday 7
+}
+
+QList<QVariantList> WeekdaySummary::rows(const QMap<int, QString> &dayNames) const
+{
     QList<QVariantList> out;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (!dayNames.contains(it.key()))
+            continue;
         const QVariantList s = twelve(it.value());
         // tariff .. other, then the total; no tax columns.
         out.append(QVariantList{dayNames.value(it.key())} + s.mid(0, 8) + QVariantList{s.at(11)});

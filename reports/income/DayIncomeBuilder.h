@@ -17,11 +17,15 @@
 // The build reads a fixed number of statements whatever the period's length
 // (the stays, the period's tariff lines, the period's departures, the
 // period's charges summed per stay, day and account), works the days out in
-// memory and keeps its rows to itself: nothing is written to the database.
+// memory and hands each row over as it is built: a report sums the rows
+// into its own (one per date, room or weekday), so memory follows the
+// report's size, not stays x days. Nothing is written to the database.
 //
 //   DayIncomeBuilder b(*app().gConn);
-//   if (!b.prepare() || !b.run(first, last)) ShowErrorBox(b.error().number, "   ", ...);
-//   SumByDate(b.rows());
+//   DateSummary summary;
+//   if (!b.prepare() || !b.run(first, last, [&](const DayIncomeRow &r) { summary.add(r); }))
+//       ShowErrorBox(b.error().number, "   ", ...);
+//   summary.rows();
 
 #include "Connection.h"
 #include "DbError.h"
@@ -33,6 +37,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 // The service-tax settings and rates of one build.
@@ -99,8 +104,12 @@ public:
     // CheckOutTime that is not a time, a failing read.
     bool prepare();
     // Builds the rows of every day from first to last (none when first is
-    // after last). Needs prepare(); may run several times on one prepare().
-    // False with error() set and no rows on failure.
+    // after last), handing each to `sink` as it is built, days in order;
+    // nothing is kept. Needs prepare(); may run several times on one
+    // prepare(). False with error() set, before any row, on failure.
+    using Sink = std::function<void(const DayIncomeRow &)>;
+    bool run(const QDate &first, const QDate &last, const Sink &sink);
+    // The same keeping the rows in rows() (one day's report, tests).
     bool run(const QDate &first, const QDate &last);
 
     const QList<DayIncomeRow> &rows() const { return m_rows; }
@@ -124,6 +133,12 @@ private:
     QList<DbError> m_warnings;
 };
 
+// The day's room line of a bill as an SQL condition on the bill lines
+// aliased `alias`: account 0 with tcode 0, which only the posting writes (a
+// charge's line carries the charge's key), so a slip numbered "Tariff" is
+// never taken for the room line.
+QString RoomLineCondition(const QString &alias);
+
 // The 18 columns of a day row as the scratch rows name them, and the rows as
 // values in that order (cincode, cdate, regno, roname, tariff, lt, eb, tele,
 // rest, laundry, sundry, other, disc, taxtariff, stax, edcess, hedcess,
@@ -136,17 +151,50 @@ QVariantList DayIncomeValues(const DayIncomeRow &row);
 QStringList DailyReportColumns();
 QList<QVariantList> DailyReportRows(QList<DayIncomeRow> rows);
 
-// The summaries the reports group the rows into (sums in double precision):
-// per date in date order (cdate + 12 amounts), per room name compared
-// without regard to case in that order (roname + 12 amounts), per weekday
-// Sunday first (dname + 9 amounts, no tax; a weekday number without a name
-// in `dayNames` drops out).
+// The twelve amounts a summary row sums: tariff, lt, eb, tele, rest,
+// laundry, sundry, other, stax, edcess, hedcess, totamt (double precision,
+// in the order the rows come).
+struct IncomeSums {
+    double sum[12] = {};
+    void add(const DayIncomeRow &row);
+};
+
+// The summaries the reports sum the rows into as they are built: per date
+// in date order (cdate + 12 amounts), per room name compared without regard
+// to case in that order (roname + 12 amounts), per weekday Sunday first
+// (dname + 9 amounts, no tax; a weekday number without a name in
+// `dayNames` drops out).
 QStringList DateSummaryColumns();
-QList<QVariantList> SumByDate(const QList<DayIncomeRow> &rows);
+class DateSummary {
+public:
+    void add(const DayIncomeRow &row) { m_groups[row.cdate].add(row); }
+    QList<QVariantList> rows() const;
+
+private:
+    QMap<QDate, IncomeSums> m_groups;
+};
+
 QStringList RoomSummaryColumns();
-QList<QVariantList> SumByRoom(const QList<DayIncomeRow> &rows);
+class RoomSummary {
+public:
+    void add(const DayIncomeRow &row);
+    QList<QVariantList> rows() const;
+
+private:
+    // By the folded name: the name first met, and the sums.
+    QMap<QString, QPair<QString, IncomeSums>> m_groups;
+};
+
 QStringList WeekdaySummaryColumns();
-QList<QVariantList> SumByWeekday(const QList<DayIncomeRow> &rows, const QMap<int, QString> &dayNames);
+class WeekdaySummary {
+public:
+    void add(const DayIncomeRow &row);
+    QList<QVariantList> rows(const QMap<int, QString> &dayNames) const;
+
+private:
+    QMap<int, IncomeSums> m_groups;  // dday 1 = Sunday .. 7
+};
+
 // The weekday names of table dname (dday 1 = Sunday .. 7); false with *error
 // set when it cannot be read.
 bool ReadDayNames(const Connection &connection, QMap<int, QString> *names, DbError *error);

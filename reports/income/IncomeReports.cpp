@@ -26,13 +26,14 @@ void showBuildError(const DbError &e)
     ShowErrorBox(e.number, QStringLiteral("   "), e.description);
 }
 
-// Prepares and runs the builder over the period; false after its box.
-bool buildDays(DayIncomeBuilder &builder, const QDate &first, const QDate &last)
+// Prepares and runs the builder over the period, each row into `sink`;
+// false after its box.
+bool buildDays(DayIncomeBuilder &builder, const QDate &first, const QDate &last, const DayIncomeBuilder::Sink &sink)
 {
     const bool prepared = builder.prepare();
     for (const DbError &w : builder.warnings())
         showBuildError(w);
-    if (!prepared || !builder.run(first, last)) {
+    if (!prepared || !builder.run(first, last, sink)) {
         showBuildError(builder.error());
         return false;
     }
@@ -105,20 +106,16 @@ std::unique_ptr<RecordSet> rowsOf(const QStringList &columns, const QList<QVaria
 
 } // namespace
 
-// Groups a build's day rows into the report's rows; false after its box.
-using Grouping = std::function<bool(const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out)>;
-
-// Runs a variant of the builder over the window's period and groups its rows.
-static bool buildGrouped(ReportForm &form, DayIncomeBuilder::Variant variant, std::unique_ptr<RecordSet> *rows,
-                         const Grouping &group)
+// Runs a variant of the builder over the window's period (asking first
+// when it spans more than ten years), each row into `sink`; false after
+// its box or when the user declined.
+static bool buildPeriod(ReportForm &form, DayIncomeBuilder::Variant variant, const DayIncomeBuilder::Sink &sink)
 {
     QDate first, last;
-    if (!form.period(&first, &last))
+    if (!form.period(&first, &last) || !form.confirmPeriodLength(first, last))
         return false;
     DayIncomeBuilder builder(*app().gConn, variant);
-    if (!buildDays(builder, first, last))
-        return false;
-    return group(builder.rows(), rows);
+    return buildDays(builder, first, last, sink);
 }
 
 // ---- frmDailyReport ---------------------------------------------------
@@ -136,15 +133,16 @@ bool frmDailyReport::BuildReport(std::unique_ptr<RecordSet> *rows)
     if (!period(&day, &last))
         return false;
     if (!m_checkOutOnly->isChecked()) {
+        QList<DayIncomeRow> days;
         DayIncomeBuilder builder(*app().gConn, DayIncomeBuilder::Variant::DailyReport);
-        if (!buildDays(builder, day, day))
+        if (!buildDays(builder, day, day, [&days](const DayIncomeRow &r) { days.append(r); }))
             return false;
-        *rows = rowsOf(DailyReportColumns(), DailyReportRows(builder.rows()));
+        *rows = rowsOf(DailyReportColumns(), DailyReportRows(days));
         return true;
     }
     // The day's bills by stay, summed by kind.
     Connection &conn = *app().gConn;
-    const QString tariffLine = conn.dialect().equalsNoCase(QStringLiteral("c.vouchno"));
+    const QString tariffLine = RoomLineCondition(QStringLiteral("c"));
     auto sumOf = [](const QString &condition) {
         return QStringLiteral("SUM(CASE WHEN %1 THEN c.amount ELSE 0 END)").arg(condition);
     };
@@ -159,7 +157,7 @@ bool frmDailyReport::BuildReport(std::unique_ptr<RecordSet> *rows)
                  sumOf(QStringLiteral("c.account = -1")), sumOf(QStringLiteral("c.account = -2")))
             .arg(sumOf(QStringLiteral("c.account = -3")));
     DbError e;
-    auto bills = conn.query(sql, {QStringLiteral("Tariff"), conn.bindDate(day)}, &e);
+    auto bills = conn.query(sql, {conn.bindDate(day)}, &e);
     if (!bills) {
         showBuildError(e);
         return false;
@@ -190,11 +188,11 @@ frmDailyIncome::frmDailyIncome(QWidget *parent)
 
 bool frmDailyIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    return buildGrouped(*this, DayIncomeBuilder::Variant::Standard, rows,
-                        [](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
-                            *out = rowsOf(DateSummaryColumns(), SumByDate(days));
-                            return true;
-                        });
+    DateSummary summary;
+    if (!buildPeriod(*this, DayIncomeBuilder::Variant::Standard, [&summary](const DayIncomeRow &r) { summary.add(r); }))
+        return false;
+    *rows = rowsOf(DateSummaryColumns(), summary.rows());
+    return true;
 }
 
 // ---- frmDayIncome -----------------------------------------------------
@@ -212,26 +210,29 @@ frmDayIncome::frmDayIncome(QWidget *parent)
 {
 }
 
-// The weekday rows; `beforeSummary` runs between the days and the grouping.
-static Grouping weekdays(const std::function<bool()> &beforeSummary = {})
+// The weekday rows of a variant; `beforeSummary` runs between the days and
+// the summary's rows.
+static bool buildWeekdays(ReportForm &form, DayIncomeBuilder::Variant variant, std::unique_ptr<RecordSet> *rows,
+                          const std::function<bool()> &beforeSummary = {})
 {
-    return [beforeSummary](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
-        if (beforeSummary && !beforeSummary())
-            return false;
-        QMap<int, QString> names;
-        DbError e;
-        if (!ReadDayNames(*app().gConn, &names, &e)) {
-            showBuildError(e);
-            return false;
-        }
-        *out = rowsOf(WeekdaySummaryColumns(), SumByWeekday(days, names));
-        return true;
-    };
+    WeekdaySummary summary;
+    if (!buildPeriod(form, variant, [&summary](const DayIncomeRow &r) { summary.add(r); }))
+        return false;
+    if (beforeSummary && !beforeSummary())
+        return false;
+    QMap<int, QString> names;
+    DbError e;
+    if (!ReadDayNames(*app().gConn, &names, &e)) {
+        showBuildError(e);
+        return false;
+    }
+    *rows = rowsOf(WeekdaySummaryColumns(), summary.rows(names));
+    return true;
 }
 
 bool frmDayIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    return buildGrouped(*this, DayIncomeBuilder::Variant::NoTax, rows, weekdays());
+    return buildWeekdays(*this, DayIncomeBuilder::Variant::NoTax, rows);
 }
 
 // ---- frmDayChart ------------------------------------------------------
@@ -268,7 +269,7 @@ frmDayChart::frmDayChart(QWidget *parent)
 
 bool frmDayChart::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    return buildGrouped(*this, DayIncomeBuilder::Variant::Chart, rows, weekdays([this] {
+    return buildWeekdays(*this, DayIncomeBuilder::Variant::Chart, rows, [this] {
         int type = 0;
         auto *box8 = findChild<QLineEdit *>(QStringLiteral("txtFields(8)"));
         if (!ChartTypeOf(box8 ? box8->text() : QString(), &type)) {
@@ -278,7 +279,7 @@ bool frmDayChart::BuildReport(std::unique_ptr<RecordSet> *rows)
         layoutObject()->layout().setChartType(QStringLiteral("chtDays"), type);
         layoutObject()->invalidate();
         return true;
-    }));
+    });
 }
 
 void frmDayChart::prepareOutput(Report &report)
@@ -305,9 +306,9 @@ frmRoomIncome::frmRoomIncome(QWidget *parent)
 
 bool frmRoomIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    return buildGrouped(*this, DayIncomeBuilder::Variant::Standard, rows,
-                        [](const QList<DayIncomeRow> &days, std::unique_ptr<RecordSet> *out) {
-                            *out = rowsOf(RoomSummaryColumns(), SumByRoom(days));
-                            return true;
-                        });
+    RoomSummary summary;
+    if (!buildPeriod(*this, DayIncomeBuilder::Variant::Standard, [&summary](const DayIncomeRow &r) { summary.add(r); }))
+        return false;
+    *rows = rowsOf(RoomSummaryColumns(), summary.rows());
+    return true;
 }

@@ -312,6 +312,21 @@ bool ReportForm::readPeriod(PeriodValues *out)
     return true;
 }
 
+bool ReportForm::confirmPeriodLength(const QDate &first, const QDate &last)
+{
+    const QDate end = last.addDays(1);  // the period is [first, end)
+    if (!first.isValid() || !last.isValid() || first.addYears(10) >= end)
+        return true;
+    int years = last.year() - first.year();
+    while (first.addYears(years) > end)
+        --years;
+    if (first.addYears(years) < end)
+        ++years;  // a year begun counts
+    return app().dialogs->msgBox(QStringLiteral("The period spans %1 years. Continue?").arg(years),
+                                 Msg::YesNo | Msg::Question)
+           == Msg::Yes;
+}
+
 QString ReportForm::firstDayText() const
 {
     return app().gDateOk ? FormatDate(app().gFromDate) : m_boxes[4]->text();

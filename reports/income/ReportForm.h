@@ -161,6 +161,10 @@ public:
     // The same with the time window (none on the run-at-once path: whole
     // days). False after the box when a date or a time cannot be read.
     bool readPeriod(PeriodValues *out);
+    // Asks "The period spans N years. Continue?" (N the years the period
+    // reaches into) when it is longer than ten years; true when it is not,
+    // or when the user answers Yes.
+    bool confirmPeriodLength(const QDate &first, const QDate &last);
     // The texts of the period as the headings show them.
     QString firstDayText() const;
     QString lastDayText() const;

@@ -117,7 +117,8 @@ private slots:
     // Stay 1 in 101 since the 1st, 14:00, open: 1000 a day, luxury tax 100,
     //   extra bed 200; a telephone call of 20 on the 3rd.
     // Stay 2 in 102 from the 2nd, 14:00, left on the 3rd at 09:00: billed
-    //   night of the 2nd 800 (luxury tax 80); laundry 30 on the 3rd.
+    //   night of the 2nd 800 (luxury tax 80), a restaurant line on a slip
+//   numbered "Tariff"; laundry 30 on the 3rd.
     // First restaurant: on the 3rd a bill of 100 + 10 + 5 - 15 = 100 at
     //   table "5"; left out: a bill at table "101", one of customer -1, one
     //   without customer, one without amount1 (it adds nothing). On the 2nd
@@ -136,9 +137,12 @@ private slots:
         exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
              "values (1, 'R1', ?, ?, 1, 1000, 100, 200, 0, ''), (2, 'R2', ?, ?, 2, 800, 80, 0, 0, 'R2')",
              {c.bindDate(dec(1)), c.bindTime(QTime(14, 0)), c.bindDate(dec(2)), c.bindTime(QTime(14, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) "
-             "values (2, 1, ?, ?, 'Tariff', ?, 0, 800, 80)",
-             {c.bindDate(dec(3)), c.bindTime(QTime(9, 0)), c.bindDate(dec(2))});
+        // Stay 2's bill also holds a restaurant line of the 2nd on a slip
+        // numbered "Tariff": no room line, so no second room on the 2nd.
+        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+             "values (2, 1, ?, ?, 0, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, 9, 'Tariff', ?, 2, 1710, 0)",
+             {c.bindDate(dec(3)), c.bindTime(QTime(9, 0)), c.bindDate(dec(2)), c.bindDate(dec(3)),
+              c.bindTime(QTime(9, 0)), c.bindDate(dec(2))});
         exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 20), ('2', ?, 2, 3, 30)",
              {c.bindDate(dec(3)), c.bindDate(dec(3))});
 
@@ -307,8 +311,8 @@ private slots:
         exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
              "values (3, 'R3', ?, ?, 3, 500, 0, 0, 0, 'R3')",
              {c.bindDate(dec(4)), c.bindTime(QTime(10, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) "
-             "values (3, 2, ?, ?, 'Tariff', ?, 0, 500, 0), (3, 2, ?, ?, 'Tariff', ?, 0, 500, 0)",
+        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+             "values (3, 2, ?, ?, 0, 'Tariff', ?, 0, 500, 0), (3, 2, ?, ?, 0, 'Tariff', ?, 0, 500, 0)",
              {c.bindDate(dec(6)), c.bindTime(QTime(10, 0)), c.bindDate(dec(4)), c.bindDate(dec(6)),
               c.bindTime(QTime(10, 0)), c.bindDate(dec(5))});
         FlashBuilder b(*app().gConn);

@@ -42,8 +42,8 @@ void addStay(int key, const QString &regno, const QDate &arrived, const QTime &a
 
 void addTariffLine(int stay, const QDate &day, const QDate &out, const QTime &at, double amount)
 {
-    exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) "
-         "values (?, 1, ?, ?, 'Tariff', ?, 0, ?, 90)",
+    exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+         "values (?, 1, ?, ?, 0, 'Tariff', ?, 0, ?, 90)",
          {stay, app().gConn->bindDate(out), app().gConn->bindTime(at), app().gConn->bindDate(day), amount});
 }
 
@@ -339,7 +339,15 @@ private slots:
         addCharge(3, d(22), 1, 5);
         const QList<DayIncomeRow> rows = build(DayIncomeBuilder::Variant::NoTax, 14, 22);
 
-        const QList<QVariantList> byRoom = SumByRoom(rows);
+        DateSummary dateSummary;
+        RoomSummary roomSummary;
+        WeekdaySummary weekdaySummary;
+        for (const DayIncomeRow &r : rows) {
+            dateSummary.add(r);
+            roomSummary.add(r);
+            weekdaySummary.add(r);
+        }
+        const QList<QVariantList> byRoom = roomSummary.rows();
         QCOMPARE(byRoom.size(), 2);
         QCOMPARE(byRoom[0][0].toString(), QStringLiteral("annex"));
         QCOMPARE(byRoom[0][1].toDouble(), 300.0 * 8);
@@ -347,7 +355,7 @@ private slots:
         QCOMPARE(byRoom[1][0].toString().toLower(), QStringLiteral("suite"));
         QCOMPARE(byRoom[1][1].toDouble(), 1000.0 * 9 + 500.0 * 8);
 
-        const QList<QVariantList> byDate = SumByDate(rows);
+        const QList<QVariantList> byDate = dateSummary.rows();
         QCOMPARE(byDate.size(), 9);
         QCOMPARE(byDate[0][0].toDate(), d(14));
         QCOMPARE(byDate[0][1].toDouble(), 1000.0);
@@ -357,7 +365,7 @@ private slots:
         DbError e;
         QVERIFY(ReadDayNames(*app().gConn, &names, &e));
         names.remove(2);  // a weekday without a name drops out (Monday 16th)
-        const QList<QVariantList> byDay = SumByWeekday(rows, names);
+        const QList<QVariantList> byDay = weekdaySummary.rows(names);
         QStringList days;
         for (const QVariantList &r : byDay)
             days << r[0].toString() + "=" + NumText(r[1].toDouble());

@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 
 #include <QRandomGenerator>
+#include <functional>
 
 namespace {
 
@@ -45,13 +46,16 @@ void generateMonth()
         const bool billLastDay = rng.bounded(0, 2) == 1;
         for (QDate day = arrived; day < out || (day == out && billLastDay); day = day.addDays(1)) {
             const double amount = rng.bounded(0, 4) == 0 ? rate / 2 : rate;
-            exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 'Tariff', ?, 0, ?, 10)",
+            exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+                 "values (?, ?, ?, ?, 0, 'Tariff', ?, 0, ?, 10)",
                  {stay, stay, conn.bindDate(out), conn.bindTime(outAt), conn.bindDate(day), amount});
         }
-        exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) "
-             "values (?, ?, ?, ?, '9', ?, 2, 75, 0)",
-             {stay, stay, conn.bindDate(out), conn.bindTime(outAt), conn.bindDate(out)});
+        // A restaurant line; every other one on a slip numbered "Tariff",
+        // which is no room line.
+        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+             "values (?, ?, ?, ?, ?, ?, ?, 2, 75, 0)",
+             {stay, stay, conn.bindDate(out), conn.bindTime(outAt), 1000 + stay,
+              stay % 2 == 0 ? QStringLiteral("Tariff") : QStringLiteral("9"), conn.bindDate(out)});
     }
     const int accounts[] = {-1, 0, 1, 2, 3, 4, 5, 6, 9};
     for (int i = 0; i < 180; ++i) {
@@ -105,7 +109,7 @@ QList<DayIncomeRow> sqlDay(const QDate &day, const Setting &s, const IncomeTaxTe
         {QStringLiteral("SELECT v.cincode, v.regno, r.Roname AS roname, c.amount AS tariff, v.ltax AS ltax, ") + eb5
              + sums + QStringLiteral("c.amount AS src, v.orgtariff AS org FROM ((") + dayCopy
              + QStringLiteral(") INNER JOIN Bill b ON v.cincode = b.regno) INNER JOIN checkout c ON v.cincode = "
-                              "c.regno WHERE c.vouchno = 'Tariff' AND ? >= v.cdate AND c.cdate = ? AND "
+                              "c.regno WHERE c.account = 0 AND c.tcode = 0 AND ? >= v.cdate AND c.cdate = ? AND "
                               "((CASE WHEN b.couttime > %1 THEN 1 ELSE 0 END = 1 AND ? <= b.coutdate) OR "
                               "(CASE WHEN b.couttime > %1 THEN 1 ELSE 0 END = 0 AND ? < b.coutdate)) "
                               "GROUP BY v.cincode, b.coutdate, v.regno, r.Roname, c.amount, v.ltax, v.eb, "
@@ -190,6 +194,63 @@ QMap<QString, QVariantList> keyed(const QList<DayIncomeRow> &rows)
     return out;
 }
 
+// The twelve amounts of the summaries summed per key in the rows' order,
+// as a report summed the kept rows after the build.
+using Sums = QMap<QString, QList<double>>;
+Sums sumsBy(const QList<DayIncomeRow> &rows, const std::function<QString(const DayIncomeRow &)> &key)
+{
+    Sums out;
+    for (const DayIncomeRow &r : rows) {
+        QList<double> &s = out[key(r)];
+        if (s.isEmpty())
+            s.fill(0, 12);
+        const double v[12] = {r.tariff, r.lt,    r.eb,   r.tele,   r.rest,    r.laundry,
+                              r.sundry, r.other, r.stax, r.edcess, r.hedcess, r.totamt};
+        for (int i = 0; i < 12; ++i)
+            s[i] += v[i];
+    }
+    return out;
+}
+
+// A summary's rows keyed by their first column, the amounts as the twelve
+// (the weekday summary's nine amounts and total stand in their places).
+Sums summaryRows(const QList<QVariantList> &rows)
+{
+    Sums out;
+    for (const QVariantList &r : rows) {
+        QList<double> s;
+        for (int c = 1; c < r.size(); ++c)
+            s << r.at(c).toDouble();
+        const QString key = r.at(0).typeId() == QMetaType::QDate ? r.at(0).toDate().toString(Qt::ISODate)
+                                                                : r.at(0).toString();
+        out.insert(key, s);
+    }
+    return out;
+}
+
+// The weekday summary's columns of the twelve: tariff .. other, total.
+Sums weekdayColumns(Sums sums)
+{
+    for (QList<double> &s : sums)
+        s = s.mid(0, 8) + QList<double>{s.at(11)};
+    return sums;
+}
+
+bool near(const Sums &a, const Sums &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const QList<double> &o = b.value(it.key());
+        if (o.size() != it->size())
+            return false;
+        for (int i = 0; i < o.size(); ++i)
+            if (std::abs(o[i] - it->at(i)) > 1e-6)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_DayIncomeDifferential : public QObject {
@@ -256,6 +317,32 @@ private slots:
                                               it.value().at(c).toString())));
             }
         }
+
+        // The summaries summed as the rows are built equal the kept rows
+        // summed after the build, to the last bit, and the statements'
+        // rows summed, to the paisa's fraction.
+        const QList<DayIncomeRow> kept = builder.rows();
+        DateSummary byDate;
+        RoomSummary byRoom;
+        WeekdaySummary byWeekday;
+        QVERIFY(builder.run(march(1), march(31), [&](const DayIncomeRow &r) {
+            byDate.add(r);
+            byRoom.add(r);
+            byWeekday.add(r);
+        }));
+        QMap<int, QString> names;
+        DbError e;
+        QVERIFY(ReadDayNames(*app().gConn, &names, &e));
+        const auto date = [](const DayIncomeRow &r) { return r.cdate.toString(Qt::ISODate); };
+        const auto room = [](const DayIncomeRow &r) { return r.roname; };
+        const auto weekday = [&](const DayIncomeRow &r) { return names.value(r.cdate.dayOfWeek() % 7 + 1); };
+        QCOMPARE(summaryRows(byDate.rows()), sumsBy(kept, date));
+        QCOMPARE(summaryRows(byRoom.rows()), sumsBy(kept, room));
+        QCOMPARE(summaryRows(byWeekday.rows(names)), weekdayColumns(sumsBy(kept, weekday)));
+        QCOMPARE(byDate.rows().size(), 31);
+        QVERIFY(near(summaryRows(byDate.rows()), sumsBy(expected, date)));
+        QVERIFY(near(summaryRows(byRoom.rows()), sumsBy(expected, room)));
+        QVERIFY(near(summaryRows(byWeekday.rows(names)), weekdayColumns(sumsBy(expected, weekday))));
     }
 };
 

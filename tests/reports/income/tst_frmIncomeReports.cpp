@@ -53,8 +53,8 @@ private slots:
              "values (1, 'R1', ?, ?, 1, 1000, 100, 200, 0, ''), (2, 'R2', ?, ?, 2, 800, 80, 0, 0, 'R2')",
              {app().gConn->bindDate(dec(10)), app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(dec(11)),
               app().gConn->bindTime(QTime(14, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt) values "
-             "(2, 1, ?, ?, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, '7', ?, 2, 40, 0)",
+        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
+             "values (2, 1, ?, ?, 0, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, 7, '7', ?, 2, 40, 0)",
              {app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11)),
               app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11))});
         exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 50)",
@@ -125,6 +125,101 @@ private slots:
 
         QTest::keyClick(box(w, 4), Qt::Key_Escape);
         QTRY_VERIFY(!w);
+    }
+
+    // A restaurant charge on a slip numbered "Tariff" is no room tariff:
+    // only the posting's own room lines (account 0, tcode 0) are.
+    void slipNumberedTariffIsNoRoomLine()
+    {
+        // Tax on half the tariff from 1000 up, at 10 %; cesses 2 % and 1 %.
+        exec("update achead set minamt = 1000, rebper = 50, taxper = 10 where Accode = -1");
+        exec("update achead set taxper = 2 where Accode = -2");
+        exec("update achead set taxper = 1 where Accode = -3");
+        // Stay 3 in 101 from the 5th, 14:00, left on the 7th at 10:00: room
+        // lines of the 5th and 6th (1000, luxury tax 100), extra-bed lines
+        // (300), and a restaurant charge of 1710 on the 6th on slip "Tariff".
+        Connection &c = *app().gConn;
+        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
+             "values (3, 'R3', ?, ?, 1, 1000, 100, 300, 0, 'R3')",
+             {c.bindDate(dec(5)), c.bindTime(QTime(14, 0))});
+        const QString line = "insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, "
+                             "account, amount, lt) values (3, 2, ?, ?, ?, ?, ?, ?, ?, ?)";
+        const QVariantList out{c.bindDate(dec(7)), c.bindTime(QTime(10, 0))};
+        for (int day : {5, 6}) {
+            exec(line, out + QVariantList{0, "Tariff", c.bindDate(dec(day)), 0, 1000, 100});
+            exec(line, out + QVariantList{0, "Extra Bed", c.bindDate(dec(day)), 5, 300, 0});
+        }
+        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, account, Amount, status) "
+             "values (31, 'Tariff', ?, 3, 2, 1710, 'C')",
+             {c.bindDate(dec(6))});
+        exec(line, out + QVariantList{31, "Tariff", c.bindDate(dec(6)), 2, 1710, 0});
+
+        QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
+        QVERIFY(w);
+        box(w, 4)->setText("05/12/2026");
+        box(w, 5)->setText("07/12/2026");
+        click(w, "cmdPreview");
+        frmprv *p = previews().last();
+        QCOMPARE(p->rows()->recordCount(), 3);
+        // The 5th: 1000 + 100 + 300 + tax 500 * 10 % = 50, cesses 1 and 0.5.
+        QCOMPARE(row(p, 1), (QStringList{"05/12/2026", "1000.00", "100.00", "300.00", "0.00", "0.00", "0.00",
+                                         "0.00", "0.00", "50.00", "1.00", "0.50", "1451.50"}));
+        // The 6th: the same and the restaurant 1710: 1451.5 + 1710 = 3161.5.
+        QCOMPARE(row(p, 2), (QStringList{"06/12/2026", "1000.00", "100.00", "300.00", "0.00", "1710.00", "0.00",
+                                         "0.00", "0.00", "50.00", "1.00", "0.50", "3161.50"}));
+        // The 7th: gone before noon, no charge of the day.
+        QCOMPARE(row(p, 3).last(), QString("0.00"));
+
+        // Only Check-out of the 7th: room lines 2 x 1000, their luxury tax
+        // 2 x 100, extra bed 2 x 300, restaurant 1710; 2000 + 200 + 600 +
+        // 1710 = 4510.
+        QPointer<frmDailyReport> d = openFromMenu<frmDailyReport>("Daily Income Report", "frmDailyReport");
+        QVERIFY(d);
+        box(d, 4)->setText("07/12/2026");
+        d->findChild<QCheckBox *>("chkChOut")->setChecked(true);
+        click(d, "cmdPreview");
+        p = previews().last();
+        QCOMPARE(p->rows()->recordCount(), 1);
+        QCOMPARE(row(p, 1).mid(2, 10), (QStringList{"R3", "101", "2000.00", "200.00", "600.00", "0.00", "1710.00",
+                                                    "0.00", "0.00", "0.00"}));
+        QCOMPARE(row(p, 1).at(17), QString("4510"));
+    }
+
+    // A period of more than ten years is asked about first; the summary's
+    // rows are one per date, however many stays x days the period holds.
+    void longPeriodAsksFirst()
+    {
+        QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
+        QVERIFY(w);
+        box(w, 4)->setText("10/01/2026");
+        box(w, 5)->setText("31/12/2099");  // 73 years and 355 days: 74 begun
+        env->dialogs.answer(Msg::No);
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"The period spans 74 years. Continue?"});
+        QCOMPARE(env->dialogs.shown.last().style, Msg::YesNo | Msg::Question);
+        QVERIFY(previews().isEmpty());
+
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"The period spans 74 years. Continue?"});
+        frmprv *p = previews().last();
+        // Stay 1 is in house every day from 10/12/2026 to 31/12/2099: 26685
+        // dates (stay 2's two days fall on dates stay 1 has too).
+        QCOMPARE(p->rows()->recordCount(), 26685);
+        QCOMPARE(row(p, 26685).mid(0, 2), (QStringList{"31/12/2099", "1000.00"}));
+
+        // Ten years exactly: no question; a day more: eleven years begun.
+        env->dialogs.clear();
+        box(w, 4)->setText("01/01/2026");
+        box(w, 5)->setText("31/12/2035");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        env->dialogs.answer(Msg::No);
+        box(w, 5)->setText("01/01/2036");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList{"The period spans 11 years. Continue?"});
+        QVERIFY(env->dialogs.allAnswersUsed());
     }
 
     void printPreviewPrintAndSetup()
