@@ -51,14 +51,15 @@ QString frmDailyCashSm::headingText(bool) const
 
 bool frmDailyCashSm::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    QDate first, last;
-    if (!period(&first, &last))
+    PeriodValues p;
+    if (!readPeriod(&p))
         return false;
+    const QDate first = p.first, last = p.last;
     std::optional<CashSummaryBuilder::TimeWindow> window;
     if (app().gDateOk)
         window = CashSummaryBuilder::TimeWindow{QTime(0, 0), QTime(23, 59, 59)};
-    else if (!box(7)->text().trimmed().isEmpty())
-        window = CashSummaryBuilder::TimeWindow{TimeFromText(box(7)->text()), TimeFromText(box(6)->text())};
+    else if (p.timed)
+        window = CashSummaryBuilder::TimeWindow{p.from, p.to};
 
     CashSummaryBuilder builder(*app().gConn, app().programDir);
     QStringList restaurants;

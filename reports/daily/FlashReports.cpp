@@ -80,8 +80,14 @@ bool frmDailyFlash::BuildReport(std::unique_ptr<RecordSet> *rows)
         o.reportDate = app().gFromDate;
         o.compareDate = app().gToDate;
     } else {
-        o.reportDate = DateFromText(box(4)->text());
+        QDate unused;
+        if (!period(&o.reportDate, &unused))
+            return false;
         o.compareDate = DateFromText(m_compare->text());
+        if (!o.compareDate.isValid()) {
+            ShowErrorBox(NotADateText(m_compare->text(), QStringLiteral("Compare Dt.")));
+            return false;
+        }
     }
     o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
                      ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};

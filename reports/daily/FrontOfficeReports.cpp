@@ -58,13 +58,12 @@ bool rowsOf(bool ran, const FrontOfficeBuilder &builder, std::unique_ptr<RecordS
     return true;
 }
 
-// The time window of the boxes: only when "Time From" holds text (the
-// period's reading has checked both times); run at once, no window.
-std::optional<FrontOfficeBuilder::TimeWindow> windowOf(const QLineEdit *from, const QLineEdit *to)
+// The time window of a period as read: none without one.
+std::optional<FrontOfficeBuilder::TimeWindow> windowOf(const ReportForm::PeriodValues &p)
 {
-    if (app().gDateOk || from->text().trimmed().isEmpty())
+    if (!p.timed)
         return std::nullopt;
-    return FrontOfficeBuilder::TimeWindow{TimeFromText(from->text()), TimeFromText(to->text())};
+    return FrontOfficeBuilder::TimeWindow{p.from, p.to};
 }
 
 } // namespace
@@ -191,17 +190,17 @@ frmDailyRcptReport::frmDailyRcptReport(QWidget *parent) : ReportForm(receiptSetu
 
 bool frmDailyRcptReport::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    QDate first, last;
-    if (!period(&first, &last))
+    PeriodValues p;
+    if (!readPeriod(&p))
         return false;
-    std::optional<FrontOfficeBuilder::TimeWindow> window = windowOf(box(7), box(6));
+    std::optional<FrontOfficeBuilder::TimeWindow> window = windowOf(p);
     if (app().gDateOk)
         window = FrontOfficeBuilder::TimeWindow{QTime(0, 0, 0), QTime(23, 59, 59)};
     const ReceiptReportBuilder::Refs refs = m_options[1]->isChecked()   ? ReceiptReportBuilder::Refs::WithoutStay
                                             : m_options[2]->isChecked() ? ReceiptReportBuilder::Refs::WithStay
                                                                         : ReceiptReportBuilder::Refs::All;
     ReceiptReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(first, last, window, refs), builder, rows);
+    return rowsOf(builder.run(p.first, p.last, window, refs), builder, rows);
 }
 
 // ---- frmDailyCheckin -------------------------------------------------------
@@ -218,11 +217,11 @@ frmDailyCheckin::frmDailyCheckin(QWidget *parent)
 
 bool frmDailyCheckin::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    QDate first, last;
-    if (!period(&first, &last))
+    PeriodValues p;
+    if (!readPeriod(&p))
         return false;
     CheckInReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(first, last, windowOf(box(7), box(6))), builder, rows);
+    return rowsOf(builder.run(p.first, p.last, windowOf(p)), builder, rows);
 }
 
 // ---- frmDailyCheckOut ------------------------------------------------------
@@ -240,9 +239,9 @@ frmDailyCheckOut::frmDailyCheckOut(QWidget *parent)
 
 bool frmDailyCheckOut::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    QDate first, last;
-    if (!period(&first, &last))
+    PeriodValues p;
+    if (!readPeriod(&p))
         return false;
     CheckOutReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(first, last, windowOf(box(7), box(6))), builder, rows);
+    return rowsOf(builder.run(p.first, p.last, windowOf(p)), builder, rows);
 }

@@ -53,15 +53,15 @@ frmDailyTransReport::frmDailyTransReport(QWidget *parent) : ReportForm(transSetu
 
 bool frmDailyTransReport::BuildReport(std::unique_ptr<RecordSet> *rows)
 {
-    QDate first, last;
-    if (!period(&first, &last))
+    PeriodValues p;
+    if (!readPeriod(&p))
         return false;
     // Run at once leaves the time boxes out: whole days.
     std::optional<TransReportBuilder::TimeWindow> window;
-    if (!app().gDateOk && !box(7)->text().trimmed().isEmpty())
-        window = TransReportBuilder::TimeWindow{TimeFromText(box(7)->text()), TimeFromText(box(6)->text())};
+    if (p.timed)
+        window = TransReportBuilder::TimeWindow{p.from, p.to};
     TransReportBuilder builder(*app().gConn);
-    if (!builder.run(first, last, window)) {
+    if (!builder.run(p.first, p.last, window)) {
         ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
         return false;
     }

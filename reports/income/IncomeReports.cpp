@@ -278,15 +278,15 @@ bool frmDayChart::BuildReport(std::unique_ptr<RecordSet> *rows)
         }
         layoutObject()->layout().setChartType(QStringLiteral("chtDays"), type);
         layoutObject()->invalidate();
+        // The subtitle goes with these rows, as the headings do.
+        m_subtitle = QStringLiteral("from ") + box(7)->text() + QStringLiteral(" to ") + box(6)->text();
         return true;
     });
 }
 
 void frmDayChart::prepareOutput(Report &report)
 {
-    report.layout().setChartTitles(QStringLiteral("chtDays"), app().gCompanyName,
-                                   QStringLiteral("from ") + box(7)->text() + QStringLiteral(" to ")
-                                       + box(6)->text());
+    report.layout().setChartTitles(QStringLiteral("chtDays"), app().gCompanyName, m_subtitle);
 }
 
 // ---- frmRoomIncome ----------------------------------------------------

@@ -45,6 +45,9 @@ public:
 protected:
     bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
     void prepareOutput(Report &report) override;
+
+private:
+    QString m_subtitle;  // the chart's subtitle as the last build read it
 };
 
 class frmRoomIncome : public ReportForm {

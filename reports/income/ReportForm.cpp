@@ -59,11 +59,6 @@ struct Hourglass {
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-void typeMismatch()
-{
-    ShowErrorBox(ErrorNo::WrongType, QStringLiteral("   "), QStringLiteral("Type mismatch"));
-}
-
 QFont verdana(double size)
 {
     QFont f(QStringLiteral("Verdana"));
@@ -277,39 +272,66 @@ void ReportForm::loadStep() {}
 
 void ReportForm::afterBuild(RecordSet &) {}
 
+QString ReportForm::boxCaption(int index) const
+{
+    switch (index) {
+    case 4:
+        return m_setup.period == Period::Day ? QStringLiteral("Date") : QStringLiteral("From");
+    case 5:
+        return QStringLiteral("To");
+    case 7:
+        return QStringLiteral("Time From");
+    case 6:
+        return QStringLiteral("Time To");
+    }
+    return QString();
+}
+
+bool ReportForm::readDate(int index, QDate *date)
+{
+    *date = DateFromText(m_boxes[index]->text());
+    if (date->isValid())
+        return true;
+    ShowErrorBox(NotADateText(m_boxes[index]->text(), boxCaption(index)));
+    return false;
+}
+
+bool ReportForm::readTime(int index, QTime *time)
+{
+    *time = TimeFromText(m_boxes[index]->text());
+    if (time->isValid())
+        return true;
+    ShowErrorBox(NotATimeText(m_boxes[index]->text(), boxCaption(index)));
+    return false;
+}
+
 bool ReportForm::period(QDate *first, QDate *last)
 {
-    PeriodValues values;
-    const bool ok = readPeriod(&values);
-    *first = values.first;
-    *last = values.last;
-    return ok;
+    if (app().gDateOk) {
+        *first = app().gFromDate;
+        *last = app().gToDate;
+        return true;
+    }
+    *first = *last = QDate();
+    if (!readDate(4, first))
+        return false;
+    if (!m_boxes[5]) {
+        *last = *first;
+        return true;
+    }
+    return readDate(5, last);
 }
 
 bool ReportForm::readPeriod(PeriodValues *out)
 {
     *out = PeriodValues();
-    if (app().gDateOk) {
-        out->first = app().gFromDate;
-        out->last = app().gToDate;
-    } else {
-        out->first = DateFromText(m_boxes[4]->text());
-        out->last = m_boxes[5] ? DateFromText(m_boxes[5]->text()) : out->first;
-        if (m_boxes[7] && !m_boxes[7]->text().trimmed().isEmpty()) {
-            out->timed = true;
-            out->from = TimeFromText(m_boxes[7]->text());
-            out->to = TimeFromText(m_boxes[6]->text());
-            if (!out->from.isValid() || !out->to.isValid()) {
-                typeMismatch();
-                return false;
-            }
-        }
-    }
-    if (!out->first.isValid() || !out->last.isValid()) {
-        typeMismatch();
+    if (!period(&out->first, &out->last))
         return false;
-    }
-    return true;
+    // The run-at-once path has no time window: whole days.
+    if (app().gDateOk || !m_boxes[7] || m_boxes[7]->text().trimmed().isEmpty())
+        return true;
+    out->timed = true;
+    return readTime(7, &out->from) && readTime(6, &out->to);
 }
 
 bool ReportForm::confirmPeriodLength(const QDate &first, const QDate &last)
@@ -385,6 +407,9 @@ RecordSet *ReportForm::build()
     }
     m_rows = std::shared_ptr<RecordSet>(std::move(rows));
     (m_setup.summaryPreview ? app().gRs2 : app().gRs) = m_rows;
+    // The headings of these rows, for every output that reuses them.
+    for (Output o : {Output::Grid, Output::Viewer, Output::Print, Output::Email})
+        m_builtHeadings[int(o)] = headingFor(o);
     return m_rows.get();
 }
 
@@ -393,7 +418,7 @@ void ReportForm::Preview()
     m_check1->show();
     if (!build())
         return;
-    const QString heading = headingFor(Output::Grid);
+    const QString heading = m_builtHeadings[int(Output::Grid)];
     if (m_setup.summaryPreview) {
         if (frmprv1 *preview = ShowSummaryPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns,
                                                     m_setup.previewTotals))
@@ -432,7 +457,7 @@ bool ReportForm::bindLayout(const RecordSet &rows, Output output)
     if (m_setup.addressInsteadOfHeading)
         layout.setText(QStringLiteral("txtAddress"), app().gCompanyAdd3);
     else
-        layout.setText(QStringLiteral("txtHeading"), headingFor(output));
+        layout.setText(QStringLiteral("txtHeading"), m_builtHeadings[int(output)]);
     if (!m_setup.firstColumnHeading.isEmpty())
         layout.setText(QStringLiteral("txtFirstColumn"), m_setup.firstColumnHeading);
     prepareOutputFor(report, output);

@@ -40,7 +40,9 @@
 //   and no heading;
 // - afterBuild(): a step after each build (layout switches, a filter);
 // - Print Preview hands the viewer an empty tag, so printing a report from
-//   the viewer never writes the bill print log.
+//   the viewer never writes the bill print log;
+// - the headings are read from the boxes when the rows are built and go
+//   with them: reused rows print under the heading they were built with.
 
 #include "GridPreviewModel.h"
 #include "Printers.h"
@@ -154,12 +156,14 @@ public:
     // The window's layout object, created on first use and kept for the run.
     std::shared_ptr<Report> layoutObject();
 
-    // The period the builder uses: the boxes read dd/MM/yyyy, or the
-    // run-at-once dates. False (with the "13   Type mismatch" box shown)
-    // when a box holds no date, or a time box no time.
+    // The period the builder uses: the date boxes read dd/MM/yyyy, or the
+    // run-at-once dates; the time boxes are not read. False when a box holds
+    // no date, after a box naming it ("'31/02/2026' in 'From' is not a
+    // date (dd/mm/yyyy).").
     bool period(QDate *first, QDate *last);
-    // The same with the time window (none on the run-at-once path: whole
-    // days). False after the box when a date or a time cannot be read.
+    // The same with the time window, for the reports that use it (none on
+    // the run-at-once path: whole days). False after the box naming the
+    // first box that holds no date or no time.
     bool readPeriod(PeriodValues *out);
     // Asks "The period spans N years. Continue?" (N the years the period
     // reaches into) when it is longer than ten years; true when it is not,
@@ -220,6 +224,12 @@ private:
     // shared result set. Null when the build failed.
     RecordSet *build();
     QString headingWithTitle(const QString &title, bool forGrid) const;
+    // The name a refusal gives the box: "Date" or "From", "To", "Time
+    // From", "Time To".
+    QString boxCaption(int index) const;
+    // The box's date or time; false after the refusal naming the box.
+    bool readDate(int index, QDate *date);
+    bool readTime(int index, QTime *time);
 
     Setup m_setup;
     QLabel *m_title = nullptr;
@@ -232,6 +242,8 @@ private:
     int m_belowMailTop = 0;
     bool m_shownOnce = false;
     std::shared_ptr<RecordSet> m_rows;
+    // The headings read from the boxes when m_rows were built, by Output.
+    QString m_builtHeadings[4];
     std::unique_ptr<RecordSet> m_shownRows;  // the newest preview's rows as shown
     QPointer<GridPreview> m_preview;
     std::shared_ptr<Report> m_ownLayout;  // layoutPerWindow

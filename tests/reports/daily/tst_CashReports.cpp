@@ -148,7 +148,8 @@ private slots:
         setPeriod(w, "32/03/2026");
         click(w, "cmdPreview");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+        const QString refusal = "'32/03/2026' in 'From' is not a date (dd/mm/yyyy).";
+        QCOMPARE(env->dialogs.messages(), (QStringList{refusal, refusal}));
         QCOMPARE(previews().size(), 4);
         QVERIFY(env->printers.jobs.isEmpty());
     }

@@ -322,11 +322,11 @@ private slots:
         QCOMPARE(previews().last()->heading(), QString("Daily Cash Summary from 10/03/2026 to 14/03/2026"));
         QCOMPARE(previews().last()->cellText(2, 6), QString("150.00"));
 
-        // "Time From" set, "To" blank: the box, no output.
+        // "Time From" set, "To" blank: the box named, no output.
         env->dialogs.clear();
         box(w, 6)->setText("");
         click(w, "cmdPreview");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'' in 'Time To' is not a time (hh:mm)."});
         QCOMPARE(previews().size(), 2);
 
         // A restaurant that does not open: the error ends the build.

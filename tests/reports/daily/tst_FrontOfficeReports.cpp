@@ -198,11 +198,11 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains("ACME") && text.contains("500.00"), qPrintable(text));
 
-        // A time box holding no time: the box, no output.
+        // A time box holding no time: the box named, no output.
         env->dialogs.clear();
         box(w, 6)->setText("25:99");
         click(w, "cmdPreview");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'25:99' in 'Time To' is not a time (hh:mm)."});
         // No receipts: nothing to print.
         env->dialogs.clear();
         box(w, 7)->setText("");

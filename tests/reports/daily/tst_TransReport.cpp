@@ -244,7 +244,7 @@ private slots:
         env->dialogs.clear();
         box(w, 6)->setText("");
         click(w, "cmdPreview");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'' in 'Time To' is not a time (hh:mm)."});
         QCOMPARE(previews().size(), 1);
 
         env->dialogs.clear();

@@ -273,12 +273,17 @@ private slots:
         QVERIFY(env->dialogs.messages()[1].contains("   "));
         QCOMPARE(previews().size(), 1);
 
-        // Dates that are not dates: the type-mismatch box, no output.
+        // Dates that are not dates: the box named, no output.
         env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
         env->dialogs.clear();
         box(w, 4)->setText("32/12/2026");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'32/12/2026' in 'Date' is not a date (dd/mm/yyyy)."});
+        env->dialogs.clear();
+        box(w, 4)->setText("12/12/2026");
+        box(w, 5)->setText("yesterday");
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(), QStringList{"'yesterday' in 'Compare Dt.' is not a date (dd/mm/yyyy)."});
         QVERIFY(env->printers.jobs.isEmpty());
     }
 

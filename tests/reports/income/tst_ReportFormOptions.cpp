@@ -239,7 +239,7 @@ private slots:
         box(w, 6)->setText(timeTo);
         ReportForm::PeriodValues p;
         QCOMPARE(w->readPeriod(&p), ok);
-        QCOMPARE(env->dialogs.messages(), ok ? QStringList() : QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), ok ? QStringList() : QStringList{"'rubbish' in 'Time To' is not a time (hh:mm)."});
         if (!ok)
             return;
         QCOMPARE(p.first, QDate(2026, 12, 1));

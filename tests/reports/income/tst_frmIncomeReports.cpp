@@ -114,12 +114,13 @@ private slots:
         QCOMPARE(env->dialogs.messages(), QStringList{"Nothing to print"});
         QCOMPARE(previews().size(), 2);
 
-        // A box holding no date: the builder's box and no output.
+        // A box holding no date: the box named, and no output.
         env->dialogs.clear();
         box(w, 4)->setText("32/13/2026");
         click(w, "cmdPreview");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+        const QString refusal = "'32/13/2026' in 'Date' is not a date (dd/mm/yyyy).";
+        QCOMPARE(env->dialogs.messages(), (QStringList{refusal, refusal}));
         QCOMPARE(previews().size(), 2);
         QVERIFY(env->printers.jobs.isEmpty());
 
@@ -401,6 +402,38 @@ private slots:
         click(w, "cmdDprint");
         QCOMPARE(env->printers.jobs.size(), 1);
         QVERIFY(!pdfText(env->printers.jobs[0].file).isEmpty() || window == "frmDayChart");
+
+        // No time box limits these figures: one holding no time is no
+        // refusal, the figures stay, the headings show it as typed.
+        box(w, 7)->setText("noonish");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(previews().size(), 2);
+        QCOMPARE(row(previews().last(), 1).mid(0, 2), firstRow);
+        QVERIFY(previews().last()->heading().endsWith(" Time from nooni To 23:59"));
+    }
+
+    // The heading goes with the rows it was built with: reused rows print
+    // under their own day, whatever the box holds since.
+    void headingGoesWithItsRows()
+    {
+        QPointer<frmDailyReport> w = openFromMenu<frmDailyReport>("Daily Income Report", "frmDailyReport");
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        box(w, 4)->setText("01/06/2025");
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        click(w, "cmdPrint");
+        QCOMPARE(w->layoutObject()->layout().object("txtHeading")->text,
+                 QString("Daily Income Report for 12/12/2026"));
+        const QString reused = printedText(w, env->printers);
+        QVERIFY2(reused.contains("Daily Income Report for 12/12/2026") && !reused.contains("01/06/2025"),
+                 qPrintable(reused));
+        QVERIFY2(reused.contains("1000.00"), qPrintable(reused));
+        // Built again: the new day's heading over the new day's rows.
+        w->findChild<QCheckBox *>("Check1")->setChecked(false);
+        const QString rebuilt = printedText(w, env->printers);
+        QVERIFY2(rebuilt.contains("Daily Income Report for 01/06/2025") && !rebuilt.contains("1000.00"),
+                 qPrintable(rebuilt));
     }
 
     void chartType_data()
@@ -450,13 +483,15 @@ private slots:
         QCOMPARE(chart->subtitle, QString("from 0:00:00 to 23:59:59"));
         QCOMPARE(chart->chartType, 5);
 
-        // A time box holding no time: the box, and no output.
+        // The chart reads no time box: one holding no time is printed in
+        // the subtitle as typed, and the figures are built.
         env->dialogs.clear();
         w->findChild<QCheckBox *>("Check1")->setChecked(false);
         box(w, 6)->setText("later");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
-        QVERIFY(env->printers.jobs.isEmpty());
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->printers.jobs.size(), 1);
+        QCOMPARE(w->layoutObject()->layout().firstChart()->subtitle, QString("from 0:00:00 to later"));
     }
 };
 

@@ -425,7 +425,7 @@ private slots:
         const int jobs = env->printers.jobs.size();
         click(w, "cmdDprint");
         QCOMPARE(env->dialogs.messages().size(), 2);
-        QVERIFY(env->dialogs.messages()[0].startsWith("13   "));
+        QCOMPARE(env->dialogs.messages()[0], QString("'31/02/2026' in 'To' is not a date (dd/mm/yyyy)."));
         QCOMPARE(previews<frmprv>().size(), 0);
         QCOMPARE(env->printers.jobs.size(), jobs);
 

@@ -164,7 +164,7 @@ private slots:
         box(w, 6)->setText("noon");
         env->dialogs.clear();
         click(w, "cmdPreview");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'noon' in 'Time To' is not a time (hh:mm)."});
         QCOMPARE(previews().size(), 5);
     }
 
@@ -499,7 +499,7 @@ private slots:
         env->dialogs.clear();
         box(w, 5)->setText("31/02/2026");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), QStringList{"13   Type mismatch"});
+        QCOMPARE(env->dialogs.messages(), QStringList{"'31/02/2026' in 'To' is not a date (dd/mm/yyyy)."});
         QVERIFY(env->printers.jobs.isEmpty());
 
         QTest::keyClick(box(w, 4), Qt::Key_Escape);

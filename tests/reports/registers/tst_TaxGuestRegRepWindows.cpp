@@ -224,22 +224,24 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("text");
-        QTest::newRow("period from") << 4 << "31/02/2026";
-        QTest::newRow("period to") << 5 << "soon";
-        QTest::newRow("time to") << 6 << "25:00";
-        QTest::newRow("time from") << 7 << "noon";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("period from") << 4 << "31/02/2026" << "'31/02/2026' in 'From' is not a date (dd/mm/yyyy).";
+        QTest::newRow("period to") << 5 << "soon" << "'soon' in 'To' is not a date (dd/mm/yyyy).";
+        QTest::newRow("time to") << 6 << "25:00" << "'25:00' in 'Time To' is not a time (hh:mm).";
+        QTest::newRow("time from") << 7 << "noon" << "'noon' in 'Time From' is not a time (hh:mm).";
     }
     void badBoxesGiveTheBoxAndNoOutput()
     {
         QFETCH(int, index);
         QFETCH(QString, text);
+        QFETCH(QString, refusal);
         QPointer<frmTaxRegister> w = openFromMenu<frmTaxRegister>("FORM III (Tax Register)", "frmTaxRegister");
         QVERIFY(w);
         setPeriod(w, "01/12/2026", "03/12/2026");
         box(w, index)->setText(text);
         click(w, "cmdPreview");
         click(w, "cmdDprint");
-        QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+        QCOMPARE(env->dialogs.messages(), (QStringList{refusal, refusal}));
         QCOMPARE(previews().size(), 0);
         QVERIFY(env->printers.jobs.isEmpty());
         QVERIFY(w->isVisible());
