@@ -160,9 +160,10 @@ bool ReceiptReportBuilder::run(const QDate &first, const QDate &last, const std:
         params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
     }
     // The choice is a condition of the query: a receipt it leaves out never
-    // comes back when the preview's own filter is cleared.
+    // comes back when the preview's own filter is cleared. No stay is
+    // RegNo 0 or Null (a debtor's receipt over several bills has Null).
     if (refs == Refs::WithoutStay)
-        sql += QStringLiteral(" AND rcpt.RegNo = 0");
+        sql += QStringLiteral(" AND (rcpt.RegNo IS NULL OR rcpt.RegNo = 0)");
     else if (refs == Refs::WithStay)
         sql += QStringLiteral(" AND rcpt.RegNo <> 0");
     sql += QStringLiteral(" GROUP BY rcpt.Rcode, rcpt.RcptDt, rcpt.RcptNo, rcpt.RegNo, rcpt.RcptTm, customer.Cucode,"

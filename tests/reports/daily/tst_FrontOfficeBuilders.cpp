@@ -125,12 +125,13 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         // key | date | number | stay | time | party | name | bill | bill amount | amount.
         // Both receipts of stay 2 carry its whole bill without luxury tax;
-        // receipt 3's party has no row; stay 1 has no bill; receipt 5 no stay.
+        // receipt 3's party has no row; stay 1 has no bill; receipts 3 (0)
+        // and 5 (Null, as a debtor's receipt over several bills) no stay.
         const QString r1 = "1|12/12|1|2|10:00|5|ACME|7|540|300", r2 = "2|12/12|2|2|11:30|0|CASH|7|540|200",
                       r3 = "3|12/12|3|0|15:00|||||100", r4 = "4|13/12|4|1|12:00|0|CASH|||50",
                       r5 = "5|11/12|A5||09:00|5|ACME|||70";
         QTest::newRow("all") << int(ReceiptReportBuilder::Refs::All) << false << QStringList{r1, r2, r3, r4, r5};
-        QTest::newRow("without stay") << int(ReceiptReportBuilder::Refs::WithoutStay) << false << QStringList{r3};
+        QTest::newRow("without stay") << int(ReceiptReportBuilder::Refs::WithoutStay) << false << QStringList{r3, r5};
         QTest::newRow("with stay") << int(ReceiptReportBuilder::Refs::WithStay) << false << QStringList{r1, r2, r4};
         QTest::newRow("all 10:00-12:00") << int(ReceiptReportBuilder::Refs::All) << true << QStringList{r1, r2, r4};
         QTest::newRow("without stay 10:00-12:00")
