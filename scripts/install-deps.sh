@@ -16,6 +16,9 @@ PACKAGES=(
   libx11-dev
   poppler-utils xvfb xauth
   fonts-dejavu-core
+  # The e-mailed report's rich text is opened in the tests as a reader would
+  # (converted to PDF without a display).
+  libreoffice-writer-nogui
 )
 
 missing=()

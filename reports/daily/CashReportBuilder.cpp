@@ -280,3 +280,33 @@ bool CashReportBuilder::run(const QString &sql, const QVariantList &params, cons
     }
     return true;
 }
+
+void AddModifiedBillTotals(QStringList *fields, QList<QVariantList> *rows)
+{
+    static const char *const amounts[] = {"tariff", "ltax",   "telamt", "restamt",
+                                          "lauamt", "sunamt", "others", "totamt"};
+    auto indexOf = [fields](const QString &name) {
+        for (int i = 0; i < fields->size(); ++i)
+            if (fields->at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int flag = indexOf(QStringLiteral("ModiFlag"));
+    QList<int> columns;
+    for (const char *a : amounts)
+        columns << indexOf(QString::fromLatin1(a));
+    for (const char *prefix : {"cur_", "arc_", "dif_"})
+        for (const char *a : amounts)
+            *fields << QString::fromLatin1(prefix) + QString::fromLatin1(a);
+    for (QVariantList &row : *rows) {
+        const int kind = flag < 0 ? 0 : row.value(flag).toInt();
+        QVariantList cur, arc, dif;
+        for (int c : columns) {
+            const double v = c < 0 ? 0 : row.value(c).toDouble();
+            cur << (kind == 1 ? v : 0.0);
+            arc << (kind == 2 ? v : 0.0);
+            dif << (kind == 1 ? v : kind == 2 ? -v : 0.0);
+        }
+        row << cur << arc << dif;
+    }
+}

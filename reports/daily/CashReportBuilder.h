@@ -25,6 +25,14 @@
 
 class RecordSet;
 
+// The printed totals of the modified-bill report, apart: beside each amount
+// column x (tariff, ltax, telamt, restamt, lauamt, sunamt, others, totamt)
+// the fields cur_x (its value on a current bill, ModiFlag 1, else 0), arc_x
+// (on an archived copy, ModiFlag 2) and dif_x (cur_x - arc_x), so that a
+// layout totals the current bills, the archived copies and their difference;
+// the sum of both is no bill's amount.
+void AddModifiedBillTotals(QStringList *fields, QList<QVariantList> *rows);
+
 class CashReportBuilder {
 public:
     // The parties of the daily cash report: all, the cash party (code 0) or

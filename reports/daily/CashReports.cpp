@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "Report.h"
 #include "SharedProcs.h"
 #include "Twips.h"
 
@@ -175,6 +176,14 @@ QString frmDailyCashReportWithModify::headingFor(Output output) const
             text.insert(from.size(), QLatin1Char(' '));
     }
     return text;
+}
+
+void frmDailyCashReportWithModify::prepareOutput(Report &report)
+{
+    // The current bills and the archived copies are totalled apart.
+    ReportTable table = report.data().table(1);
+    AddModifiedBillTotals(&table.fields, &table.rows);
+    report.setTable(1, table);
 }
 
 bool frmDailyCashReportWithModify::BuildReport(std::unique_ptr<RecordSet> *rows)

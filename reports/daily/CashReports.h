@@ -34,6 +34,7 @@ public:
 
 protected:
     bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    void prepareOutput(Report &report) override;
 };
 
 class frmDailyCheckReport : public ReportForm {

@@ -19,6 +19,8 @@
 #include "tst_CashFixture.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +206,91 @@ private slots:
         click(c, "cmdPsetup");
         QCOMPARE(ReadIni("Printer", "Printer"), QString("Bill Printer"));
         QCOMPARE(ReadIni("PrinterLand", "Printer"), QString("Front Desk"));
+    }
+
+    // The printed modified-bill report totals the current bills and the
+    // archived copies apart, and their difference; never their sum.
+    void modifiedBillsPrintTheirTotalsApart()
+    {
+        QPointer<frmDailyCashReportWithModify> w = openFromMenu<frmDailyCashReportWithModify>(
+            "Daily Cash Report (With Modify)", "frmDailyCashReportWithModify");
+        QVERIFY(w);
+        setPeriod(w);
+        // The PDF's ligatures ("ff") as letters.
+        const QString text = printedText(w, env->printers).normalized(QString::NormalizationForm_KC);
+        auto line = [&](const QString &label) {
+            for (const QString &l : text.split('\n'))
+                if (l.trimmed().startsWith(label))
+                    return l.simplified();
+            return QString();
+        };
+        // Current: R20 (tariff 1000, tax 100, restaurant 40: 1140) and R25
+        // (tariff 300): 1300, 100, 0, 40, ..., 1440.
+        QCOMPARE(line("Current bills"), QString("Current bills 1300.00 100.00 0.00 40.00 0.00 0.00 0.00 1440.00"));
+        // Archived: R20 (1000, 100: 1100), R22 twice (500, 50: 550; and
+        // telephone 20: 570): 2000, 200, 20, 0, ..., 2220.
+        QCOMPARE(line("Archived copies"),
+                 QString("Archived copies 2000.00 200.00 20.00 0.00 0.00 0.00 0.00 2220.00"));
+        // 1300 - 2000, 100 - 200, 0 - 20, 40 - 0, 1440 - 2220.
+        QCOMPARE(line("Difference"), QString("Difference -700.00 -100.00 -20.00 40.00 0.00 0.00 0.00 -780.00"));
+        QVERIFY2(!text.contains("3660.00"), qPrintable(text));  // 1440 + 2220: no bill's amount
+    }
+
+    // The printed cash, modified-bill and status reports: every caption and
+    // value stands whole at the layout's font, each in its own column.
+    void printedColumnsHoldEveryCaptionAndValue_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("cash") << "Daily Cash Report" << "frmDailyCashReport";
+        QTest::newRow("modified bills") << "Daily Cash Report (With Modify)" << "frmDailyCashReportWithModify";
+        QTest::newRow("status") << "Daily Status" << "frmDailyCheckReport";
+    }
+    void printedColumnsHoldEveryCaptionAndValue()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QPointer<ReportForm> w = openFromMenu<ReportForm>(item, window);
+        QVERIFY(w);
+        setPeriod(w);
+        const QString text = printedText(w, env->printers).normalized(QString::NormalizationForm_KC);
+        const ReportLayout &layout = w->layoutObject()->layout();
+        // The widest values each column holds: a date, a bill number of
+        // five digits, a time, seven digits of amount and the like.
+        const QMap<QString, QString> widest{
+            {"coutdate", "28/12/2026"}, {"cdate", "28/12/2026"}, {"regno", "R-12345"},  {"billno", "99999"},
+            {"couttime", "23:59"},      {"ctime", "23:59"},      {"chouttime", "23:59:59"}, {"roname", "R-1234"},
+            {"persons", "99"},          {"xdays", "999"},        {"modiflag", "2"}};
+        for (const ReportSection &section : layout.sections) {
+            for (const ReportObject &o : section.objects) {
+                QFont font(o.font.family);
+                font.setPixelSize(qRound(o.font.pointSize * 20));  // painted in twips
+                font.setBold(o.font.bold);
+                const QFontMetricsF fm(font);
+                QString sample;
+                if (o.kind == ReportObjectKind::Text && o.name.startsWith("cap"))
+                    sample = o.text;
+                else if (o.kind == ReportObjectKind::Field && o.format == "######0.00")
+                    sample = "9999999.00";
+                else if (o.kind == ReportObjectKind::Total)
+                    sample = o.field.startsWith("dif_") ? "-9999999.00" : "9999999.00";
+                else if (o.kind == ReportObjectKind::Field)
+                    sample = widest.value(o.field.toLower());
+                if (sample.isEmpty())
+                    continue;
+                QVERIFY2(fm.horizontalAdvance(sample) <= o.width,
+                         qPrintable(QString("%1: '%2' needs %3 of %4").arg(o.name, sample)
+                                        .arg(fm.horizontalAdvance(sample)).arg(o.width)));
+                if (o.kind == ReportObjectKind::Text) {
+                    // In the PDF the caption is a word of its own.
+                    const QRegularExpression whole("(^|\\s)" + QRegularExpression::escape(o.text) + "(\\s|$)",
+                                                   QRegularExpression::MultilineOption);
+                    QVERIFY2(whole.match(text).hasMatch(), qPrintable(o.text + "\n" + text));
+                }
+            }
+        }
+        // Dates whole, in their column.
+        QVERIFY2(QRegularExpression("(^|\\s)1[0-2]/03/2026\\s").match(text).hasMatch(), qPrintable(text));
     }
 
     void modifiedBillsWindow()
