@@ -174,14 +174,16 @@ private slots:
         QCOMPARE(row(p, 7).at(9), QString("720.00"));
         QCOMPARE(row(p, 7).at(8), QString());
 
-        // Receipts tied to no stay; clearing the preview's filter keeps the choice.
+        // Receipts tied to no stay, RegNo 0 (3) or Null (5); clearing the
+        // preview's filter keeps the choice.
         without->setChecked(true);
         click(w, "cmdPreview");
         p = previews().last();
-        QCOMPARE(p->rows()->recordCount(), 1);
+        QCOMPARE(p->rows()->recordCount(), 2);
         QCOMPARE(row(p, 1).at(0), QString("3"));
+        QCOMPARE(row(p, 2).at(0), QString("5"));
         p->clearFilter();
-        QCOMPARE(p->rowCount(), 3);
+        QCOMPARE(p->rowCount(), 4);
         QCOMPARE(row(p, 1).at(0), QString("3"));
 
         with->setChecked(true);
