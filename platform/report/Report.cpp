@@ -809,24 +809,20 @@ void Report::paintPage(QPainter &p, int page, const QRectF &target)
     p.restore();
 }
 
-QStringList Report::pageTextLines(int page)
+QList<QList<ReportTextFragment>> Report::pageTextRows(int page)
 {
     ensureLaidOut();
-    QStringList lines;
+    QList<QList<ReportTextFragment>> rows;
     if (page < 0 || page >= int(m_pages.size()))
-        return lines;
+        return rows;
     const int pages = int(m_pages.size());
-    struct Fragment {
-        QRectF rect;
-        QString text;
-    };
-    std::vector<Fragment> fragments;
+    std::vector<ReportTextFragment> fragments;
     for (const ReportItem &it : m_pages[size_t(page)].items) {
         if (it.kind == ReportItem::Chart && it.chart) {
             if (!it.chart->title.isEmpty())
-                fragments.push_back({it.rect, it.chart->title});
+                fragments.push_back({it.rect, it.chart->title, it.font, ReportAlign::Center});
             if (!it.chart->subtitle.isEmpty())
-                fragments.push_back({it.rect.translated(0, 1), it.chart->subtitle});
+                fragments.push_back({it.rect.translated(0, 1), it.chart->subtitle, it.font, ReportAlign::Center});
             continue;
         }
         if (it.kind != ReportItem::Text)
@@ -834,26 +830,34 @@ QStringList Report::pageTextLines(int page)
         const QString text = it.pending ? reportSpecialText(it.special, it.format, it.pageNumber, pages)
                                         : it.text;
         if (!text.isEmpty())
-            fragments.push_back({it.rect, text});
+            fragments.push_back({it.rect, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), it.font,
+                                 it.align});
     }
-    std::stable_sort(fragments.begin(), fragments.end(), [](const Fragment &a, const Fragment &b) {
+    std::stable_sort(fragments.begin(), fragments.end(), [](const ReportTextFragment &a, const ReportTextFragment &b) {
         if (a.rect.top() != b.rect.top())
             return a.rect.top() < b.rect.top();
         return a.rect.left() < b.rect.left();
     });
     // Fragments whose tops lie within 60 twips of a line's first fragment share its line.
-    std::vector<std::vector<Fragment>> rows;
-    for (const Fragment &pc : fragments) {
-        if (rows.empty() || pc.rect.top() - rows.back().front().rect.top() > 60)
-            rows.push_back({});
-        rows.back().push_back(pc);
+    for (const ReportTextFragment &f : fragments) {
+        if (rows.isEmpty() || f.rect.top() - rows.last().first().rect.top() > 60)
+            rows.append(QList<ReportTextFragment>());
+        rows.last().append(f);
     }
-    for (auto &row : rows) {
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Fragment &a, const Fragment &b) { return a.rect.left() < b.rect.left(); });
+    for (auto &row : rows)
+        std::stable_sort(row.begin(), row.end(), [](const ReportTextFragment &a, const ReportTextFragment &b) {
+            return a.rect.left() < b.rect.left();
+        });
+    return rows;
+}
+
+QStringList Report::pageTextLines(int page)
+{
+    QStringList lines;
+    for (const auto &row : pageTextRows(page)) {
         QStringList parts;
-        for (const Fragment &pc : row)
-            parts << QString(pc.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const ReportTextFragment &f : row)
+            parts << f.text;
         lines << parts.join(QLatin1Char('\t'));
     }
     return lines;
@@ -923,11 +927,33 @@ bool Report::exportRtf(const QString &path, QString *error)
     const QSizeF size = pageSizeTwips();
     rtf.setPage(qRound(size.width()), qRound(size.height()), m_layout.marginLeft, m_layout.marginTop,
                 m_layout.marginRight, m_layout.marginBottom, m_layout.orientation == QPageLayout::Landscape);
+    // Each printed line a table row whose cells stand where its objects are
+    // printed (from the left margin), with empty cells in the gaps, so every
+    // value stays under its heading; an object overlapping the one before
+    // shares its cell.
     for (int i = 0; i < int(m_pages.size()); ++i) {
         if (i > 0)
             rtf.pageBreak();
-        for (const QString &line : pageTextLines(i))
-            rtf.addLine(line);
+        for (const auto &line : pageTextRows(i)) {
+            QList<RtfCell> cells;
+            int cursor = 0;
+            for (const ReportTextFragment &f : line) {
+                const int left = qRound(f.rect.left()) - m_layout.marginLeft;
+                const int right = qRound(f.rect.right()) - m_layout.marginLeft;
+                if (!cells.isEmpty() && right <= cursor) {
+                    cells.last().text += QLatin1Char(' ') + f.text;
+                    continue;
+                }
+                if (left > cursor)
+                    cells.append(RtfCell{left, {}, RtfCell::Left, f.font.pointSize, false});
+                const RtfCell::Align align = f.align == ReportAlign::Right    ? RtfCell::Right
+                                             : f.align == ReportAlign::Center ? RtfCell::Center
+                                                                              : RtfCell::Left;
+                cells.append(RtfCell{right, f.text, align, f.font.pointSize, f.font.bold});
+                cursor = right;
+            }
+            rtf.addRow(cells);
+        }
     }
     return rtf.save(path, error);
 }

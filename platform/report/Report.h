@@ -40,6 +40,15 @@ using ReportSectionHook = std::function<void(ReportSection &section, const Repor
 
 struct ReportPage;
 
+// A printed text: where it stands on the page (twips), its text, font and
+// alignment.
+struct ReportTextFragment {
+    QRectF rect;
+    QString text;
+    ReportFont font;
+    ReportAlign align = ReportAlign::Left;
+};
+
 class Report {
 public:
     Report();
@@ -79,6 +88,8 @@ public:
     void paintPage(QPainter &painter, int page, const QRectF &target);
     // Text of a page, one entry per printed line (objects side by side joined by a tab).
     QStringList pageTextLines(int page);
+    // The same as fragments: one list per printed line, left to right.
+    QList<QList<ReportTextFragment>> pageTextRows(int page);
     // Names of fields the layout asks for that the data does not have.
     QStringList warnings();
 

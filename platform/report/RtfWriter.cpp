@@ -52,9 +52,26 @@ void RtfWriter::addLine(const QString &text)
     m_body += escape(text) + "\\par\n";
 }
 
+void RtfWriter::addRow(const QList<RtfCell> &cells)
+{
+    if (cells.isEmpty())
+        return;
+    QByteArray row = "\\trowd\\trgaph0\\trleft0";
+    for (const RtfCell &c : cells)
+        row += "\\cellx" + QByteArray::number(c.right);
+    row += "\n";
+    for (const RtfCell &c : cells) {
+        row += c.align == RtfCell::Right ? "\\pard\\intbl\\qr" : c.align == RtfCell::Center ? "\\pard\\intbl\\qc"
+                                                                                      : "\\pard\\intbl\\ql";
+        row += "{\\fs" + QByteArray::number(qRound(c.pointSize * 2)) + (c.bold ? "\\b " : " ") + escape(c.text)
+               + "}\\cell\n";
+    }
+    m_body += row + "\\row\n";
+}
+
 void RtfWriter::pageBreak()
 {
-    m_body += "\\page\n";
+    m_body += "\\pard\\page\n";
 }
 
 QByteArray RtfWriter::document() const

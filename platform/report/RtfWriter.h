@@ -1,8 +1,21 @@
 #pragma once
-// A small rich-text (RTF) writer: plain lines of text and page breaks.
+// A small rich-text (RTF) writer: plain lines of text, table rows of
+// fixed cells and page breaks.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+// A cell of a table row: its right edge in twips from the left margin (the
+// row's cells follow one another from the margin), its text and look.
+struct RtfCell {
+    enum Align { Left, Right, Center };
+    int right = 0;
+    QString text;
+    Align align = Left;
+    double pointSize = 10;
+    bool bold = false;
+};
 
 class RtfWriter {
 public:
@@ -13,6 +26,8 @@ public:
     void setFont(const QString &family, double pointSize);
     // One paragraph; tabs in the text become RTF tabs.
     void addLine(const QString &text);
+    // One table row; an empty text keeps its cell.
+    void addRow(const QList<RtfCell> &cells);
     void pageBreak();
 
     QByteArray document() const;

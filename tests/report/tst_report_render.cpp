@@ -495,9 +495,22 @@ void TestReportRender::rtfExport()
         QVERIFY(uchar(c) < 128);
     // ü = U+00FC = 252, € = U+20AC = 8364.
     QVERIFY(rtf.contains("Z\\u252?rich \\{A\\} back\\\\slash \\u8364?"));
-    QVERIFY(rtf.contains("Item-001\\tab 1.25"));
-    QVERIFY(rtf.contains("A\\tab GroupTotal\\tab 262.50\\tab 20"));
-    QVERIFY(rtf.contains("GrandTotal\\tab 2287.50"));
+    // Each printed line a table row; its cells' texts, the empty ones left
+    // out, joined by "|".
+    QStringList rows;
+    static const QRegularExpression cell(QStringLiteral("\\{\\\\fs\\d+(?:\\\\b)? ([^}]*)\\}\\\\cell"));
+    for (const QString &row : QString::fromLatin1(rtf).split(QStringLiteral("\\row"))) {
+        QStringList texts;
+        for (auto it = cell.globalMatch(row); it.hasNext();) {
+            const QString t = it.next().captured(1);
+            if (!t.isEmpty())
+                texts << t;
+        }
+        rows << texts.join(QLatin1Char('|'));
+    }
+    QVERIFY(rows.contains(QStringLiteral("Item-001|1.25")));
+    QVERIFY(rows.contains(QStringLiteral("A|GroupTotal|262.50|20")));
+    QVERIFY(rows.contains(QStringLiteral("GrandTotal|2287.50")));
     QVERIFY(rtf.contains("Page 3 of 3"));
     QCOMPARE(rtf.count("\\page\n"), 2);
     QVERIFY(!rtf.contains("SECRET-OBJECT"));

@@ -19,6 +19,9 @@
 #include "tst_CashFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QFile>
@@ -33,6 +36,44 @@ class tst_CashReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
+
+    // A word of a PDF page and its box (points).
+    struct Word {
+        QString text;
+        double xMin = 0, yMin = 0, xMax = 0;
+    };
+    // The words of a PDF's first page by line (tops within 2 points), left to
+    // right.
+    static QList<QList<Word>> wordLines(const QString &pdf)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        p.waitForFinished(30000);
+        static const QRegularExpression word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+        QList<Word> words;
+        for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            words << Word{m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
+        }
+        std::stable_sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.yMin < b.yMin; });
+        QList<QList<Word>> lines;
+        for (const Word &w : words) {
+            if (lines.isEmpty() || w.yMin - lines.last().first().yMin > 2)
+                lines.append(QList<Word>());
+            lines.last() << w;
+        }
+        for (QList<Word> &l : lines)
+            std::stable_sort(l.begin(), l.end(), [](const Word &a, const Word &b) { return a.xMin < b.xMin; });
+        return lines;
+    }
+    static const Word *find(const QList<Word> &line, const QString &text)
+    {
+        for (const Word &w : line)
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    }
 
     // Column 1 and column 3 of each record row of a preview.
     QStringList keysOf(frmprv *p)
@@ -372,6 +413,79 @@ private slots:
 
         click(w, "cmdPrint");
         QCOMPARE(frmPrintIfOpen()->windowTitle(), QString("Daily Cash Report"));
+    }
+
+    // The e-mailed rich text reads like the printed report: opened in a
+    // word processor, every value stands under its heading and a receipt
+    // row's empty bill columns stay empty cells.
+    void emailedRichTextKeepsItsColumns()
+    {
+        const QString office = QStandardPaths::findExecutable("soffice");
+        if (office.isEmpty()) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL("soffice (libreoffice-writer-nogui) is not installed");
+            QSKIP("soffice (libreoffice-writer-nogui) is not installed: the rich text cannot be opened");
+        }
+        env->writeIni("Database", "Eformat", "0");
+        QPointer<frmDailyCashReport> w = openFromMenu<frmDailyCashReport>("Daily Cash Report", "frmDailyCashReport");
+        QVERIFY(w);
+        w->mailSender = SendMail(writeFakeSendmail(env->path("sendmail.sh"), env->path("mail.eml")));
+        setPeriod(w);
+        box(w, 0)->setText("owner@example.com");
+        click(w, "cmdEmail");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        const QString rtf = QDir(app().programDir).filePath("Ledger.rtf");
+        QVERIFY(QFile::exists(rtf));
+
+        // Converted as a reader's word processor lays it out.
+        QProcess convert;
+        convert.start(office, {"--headless", "-env:UserInstallation=file://" + env->path("office-profile"),
+                               "--convert-to", "pdf", "--outdir", env->path("converted"), rtf});
+        QVERIFY(convert.waitForFinished(180000));
+        const QString pdf = env->path("converted/Ledger.pdf");
+        QVERIFY2(QFile::exists(pdf), convert.readAllStandardError().constData());
+        const QList<QList<Word>> lines = wordLines(pdf);
+
+        const QList<Word> *header = nullptr;
+        for (const QList<Word> &l : lines)
+            if (find(l, "Particulars"))
+                header = &l;
+        QVERIFY(header);
+        auto lineWith = [&](const QString &text) -> const QList<Word> * {
+            for (const QList<Word> &l : lines)
+                if (find(l, text))
+                    return &l;
+            return nullptr;
+        };
+        // Left-aligned columns start where their heading starts, right-
+        // aligned ones end where it ends.
+        auto under = [&](const QList<Word> *line, const QString &value, const QString &heading, bool right) {
+            const Word *v = find(*line, value), *h = find(*header, heading);
+            if (!v || !h)
+                return false;
+            return right ? std::abs(v->xMax - h->xMax) < 2 : std::abs(v->xMin - h->xMin) < 2;
+        };
+        // A receipt: no bill, room or amounts of a bill; its 300 under "Rcpts".
+        const QList<Word> *receipt = lineWith("RC7");
+        QVERIFY(receipt);
+        QVERIFY(under(receipt, "10/03/2026", "Date", false));
+        QVERIFY(under(receipt, "RC7", "Reg.No.", false));
+        QVERIFY(under(receipt, "11:00", "Time", false));
+        QVERIFY(under(receipt, "CASH", "Particulars", false));
+        QVERIFY(under(receipt, "300.00", "Rcpts", true));
+        // A bill: each amount under its heading.
+        const QList<Word> *bill = lineWith("R6");
+        QVERIFY(bill);
+        QVERIFY(under(bill, "11", "Bill", true));
+        QVERIFY(under(bill, "10:30", "Time", false));
+        QVERIFY(under(bill, "101", "Room", false));
+        QVERIFY(under(bill, "2000.00", "Tariff", true));
+        QVERIFY(under(bill, "83.00", "Tax", true));  // "Service Tax"
+        QVERIFY(under(bill, "2443.00", "Amount", true));
+        // The totals: the receipts' 600 (300 + 200 + 100) under "Rcpts".
+        const QList<Word> *total = lineWith("Total");
+        QVERIFY(total);
+        QVERIFY(under(total, "600.00", "Rcpts", true));
     }
 
     void emailedCashReport()
