@@ -444,7 +444,8 @@ void ReportLayouter::emitSection(const ReportSection &layoutSection, const Repor
             chart->kind = reportChartKindForCode(o.chartType);
             chart->title = o.title;
             chart->subtitle = o.subtitle;
-            chart->seriesNames = o.valueFields;
+            for (int s = 0; s < o.valueFields.size(); ++s)
+                chart->seriesNames << (o.valueLabels.value(s).isEmpty() ? o.valueFields.at(s) : o.valueLabels.at(s));
             const ReportTable &t = m_data.table(o.table);
             const int cat = t.fieldIndex(o.categoryField);
             QList<int> cols;
@@ -456,7 +457,8 @@ void ReportLayouter::emitSection(const ReportSection &layoutSection, const Repor
             }
             chart->values.resize(cols.size());
             for (int r = 0; r < t.rowCount(); ++r) {
-                chart->categories << reportFormatValue(t.value(r, cat), QString());
+                chart->categories << (cat < 0 && !o.categoryText.isEmpty() ? o.categoryText
+                                                                           : reportFormatValue(t.value(r, cat), QString()));
                 for (int s = 0; s < cols.size(); ++s)
                     chart->values[s] << (cols.at(s) >= 0 ? reportNumber(t.value(r, cols.at(s))) : 0.0);
             }

@@ -428,6 +428,10 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeAttribute(QStringLiteral("subtitle"), o.subtitle);
         w.writeAttribute(QStringLiteral("category"), o.categoryField);
         w.writeAttribute(QStringLiteral("values"), o.valueFields.join(QLatin1Char(',')));
+        if (!o.valueLabels.isEmpty())
+            w.writeAttribute(QStringLiteral("labels"), o.valueLabels.join(QLatin1Char(',')));
+        if (!o.categoryText.isEmpty())
+            w.writeAttribute(QStringLiteral("categoryText"), o.categoryText);
         if (o.table != 1)
             w.writeAttribute(QStringLiteral("table"), QString::number(o.table));
     }
@@ -511,6 +515,10 @@ bool readObject(QXmlStreamReader &r, ReportObjectKind kind, ReportObject *o, QSt
         o->valueFields.clear();
         for (const QString &v : values)
             o->valueFields << v.trimmed();
+        o->valueLabels.clear();
+        for (const QString &v : a.str("labels").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            o->valueLabels << v.trimmed();
+        o->categoryText = a.str("categoryText");
         o->table = a.integer("table", 1);
         if (o->table < 1 || o->table > 4)
             a.fail(QStringLiteral("table must be 1 to 4"));

@@ -102,6 +102,11 @@ struct ReportObject {
     QString title, subtitle;
     QString categoryField;
     QStringList valueFields;
+    // The series' names as the legend shows them, in the order of
+    // valueFields (a missing one: the field's name); the category's name
+    // where there is no category field (one category of the whole table).
+    QStringList valueLabels;
+    QString categoryText;
     int table = 1;
 };
 

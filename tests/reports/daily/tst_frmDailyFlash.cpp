@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -216,6 +217,32 @@ private slots:
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), QString("Daily Flash Report"));
         QCOMPARE(w->layoutObject()->data().tableCount(), 4);
+    }
+
+    // The printed charts read without the grid: each bar set is named by
+    // the figure it shows, each chart's category by its day or "Month to
+    // date" (no unnamed squares, no category "1").
+    void chartsNameTheirFiguresAndDays()
+    {
+        QPointer<frmDailyFlash> w = open();
+        QVERIFY(w);
+        const auto words = [](const QString &text) {
+            QMap<QString, int> n;
+            for (const QString &word : text.normalized(QString::NormalizationForm_KC).split(
+                     QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                ++n[word];
+            return n;
+        };
+        const QMap<QString, int> plain = words(printed(w));
+        w->findChild<QCheckBox *>("Check2")->setChecked(true);
+        const QMap<QString, int> charted = words(printed(w));
+        // Each figure once in each of the two legends.
+        for (const char *figure : {"Tariff", "L.Tax", "E.Bed", "Phone", "Rest.", "Laundry", "Sundry", "Others",
+                                   "RestCash"})
+            QVERIFY2(charted.value(figure) == plain.value(figure) + 2, figure);
+        // The day's chart under the report day, the month's under its name.
+        QCOMPARE(charted.value("12/12/2026"), plain.value("12/12/2026") + 1);
+        QCOMPARE(charted.value("date"), plain.value("date") + 1);  // "Month to date"
     }
 
     // Ticked "Print Previewd Report" binds this window's own four sets even
