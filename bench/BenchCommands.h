@@ -2,9 +2,11 @@
 // The commands of velmar-bench; each takes its arguments (after the command
 // name) and gives the exit code.
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The sub-command a terminal process runs (not listed in --help).
 inline constexpr const char *TerminalWorkerCommand = "terminal-worker";
@@ -15,6 +17,13 @@ int benchTerminals(const QStringList &args, const QString &program);
 int benchTerminalWorker(const QStringList &args);
 int benchBill(const QStringList &args);
 int benchPrintBill(const QStringList &args);
+int benchReport(const QStringList &args);
+
+// A value as a CSV field: dates yyyy-MM-dd, times HH:mm:ss, Null empty,
+// quoted when it holds a comma, a quote or a line break.
+QString CsvField(const QVariant &v);
+// Rows as CSV: a header of the column names, then the values as stored.
+bool writeCsv(const QString &file, const QStringList &columns, const QList<QVariantList> &rows);
 
 // Options of a command: "--name value" pairs (repeatable ones collected in
 // order), "--name" switches (flags, given the value "1") and the one

@@ -1,6 +1,7 @@
 // The login as staff see it: the login window shown, the company picked,
 // user id and password typed, OK, until the main window is shown.
 
+#include "BenchDialogs.h"
 #include "BenchTarget.h"
 #include "Clock.h"
 #include "DatabaseFiles.h"
@@ -22,25 +23,6 @@
 #include <limits>
 
 namespace {
-
-// Answers every box as its default button, so nothing waits for a user.
-class BenchDialogs : public Dialogs {
-public:
-    int msgBox(const QString &text, int style, const QString &) override
-    {
-        messages << text;
-        return (style & 0xF) == Msg::YesNo || (style & 0xF) == Msg::YesNoCancel ? Msg::Yes : Msg::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &defaultText, bool *ok) override
-    {
-        if (ok)
-            *ok = true;
-        return defaultText;
-    }
-    QString openFile(const FileDialogRequest &) override { return {}; }
-    QString saveFile(const FileDialogRequest &) override { return {}; }
-    QStringList messages;
-};
 
 bool waitFor(const std::function<bool()> &done, double timeoutMs)
 {

@@ -310,33 +310,8 @@ std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders()
     };
 }
 
-QString csvField(const QVariant &v)
-{
-    QString t = v.isNull()                            ? QString()
-                : v.typeId() == QMetaType::QDate       ? v.toDate().toString(Qt::ISODate)
-                : v.typeId() == QMetaType::QTime       ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
-                                                       : v.toString();
-    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')))
-        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return t;
-}
-
 // A report's rows as CSV: a header of its column names, values as stored.
-bool writeDump(const QString &file, const ReportResult &r)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
-    out << r.columns.join(QLatin1Char(',')) << '\n';
-    for (const QVariantList &row : r.rows) {
-        QStringList cells;
-        for (const QVariant &v : row)
-            cells << csvField(v);
-        out << cells.join(QLatin1Char(',')) << '\n';
-    }
-    return out.status() == QTextStream::Ok;
-}
+bool writeDump(const QString &file, const ReportResult &r) { return writeCsv(file, r.columns, r.rows); }
 
 bool scanRows(Connection &conn, const QString &sql, qint64 *rows, QString *error)
 {
@@ -694,7 +669,7 @@ int benchRun(const QStringList &args)
         for (size_t i = 0; i < results.size(); ++i) {
             const ReportResult &r = results[i];
             p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate) << ','
-              << csvField(r.options) << '\n';
+              << CsvField(r.options) << '\n';
         }
     }
     return 0;

@@ -8,6 +8,8 @@
 //                [--billno N] (--preview | --post) [--csv FILE] [--option Key=Value ...]
 //                [--program DIR] TARGET
 //   velmar-bench print-bill --stay KEY [--option Key=Value ...] [--program DIR] --pdf OUT.pdf TARGET
+//   velmar-bench report WINDOW [--from dd/MM/yyyy] [--to dd/MM/yyyy] [--set CONTROL=VALUE ...]
+//                [--option KEY=VALUE ...] [--program DIR] --csv FILE COMPANY
 //
 // TARGET is a SQLite file or a postgresql:// connection string.
 
@@ -63,6 +65,16 @@ const char *const Usage =
     "      shipped bill layout into a PDF (no printer, no print-log row).\n"
     "      For bill and print-bill, --option values go into [Options] of the settings\n"
     "      file as generate writes them, without generate's defaults.\n"
+    "  report WINDOW [--from dd/MM/yyyy] [--to dd/MM/yyyy] [--set CONTROL=VALUE ...]\n"
+    "         [--option KEY=VALUE ...] [--program DIR] --csv FILE COMPANY\n"
+    "      Opens the report window WINDOW (e.g. frmDailyRcptReport) without a display,\n"
+    "      puts --from and --to into its period boxes, sets its controls by name\n"
+    "      (--set \"Option1(2)=1\", --set \"txtFields(7)=10:00\", --set chkAll=1: a box's\n"
+    "      text, a check or option button on or off, a list's item), runs its builder\n"
+    "      as Preview does with the --option values in [Options] of its settings, and\n"
+    "      writes the rows to FILE as CSV (header: the field names, as run --dump).\n"
+    "      Boxes the window shows are printed on standard error; questions are\n"
+    "      answered Yes.\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad arguments.\n";
 
@@ -97,6 +109,8 @@ int main(int argc, char **argv)
         return benchBill(args);
     if (command == QLatin1String("print-bill"))
         return benchPrintBill(args);
+    if (command == QLatin1String("report"))
+        return benchReport(args);
     if (command == QLatin1String(TerminalWorkerCommand))
         return benchTerminalWorker(args);
     std::fprintf(stderr, "velmar-bench: unknown command %s\n\n%s", qPrintable(command), Usage);

@@ -181,6 +181,10 @@ public:
 
     // The rows of this window's last build (null before any).
     std::shared_ptr<RecordSet> lastRows() const { return m_rows; }
+    // Builds the rows as Preview does, from the window's boxes and own
+    // controls, without showing them (checks from outside the window); null
+    // after the build's box.
+    std::shared_ptr<RecordSet> buildRows() { return build() ? m_rows : nullptr; }
 
     // The handlers of the six buttons.
     void Preview();

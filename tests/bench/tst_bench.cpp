@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "TestEnv.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,7 +95,7 @@ private slots:
     {
         const Run help = bench({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char *command : {"generate", "run", "terminals"})
+        for (const char *command : {"generate", "run", "terminals", "report"})
             QVERIFY2(help.out.contains(QLatin1String(command)), command);
         QVERIFY(!help.out.contains(QLatin1String("terminal-worker")));
         QCOMPARE(bench({QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("x"),
@@ -190,6 +191,76 @@ private slots:
                      int(lines.size() - 1));
             QCOMPARE(c.scalar(QStringLiteral("select count(*) from checkin where cname = 'BENCH GUEST'")).toInt(), 0);
         }
+
+        // report: a window's builder with its controls and options set by
+        // name, the rows as run --dump writes them.
+        QString from, to;
+        {
+            QFile periods(dump + QStringLiteral("/periods.csv"));
+            QVERIFY(periods.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : periods.readAll().split('\n'))
+                if (line.startsWith("frmDailyRcptReport,")) {
+                    from = QDate::fromString(QString::fromLatin1(line.split(',').at(1)), Qt::ISODate).toString("dd/MM/yyyy");
+                    to = QDate::fromString(QString::fromLatin1(line.split(',').at(2)), Qt::ISODate).toString("dd/MM/yyyy");
+                }
+        }
+        const auto report = [&](const QString &window, const QStringList &extra, const QString &csv) {
+            return bench(QStringList{QStringLiteral("report"), window, QStringLiteral("--from"), from,
+                                     QStringLiteral("--to"), to, QStringLiteral("--program"), program}
+                         + extra + QStringList{QStringLiteral("--csv"), csv, first});
+        };
+        const auto csvLines = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed().split('\n') : QStringList();
+        };
+        const QString all = env.path(QStringLiteral("receipts.csv"));
+        Run r = report(QStringLiteral("frmDailyRcptReport"), {}, all);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        {
+            // The same rows; a server's sum may differ in its last bits.
+            const QStringList got = csvLines(all), dumped = csvLines(dump + QStringLiteral("/frmDailyRcptReport.csv"));
+            QCOMPARE(got.size(), dumped.size());
+            for (int i = 0; i < got.size(); ++i) {
+                const QStringList g = got.at(i).split(','), d = dumped.at(i).split(',');
+                QCOMPARE(g.size(), d.size());
+                for (int c = 0; c < g.size(); ++c) {
+                    bool numbers = false, other = false;
+                    const double x = g.at(c).toDouble(&numbers), y = d.at(c).toDouble(&other);
+                    QVERIFY2(g.at(c) == d.at(c) || (numbers && other && std::abs(x - y) < 1e-6),
+                             qPrintable(got.at(i) + " / " + dumped.at(i)));
+                }
+            }
+        }
+        // "W/O Ref" and a time window: receipts without a stay, from 10:00 to 12:00.
+        const QString some = env.path(QStringLiteral("some.csv"));
+        r = report(QStringLiteral("frmDailyRcptReport"),
+                   {QStringLiteral("--set"), QStringLiteral("Option1(1)=1"), QStringLiteral("--set"),
+                    QStringLiteral("txtFields(7)=10:00"), QStringLiteral("--set"), QStringLiteral("txtFields(6)=12:00")},
+                   some);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QStringList rows = csvLines(some);
+        QCOMPARE(rows.takeFirst(), csvLines(all).first());
+        QVERIFY(rows.size() < csvLines(all).size() - 1);
+        for (const QString &row : rows) {
+            const QStringList f = row.split(',');
+            QVERIFY2(f.at(3).isEmpty() || f.at(3) == QLatin1String("0"), qPrintable(row));
+            QVERIFY2(f.at(4) >= QLatin1String("10:00:00") && f.at(4) <= QLatin1String("12:00:00"), qPrintable(row));
+        }
+        // An option of the settings for this run only.
+        const QString status = env.path(QStringLiteral("status.csv"));
+        r = report(QStringLiteral("frmDailyCheckReport"),
+                   {QStringLiteral("--option"), QStringLiteral("CheckOutTime=11:30")}, status);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        rows = csvLines(status);
+        QVERIFY(rows.takeFirst().endsWith(QLatin1String(",chouttime")));
+        QVERIFY(!rows.isEmpty());
+        for (const QString &row : rows)
+            QVERIFY2(row.endsWith(QLatin1String(",11:30:00")), qPrintable(row));
+        QVERIFY(!settings.contains("11:30"));
+        QCOMPARE(report(QStringLiteral("frmDailyRcptReport"), {QStringLiteral("--set"), QStringLiteral("nosuch=1")},
+                        some)
+                     .exitCode,
+                 2);
 
         const Run terminals = bench({QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("3"),
                                      QStringLiteral("--seconds"), QStringLiteral("3"), QStringLiteral("--program"),
