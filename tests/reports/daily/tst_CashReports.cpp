@@ -434,8 +434,20 @@ private slots:
         box(w, 0)->setText("owner@example.com");
         click(w, "cmdEmail");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
-        const QString rtf = QDir(app().programDir).filePath("Ledger.rtf");
-        QVERIFY(QFile::exists(rtf));
+        // The attachment as the mail carries it.
+        QFile mail(env->path("mail.eml"));
+        QVERIFY(mail.open(QIODevice::ReadOnly));
+        const QByteArray message = mail.readAll();
+        const qsizetype start = message.indexOf("filename=\"Ledger.rtf\"\n\n");
+        QVERIFY(start >= 0);
+        const qsizetype from = message.indexOf("\n\n", start) + 2;
+        const QByteArray encoded = message.mid(from, message.indexOf("\n--", from) - from);
+        const QString rtf = env->path("Ledger.rtf");
+        {
+            QFile f(rtf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromBase64(QByteArray(encoded).replace('\n', "")));
+        }
 
         // Converted as a reader's word processor lays it out.
         QProcess convert;
