@@ -109,7 +109,11 @@ int benchReport(const QStringList &args)
     ctx.programDir = folder.path();
     ctx.dialogs = &dialogs;
     ctx.clock = &clock;
+    // The super user, as the login's first user: the registry's rights
+    // check lets every report window open.
     ctx.gUserId = QStringLiteral("VELMAR");
+    ctx.gUserRights = QStringLiteral(" SU");
+    ctx.gMenuRights = QStringLiteral(" SU");
     AppContext::setCurrent(&ctx);
     auto conn = std::make_shared<Connection>(target.target(), folder.path());
     DbError e;
