@@ -19,7 +19,9 @@
 namespace {
 
 struct Tally {
-    qint64 checkins = 0, charges = 0, checkouts = 0, receipts = 0, refused = 0, failed = 0;
+    // lost: actions that failed because the server could not be reached (or
+    // its connection was lost under them); they wrote nothing.
+    qint64 checkins = 0, charges = 0, checkouts = 0, receipts = 0, refused = 0, failed = 0, lost = 0;
 };
 
 qint64 count(Connection &conn, const QString &sql, QString *error)
@@ -47,7 +49,7 @@ int benchTerminalWorker(const QStringList &args)
     QString error;
     if (!target.open(&conn, &error)) {
         std::printf("failure: %s\n", qPrintable(error));
-        std::printf("RESULT 0 0 0 0 0 1\n");
+        std::printf("RESULT 0 0 0 0 0 1 0\n");
         return 1;
     }
     std::mt19937_64 rng(quint64(index) * 7919 + 17);
@@ -78,13 +80,25 @@ int benchTerminalWorker(const QStringList &args)
                     mine.push_back({row.at(0).toLongLong(), row.at(1).toLongLong(), Connection::toTime(row.at(2))});
     }
     Tally t;
-    auto note = [&t](const QString &message, bool failure) {
+    const double end = nowMs() + seconds * 1000.0;
+    // While the server cannot be reached the terminal waits before it tries
+    // again, longer each time up to 2 s, instead of failing as fast as it can.
+    int pauseMs = 0;
+    auto note = [&t, &conn, &pauseMs, end](const QString &message, bool failure) {
+        if (failure && conn.lastError().connectionLost()) {
+            ++t.lost;
+            pauseMs = pauseMs == 0 ? 250 : std::min(2 * pauseMs, 2000);
+            std::printf("lost: %s\n", qPrintable(QString(message).replace('\n', ' ')));
+            QThread::msleep(ulong(std::clamp(end - nowMs(), 0.0, double(pauseMs))));
+            return;
+        }
         (failure ? t.failed : t.refused) += 1;
         std::printf("%s: %s\n", failure ? "failure" : "refused", qPrintable(QString(message).replace('\n', ' ')));
     };
-    const double end = nowMs() + seconds * 1000.0;
     int minute = 8 * 60;
     while (nowMs() < end) {
+        if (!conn.lastError().connectionLost())
+            pauseMs = 0;
         const QTime now(std::min(minute / 60, 23), minute % 60);
         minute = std::min(minute + 1, 23 * 60);
         const int action = mine.empty() ? 0 : mine.size() < 3 ? uniform(0, 1) * 9 : uniform(0, 10);
@@ -198,8 +212,8 @@ int benchTerminalWorker(const QStringList &args)
             }
         }
     }
-    std::printf("RESULT %lld %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.receipts, t.refused,
-                t.failed);
+    std::printf("RESULT %lld %lld %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.receipts,
+                t.refused, t.failed, t.lost);
     return 0;
 }
 
@@ -248,8 +262,8 @@ int benchTerminals(const QStringList &args, const QString &program)
     }
     Tally total;
     bool allRan = true;
-    std::printf("%-10s %9s %9s %10s %9s %8s %7s\n", "terminal", "check-in", "charges", "check-out", "receipts",
-                "refused", "failed");
+    std::printf("%-10s %9s %9s %10s %9s %8s %7s %6s\n", "terminal", "check-in", "charges", "check-out", "receipts",
+                "refused", "failed", "lost");
     QStringList failures;
     QMap<QString, int> refusals;
     for (int i = 0; i < terminals; ++i) {
@@ -262,9 +276,9 @@ int benchTerminals(const QStringList &args, const QString &program)
         for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
             if (line.startsWith("RESULT ")) {
                 const QList<QByteArray> f = line.mid(7).split(' ');
-                if (f.size() == 6) {
+                if (f.size() == 7) {
                     t = {f[0].toLongLong(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
-                         f[4].toLongLong(), f[5].toLongLong()};
+                         f[4].toLongLong(), f[5].toLongLong(), f[6].toLongLong()};
                 }
             } else if (line.startsWith("failure: ")) {
                 failures << QStringLiteral("terminal %1: %2").arg(i + 1).arg(QString::fromUtf8(line.mid(9)));
@@ -275,17 +289,18 @@ int benchTerminals(const QStringList &args, const QString &program)
                 refusals[reason] += 1;
             }
         }
-        std::printf("%-10d %9lld %9lld %10lld %9lld %8lld %7lld\n", i + 1, t.checkins, t.charges, t.checkouts,
-                    t.receipts, t.refused, t.failed);
+        std::printf("%-10d %9lld %9lld %10lld %9lld %8lld %7lld %6lld\n", i + 1, t.checkins, t.charges, t.checkouts,
+                    t.receipts, t.refused, t.failed, t.lost);
         total.checkins += t.checkins;
         total.charges += t.charges;
         total.checkouts += t.checkouts;
         total.receipts += t.receipts;
         total.refused += t.refused;
         total.failed += t.failed;
+        total.lost += t.lost;
     }
-    std::printf("%-10s %9lld %9lld %10lld %9lld %8lld %7lld\n", "all", total.checkins, total.charges, total.checkouts,
-                total.receipts, total.refused, total.failed);
+    std::printf("%-10s %9lld %9lld %10lld %9lld %8lld %7lld %6lld\n", "all", total.checkins, total.charges,
+                total.checkouts, total.receipts, total.refused, total.failed, total.lost);
     std::printf("operations per second: %.1f\n",
                 (total.checkins + total.charges + total.checkouts + total.receipts) / seconds);
     for (auto it = refusals.begin(); it != refusals.end(); ++it)

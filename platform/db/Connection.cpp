@@ -18,7 +18,15 @@ struct ConnectionPrivate {
     QString programDir;
     QString name;  // the QSqlDatabase connection name, unique per connection
     Dialect dialect;
+    Connection::Target target;  // where the connection leads, for messages
     int txDepth = 0;
+    // Whether open() succeeded (and close() was not called since).
+    bool opened = false;
+    // The server connection was found gone and is not made again yet.
+    bool lost = false;
+    // The caller's transaction went with a lost connection: its statements
+    // are refused until the caller has rolled it back.
+    bool txLost = false;
     DbError lastError;
 
     ~ConnectionPrivate()
@@ -54,6 +62,41 @@ DbError statementError(const QSqlError &e)
     if (text.isEmpty())
         text = QStringLiteral("Unknown database error");
     return DbError::other(DbError::CommandError, text);
+}
+
+// Whether a PostgreSQL state code says the connection is gone: class 08
+// (connection exceptions), or 57P01..57P03 (the server shut down, crashed,
+// or takes no connections now).
+bool connectionState(const QString &state)
+{
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+           || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
+
+QString serverAddress(const Connection::Target &t)
+{
+    return QStringLiteral("%1:%2")
+        .arg(t.host.isEmpty() ? QStringLiteral("localhost") : t.host)
+        .arg(t.port > 0 ? t.port : 5432);
+}
+
+DbError unreachableError(const Connection::Target &t)
+{
+    return DbError::connectionLostError(
+        QStringLiteral("The company database at %1 cannot be reached. Your typing is kept; try again when it is back.")
+            .arg(serverAddress(t)));
+}
+
+// A write whose transaction went with the connection.
+DbError notSavedError(const Connection::Target &t, bool reachable)
+{
+    return DbError::connectionLostError(
+        reachable ? QStringLiteral("The connection to the company database at %1 was lost and has been made again; "
+                                   "the change was not saved. Your typing is kept; try again.")
+                        .arg(serverAddress(t))
+                  : QStringLiteral("The company database at %1 cannot be reached; the change was not saved. "
+                                   "Your typing is kept; try again when it is back.")
+                        .arg(serverAddress(t)));
 }
 
 QString valueOf(const QList<QPair<QString, QString>> &pairs, const char *key)
@@ -278,6 +321,7 @@ bool Connection::open(DbError *error)
     if (!resolve(d->connectionString, d->programDir, &t, &e))
         return fail(e, error);
     d->dialect = Dialect(t.engine);
+    d->target = t;
     if (t.engine == Dialect::SQLite && !checkSqliteFile(t.file, &e))
         return fail(e, error);
 
@@ -353,17 +397,117 @@ bool Connection::open(DbError *error)
             wal.exec(busyTimeout);
         }
     }
+    d->opened = true;
     return true;
 }
 
 void Connection::close()
 {
+    d->opened = false;
+    d->lost = false;
+    d->txLost = false;
     if (d->name.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(d->name, false);
     if (db.isOpen())
         db.close();
     d->txDepth = 0;
+}
+
+bool Connection::lostConnection(const QSqlError &e) const
+{
+    if (d->dialect.engine() != Dialect::PostgreSQL)
+        return false;
+    const QString state = e.nativeErrorCode();
+    if (!state.isEmpty())
+        return connectionState(state);
+    // A failure the client library found itself ("server closed the
+    // connection unexpectedly", "no connection to the server") carries no
+    // state from the server. The connection is gone when a trivial
+    // statement fails the same way.
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString probeState = probe.lastError().nativeErrorCode();
+    return probeState.isEmpty() || connectionState(probeState);
+}
+
+bool Connection::reconnect(DbError *error)
+{
+    // The same database with the same settings, connected anew.
+    QSqlDatabase db = database();
+    db.close();
+    if (db.open()) {
+        d->lost = false;
+        return true;
+    }
+    db.close();
+    d->lost = true;
+    return fail(unreachableError(d->target), error);
+}
+
+DbError Connection::afterLoss(bool inFlightWrite)
+{
+    // A transaction in progress is gone with the connection, whatever was
+    // sent in it.
+    const bool inTransaction = d->txDepth > 0;
+    if (inTransaction)
+        d->txLost = true;
+    d->lost = true;
+    const bool back = reconnect();
+    if (inTransaction || inFlightWrite)
+        return notSavedError(d->target, back);
+    return back ? DbError() : unreachableError(d->target);
+}
+
+bool Connection::ready(DbError *error)
+{
+    if (d->txLost)
+        return fail(notSavedError(d->target, !d->lost), error);
+    // The PostgreSQL driver counts a connection that libpq found broken as
+    // closed.
+    if (d->opened && !isOpen() && d->dialect.engine() == Dialect::PostgreSQL)
+        d->lost = true;
+    if (d->lost && d->txDepth > 0) {
+        d->txLost = true;
+        return fail(notSavedError(d->target, reconnect()), error);
+    }
+    if (d->lost && !reconnect(error))
+        return false;
+    if (!isOpen())
+        return fail(DbError::other(DbError::NotAllowed,
+                                   QStringLiteral("The connection to the database is not open.")),
+                    error);
+    return true;
+}
+
+bool Connection::send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec, bool repeatable,
+                      DbError *failure)
+{
+    if (exec(q))
+        return true;
+    if (!lostConnection(q.lastError())) {
+        *failure = statementError(q.lastError());
+        return false;
+    }
+    // Outside a transaction a statement that may run twice is sent once
+    // more on the connection made again; a write may have reached the
+    // server, so it is not.
+    const bool again = repeatable && d->txDepth == 0;
+    *failure = afterLoss(!again);
+    if (failure->isError())
+        return false;
+    q = QSqlQuery(database());
+    if (exec(q))
+        return true;
+    if (lostConnection(q.lastError())) {
+        database().close();
+        d->lost = true;
+        *failure = unreachableError(d->target);
+    } else {
+        *failure = statementError(q.lastError());
+    }
+    return false;
 }
 
 bool Connection::isOpen() const
@@ -400,10 +544,8 @@ DbError Connection::lastError() const
 
 bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params, DbError *error)
 {
-    if (!isOpen())
-        return fail(DbError::other(DbError::NotAllowed,
-                                   QStringLiteral("The connection to the database is not open.")),
-                    error);
+    if (!ready(error))
+        return false;
     // PostgreSQL ends a whole transaction at its first failing statement:
     // every later statement is refused and COMMIT quietly rolls back all of
     // it. SQLite (like the system) undoes only the failing statement. Inside
@@ -415,24 +557,26 @@ bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
     const bool guarded = d->txDepth > 0 && d->dialect.engine() == Dialect::PostgreSQL;
     if (guarded && !control(QStringLiteral("SAVEPOINT velmar_stmt"), error))
         return false;
-    q.setForwardOnly(!guarded);
-    bool ok;
-    if (params.isEmpty() && d->dialect.engine() == Dialect::PostgreSQL) {
-        // Nothing to bind: sent as it is. The PostgreSQL driver would prepare
-        // it as PREPARE ... AS <statement>, which the server refuses for
-        // statements that define tables, views or functions.
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params)
-                q.addBindValue(d->dialect.bindValue(p));
-            ok = q.exec();
+    const auto exec = [&](QSqlQuery &query) {
+        query.setForwardOnly(!guarded);
+        if (params.isEmpty() && d->dialect.engine() == Dialect::PostgreSQL) {
+            // Nothing to bind: sent as it is. The PostgreSQL driver would
+            // prepare it as PREPARE ... AS <statement>, which the server
+            // refuses for statements that define tables, views or functions.
+            return query.exec(sql);
         }
-    }
-    const DbError failure = ok ? DbError() : statementError(q.lastError());
+        if (!query.prepare(sql))
+            return false;
+        for (const QVariant &p : params)
+            query.addBindValue(d->dialect.bindValue(p));
+        return query.exec();
+    };
+    DbError failure;
+    const bool ok = send(q, exec, Dialect::readsOnly(sql), &failure);
     if (Dialect::changesSchema(sql))
         d->dialect.forgetColumns();
+    if (failure.connectionLost())
+        return fail(failure, error);
     if (guarded) {
         DbError e;
         const bool restored = ok || control(QStringLiteral("ROLLBACK TO SAVEPOINT velmar_stmt"), &e);
@@ -449,14 +593,14 @@ bool Connection::control(const QString &sql, DbError *error)
 {
     // Transaction statements run unprepared: the PostgreSQL driver would
     // turn a prepared BEGIN into PREPARE ... AS BEGIN, which the server
-    // refuses.
-    if (!isOpen())
-        return fail(DbError::other(DbError::NotAllowed,
-                                   QStringLiteral("The connection to the database is not open.")),
-                    error);
+    // refuses. A BEGIN (the only one sent outside a transaction) may be sent
+    // again on a connection made again.
+    if (!ready(error))
+        return false;
     QSqlQuery q(database());
-    if (!q.exec(sql))
-        return fail(statementError(q.lastError()), error);
+    DbError failure;
+    if (!send(q, [&sql](QSqlQuery &query) { return query.exec(sql); }, true, &failure))
+        return fail(failure, error);
     d->lastError = DbError();
     return true;
 }
@@ -569,10 +713,15 @@ bool Connection::commit(DbError *error)
         // PostgreSQL answers COMMIT of a transaction a failed statement
         // ended with a rollback, not an error; the driver's commit tells
         // them apart. Either way the transaction is over.
+        if (!ready(error)) {
+            d->txDepth = 0;
+            d->txLost = false;
+            return false;
+        }
         QSqlDatabase db = database();
         d->txDepth = 0;
         if (!db.commit())
-            return fail(statementError(db.lastError()), error);
+            return fail(lostConnection(db.lastError()) ? afterLoss(true) : statementError(db.lastError()), error);
         d->lastError = DbError();
         return true;
     }
@@ -592,9 +741,16 @@ bool Connection::rollback(DbError *error)
                     error);
     // A rolled-back CREATE or ALTER: read the catalogue again.
     d->dialect.forgetColumns();
+    if (d->txLost) {
+        // The server ended the transaction with the lost connection.
+        if (--d->txDepth == 0)
+            d->txLost = false;
+        return true;
+    }
     if (d->txDepth == 1) {
         const bool ok = control(QStringLiteral("ROLLBACK"), error);
         d->txDepth = 0;  // after a failed rollback the engine has ended it too
+        d->txLost = false;
         return ok;
     }
     const QString sp = QStringLiteral("velmar_sp%1").arg(d->txDepth - 1);

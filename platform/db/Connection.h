@@ -12,6 +12,15 @@
 // Connection is a handle: copies share one database connection, which is
 // closed and removed when the last handle (or result set reading from it)
 // goes.
+//
+// A lost server connection (the server restarted, the network dropped) is
+// made again once with the same connection string when a statement finds it
+// gone: a read outside a transaction is then sent again and succeeds; a
+// write in flight, and every statement of a transaction in progress, fail
+// with an error of kind ConnectionLost saying the change was not saved (the
+// caller's rollback ends that transaction; the next one works). While the
+// server cannot be reached, each statement tries once more and fails with
+// "The company database at host:port cannot be reached. ...".
 
 #include "DbError.h"
 #include "Dialect.h"
@@ -20,9 +29,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 class RecordSet;
 struct ConnectionPrivate;
@@ -115,6 +126,17 @@ public:
 
 private:
     bool control(const QString &sql, DbError *error);
+    // Lost server connections: a statement's failure tells whether the
+    // connection is gone; the connection is then made again with the same
+    // connection string.
+    bool lostConnection(const QSqlError &e) const;
+    bool reconnect(DbError *error = nullptr);
+    // After a loss: makes the connection again and gives the error to report
+    // (none for a read that may be sent again).
+    DbError afterLoss(bool inFlightWrite);
+    // Whether a statement may be sent now; makes a lost connection again.
+    bool ready(DbError *error);
+    bool send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec, bool repeatable, DbError *failure);
     bool fail(const DbError &e, DbError *error);
     std::shared_ptr<ConnectionPrivate> d;
 };

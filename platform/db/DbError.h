@@ -11,6 +11,10 @@ struct DbError {
         // database, or the server cannot be reached. The login offers the
         // data-file choice exactly in this case.
         CannotOpen,
+        // The connection to the database server was lost during the work:
+        // the server cannot be reached now, or it was reached again but the
+        // write in flight (its transaction) was lost. Nothing of it was saved.
+        ConnectionLost,
         Other
     };
 
@@ -40,10 +44,15 @@ struct DbError {
 
     bool isError() const { return kind != None; }
     bool cannotOpen() const { return kind == CannotOpen; }
+    bool connectionLost() const { return kind == ConnectionLost; }
 
     static DbError cannotOpenError(const QString &description)
     {
         return DbError{UnspecifiedError, description, CannotOpen};
+    }
+    static DbError connectionLostError(const QString &description)
+    {
+        return DbError{UnspecifiedError, description, ConnectionLost};
     }
     static DbError other(int number, const QString &description)
     {

@@ -326,6 +326,17 @@ bool Dialect::changesSchema(const QString &sql)
            || head.startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
 }
 
+bool Dialect::readsOnly(const QString &sql)
+{
+    static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|merge|into)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString s = sql.trimmed();
+    if (!s.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+        && !s.startsWith(QLatin1String("with"), Qt::CaseInsensitive))
+        return false;
+    return !s.contains(writes);
+}
+
 QList<ColumnInfo> Dialect::readColumns(const QSqlDatabase &db, const QString &table,
                                        QString *catalogueName) const
 {

@@ -86,6 +86,9 @@ public:
     void forgetColumns() const { m_columnCache.clear(); }
     // Whether a statement may change the schema (CREATE, DROP, ALTER).
     static bool changesSchema(const QString &sql);
+    // Whether a statement only reads (SELECT, or WITH ... SELECT without a
+    // part that writes), so that sending it twice changes nothing.
+    static bool readsOnly(const QString &sql);
 
     // Query that lists the names of the tables and views of the database
     // (temporary ones included).

@@ -1,0 +1,111 @@
+// velmar-bench terminals while the company's PostgreSQL server is stopped
+// hard for three seconds and started again: each terminal waits between its
+// attempts instead of failing as fast as it can, goes on once the server is
+// back, and the checks find nothing doubled or half-written. A write whose
+// commit was on its way when the server stopped may be written although it
+// was reported lost, never the other way round.
+
+#include "Connection.h"
+#include "PgServer.h"
+#include "TestEnv.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+class tst_bench_lostServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_POSTGRES(); }
+
+    void terminalsWaitForTheServer()
+    {
+        TestEnv env;
+        QString error;
+        const QString target = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!target.isEmpty(), qPrintable(error));
+        const QString program = env.path(QStringLiteral("prog"));
+        QProcess gen;
+        gen.start(QStringLiteral(VELMAR_BENCH),
+                  {QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("6"), QStringLiteral("--days"),
+                   QStringLiteral("5"), QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--program"),
+                   program, target});
+        QVERIFY(gen.waitForFinished(120000));
+        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+
+        // The private server runs without synchronous commits, for speed: a
+        // commit it confirmed could then be lost with the stop. This
+        // database commits as a hotel's server does.
+        {
+            Connection c(target);
+            QVERIFY(c.open());
+            const QString name = c.scalar(QStringLiteral("select current_database()")).toString();
+            QCOMPARE(c.exec(QStringLiteral("alter database %1 set synchronous_commit = on").arg(name)), 0);
+        }
+        QProcess terminals;
+        terminals.start(QStringLiteral(VELMAR_BENCH),
+                        {QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("2"),
+                         QStringLiteral("--seconds"), QStringLiteral("9"), QStringLiteral("--program"), program,
+                         target});
+        QVERIFY(terminals.waitForStarted());
+        QThread::msleep(1500);
+        QVERIFY2(PgServer::instance().stopImmediately(&error), qPrintable(error));
+        QThread::msleep(3000);
+        QVERIFY2(PgServer::instance().startAgain(&error), qPrintable(error));
+        qint64 chargesAtRestart = -1;
+        {
+            Connection c(target);
+            QVERIFY(c.open());
+            chargesAtRestart = c.scalar(QStringLiteral("select count(*) from trans")).toLongLong();
+        }
+        QVERIFY(terminals.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(terminals.readAllStandardOutput());
+
+        // The "all" row: check-in, charges, check-out, receipts, refused,
+        // failed, lost.
+        const QRegularExpressionMatch all =
+            QRegularExpression(QStringLiteral("^all((?:\\s+\\d+){7})\\s*$"), QRegularExpression::MultilineOption)
+                .match(out);
+        QVERIFY2(all.hasMatch(), qPrintable(out));
+        const QStringList n = all.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const qint64 failed = n.at(5).toLongLong(), lost = n.at(6).toLongLong();
+        QVERIFY2(failed == 0, qPrintable(out));
+        // Two terminals, three seconds without a server, a pause of 250 ms
+        // doubling to 2 s between attempts: a handful each (250 + 500 +
+        // 1000 + 2000 ms covers the gap), not thousands.
+        QVERIFY2(lost >= 1 && lost <= 20, qPrintable(out));
+
+        // Work went on after the restart.
+        {
+            Connection c(target);
+            QVERIFY(c.open());
+            QVERIFY2(c.scalar(QStringLiteral("select count(*) from trans")).toLongLong() > chargesAtRestart,
+                     qPrintable(out));
+        }
+
+        // Every check holds; a count written may exceed the count reported
+        // by a commit cut off on its way back, by no more than was lost.
+        const QRegularExpression tally(QStringLiteral("written equal those reported \\((-?\\d+), reported (-?\\d+)\\)"));
+        int checks = 0;
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("ok ")) && !line.startsWith(QLatin1String("FAIL ")))
+                continue;
+            ++checks;
+            const QRegularExpressionMatch m = tally.match(line);
+            if (!m.hasMatch()) {
+                QVERIFY2(line.startsWith(QLatin1String("ok ")), qPrintable(out));
+                continue;
+            }
+            const qint64 written = m.captured(1).toLongLong(), reported = m.captured(2).toLongLong();
+            QVERIFY2(written >= reported && written - reported <= lost, qPrintable(line));
+        }
+        QVERIFY2(checks >= 15, qPrintable(out));
+    }
+
+    void cleanupTestCase() { PgServer::instance().startAgain(); }
+};
+
+QTEST_MAIN(tst_bench_lostServer)
+#include "tst_bench_lostServer.moc"

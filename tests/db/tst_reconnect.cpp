@@ -1,0 +1,216 @@
+// A PostgreSQL server that goes away under an open connection: stopped hard
+// (pg_ctl stop -m immediate, as a crash or a power cut does) and started
+// again, or left stopped. The connection is made again with the same
+// connection string: reads go on at once, a write in flight is reported as
+// not saved and leaves nothing, and the next write works. (SQLite has no
+// server to lose: a file's connection stays.)
+
+#include "Connection.h"
+#include "PgServer.h"
+#include "RecordSet.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+class tst_reconnect : public QObject {
+    Q_OBJECT
+
+    QString cs;
+
+    static QString unreachableText()
+    {
+        return QStringLiteral("The company database at %1:%2 cannot be reached. Your typing is kept; try again when "
+                              "it is back.")
+            .arg(PgServer::instance().socketDir())
+            .arg(PgServer::instance().port());
+    }
+    static void stopServer()
+    {
+        QString error;
+        QVERIFY2(PgServer::instance().stopImmediately(&error), qPrintable(error));
+    }
+    static void startServer()
+    {
+        QString error;
+        QVERIFY2(PgServer::instance().startAgain(&error), qPrintable(error));
+    }
+    int count(const QString &where = QStringLiteral("1 = 1"))
+    {
+        // A connection of its own, as another terminal sees the table.
+        Connection other(cs);
+        DbError e;
+        if (!other.open(&e)) {
+            qWarning() << e.description;
+            return -1;
+        }
+        return other.scalar(QStringLiteral("select count(*) from note where ") + where, {}, &e).toInt();
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_POSTGRES(); }
+
+    void init()
+    {
+        QString error;
+        cs = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!cs.isEmpty(), qPrintable(error));
+        Connection c(cs);
+        QVERIFY(c.open());
+        QCOMPARE(c.exec("create table note (id integer primary key, body varchar(20))"), 0);
+        QCOMPARE(c.exec("insert into note values (1, 'first'), (2, 'second')"), 2);
+    }
+
+    // Reads on the connection that was open before the restart: a value, a
+    // result set, the result set read again, the table list.
+    void readsGoOnAfterRestart()
+    {
+        Connection c(cs);
+        QVERIFY(c.open());
+        auto rs = c.query("select id, body from note order by id");
+        QVERIFY(rs);
+        stopServer();
+        startServer();
+
+        DbError e;
+        QCOMPARE(c.scalar("select body from note where id = ?", {2}, &e).toString(), QString("second"));
+        QVERIFY2(!e.isError(), qPrintable(e.description));
+        stopServer();
+        startServer();
+        QVERIFY2(rs->requery(), qPrintable(rs->lastError().description));
+        QCOMPARE(rs->recordCount(), 2);
+        stopServer();
+        startServer();
+        auto again = c.query("select body from note where id > ?", {0}, &e);
+        QVERIFY2(again, qPrintable(e.description));
+        QCOMPARE(again->recordCount(), 2);
+        stopServer();
+        startServer();
+        QVERIFY(c.hasTable("NOTE", &e));
+        // A transaction that begins on the lost connection begins on the new one.
+        stopServer();
+        startServer();
+        {
+            Transaction tx(c);
+            QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
+            QCOMPARE(c.exec("insert into note values (3, 'third')", {}, &e), 1);
+            QVERIFY2(tx.commit(&e), qPrintable(e.description));
+        }
+        QCOMPARE(count(), 3);
+    }
+
+    // A transaction under way when the server goes: its next statement, and
+    // every one after it until the caller rolls back, fails with "not saved"
+    // (on a connection that is back); nothing of it is in the table; the
+    // next transaction on the same connection is saved.
+    void writeInFlightIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("transaction") << false;
+        QTest::newRow("save point inside it") << true;
+    }
+    void writeInFlightIsNotSaved()
+    {
+        QFETCH(bool, nested);
+        Connection c(cs);
+        QVERIFY(c.open());
+        DbError e;
+        {
+            Transaction tx(c);
+            QVERIFY(tx.isActive());
+            std::unique_ptr<Transaction> inner;
+            if (nested)
+                inner = std::make_unique<Transaction>(c);
+            QCOMPARE(c.exec("insert into note values (3, 'third')", {}, &e), 1);
+            stopServer();
+            startServer();
+            QCOMPARE(c.exec("update note set body = 'changed' where id = 1", {}, &e), -1);
+            QVERIFY(e.connectionLost());
+            QCOMPARE(e.number, DbError::UnspecifiedError);
+            const QString notSaved =
+                QStringLiteral("The connection to the company database at %1:%2 was lost and has been made again; "
+                               "the change was not saved. Your typing is kept; try again.")
+                    .arg(PgServer::instance().socketDir())
+                    .arg(PgServer::instance().port());
+            QCOMPARE(e.description, notSaved);
+            // The rest of the lost transaction is refused, not written on its own.
+            QCOMPARE(c.exec("insert into note values (4, 'fourth')", {}, &e), -1);
+            QCOMPARE(e.description, notSaved);
+            if (inner)
+                QVERIFY(!inner->commit(&e));
+            QVERIFY(!tx.commit(&e));
+            QCOMPARE(e.description, notSaved);
+        }
+        QCOMPARE(c.transactionDepth(), 0);
+        QCOMPARE(count(), 2);
+        QCOMPARE(count("body = 'changed'"), 0);
+
+        Transaction tx(c);
+        QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
+        QCOMPARE(c.exec("insert into note values (5, 'fifth')", {}, &e), 1);
+        QVERIFY2(tx.commit(&e), qPrintable(e.description));
+        QCOMPARE(count(), 3);
+    }
+
+    // A result set's change is written in a transaction of its own: after a
+    // restart it is saved (its BEGIN is sent on the connection made again).
+    // A single write outside a transaction may have reached the server
+    // before the loss was found: it is reported as not saved, not sent twice.
+    void writesAfterRestart()
+    {
+        Connection c(cs);
+        QVERIFY(c.open());
+        auto rs = c.query("select id, body from note order by id");
+        QVERIFY(rs);
+        stopServer();
+        startServer();
+        QVERIFY(rs->setValue("body", "edited"));
+        QVERIFY2(rs->update(), qPrintable(rs->lastError().description));
+        QCOMPARE(count("body = 'edited'"), 1);
+
+        stopServer();
+        startServer();
+        DbError e;
+        QCOMPARE(c.exec("insert into note values (6, 'sixth')", {}, &e), -1);
+        QVERIFY(e.connectionLost());
+        QCOMPARE(count(), 2);
+        QCOMPARE(c.exec("insert into note values (6, 'sixth')", {}, &e), 1);
+        QCOMPARE(count(), 3);
+    }
+
+    // While the server is down every action says so in words, reads and
+    // writes alike, and tries again each time; once it is back the next
+    // action works.
+    void unreachableUntilBack()
+    {
+        Connection c(cs);
+        QVERIFY(c.open());
+        auto rs = c.query("select id, body from note order by id");
+        QVERIFY(rs);
+        stopServer();
+        DbError e;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(c.scalar("select count(*) from note", {}, &e).isNull());
+            QVERIFY(e.connectionLost());
+            QCOMPARE(e.description, unreachableText());
+        }
+        QVERIFY(!rs->requery());
+        QCOMPARE(rs->lastError().description, unreachableText());
+        Transaction tx(c);
+        QVERIFY(!tx.isActive());
+        QCOMPARE(tx.error().description, unreachableText());
+
+        startServer();
+        QCOMPARE(c.scalar("select count(*) from note", {}, &e).toInt(), 2);
+        QVERIFY(rs->requery());
+        QCOMPARE(rs->recordCount(), 2);
+    }
+
+    void cleanupTestCase()
+    {
+        // A failed case may have left the server stopped.
+        PgServer::instance().startAgain();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_reconnect)
+#include "tst_reconnect.moc"
