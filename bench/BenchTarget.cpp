@@ -2,6 +2,7 @@
 
 #include "DatabaseFiles.h"
 #include "IniFile.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,7 +72,7 @@ bool BenchTarget::open(Connection *connection, QString *error)
     AppContext::setCurrent(&m_context);
     *connection = Connection(m_target, m_programDir);
     DbError e;
-    if (!connection->open(&e)) {
+    if (!openCompanyDatabase(*connection, &e)) {
         *error = e.description;
         return false;
     }

@@ -684,6 +684,18 @@ QStringList companyTables()
     return names;
 }
 
+QStringList requiredCompanyTables()
+{
+    QStringList names = companyTables();
+    names.removeAll(collectLogTable().name);
+    return names;
+}
+
+bool openCompanyDatabase(Connection &conn, DbError *error)
+{
+    return conn.openCompany(requiredCompanyTables(), error);
+}
+
 QStringList companyViews()
 {
     QStringList names;

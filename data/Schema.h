@@ -18,6 +18,16 @@ using SqlEngine = Dialect::Engine;
 QStringList companyTables();
 QStringList companyViews();
 
+// The tables every company database holds: all of companyTables() but the
+// ones the application adds itself to a database made before them
+// (CollectLog). A database that lacks any of them is not a company's.
+QStringList requiredCompanyTables();
+
+// Opens a company database (the login, the tools): a damaged SQLite file or
+// a database without the required tables is refused before anything is
+// written to it (Connection::openCompany).
+bool openCompanyDatabase(Connection &conn, DbError *error = nullptr);
+
 // Names of the connection-private scratch tables (createScratchTables).
 QStringList scratchTables();
 

@@ -244,9 +244,10 @@ void frmLogon::cmdOK_Click()
 
     // 3-4. The company's database, on a connection of its own: the running
     // application keeps its connection and login values until this login
-    // has succeeded.
+    // has succeeded. A damaged file, or a database that is not a company's,
+    // is refused before anything (the users table) is written into it.
     auto conn = std::make_shared<Connection>(connStr, ctx.programDir);
-    if (!conn->open(&error)) {
+    if (!openCompanyDatabase(*conn, &error)) {
         if (error.cannotOpen()) {
             const QString text = QString::number(error.number) + QStringLiteral("  ") + error.description
                 + QStringLiteral(";") + QStringLiteral("\n")

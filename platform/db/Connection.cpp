@@ -5,13 +5,18 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 struct ConnectionPrivate {
     QString connectionString;
@@ -169,6 +174,48 @@ QString withoutPassword(const QString &address)
     return out.replace(password, QStringLiteral("\\1***@"));
 }
 
+// SQLite's words for a damaged file (SQLITE_CORRUPT).
+bool damageText(const QString &text)
+{
+    return text.contains(QLatin1String("malformed"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("corrupt"), Qt::CaseInsensitive);
+}
+
+DbError damagedCompanyFile(const QString &path)
+{
+    return DbError::cannotOpenError(
+        QStringLiteral("The company file '%1' is damaged: restore it from a backup.").arg(path));
+}
+
+// Whether this process may write a path (its effective user, as the
+// database library opens files).
+bool writable(const QString &path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// SQLite says "attempt to write a readonly database" without saying what
+// cannot be written: the file, its journal files, or the folder in which
+// they are made.
+QString describeReadOnly(const QString &file, const QString &text)
+{
+    if (!text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
+        return text;
+    if (!writable(file))
+        return QStringLiteral("%1: the file '%2' cannot be written.").arg(text, file);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString journal = file + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !writable(journal))
+            return QStringLiteral("%1: the file '%2' cannot be written.").arg(text, journal);
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!writable(folder))
+        return QStringLiteral("%1: the folder '%2' cannot be written (the database keeps its journal files "
+                              "beside '%3').")
+            .arg(text, folder, QFileInfo(file).fileName());
+    return QStringLiteral("%1: '%2'.").arg(text, file);
+}
+
 DbError notADatabase(const QString &path)
 {
     return DbError::cannotOpenError(QStringLiteral("'%1' is not a database file.").arg(path));
@@ -314,6 +361,16 @@ bool Connection::resolve(const QString &connectionString, const QString &program
 
 bool Connection::open(DbError *error)
 {
+    return openAs(OpenMode::Plain, {}, error);
+}
+
+bool Connection::openCompany(const QStringList &requiredTables, DbError *error)
+{
+    return openAs(OpenMode::Company, requiredTables, error);
+}
+
+bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbError *error)
+{
     close();
     d->lastError = DbError();
     Target t;
@@ -340,7 +397,7 @@ bool Connection::open(DbError *error)
     if (t.engine == Dialect::SQLite) {
         // Opened as a URI with mode=rw: SQLite then never creates the file.
         const QString uri = QUrl::fromLocalFile(t.file).toString(QUrl::FullyEncoded)
-                            + QStringLiteral("?mode=rw");
+                            + (mode == OpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
         db.setDatabaseName(uri);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
@@ -374,12 +431,23 @@ bool Connection::open(DbError *error)
                 const QString text = statementError(q.lastError()).description;
                 const DbError pe = text.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
                                        ? notADatabase(t.file)
-                                       : DbError::cannotOpenError(text);
+                                   : mode == OpenMode::Company && damageText(text)
+                                       ? damagedCompanyFile(t.file)
+                                       : DbError::cannotOpenError(describeReadOnly(t.file, text));
                 q.finish();
                 q = QSqlQuery();
                 db.close();
                 return fail(pe, error);
             }
+        }
+        if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+            db.close();
+            return fail(e, error);
+        }
+        // A file opened only to be read is left as it is.
+        if (mode == OpenMode::ReadOnly) {
+            d->opened = true;
+            return true;
         }
         // Files made elsewhere (a restaurant's database, an old copy) are
         // switched to WAL so that readers never hold up a terminal's write.
@@ -396,8 +464,48 @@ bool Connection::open(DbError *error)
             wal.finish();
             wal.exec(busyTimeout);
         }
+    } else if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+        db.close();
+        return fail(e, error);
     }
     d->opened = true;
+    return true;
+}
+
+bool Connection::checkCompany(const QStringList &requiredTables, DbError *error)
+{
+    const Target &t = d->target;
+    QSqlDatabase db = database();
+    if (t.engine == Dialect::SQLite) {
+        // A damaged file is refused before anything is written into it.
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+            const QString text = statementError(check.lastError()).description;
+            *error = damageText(text) ? damagedCompanyFile(t.file) : DbError::cannotOpenError(text);
+            return false;
+        }
+        if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+            *error = damagedCompanyFile(t.file);
+            return false;
+        }
+    }
+    QSqlQuery list(db);
+    if (!list.exec(d->dialect.tablesSql())) {
+        *error = DbError::cannotOpenError(statementError(list.lastError()).description);
+        return false;
+    }
+    QSet<QString> present;
+    while (list.next())
+        present.insert(list.value(0).toString().toLower());
+    for (const QString &table : requiredTables) {
+        if (!present.contains(table.toLower())) {
+            const QString what = t.engine == Dialect::SQLite
+                                     ? QStringLiteral("The file '%1'").arg(t.file)
+                                     : QStringLiteral("The database '%1' at %2").arg(t.database, serverAddress(t));
+            *error = DbError::cannotOpenError(QStringLiteral("%1 is not a Velmar company database.").arg(what));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -488,6 +596,8 @@ bool Connection::send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec
         return true;
     if (!lostConnection(q.lastError())) {
         *failure = statementError(q.lastError());
+        if (d->dialect.engine() == Dialect::SQLite)
+            failure->description = describeReadOnly(d->target.file, failure->description);
         return false;
     }
     // Outside a transaction a statement that may run twice is sent once
@@ -797,9 +907,10 @@ bool Connection::tableExists(const QString &fileOrConnectionString, const QStrin
 {
     if (error)
         *error = DbError();
+    // Opened to be read only: a file that is not ours stays as it was.
     Connection c(fileOrConnectionString, programDir);
     DbError e;
-    if (!c.open(&e)) {
+    if (!c.openAs(OpenMode::ReadOnly, {}, &e)) {
         if (error)
             *error = e;
         return false;

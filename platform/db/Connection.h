@@ -21,6 +21,9 @@
 // caller's rollback ends that transaction; the next one works). While the
 // server cannot be reached, each statement tries once more and fails with
 // "The company database at host:port cannot be reached. ...".
+//
+// SQLite's "attempt to write a readonly database" is completed with the file
+// or folder that cannot be written.
 
 #include "DbError.h"
 #include "Dialect.h"
@@ -60,6 +63,13 @@ public:
     // missing or not a database, a server that cannot be reached give an
     // error of kind CannotOpen.
     bool open(DbError *error = nullptr);
+    // Opens a company database as open() does, but before anything is
+    // written to it (the switch to WAL) refuses, with an error of kind
+    // CannotOpen, a SQLite file that PRAGMA quick_check finds damaged ("The
+    // company file '...' is damaged: restore it from a backup.") and a
+    // database that lacks any of the required tables ("... is not a Velmar
+    // company database."). A refused file is left byte for byte as it was.
+    bool openCompany(const QStringList &requiredTables, DbError *error = nullptr);
     void close();
     bool isOpen() const;
 
@@ -115,8 +125,8 @@ public:
                         DbError *error);
 
     // Whether the database of a file (or connection string) holds a table of
-    // that name, names compared in lower case. Opens its own connection and
-    // closes it after. False with *error set when the file cannot be opened
+    // that name, names compared in lower case. Opens its own connection, for
+    // reading only (the file is left as it was), and closes it after. False with *error set when the file cannot be opened
     // or is not a database.
     static bool tableExists(const QString &fileOrConnectionString, const QString &table,
                             const QString &programDir = QString(), DbError *error = nullptr);
@@ -125,6 +135,9 @@ public:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params, DbError *error);
 
 private:
+    enum class OpenMode { Plain, Company, ReadOnly };
+    bool openAs(OpenMode mode, const QStringList &requiredTables, DbError *error);
+    bool checkCompany(const QStringList &requiredTables, DbError *error);
     bool control(const QString &sql, DbError *error);
     // Lost server connections: a statement's failure tells whether the
     // connection is gone; the connection is then made again with the same

@@ -1,4 +1,6 @@
-// Connection strings, the data-source list, the table lookup in a file.
+// Connection strings, the data-source list, the table lookup in a file, the
+// checks that refuse a damaged or foreign company file, the messages of a
+// file or folder that cannot be written.
 // SQLite only: these cases are about files and the strings that name them
 // (a bare path, Dbq=, a data source, a file that is missing or not a
 // database). Statements and transactions on an open connection are in
@@ -6,6 +8,7 @@
 
 #include "Connection.h"
 #include "DataSourceList.h"
+#include "FileFaults.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -143,6 +146,131 @@ private slots:
             QVERIFY(!QFile::exists(path(fileThatMustNotAppear)));
         // Nothing was written to the files that are not databases.
         QCOMPARE(QFileInfo(path("empty.mdb")).size(), 0);
+    }
+
+    // A company is opened only when its file is sound and holds the
+    // company's tables; a damaged or foreign file is refused before
+    // anything is written to it: same bytes, no journal files, no switch
+    // of its journal mode.
+    void companyChecks_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<int>("damagedPage");
+        QTest::addColumn<QString>("expected");  // %F: the file; empty: opens
+        const QStringList company = {"create table rgroup (rgcode integer primary key, rgname varchar(25))",
+                                     "create table roommast (rocode integer primary key, roname varchar(10))"};
+        QStringList rows = company + QStringList{"begin"};
+        for (int i = 0; i < 300; ++i)
+            rows << QStringLiteral("insert into rgroup values (%1, 'group %1 with a name long enough')").arg(i);
+        rows << "commit";
+        QTest::newRow("a company") << company << 0 << QString();
+        QTest::newRow("another program's file")
+            << QStringList{"create table bill (billno integer)", "insert into bill values (7)"} << 0
+            << QStringLiteral("The file '%F' is not a Velmar company database.");
+        QTest::newRow("one table missing") << company.mid(0, 1) << 0
+                                           << QStringLiteral("The file '%F' is not a Velmar company database.");
+        QTest::newRow("damaged table root") << rows << 2
+                                            << QStringLiteral("The company file '%F' is damaged: restore it from a backup.");
+        QTest::newRow("damaged leaf page") << rows << 5
+                                           << QStringLiteral("The company file '%F' is damaged: restore it from a backup.");
+    }
+    void companyChecks()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(int, damagedPage);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Hotel Data.mdb");
+        QVERIFY(makeSqliteFile(file, QStringList{"pragma page_size = 4096"} + statements));
+        if (damagedPage > 0)
+            QVERIFY(damagePage(file, damagedPage));
+        const auto before = folderState(dir.path());
+
+        Connection c(file, dir.path());
+        DbError e;
+        const bool opened = c.openCompany({"RGROUP", "roommast"}, &e);
+        if (expected.isEmpty()) {
+            QVERIFY2(opened, qPrintable(e.description));
+            QCOMPARE(c.scalar("select count(*) from rgroup").toInt(), 0);
+            return;
+        }
+        QVERIFY(!opened);
+        QVERIFY(!c.isOpen());
+        QCOMPARE(e.kind, DbError::CannotOpen);
+        QCOMPARE(e.description, expected.replace("%F", file));
+        c.close();
+        QCOMPARE(folderState(dir.path()), before);
+        QCOMPARE(countRows(file, "select count(*) from pragma_journal_mode where journal_mode = 'wal'"), 0);
+    }
+
+    // Looking for a table reads the file and writes nothing to it: another
+    // program's file keeps its journal mode.
+    void tableExistsLeavesFileAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("restaurant.mdb");
+        QVERIFY(makeSqliteFile(file, {"create table bill (billno integer)", "insert into bill values (7)"}));
+        const auto before = folderState(dir.path());
+        DbError e;
+        QVERIFY(!Connection::tableExists(file, "DRCOMP", dir.path(), &e));
+        QVERIFY2(!e.isError(), qPrintable(e.description));
+        QVERIFY(Connection::tableExists(file, "BILL", dir.path(), &e));
+        QCOMPARE(folderState(dir.path()), before);
+    }
+
+    // "attempt to write a readonly database" says what cannot be written:
+    // the file, or the folder where its journal files are made.
+    void readOnlyNamesFileOrFolder_data()
+    {
+        QTest::addColumn<bool>("wal");
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::addColumn<bool>("failsAtOpen");
+        QTest::newRow("file read-only") << false << false << false;
+        QTest::newRow("folder read-only, rollback journal") << false << true << false;
+        QTest::newRow("folder read-only, WAL") << true << true << true;
+    }
+    void readOnlyNamesFileOrFolder()
+    {
+        QFETCH(bool, wal);
+        QFETCH(bool, folderReadOnly);
+        QFETCH(bool, failsAtOpen);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString file = dir.filePath("VELMarData.mdb");
+        QVERIFY(makeSqliteFile(file, {wal ? "pragma journal_mode = wal" : "pragma journal_mode = delete",
+                                      "create table rgroup (rgcode integer primary key)"}));
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                         | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                         | QFile::ExeOther;
+        const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder, folderReadOnly ? readOnly : all));
+        QVERIFY(QFile::setPermissions(file, folderReadOnly ? all : QFile::Permissions(readOnly & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))));
+        QString description;
+        bool opened = false;
+        {
+            AsOrdinaryUser user;
+            if (!user.ok()) {
+                QFile::setPermissions(folder, all);
+                QSKIP("no ordinary user to run as");
+            }
+            Connection c(file, folder);
+            DbError e;
+            opened = c.open(&e);
+            if (opened && c.exec("insert into rgroup values (1)", {}, &e) == -1)
+                description = e.description;
+            else if (!opened)
+                description = e.description;
+        }
+        QVERIFY(QFile::setPermissions(folder, all));
+        QCOMPARE(opened, !failsAtOpen);
+        const QString expected =
+            folderReadOnly ? QStringLiteral("attempt to write a readonly database: the folder '%1' cannot be written "
+                                            "(the database keeps its journal files beside 'VELMarData.mdb').")
+                                 .arg(folder)
+                           : QStringLiteral("attempt to write a readonly database: the file '%1' cannot be written.")
+                                 .arg(file);
+        QCOMPARE(description, expected);
     }
 
     void dataSourceList()

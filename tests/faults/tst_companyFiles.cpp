@@ -1,0 +1,185 @@
+// The login meets a company database that is not one: another program's
+// database, a damaged company file, a program folder that cannot be
+// written. Each is refused with words that say what is wrong, and nothing
+// is written into it (no users table, no change of its journal mode).
+
+#include "Connection.h"
+#include "FileFaults.h"
+#include "Schema.h"
+#include "TestEnv.h"
+#include "frmLogon.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// Logs in through the login window with the default super user.
+void pressOk(TestEnv &env)
+{
+    QPointer<frmLogon> w = new frmLogon;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtUID")), "VELMAR");
+    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtPWD")), "KWENDO");
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QVERIFY(!w.isNull());  // the window stays for another try
+    QVERIFY(!env.ctx.gConn);
+    delete w;
+}
+
+// A SQLite file as another program leaves it (rollback journal).
+bool makeForeignFile(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &s : statements)
+            ok = ok && QSqlQuery(db).exec(s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    return ok;
+}
+
+const char *const DataFileQuestion =
+    ";\n Click \"Yes\" if you like to select Data File or else Click \"No\" to continue with default Data ?";
+
+}  // namespace
+
+class tst_companyFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    // Another program's database named as a company: refused, offered the
+    // data-file choice, left as it was (no users table).
+    void foreignDatabaseIsRefused()
+    {
+        TestEnv env;
+        QString target, expected;
+        const QString folder = env.path(QStringLiteral("restaurant"));
+        QVERIFY(QDir().mkpath(folder));
+        if (env.onPostgres()) {
+            target = env.makeDatabase({QStringLiteral("create table bill (billno integer)")});
+            QVERIFY(!target.isEmpty());
+            Connection c = env.open(target);
+            Connection::Target t;
+            QVERIFY(Connection::resolve(target, env.dir(), &t, nullptr));
+            expected = QStringLiteral("The database '%1' at %2:%3 is not a Velmar company database.")
+                           .arg(t.database, t.host)
+                           .arg(t.port);
+        } else {
+            target = folder + QStringLiteral("/restaurant.mdb");
+            QVERIFY(makeForeignFile(target, {QStringLiteral("create table bill (billno integer)"),
+                                             QStringLiteral("insert into bill values (7)")}));
+            expected = QStringLiteral("The file '%1' is not a Velmar company database.").arg(target);
+        }
+        env.addCompany(QStringLiteral("Velmar Hotel"), target);
+        const auto before = folderState(folder);
+
+        env.dialogs.answer(Msg::Yes);  // choose a data file: the dialog is cancelled
+        pressOk(env);
+        QCOMPARE(env.dialogs.shown.first().text,
+                 QStringLiteral("-2147467259  ") + expected + QLatin1String(DataFileQuestion));
+        QCOMPARE(env.dialogs.shown.size(), 2);  // the question and the cancelled file dialog
+        QCOMPARE(folderState(folder), before);
+        Connection c = env.open(target);
+        QVERIFY(!c.hasTable(QStringLiteral("loguser")));
+        QCOMPARE(c.tables(), QStringList{QStringLiteral("bill")});
+    }
+
+    // A damaged company file: refused before the users table goes in.
+    void damagedFileIsRefused()
+    {
+        TestEnv env;
+        if (env.onPostgres())
+            QSKIP("a damaged file is SQLite's: the server keeps its own files");
+        const QString folder = env.path(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = env.makeCompanyDatabaseFile(folder + QStringLiteral("/VELMarData.mdb"));
+        int page = 0;
+        {
+            Connection c = env.open(file);
+            page = c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'checkin'")).toInt();
+            QCOMPARE(c.scalar(QStringLiteral("pragma page_size")).toInt(), 4096);
+        }
+        QVERIFY(page > 1);
+        QVERIFY(damagePage(file, page));
+        env.addCompany(QStringLiteral("Velmar Hotel"), file);
+        const auto before = folderState(folder);
+
+        env.dialogs.answer(Msg::Yes);
+        pressOk(env);
+        QCOMPARE(env.dialogs.shown.first().text,
+                 QStringLiteral("-2147467259  The company file '%1' is damaged: restore it from a backup.").arg(file)
+                     + QLatin1String(DataFileQuestion));
+        QCOMPARE(folderState(folder), before);
+    }
+
+    // A sound company without its users table still gets it, with the
+    // first super user.
+    void soundCompanyGetsItsUsers()
+    {
+        TestEnv env;
+        const QString db = env.makeReadyCompany();
+        QPointer<frmLogon> w = new frmLogon;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtUID")), "VELMAR");
+        QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtPWD")), "KWENDO");
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QCOMPARE(env.dialogs.lastMessage(),
+                 QStringLiteral("New User File Created with Default User ID VELMAR Password KWENDO"));
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(env.ctx.gConn);
+        QVERIFY(env.open(db).hasTable(QStringLiteral("loguser")));
+    }
+
+    // A program folder that cannot be written: the company list (a WAL
+    // file) cannot be read there, and the message names the folder.
+    void readOnlyProgramFolder()
+    {
+        TestEnv env;
+        if (env.onPostgres())
+            QSKIP("the program folder's files are SQLite's");
+        env.makeReadyCompany();
+        const QString folder = env.dir();
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                         | QFile::WriteOther | QFile::ExeOther;
+        for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files))
+            QVERIFY(QFile::setPermissions(fi.filePath(), all));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther));
+        {
+            AsOrdinaryUser user;
+            if (!user.ok()) {
+                QFile::setPermissions(folder, all);
+                QSKIP("no ordinary user to run as");
+            }
+            QPointer<frmLogon> w = new frmLogon;
+            w->show();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QCoreApplication::processEvents();
+            delete w;
+        }
+        QVERIFY(QFile::setPermissions(folder, all));
+        QVERIFY(!env.dialogs.shown.isEmpty());
+        QCOMPARE(env.dialogs.shown.first().text,
+                 QStringLiteral("-2147467259  attempt to write a readonly database: the folder '%1' cannot be "
+                                "written (the database keeps its journal files beside 'Company.mdb').")
+                     .arg(folder));
+    }
+};
+
+QTEST_MAIN(tst_companyFiles)
+#include "tst_companyFiles.moc"
