@@ -1,6 +1,7 @@
 #include "DatabaseFiles.h"
 
 #include "Connection.h"
+#include "DataSourceList.h"
 #include "Schema.h"
 
 #include <QAtomicInt>
@@ -29,9 +30,10 @@ void removeDatabaseFile(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-bool createFile(const QString &path, const std::function<bool(Connection &, QString *)> &build, QString *error)
+bool createFile(const QString &path, const std::function<bool(Connection &, QString *)> &build, QString *error,
+                std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
-    if (!createEmptySqliteFile(path, error))
+    if (!createEmptySqliteFile(path, error, permissions))
         return false;
     bool ok = false;
     QString message;
@@ -39,7 +41,7 @@ bool createFile(const QString &path, const std::function<bool(Connection &, QStr
         Connection conn(path);
         DbError e;
         if (!conn.open(&e))
-            message = QStringLiteral("Cannot open %1: %2").arg(path, e.description);
+            message = QStringLiteral("Cannot open %1: %2").arg(maskPasswords(path), e.description);
         else
             ok = build(conn, &message);
         conn.close();
@@ -66,15 +68,27 @@ const char *const UserRelationsSql =
 // path. A zero-length file is an empty database to SQLite but not yet to a
 // Connection, which opens only files that carry the database header: setting
 // the journal mode writes it.
-bool createEmptySqliteFile(const QString &path, QString *error)
+bool createEmptySqliteFile(const QString &path, QString *error, std::optional<QFileDevice::Permissions> permissions)
 {
     QFile file(path);
     if (QFileInfo::exists(path))
-        return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(maskPasswords(path)));
+    // Made for its owner alone, then given its permissions whatever the
+    // file-creation mask: nobody else can open it in between. SQLite gives
+    // its journal files the same permissions.
+    const bool made = permissions ? file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                  : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (made && permissions && !file.setPermissions(*permissions)) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(maskPasswords(path), why));
+    }
+    if (!made) {
         if (QFileInfo::exists(path))
-            return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(path));
-        return fail(error, QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+            return fail(error, QStringLiteral("%1 exists already; it is left as it is.").arg(maskPasswords(path)));
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(maskPasswords(path), file.errorString()));
     }
     file.close();
 
@@ -96,7 +110,7 @@ bool createEmptySqliteFile(const QString &path, QString *error)
     QSqlDatabase::removeDatabase(name);
     if (!message.isEmpty()) {
         removeDatabaseFile(path);
-        return fail(error, QStringLiteral("Cannot create %1: %2").arg(path, message));
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(maskPasswords(path), message));
     }
     return true;
 }
@@ -108,7 +122,8 @@ bool createCompanyDatabaseFile(const QString &path, QString *error)
 
 bool createCompanyListFile(const QString &path, QString *error)
 {
-    return createFile(path, [](Connection &c, QString *e) { return createCompanyList(c, e); }, error);
+    return createFile(path, [](Connection &c, QString *e) { return createCompanyList(c, e); }, error,
+                      PasswordFilePermissions);
 }
 
 bool isPostgresUrl(const QString &target)
@@ -117,31 +132,16 @@ bool isPostgresUrl(const QString &target)
            || target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-QString displayUrl(const QString &url)
-{
-    QUrl u(url, QUrl::StrictMode);
-    if (!u.isValid())
-        return QStringLiteral("(an invalid connection string)");
-    u.setPassword(QString());
-    QUrlQuery query(u);
-    if (query.hasQueryItem(QStringLiteral("password"))) {
-        query.removeAllQueryItems(QStringLiteral("password"));
-        u.setQuery(query);
-    }
-    return u.toString();
-}
-
 bool createCompanyServerDatabase(const QString &url, QString *error)
 {
     Connection::Target target;
     DbError e;
     // Resolved here first: a connection string the connection cannot read
     // would otherwise come back in its message, password and all.
-    if (!isPostgresUrl(url) || !Connection::resolve(url, QString(), &target, &e)
-        || target.engine != Dialect::PostgreSQL)
+    if (!Connection::resolve(url, QString(), &target, &e) || target.engine != Dialect::PostgreSQL)
         return fail(error, QStringLiteral("Not a valid PostgreSQL connection string; write "
                                           "postgresql://USER:PASSWORD@HOST:PORT/DATABASE."));
-    const QString shown = displayUrl(url);
+    const QString shown = maskPasswords(url);
     if (target.database.isEmpty())
         return fail(error, QStringLiteral("%1 names no database.").arg(shown));
 

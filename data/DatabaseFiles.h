@@ -9,20 +9,26 @@
 // only while it holds no table or view, so an existing company is never
 // touched.
 
+#include <QFileDevice>
 #include <QString>
 
+#include <optional>
+
 // A new SQLite file holding no table yet, ready for a Connection (which
-// never creates a file). Refuses an existing file.
-bool createEmptySqliteFile(const QString &path, QString *error = nullptr);
+// never creates a file). Refuses an existing file. The file is made with the
+// given permissions (else as the user's file-creation mask has it).
+bool createEmptySqliteFile(const QString &path, QString *error = nullptr,
+                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 bool createCompanyDatabaseFile(const QString &path, QString *error = nullptr);
+// The company list can hold connection passwords (DIRNAME): it is made with
+// PasswordFilePermissions.
 bool createCompanyListFile(const QString &path, QString *error = nullptr);
 
 // Whether a target is a PostgreSQL connection string ("postgresql://..." or
 // "postgres://...") rather than a file.
 bool isPostgresUrl(const QString &target);
-// The connection string as messages may show it: without its password.
-QString displayUrl(const QString &url);
 // Creates the company schema in the existing, empty PostgreSQL database the
-// connection string names.
+// connection string names (an address, or Driver={PostgreSQL};Server=...).
+// Messages show the string with its password masked (maskPasswords).
 bool createCompanyServerDatabase(const QString &url, QString *error = nullptr);

@@ -2,8 +2,10 @@
 //
 //   velmar-db company FILE       an empty company database (SQLite)
 //   velmar-db company postgresql://user:password@host:port/db
+//   velmar-db company "Driver={PostgreSQL};Server=..;Database=..;Uid=..;Pwd=.."
 //                                the company's tables in an existing, empty
-//                                PostgreSQL database
+//                                PostgreSQL database (messages never show
+//                                the password)
 //   velmar-db companylist FILE   an empty company list (SQLite)
 //   velmar-db layout DIR         the data of a ready program folder
 //
@@ -11,11 +13,13 @@
 // holds tables. Exit code 0 on success, 1 when the database could not be
 // made, 2 on bad arguments.
 
+#include "Connection.h"
 #include "DatabaseFiles.h"
 #include "ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -40,20 +44,34 @@ int makeFile(const QString &path, bool (*create)(const QString &, QString *), co
         err << "velmar-db: " << error << Qt::endl;
         return 1;
     }
-    out << "Created " << what << " " << QDir::toNativeSeparators(path) << Qt::endl;
+    out << "Created " << what << " " << maskPasswords(QDir::toNativeSeparators(path)) << Qt::endl;
     return 0;
 }
 
+// A target is a SQLite file, or a connection string: an address or
+// Driver={PostgreSQL};... (a server's database), Driver=...;Dbq=FILE (that
+// file).
 int makeCompany(const QString &target, QTextStream &out, QTextStream &err)
 {
-    if (!isPostgresUrl(target))
-        return makeFile(target, createCompanyDatabaseFile, QStringLiteral("empty company database"), out, err);
+    Connection::Target resolved;
+    DbError e;
+    const bool named = Connection::resolve(target, QString(), &resolved, &e);
+    if (!isPostgresUrl(target) && !(named && resolved.engine == Dialect::PostgreSQL)) {
+        if (!named) {
+            err << "velmar-db: " << e.description << Qt::endl;
+            return 1;
+        }
+        // A path is used as given; a Dbq= string gives its file.
+        const bool path = QDir::cleanPath(QFileInfo(target).absoluteFilePath()) == resolved.file;
+        return makeFile(path ? target : resolved.file, createCompanyDatabaseFile,
+                        QStringLiteral("empty company database"), out, err);
+    }
     QString error;
     if (!createCompanyServerDatabase(target, &error)) {
         err << "velmar-db: " << error << Qt::endl;
         return 1;
     }
-    out << "Created the company in " << displayUrl(target) << Qt::endl;
+    out << "Created the company in " << maskPasswords(target) << Qt::endl;
     return 0;
 }
 

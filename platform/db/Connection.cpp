@@ -166,14 +166,6 @@ bool parsePostgresUrl(const QString &text, Connection::Target *t)
     return true;
 }
 
-// A connection address as it may be shown: the password left out.
-QString withoutPassword(const QString &address)
-{
-    static const QRegularExpression password(QStringLiteral("(://[^/@:]*:)[^@]*@"));
-    QString out = address;
-    return out.replace(password, QStringLiteral("\\1***@"));
-}
-
 // SQLite's words for a damaged file (SQLITE_CORRUPT).
 bool damageText(const QString &text)
 {
@@ -253,6 +245,19 @@ bool checkSqliteFile(const QString &path, DbError *error)
 
 } // namespace
 
+QString maskPasswords(const QString &text)
+{
+    // user:password@ of an address; PWD=, password= of a key=value string
+    // or of an address's query, braced or up to the next separator.
+    static const QRegularExpression address(QStringLiteral("(://[^/@:\\s]*:)[^@\\s]*@"));
+    static const QRegularExpression keyed(QStringLiteral("\\b(pwd|password)(\\s*=\\s*)(\\{[^}]*\\}|[^;&\\s'\"]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(address, QStringLiteral("\\1***@"));
+    out.replace(keyed, QStringLiteral("\\1\\2***"));
+    return out;
+}
+
 Connection::Connection() : d(std::make_shared<ConnectionPrivate>()) {}
 
 Connection::Connection(const QString &connectionString, const QString &programDir)
@@ -287,7 +292,7 @@ bool Connection::resolve(const QString &connectionString, const QString &program
         || cs.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
         if (!parsePostgresUrl(cs, target)) {
             *err = DbError::cannotOpenError(
-                QStringLiteral("Invalid connection address '%1'.").arg(withoutPassword(cs)));
+                QStringLiteral("Invalid connection address '%1'.").arg(maskPasswords(cs)));
             return false;
         }
         return true;

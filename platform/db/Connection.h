@@ -154,6 +154,11 @@ private:
     std::shared_ptr<ConnectionPrivate> d;
 };
 
+// A text (a connection string, or a message that holds one) as it may be
+// shown: every password masked as "***", in each of its forms: "PWD=...",
+// "password=..." (also in an address's query) and "://user:password@".
+QString maskPasswords(const QString &text);
+
 // Runs a block of writes as one transaction: rolls back unless committed.
 class Transaction {
 public:

@@ -1,5 +1,7 @@
 #include "DataSourceList.h"
 
+#include "Connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,8 +136,10 @@ bool DataSourceList::load(QList<Section> *sections, QString *reason) const
 
 bool DataSourceList::save(const QList<Section> &sections, QString *reason) const
 {
+    const bool exists = QFileInfo::exists(m_path);
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)
+        || (!exists && !f.setPermissions(PasswordFilePermissions))) {
         if (reason)
             *reason = QStringLiteral("Cannot write %1: %2").arg(m_path, f.errorString());
         return false;
@@ -252,7 +256,7 @@ bool DataSourceList::add(const QString &name, const QString &driver, const QStri
         if (!same) {
             if (reason)
                 *reason = QStringLiteral("Data source \"%1\" already exists for %2")
-                              .arg(existing->name, oldDbq.isEmpty() ? oldConnect : oldDbq);
+                              .arg(existing->name, maskPasswords(oldDbq.isEmpty() ? oldConnect : oldDbq));
             return false;
         }
     } else {

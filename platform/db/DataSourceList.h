@@ -2,12 +2,20 @@
 // The data-source list: "DataSources.ini" in the program folder, one section
 // per data-source name (names ignore case and may hold blanks and dots), with
 // the keys "Driver", "DBQ" (database file), "UID", "PWD" and, for a
-// PostgreSQL source, "Connect" (a postgresql:// URL).
+// PostgreSQL source, "Connect" (a postgresql:// URL). A new list is made
+// with PasswordFilePermissions; an existing one keeps its permissions.
 
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+// Files that can hold a connection password (the data-source list, the
+// company list) are made readable and writable by their owner and group only:
+// the terminals sharing a program folder share one group.
+inline constexpr QFileDevice::Permissions PasswordFilePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 
 struct DataSource {
     QString name;

@@ -1,5 +1,8 @@
 #include "UserValues.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 UserValues::UserValues()
@@ -48,9 +51,39 @@ bool UserValues::set(const QString &section, const QString &name, const QString 
 {
     if (section.isEmpty() || name.isEmpty())
         return false;
+    if (!keepPrivate())
+        return false;
     m_settings->beginGroup(storedGroup(section));
     m_settings->setValue(storedKey(name), value);
     m_settings->endGroup();
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    // Rewriting keeps the file's permissions; a file that another program
+    // made open to others is closed to them now.
+    return m_settings->status() == QSettings::NoError && keepPrivate();
+}
+
+bool UserValues::keepPrivate() const
+{
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo file(m_settings->fileName());
+    // The folders made for the file are their user's alone.
+    QStringList missing;
+    for (QString folder = file.absolutePath(); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString &folder : missing) {
+        if (!QDir().mkdir(folder, ownerOnly | QFileDevice::ExeOwner) && !QFileInfo(folder).isDir())
+            return false;
+    }
+    if (!file.exists()) {
+        QFile f(file.filePath());
+        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) || file.exists();
+    }
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return !(file.permissions() & others) || QFile::setPermissions(file.filePath(), ownerOnly);
 }

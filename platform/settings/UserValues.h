@@ -3,6 +3,9 @@
 // "UsID", "Pwd"; "Security" / "ShowMenu", "MenualREGNo"). Section and value
 // names match without regard to case: asking for "UsId" finds the value
 // stored as "UsID", and writing "UsId" replaces it. A missing value reads "".
+//
+// The file can hold a saved password: it is its user's alone (0600), and the
+// folders Velmar makes for it too (0700).
 
 #include <QString>
 #include <memory>
@@ -28,6 +31,9 @@ private:
     // or the asked one when none is stored yet.
     QString storedGroup(const QString &section) const;
     QString storedKey(const QString &name) const;
+    // Makes the file (and its missing folders) its user's alone before a
+    // write, and tightens an existing file's permissions.
+    bool keepPrivate() const;
 
     std::unique_ptr<QSettings> m_settings;
 };

@@ -11,7 +11,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,6 +142,33 @@ private slots:
         QCOMPARE(count(file, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"), 1LL);
     }
 
+    // The files that can hold a connection password are made readable and
+    // writable by their owner and group only, whatever the file-creation
+    // mask; the company list's journal files follow it.
+    void passwordFilesForOwnerAndGroupOnly()
+    {
+        const auto mode = [](const QString &file) {
+            return QFile::permissions(file)
+                   & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                      | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        };
+        const auto ownerAndGroup = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        const QString dir = m_dir.filePath("shared program");
+        const mode_t mask = umask(0);
+        const Run r = runTool({"layout", dir});
+        umask(mask);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(mode(dir + "/Company.mdb"), ownerAndGroup);
+        QCOMPARE(mode(dir + "/DataSources.ini"), ownerAndGroup);
+        {
+            Connection list(dir + "/Company.mdb");
+            QVERIFY(list.open());
+            QCOMPARE(list.scalar("select count(*) from DRCOMP").toInt(), 1);
+            QVERIFY(QFile::exists(dir + "/Company.mdb-wal"));
+            QCOMPARE(mode(dir + "/Company.mdb-wal"), ownerAndGroup);
+        }
+    }
+
     void existingFilesAreNeverOverwritten_data()
     {
         QTest::addColumn<QString>("command");
@@ -208,6 +238,7 @@ private slots:
         QTest::addColumn<QString>("scheme");
         QTest::newRow("postgresql://") << "postgresql://";
         QTest::newRow("postgres://") << "postgres://";
+        QTest::newRow("ODBC-style string") << "Driver={PostgreSQL}";
     }
 
     // An empty database receives the company; a second run leaves it (and the
@@ -219,11 +250,17 @@ private slots:
         QString error;
         QString url = PgServer::instance().createDatabase(&error);
         QVERIFY2(!url.isEmpty(), qPrintable(error));
-        url.replace(QStringLiteral("postgresql://"), scheme);
-        const QString target = withPassword(url);
+        QString target = withPassword(QString(url).replace(QStringLiteral("postgresql://"), scheme));
+        if (scheme.startsWith("Driver=")) {
+            const QUrl u(url);
+            const QUrlQuery query(u);
+            target = QStringLiteral("Driver={PostgreSQL};Server=%1;Port=%2;Database=%3;Uid=postgres;PWD=%4;")
+                         .arg(query.queryItemValue("host", QUrl::FullyDecoded), query.queryItemValue("port"),
+                              u.path().mid(1), QLatin1String(Password));
+        }
 
         const Run r = runTool({"company", target});
-        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         QVERIFY2(r.out.contains(QUrl(url).path().mid(1)), qPrintable(r.out));
         QVERIFY(!r.out.contains(Password));
@@ -299,6 +336,14 @@ private slots:
             << QStringLiteral("postgresql://clerk:%1@localhost:5432").arg(Password) << "names no database";
         QTest::newRow("not a connection string")
             << QStringLiteral("postgresql://clerk:%1@[bad/hotel").arg(Password) << "Not a valid";
+        QTest::newRow("ODBC-style string, no server")
+            << QStringLiteral("Driver={PostgreSQL};Server=%1;Port=5;Database=hotel;Uid=clerk;PWD=%2;")
+                   .arg(m_dir.path(), Password)
+            << "Cannot connect";
+        QTest::newRow("ODBC-style string, password in braces")
+            << QStringLiteral("Driver={PostgreSQL};Server=%1;Port=5;Database=hotel;Uid=clerk;Pwd={%2;x};")
+                   .arg(m_dir.path(), Password)
+            << "Cannot connect";
     }
 
     void postgresqlDatabaseThatCannotBeReachedFails()

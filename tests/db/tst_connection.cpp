@@ -273,6 +273,51 @@ private slots:
         QCOMPARE(description, expected);
     }
 
+    // Every form a password takes in a connection string is masked, in a
+    // string alone and inside a message; a string without one is left.
+    void passwordsMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("address") << "postgresql://clerk:s3cret@dbserver:5432/hotel"
+                                 << "postgresql://clerk:***@dbserver:5432/hotel";
+        QTest::newRow("address, password in the query")
+            << "postgresql://clerk@/hotel?host=/run/pg&password=s3cret&port=5432"
+            << "postgresql://clerk@/hotel?host=/run/pg&password=***&port=5432";
+        QTest::newRow("ODBC-style") << "Driver={PostgreSQL};Server=db;Database=hotel;Uid=clerk;PWD=s3cret;"
+                                    << "Driver={PostgreSQL};Server=db;Database=hotel;Uid=clerk;PWD=***;";
+        QTest::newRow("braced, with a semicolon") << "Uid=clerk;pwd={s3;cret};Server=db"
+                                                  << "Uid=clerk;pwd=***;Server=db";
+        QTest::newRow("keyword with blanks") << "user=clerk password = s3cret dbname=hotel"
+                                             << "user=clerk password = *** dbname=hotel";
+        QTest::newRow("inside a message")
+            << "Data source \"Hotel\" already exists for postgresql://clerk:s3cret@db/hotel"
+            << "Data source \"Hotel\" already exists for postgresql://clerk:***@db/hotel";
+        QTest::newRow("empty password") << "DSN=Hotel;UID=admin;PWD=;" << "DSN=Hotel;UID=admin;PWD=;";
+        QTest::newRow("no password") << "postgresql://clerk@db:5432/hotel" << "postgresql://clerk@db:5432/hotel";
+        QTest::newRow("a path") << "/srv/velmar/VELMarData.mdb" << "/srv/velmar/VELMarData.mdb";
+    }
+    void passwordsMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(maskPasswords(text), shown);
+    }
+
+    // A data source refused because its name stands for another server
+    // does not show that server's password.
+    void dataSourceRefusalHidesPassword()
+    {
+        QTemporaryDir dir;
+        DataSourceList list(dir.path());
+        QString reason;
+        QVERIFY(list.add("Hotel", "PostgreSQL", "DSN=Hotel;DRIVER={PostgreSQL};CONNECT=postgresql://clerk:s3cret@db/hotel;",
+                         &reason));
+        QVERIFY(!list.add("Hotel", "PostgreSQL", "DSN=Hotel;DRIVER={PostgreSQL};CONNECT=postgresql://clerk:other@db/x;",
+                          &reason));
+        QCOMPARE(reason, QString("Data source \"Hotel\" already exists for postgresql://clerk:***@db/hotel"));
+    }
+
     void dataSourceList()
     {
         QTemporaryDir dir;

@@ -3,10 +3,13 @@
 #include "IniFile.h"
 #include "UserValues.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -237,6 +240,43 @@ private slots:
         QStringList keys = raw.childKeys();
         keys.sort();
         QCOMPARE(keys, (QStringList{QStringLiteral("Pwd"), QStringLiteral("UsID")}));
+    }
+
+    // The per-user file holds the saved password: made for its user alone,
+    // with the folders made for it, whatever the file-creation mask; a file
+    // left open to others is closed at the next write; folders that were
+    // there keep their permissions.
+    void userValuesKeptPrivate()
+    {
+        constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                | QFile::WriteOther | QFile::ExeOther;
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const auto homeMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(home, homeMode));
+        const QString file = home + QStringLiteral("/.config/Velmar/Velmar.conf");
+        const mode_t mask = umask(0);  // nothing taken away by the mask
+        {
+            UserValues values(file);
+            QVERIFY(values.set("User", "UsID", "admin"));
+            QVERIFY(values.set("User", "Pwd", "secret"));
+        }
+        umask(mask);
+        QCOMPARE(QFile::permissions(file) & (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString &folder : {home + QStringLiteral("/.config"), home + QStringLiteral("/.config/Velmar")})
+            QCOMPARE(QFile::permissions(folder) & (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QFile::permissions(home) & (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                 homeMode);
+
+        const QString old = writeFile(QStringLiteral("old.conf"), "[User]\nUsID=admin\n");
+        QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        UserValues values(old);
+        QVERIFY(values.set("User", "Pwd", "secret"));
+        QCOMPARE(QFile::permissions(old) & others, QFile::Permissions());
+        QCOMPARE(values.get("User", "UsID"), QStringLiteral("admin"));
     }
 
     void userValuesWrittenByAnotherInstanceAreSeen()
