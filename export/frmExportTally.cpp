@@ -153,8 +153,12 @@ TallyPoster frmExportTally::poster()
 void frmExportTally::listRows(Kind kind)
 {
     const QDate from = DateFromText(m_from->text()), to = DateFromText(m_to->text());
-    if (!from.isValid() || !to.isValid())
-        return ShowExportError(ErrorNo::WrongType, QStringLiteral("Type mismatch"));
+    if (!from.isValid() || !to.isValid()) {
+        QLineEdit *box = from.isValid() ? m_to : m_from;
+        ShowErrorBox(NotADateText(box->text(), from.isValid() ? QStringLiteral("To") : QStringLiteral("Date From")));
+        box->setFocus();
+        return;
+    }
     if (!app().gConn)
         return ShowExportError(DbError::UnspecifiedError, QStringLiteral("No database is open."));
     Connection &conn = *app().gConn;

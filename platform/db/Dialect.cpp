@@ -326,6 +326,17 @@ bool Dialect::changesSchema(const QString &sql)
            || head.startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
 }
 
+int Dialect::characters(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // The second half of a surrogate pair belongs to the first.
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++n;
+    }
+    return n;
+}
+
 bool Dialect::readsOnly(const QString &sql)
 {
     static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|merge|into)\\b"),

@@ -84,6 +84,10 @@ public:
     QList<ColumnInfo> columns(const QSqlDatabase &db, const QString &table,
                               QString *catalogueName = nullptr) const;
     void forgetColumns() const { m_columnCache.clear(); }
+    // The characters of a text as a text column counts them: code points,
+    // so an emoji is one character, not the two UTF-16 units it takes.
+    static int characters(QStringView text);
+
     // Whether a statement may change the schema (CREATE, DROP, ALTER).
     static bool changesSchema(const QString &sql);
     // Whether a statement only reads (SELECT, or WITH ... SELECT without a

@@ -571,7 +571,7 @@ bool RecordSet::coerce(int index, const QVariant &in, QVariant *out)
             s = in.toString();
         }
         // A declared width is kept on every engine.
-        if (!f.baseColumn.isEmpty() && f.definedSize > 0 && s.size() > f.definedSize)
+        if (!f.baseColumn.isEmpty() && f.definedSize > 0 && Dialect::characters(s) > f.definedSize)
             return setError(DbError::TypeMismatch,
                             QStringLiteral("The text is too long for the field '%1' (at most %2 characters).")
                                 .arg(f.name)

@@ -764,6 +764,22 @@ private slots:
         QCOMPARE(lu->field(0).definedSize, 50);
     }
 
+    // A text's width is counted in characters as the column counts them:
+    // 25 emoji (50 UTF-16 units) fit varchar(25), and are stored whole; a
+    // 26th is refused.
+    void widthInCharacters()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        auto rs = m_conn.query("select rgcode, rgname from rgroup where rgcode = ?", {1});
+        QVERIFY(rs && rs->recordCount() == 1);
+        QVERIFY2(rs->setValue("rgname", smile.repeated(25)), qPrintable(rs->lastError().description));
+        QVERIFY2(rs->update(), qPrintable(rs->lastError().description));
+        QCOMPARE(m_reader.scalar("select rgname from rgroup where rgcode = 1").toString(), smile.repeated(25));
+        QVERIFY(!rs->setValue("rgname", smile.repeated(26)));
+        QCOMPARE(rs->lastError().number, DbError::TypeMismatch);
+        QCOMPARE(rs->lastError().description, QString("The text is too long for the field 'rgname' (at most 25 characters)."));
+    }
+
     void handMadeRowsAndCopies()
     {
         RecordSet rs({"Bill", "Amount"}, {{"B1", 100.0}, {"B2", QVariant()}, {"B3", 50.5}});

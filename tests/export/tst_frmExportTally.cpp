@@ -179,7 +179,12 @@ private slots:
         }
         period("32/12/2026", "10/12/2026");
         QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
-        QCOMPARE(env->dialogs.lastMessage(), QString("13  Type mismatch"));
+        QCOMPARE(env->dialogs.lastMessage(), QString("'32/12/2026' in 'Date From' is not a date (dd/mm/yyyy)."));
+        QCOMPARE(rows().size(), 1);
+        period("10/12/2026", "31/02/2026");
+        QTest::mouseClick(button("cmdUpdateBills"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.lastMessage(), QString("'31/02/2026' in 'To' is not a date (dd/mm/yyyy)."));
+        QVERIFY(box(5)->hasFocus());
         QCOMPARE(rows().size(), 1);
         QVERIFY(tally->requests.isEmpty());
     }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -345,6 +347,77 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("12345678"));
         box.setText(QStringLiteral("12345.675"));
         QCOMPARE(box.text(), QStringLiteral("12345.675"));
+    }
+
+    // A paste cut to the room left, counted in characters (an emoji is
+    // one), and a beep (inputRejected) for what was left out; a paste or
+    // a keystroke that fits goes in whole and quietly.
+    void typingLimitCutsPaste_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");  // where the paste goes in
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("beeped");
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+        QTest::newRow("fits") << "Room" << 4 << " 101" << "Room 101" << false;
+        QTest::newRow("cut at the end") << "Room" << 4 << " 101 front" << "Room 101" << true;
+        QTest::newRow("cut in the middle") << "Rm 1" << 3 << "North wing " << "Rm Nort1" << true;
+        QTest::newRow("emoji counts one") << "Guest" << 5 << smile + smile + smile << "Guest" + smile + smile + smile
+                                          << false;
+        QTest::newRow("emoji never halved") << "Guest 1" << 7 << smile + "x" << "Guest 1" + smile << true;
+        QTest::newRow("full box takes nothing") << "12345678" << 8 << "9" << "12345678" << true;
+    }
+    void typingLimitCutsPaste()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(bool, beeped);
+        QLineEdit box;
+        setTypingLimit(&box, 8);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.setText(before);
+        box.setCursorPosition(cursor);
+        QSignalSpy beeps(&box, &QLineEdit::inputRejected);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.text(), after);
+        QCOMPARE(beeps.size() > 0, beeped);
+        // A key typed into the box the paste filled is refused.
+        if (beeped) {
+            QTest::keyClick(&box, Qt::Key_Z);
+            QCOMPARE(box.text(), after);
+        }
+    }
+
+    // A selection replaced by a paste: the room is what the rest of the
+    // text leaves; text the program set longer than the limit stays whole
+    // and takes no more.
+    void typingLimitPasteOverSelection()
+    {
+        QLineEdit box;
+        setTypingLimit(&box, 8);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.setText("ABCDEFGH");
+        box.setSelection(2, 4);  // CDEF
+        QGuiApplication::clipboard()->setText("123456");
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.text(), QString("AB1234GH"));
+        box.setText("154320.885");  // the program's, wider than the box
+        QSignalSpy beeps(&box, &QLineEdit::inputRejected);
+        box.setCursorPosition(10);
+        QTest::keyClick(&box, Qt::Key_5);
+        QCOMPARE(box.text(), QString("154320.885"));
+        QCOMPARE(beeps.size(), 1);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_7);
+        QCOMPARE(box.text(), QString("154320.7"));
     }
 
     // Bound values by number or text; a value no row has empties the box.
