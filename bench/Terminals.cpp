@@ -85,7 +85,7 @@ int benchTerminalWorker(const QStringList &args)
     // again, longer each time up to 2 s, instead of failing as fast as it can.
     int pauseMs = 0;
     auto note = [&t, &conn, &pauseMs, end](const QString &message, bool failure) {
-        if (failure && conn.lastError().connectionLost()) {
+        if (conn.lastError().connectionLost()) {
             ++t.lost;
             pauseMs = pauseMs == 0 ? 250 : std::min(2 * pauseMs, 2000);
             std::printf("lost: %s\n", qPrintable(QString(message).replace('\n', ' ')));
@@ -360,10 +360,15 @@ int benchTerminals(const QStringList &args, const QString &program)
          total.receipts},
     };
     for (const auto &c : tallies) {
-        const bool ok = c.now - c.before == c.reported;
+        // A write whose commit reached the server just as the connection
+        // broke is written although it was reported lost; never the other
+        // way round.
+        const qint64 written = c.now - c.before;
+        const bool ok = written == c.reported || (written > c.reported && written - c.reported <= total.lost);
         passed = passed && ok;
-        std::printf("%-4s %s written equal those reported (%lld, reported %lld)\n", ok ? "ok" : "FAIL", c.name,
-                    c.now - c.before, c.reported);
+        std::printf("%-4s %s written equal those reported (%lld, reported %lld%s)\n", ok ? "ok" : "FAIL", c.name,
+                    written, c.reported,
+                    written > c.reported && ok ? ", the rest among those lost on the way" : "");
     }
     // Two terminals taking one free room at once: one of them is refused.
     error.clear();

@@ -93,6 +93,20 @@ DbError unreachableError(const Connection::Target &t)
 }
 
 // A write whose transaction went with the connection.
+// A commit whose answer went with the connection: the server may have
+// saved the change before it went.
+DbError commitUnknownError(const Connection::Target &t, bool reachable)
+{
+    return DbError::connectionLostError(
+        reachable ? QStringLiteral("The connection to the company database at %1 was lost while the change was being "
+                                   "committed: look whether it was saved before you save it again.")
+                        .arg(serverAddress(t))
+                  : QStringLiteral("The company database at %1 cannot be reached; it went while the change was being "
+                                   "committed: once it is back, look whether the change was saved before you save it "
+                                   "again.")
+                        .arg(serverAddress(t)));
+}
+
 DbError notSavedError(const Connection::Target &t, bool reachable)
 {
     return DbError::connectionLostError(
@@ -536,8 +550,10 @@ bool Connection::lostConnection(const QSqlError &e) const
         return connectionState(state);
     // A failure the client library found itself ("server closed the
     // connection unexpectedly", "no connection to the server") carries no
-    // state from the server. The connection is gone when a trivial
-    // statement fails the same way.
+    // state from the server. The connection is gone when the driver counts
+    // it closed, or when a trivial statement fails the same way.
+    if (!database().isOpen())
+        return true;
     QSqlQuery probe(database());
     if (probe.exec(QStringLiteral("SELECT 1")))
         return false;
@@ -835,8 +851,12 @@ bool Connection::commit(DbError *error)
         }
         QSqlDatabase db = database();
         d->txDepth = 0;
-        if (!db.commit())
-            return fail(lostConnection(db.lastError()) ? afterLoss(true) : statementError(db.lastError()), error);
+        if (!db.commit()) {
+            if (!lostConnection(db.lastError()))
+                return fail(statementError(db.lastError()), error);
+            d->lost = true;
+            return fail(commitUnknownError(d->target, reconnect()), error);
+        }
         d->lastError = DbError();
         return true;
     }

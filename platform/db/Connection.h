@@ -18,7 +18,9 @@
 // gone: a read outside a transaction is then sent again and succeeds; a
 // write in flight, and every statement of a transaction in progress, fail
 // with an error of kind ConnectionLost saying the change was not saved (the
-// caller's rollback ends that transaction; the next one works). While the
+// caller's rollback ends that transaction; the next one works). A COMMIT
+// whose answer is lost may have been saved: its error says to look before
+// saving again. While the
 // server cannot be reached, each statement tries once more and fails with
 // "The company database at host:port cannot be reached. ...".
 //

@@ -87,7 +87,7 @@ private slots:
 
         // Every check holds; a count written may exceed the count reported
         // by a commit cut off on its way back, by no more than was lost.
-        const QRegularExpression tally(QStringLiteral("written equal those reported \\((-?\\d+), reported (-?\\d+)\\)"));
+        const QRegularExpression tally(QStringLiteral("written equal those reported \\((-?\\d+), reported (-?\\d+)[^)]*\\)"));
         int checks = 0;
         for (const QString &line : out.split(QLatin1Char('\n'))) {
             if (!line.startsWith(QLatin1String("ok ")) && !line.startsWith(QLatin1String("FAIL ")))
@@ -102,6 +102,7 @@ private slots:
             QVERIFY2(written >= reported && written - reported <= lost, qPrintable(line));
         }
         QVERIFY2(checks >= 15, qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("all checks passed")), qPrintable(out));
     }
 
     void cleanupTestCase() { PgServer::instance().startAgain(); }

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 class tst_reconnect : public QObject {
     Q_OBJECT
 
@@ -148,6 +150,45 @@ private slots:
         QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
         QCOMPARE(c.exec("insert into note values (5, 'fifth')", {}, &e), 1);
         QVERIFY2(tx.commit(&e), qPrintable(e.description));
+        QCOMPARE(count(), 3);
+    }
+
+    // The server goes while the COMMIT is under way (a deferred trigger
+    // holds it): the server may have saved the change or not, so the clerk
+    // is told to look before saving again. Here it had not.
+    void commitCutOff()
+    {
+        Connection c(cs);
+        QVERIFY(c.open());
+        QVERIFY(c.exec("create function slow_note() returns trigger language plpgsql as "
+                       "$$ begin perform pg_sleep(3); return null; end $$") >= 0);
+        QVERIFY(c.exec("create constraint trigger slow_note after insert on note deferrable initially deferred "
+                       "for each row execute function slow_note()") >= 0);
+        DbError e;
+        {
+            Transaction tx(c);
+            QVERIFY(tx.isActive());
+            QCOMPARE(c.exec("insert into note values (7, 'seventh')", {}, &e), 1);
+            std::thread stopper([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                PgServer::instance().stopImmediately();
+            });
+            const bool committed = tx.commit(&e);
+            stopper.join();
+            QVERIFY(!committed);
+        }
+        QVERIFY(e.connectionLost());
+        QCOMPARE(e.description,
+                 QStringLiteral("The company database at %1:%2 cannot be reached; it went while the change was being "
+                                "committed: once it is back, look whether the change was saved before you save it "
+                                "again.")
+                     .arg(PgServer::instance().socketDir())
+                     .arg(PgServer::instance().port()));
+        QCOMPARE(c.transactionDepth(), 0);
+        startServer();
+        QCOMPARE(count(), 2);
+        QVERIFY(c.exec("drop trigger slow_note on note") >= 0);
+        QCOMPARE(c.exec("insert into note values (7, 'seventh')", {}, &e), 1);
         QCOMPARE(count(), 3);
     }
 
