@@ -85,37 +85,33 @@ QString serverAddress(const Connection::Target &t)
         .arg(t.port > 0 ? t.port : 5432);
 }
 
+// What the clerk is told when the server connection is lost, by what was
+// under way: a read (the server cannot be reached), a write whose
+// transaction went with the connection (not saved), a commit whose answer
+// did (perhaps saved); and whether the connection could be made again.
+enum class Loss { Read, Write, Commit };
+
+DbError lostError(const Connection::Target &t, Loss loss, bool reachable)
+{
+    static const char *const texts[3][2] = {
+        {"The company database at %1 cannot be reached. Your typing is kept; try again when it is back.",
+         "The company database at %1 cannot be reached. Your typing is kept; try again when it is back."},
+        {"The company database at %1 cannot be reached; the change was not saved. Your typing is kept; try again "
+         "when it is back.",
+         "The connection to the company database at %1 was lost and has been made again; the change was not saved. "
+         "Your typing is kept; try again."},
+        {"The company database at %1 cannot be reached; it went while the change was being committed: once it is "
+         "back, look whether the change was saved before you save it again.",
+         "The connection to the company database at %1 was lost while the change was being committed: look whether "
+         "it was saved before you save it again."},
+    };
+    return DbError::connectionLostError(
+        QString::fromLatin1(texts[int(loss)][reachable ? 1 : 0]).arg(serverAddress(t)));
+}
+
 DbError unreachableError(const Connection::Target &t)
 {
-    return DbError::connectionLostError(
-        QStringLiteral("The company database at %1 cannot be reached. Your typing is kept; try again when it is back.")
-            .arg(serverAddress(t)));
-}
-
-// A write whose transaction went with the connection.
-// A commit whose answer went with the connection: the server may have
-// saved the change before it went.
-DbError commitUnknownError(const Connection::Target &t, bool reachable)
-{
-    return DbError::connectionLostError(
-        reachable ? QStringLiteral("The connection to the company database at %1 was lost while the change was being "
-                                   "committed: look whether it was saved before you save it again.")
-                        .arg(serverAddress(t))
-                  : QStringLiteral("The company database at %1 cannot be reached; it went while the change was being "
-                                   "committed: once it is back, look whether the change was saved before you save it "
-                                   "again.")
-                        .arg(serverAddress(t)));
-}
-
-DbError notSavedError(const Connection::Target &t, bool reachable)
-{
-    return DbError::connectionLostError(
-        reachable ? QStringLiteral("The connection to the company database at %1 was lost and has been made again; "
-                                   "the change was not saved. Your typing is kept; try again.")
-                        .arg(serverAddress(t))
-                  : QStringLiteral("The company database at %1 cannot be reached; the change was not saved. "
-                                   "Your typing is kept; try again when it is back.")
-                        .arg(serverAddress(t)));
+    return lostError(t, Loss::Read, false);
 }
 
 QString valueOf(const QList<QPair<QString, QString>> &pairs, const char *key)
@@ -585,21 +581,21 @@ DbError Connection::afterLoss(bool inFlightWrite)
     d->lost = true;
     const bool back = reconnect();
     if (inTransaction || inFlightWrite)
-        return notSavedError(d->target, back);
+        return lostError(d->target, Loss::Write, back);
     return back ? DbError() : unreachableError(d->target);
 }
 
 bool Connection::ready(DbError *error)
 {
     if (d->txLost)
-        return fail(notSavedError(d->target, !d->lost), error);
+        return fail(lostError(d->target, Loss::Write, !d->lost), error);
     // The PostgreSQL driver counts a connection that libpq found broken as
     // closed.
     if (d->opened && !isOpen() && d->dialect.engine() == Dialect::PostgreSQL)
         d->lost = true;
     if (d->lost && d->txDepth > 0) {
         d->txLost = true;
-        return fail(notSavedError(d->target, reconnect()), error);
+        return fail(lostError(d->target, Loss::Write, reconnect()), error);
     }
     if (d->lost && !reconnect(error))
         return false;
@@ -855,7 +851,7 @@ bool Connection::commit(DbError *error)
             if (!lostConnection(db.lastError()))
                 return fail(statementError(db.lastError()), error);
             d->lost = true;
-            return fail(commitUnknownError(d->target, reconnect()), error);
+            return fail(lostError(d->target, Loss::Commit, reconnect()), error);
         }
         d->lastError = DbError();
         return true;

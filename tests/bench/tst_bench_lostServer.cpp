@@ -6,7 +6,7 @@
 // was reported lost, never the other way round.
 
 #include "Connection.h"
-#include "PgServer.h"
+#include "LostServer.h"
 #include "TestEnv.h"
 
 #include <QProcess>
@@ -51,9 +51,9 @@ private slots:
                          target});
         QVERIFY(terminals.waitForStarted());
         QThread::msleep(1500);
-        QVERIFY2(PgServer::instance().stopImmediately(&error), qPrintable(error));
+        stopServerHard();
         QThread::msleep(3000);
-        QVERIFY2(PgServer::instance().startAgain(&error), qPrintable(error));
+        startServerAgain();
         qint64 chargesAtRestart = -1;
         {
             Connection c(target);

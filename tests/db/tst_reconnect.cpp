@@ -6,13 +6,11 @@
 // server to lose: a file's connection stays.)
 
 #include "Connection.h"
-#include "PgServer.h"
+#include "LostServer.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
 
 #include <QTest>
-
-#include <thread>
 
 class tst_reconnect : public QObject {
     Q_OBJECT
@@ -21,20 +19,9 @@ class tst_reconnect : public QObject {
 
     static QString unreachableText()
     {
-        return QStringLiteral("The company database at %1:%2 cannot be reached. Your typing is kept; try again when "
-                              "it is back.")
-            .arg(PgServer::instance().socketDir())
-            .arg(PgServer::instance().port());
-    }
-    static void stopServer()
-    {
-        QString error;
-        QVERIFY2(PgServer::instance().stopImmediately(&error), qPrintable(error));
-    }
-    static void startServer()
-    {
-        QString error;
-        QVERIFY2(PgServer::instance().startAgain(&error), qPrintable(error));
+        return QStringLiteral("The company database at %1 cannot be reached. Your typing is kept; try again when it "
+                              "is back.")
+            .arg(serverAddress());
     }
     int count(const QString &where = QStringLiteral("1 = 1"))
     {
@@ -70,27 +57,22 @@ private slots:
         QVERIFY(c.open());
         auto rs = c.query("select id, body from note order by id");
         QVERIFY(rs);
-        stopServer();
-        startServer();
+        restartServerHard();
 
         DbError e;
         QCOMPARE(c.scalar("select body from note where id = ?", {2}, &e).toString(), QString("second"));
         QVERIFY2(!e.isError(), qPrintable(e.description));
-        stopServer();
-        startServer();
+        restartServerHard();
         QVERIFY2(rs->requery(), qPrintable(rs->lastError().description));
         QCOMPARE(rs->recordCount(), 2);
-        stopServer();
-        startServer();
+        restartServerHard();
         auto again = c.query("select body from note where id > ?", {0}, &e);
         QVERIFY2(again, qPrintable(e.description));
         QCOMPARE(again->recordCount(), 2);
-        stopServer();
-        startServer();
+        restartServerHard();
         QVERIFY(c.hasTable("NOTE", &e));
         // A transaction that begins on the lost connection begins on the new one.
-        stopServer();
-        startServer();
+        restartServerHard();
         {
             Transaction tx(c);
             QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
@@ -123,16 +105,14 @@ private slots:
             if (nested)
                 inner = std::make_unique<Transaction>(c);
             QCOMPARE(c.exec("insert into note values (3, 'third')", {}, &e), 1);
-            stopServer();
-            startServer();
+            restartServerHard();
             QCOMPARE(c.exec("update note set body = 'changed' where id = 1", {}, &e), -1);
             QVERIFY(e.connectionLost());
             QCOMPARE(e.number, DbError::UnspecifiedError);
             const QString notSaved =
-                QStringLiteral("The connection to the company database at %1:%2 was lost and has been made again; "
+                QStringLiteral("The connection to the company database at %1 was lost and has been made again; "
                                "the change was not saved. Your typing is kept; try again.")
-                    .arg(PgServer::instance().socketDir())
-                    .arg(PgServer::instance().port());
+                    .arg(serverAddress());
             QCOMPARE(e.description, notSaved);
             // The rest of the lost transaction is refused, not written on its own.
             QCOMPARE(c.exec("insert into note values (4, 'fourth')", {}, &e), -1);
@@ -169,23 +149,21 @@ private slots:
             Transaction tx(c);
             QVERIFY(tx.isActive());
             QCOMPARE(c.exec("insert into note values (7, 'seventh')", {}, &e), 1);
-            std::thread stopper([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                PgServer::instance().stopImmediately();
-            });
-            const bool committed = tx.commit(&e);
-            stopper.join();
+            bool committed = true;
+            {
+                StopServerSoon stop;
+                committed = tx.commit(&e);
+            }
             QVERIFY(!committed);
         }
         QVERIFY(e.connectionLost());
         QCOMPARE(e.description,
-                 QStringLiteral("The company database at %1:%2 cannot be reached; it went while the change was being "
+                 QStringLiteral("The company database at %1 cannot be reached; it went while the change was being "
                                 "committed: once it is back, look whether the change was saved before you save it "
                                 "again.")
-                     .arg(PgServer::instance().socketDir())
-                     .arg(PgServer::instance().port()));
+                     .arg(serverAddress()));
         QCOMPARE(c.transactionDepth(), 0);
-        startServer();
+        startServerAgain();
         QCOMPARE(count(), 2);
         QVERIFY(c.exec("drop trigger slow_note on note") >= 0);
         QCOMPARE(c.exec("insert into note values (7, 'seventh')", {}, &e), 1);
@@ -202,14 +180,12 @@ private slots:
         QVERIFY(c.open());
         auto rs = c.query("select id, body from note order by id");
         QVERIFY(rs);
-        stopServer();
-        startServer();
+        restartServerHard();
         QVERIFY(rs->setValue("body", "edited"));
         QVERIFY2(rs->update(), qPrintable(rs->lastError().description));
         QCOMPARE(count("body = 'edited'"), 1);
 
-        stopServer();
-        startServer();
+        restartServerHard();
         DbError e;
         QCOMPARE(c.exec("insert into note values (6, 'sixth')", {}, &e), -1);
         QVERIFY(e.connectionLost());
@@ -227,7 +203,7 @@ private slots:
         QVERIFY(c.open());
         auto rs = c.query("select id, body from note order by id");
         QVERIFY(rs);
-        stopServer();
+        stopServerHard();
         DbError e;
         for (int attempt = 0; attempt < 2; ++attempt) {
             QVERIFY(c.scalar("select count(*) from note", {}, &e).isNull());
@@ -240,7 +216,7 @@ private slots:
         QVERIFY(!tx.isActive());
         QCOMPARE(tx.error().description, unreachableText());
 
-        startServer();
+        startServerAgain();
         QCOMPARE(c.scalar("select count(*) from note", {}, &e).toInt(), 2);
         QVERIFY(rs->requery());
         QCOMPARE(rs->recordCount(), 2);

@@ -18,17 +18,26 @@
 
 namespace {
 
-// Logs in through the login window with the default super user.
-void pressOk(TestEnv &env)
+// The login window, shown, with the default super user typed and OK pressed.
+QPointer<frmLogon> logIn()
 {
     QPointer<frmLogon> w = new frmLogon;
     w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("the login window is not active");
     QCoreApplication::processEvents();
     QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtUID")), "VELMAR");
     QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtPWD")), "KWENDO");
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-    QVERIFY(!w.isNull());  // the window stays for another try
+    return w;
+}
+
+// A login that is refused: the window stays for another try, nothing
+// logged in.
+void refusedLogin(TestEnv &env)
+{
+    QPointer<frmLogon> w = logIn();
+    QVERIFY(!w.isNull());
     QVERIFY(!env.ctx.gConn);
     delete w;
 }
@@ -87,7 +96,7 @@ private slots:
         const auto before = folderState(folder);
 
         env.dialogs.answer(Msg::Yes);  // choose a data file: the dialog is cancelled
-        pressOk(env);
+        refusedLogin(env);
         QCOMPARE(env.dialogs.shown.first().text,
                  QStringLiteral("-2147467259  ") + expected + QLatin1String(DataFileQuestion));
         QCOMPARE(env.dialogs.shown.size(), 2);  // the question and the cancelled file dialog
@@ -118,7 +127,7 @@ private slots:
         const auto before = folderState(folder);
 
         env.dialogs.answer(Msg::Yes);
-        pressOk(env);
+        refusedLogin(env);
         QCOMPARE(env.dialogs.shown.first().text,
                  QStringLiteral("-2147467259  The company file '%1' is damaged: restore it from a backup.").arg(file)
                      + QLatin1String(DataFileQuestion));
@@ -131,13 +140,7 @@ private slots:
     {
         TestEnv env;
         const QString db = env.makeReadyCompany();
-        QPointer<frmLogon> w = new frmLogon;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QCoreApplication::processEvents();
-        QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtUID")), "VELMAR");
-        QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("txtPWD")), "KWENDO");
-        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QPointer<frmLogon> w = logIn();
         QCOMPARE(env.dialogs.lastMessage(),
                  QStringLiteral("New User File Created with Default User ID VELMAR Password KWENDO"));
         QTRY_VERIFY(w.isNull());

@@ -11,7 +11,7 @@
 #include "Connection.h"
 #include "EntryForm.h"
 #include "MasterWindows.h"
-#include "PgServer.h"
+#include "LostServer.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -23,7 +23,6 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
-#include <thread>
 
 class tst_lostServer : public QObject {
     Q_OBJECT
@@ -40,20 +39,6 @@ class tst_lostServer : public QObject {
             w->activateWindow();
         }
         return w;
-    }
-    static QString address()
-    {
-        return QStringLiteral("%1:%2").arg(PgServer::instance().socketDir()).arg(PgServer::instance().port());
-    }
-    static void stopServer()
-    {
-        QString error;
-        QVERIFY2(PgServer::instance().stopImmediately(&error), qPrintable(error));
-    }
-    static void startServer()
-    {
-        QString error;
-        QVERIFY2(PgServer::instance().startAgain(&error), qPrintable(error));
     }
     // Rows as another terminal reads them.
     int groupsNamed(const QString &name)
@@ -107,13 +92,11 @@ private slots:
     {
         EntryForm *w = openRoomGroups();
         QVERIFY(w);
-        stopServer();
-        startServer();
+        restartServerHard();
         QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.lastMessage()));
 
-        stopServer();
-        startServer();
+        restartServerHard();
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
         QTest::keyClicks(w->txtFields(1), "Garden");
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
@@ -133,10 +116,10 @@ private slots:
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
         QTest::keyClicks(w->txtFields(1), "Garden");
         QTest::keyClicks(w->txtFields(2), "ground floor");
-        stopServer();
+        stopServerHard();
         const QString unreachable = QStringLiteral("The company database at %1 cannot be reached. Your typing is "
                                                    "kept; try again when it is back.")
-                                        .arg(address());
+                                        .arg(serverAddress());
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
         QVERIFY(env->dialogs.lastMessage().contains(unreachable));
         QCOMPARE(w->txtFields(1)->text(), QString("Garden"));
@@ -144,7 +127,7 @@ private slots:
         QVERIFY(!w->atRest());
 
         env->dialogs.clear();
-        startServer();
+        startServerAgain();
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.lastMessage()));
         QVERIFY(w->atRest());
@@ -166,22 +149,20 @@ private slots:
         QTest::keyClicks(w->txtFields(1), "Garden");
         // The stop comes from another thread while the window waits for its
         // insert.
-        std::thread stopper([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            PgServer::instance().stopImmediately();
-        });
-        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
-        stopper.join();
+        {
+            StopServerSoon stop;
+            QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        }
         QVERIFY2(env->dialogs.lastMessage().contains(
                      QStringLiteral("The company database at %1 cannot be reached; the change was not saved. Your "
                                     "typing is kept; try again when it is back.")
-                         .arg(address())),
+                         .arg(serverAddress())),
                  qPrintable(env->dialogs.lastMessage()));
         QCOMPARE(w->txtFields(1)->text(), QString("Garden"));
         QVERIFY(!w->atRest());
 
         env->dialogs.clear();
-        startServer();
+        startServerAgain();
         QCOMPARE(groupsNamed("Garden"), 0);
         exec("drop trigger slow_rgroup on rgroup");
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
