@@ -686,9 +686,18 @@ QStringList companyTables()
 
 QStringList requiredCompanyTables()
 {
-    QStringList names = companyTables();
-    names.removeAll(collectLogTable().name);
-    return names;
+    // Every company database has held these from the first one made. Tables
+    // added to the schema since (CollectLog, TallyPost, PellanBatch) are
+    // added to an older database by the application when it needs them, so
+    // they are not asked for here; neither is loguser (made by the login).
+    return {QStringLiteral("rgroup"),    QStringLiteral("roommast"),        QStringLiteral("ltrate"),
+            QStringLiteral("achead"),    QStringLiteral("customer"),        QStringLiteral("guest"),
+            QStringLiteral("abook"),     QStringLiteral("checkin"),         QStringLiteral("tariffchange"),
+            QStringLiteral("trans"),     QStringLiteral("Laundry"),         QStringLiteral("LItem"),
+            QStringLiteral("callreg"),   QStringLiteral("restreg"),         QStringLiteral("DelTrans"),
+            QStringLiteral("checkout"),  QStringLiteral("DelCheckOut"),     QStringLiteral("rcpt"),
+            QStringLiteral("rcpt1"),     QStringLiteral("DocCounter"),      QStringLiteral("InvoicePrintRep"),
+            QStringLiteral("dname")};
 }
 
 bool openCompanyDatabase(Connection &conn, DbError *error)

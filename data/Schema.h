@@ -18,9 +18,9 @@ using SqlEngine = Dialect::Engine;
 QStringList companyTables();
 QStringList companyViews();
 
-// The tables every company database holds: all of companyTables() but the
-// ones the application adds itself to a database made before them
-// (CollectLog). A database that lacks any of them is not a company's.
+// The tables every company database holds, made by any version: those of
+// companyTables() that the application does not add itself to a database
+// made before them. A database that lacks any of them is not a company's.
 QStringList requiredCompanyTables();
 
 // Opens a company database (the login, the tools): a damaged SQLite file or

@@ -148,6 +148,31 @@ private slots:
         QVERIFY(env.open(db).hasTable(QStringLiteral("loguser")));
     }
 
+    // A company made before the tables added to the schema since (the
+    // collections' ledger, the export claims) is a company: it opens, and
+    // the login gives it its users.
+    void olderCompanyOpens()
+    {
+        TestEnv env;
+        const QString db = env.makeReadyCompany();
+        QStringList added;
+        for (const QString &t : companyTables())
+            if (!requiredCompanyTables().contains(t))
+                added << t;
+        QCOMPARE(added, (QStringList{"CollectLog", "TallyPost", "PellanBatch"}));
+        for (const QString &t : requiredCompanyTables())
+            QVERIFY2(companyTables().contains(t), qPrintable(t));
+        {
+            Connection c = env.open(db);
+            for (const QString &t : added)
+                QVERIFY(TestEnv::dropTable(c, t));
+        }
+        QPointer<frmLogon> w = logIn();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(env.ctx.gConn);
+        QVERIFY(env.open(db).hasTable(QStringLiteral("loguser")));
+    }
+
     // A program folder that cannot be written: the company list (a WAL
     // file) cannot be read there, and the message names the folder.
     void readOnlyProgramFolder()
