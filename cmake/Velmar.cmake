@@ -28,11 +28,36 @@ function(velmar_library target)
   endif()
 endfunction()
 
+# Where a ctest run's PostgreSQL server says where it is (the tests
+# pg_server_start and pg_server_stop, in tests/fixtures).
+set(VELMAR_PG_RUN_DIR ${CMAKE_BINARY_DIR}/pg-run)
+
+# velmar_pg_test(<test>): the test runs on the ctest run's PostgreSQL server.
+function(velmar_pg_test test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "VELMAR_PG_SERVER=${VELMAR_PG_RUN_DIR}")
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED pg)
+endfunction()
+
+# velmar_own_pg_server(<test>...): tests that stop and start their server
+# hard run on a server their program starts for itself, never on the run's
+# shared one (other programs work on it at the same moment).
+function(velmar_own_pg_server)
+  foreach(test ${ARGN})
+    get_test_property(${test} ENVIRONMENT env)
+    list(FILTER env EXCLUDE REGEX "^VELMAR_PG_SERVER=")
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+  endforeach()
+endfunction()
+
 # velmar_tests([DEPS ...] [TIMEOUT s] [BOTH_ENGINES tst_a tst_b ...]): one test
 # program per tst_*.cpp file of the calling folder, run headless with a
 # timeout. The programs named in BOTH_ENGINES touch company databases: each is
 # registered twice, as <name>_sqlite and <name>_pg, with VELMAR_TEST_ENGINE
-# set accordingly (the _pg run uses the program's private PostgreSQL server).
+# set accordingly. PostgreSQL tests (the _pg ones, and any other program whose
+# source names PgServer::) share the run's server: they require the fixture
+# "pg", whose setup test starts one server for the whole ctest run and whose
+# cleanup test stops it, and find it through VELMAR_PG_SERVER. Each program
+# still makes databases of its own there.
 function(velmar_tests)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;BOTH_ENGINES" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -47,6 +72,11 @@ function(velmar_tests)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE velmar_fixtures Qt6::Test ${ARG_DEPS})
     velmar_warnings(${name})
+    file(STRINGS ${src} uses_pg_server REGEX "PgServer::" LIMIT_COUNT 1)
+    if(name IN_LIST ARG_BOTH_ENGINES OR uses_pg_server)
+      # So that "ctest -R <name>_pg" works after building only this program.
+      add_dependencies(${name} velmar-test-pg)
+    endif()
     if(name IN_LIST ARG_BOTH_ENGINES)
       foreach(engine sqlite pg)
         add_test(NAME ${name}_${engine} COMMAND ${name})
@@ -54,9 +84,13 @@ function(velmar_tests)
           TIMEOUT ${ARG_TIMEOUT}
           ENVIRONMENT "${env};VELMAR_TEST_ENGINE=${engine}")
       endforeach()
+      velmar_pg_test(${name}_pg)
     else()
       add_test(NAME ${name} COMMAND ${name})
       set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+      if(uses_pg_server)
+        velmar_pg_test(${name})
+      endif()
     endif()
   endforeach()
   foreach(name ${ARG_BOTH_ENGINES})
