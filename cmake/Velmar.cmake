@@ -35,6 +35,7 @@ set(VELMAR_PG_RUN_DIR ${CMAKE_BINARY_DIR}/pg-run)
 # velmar_pg_test(<test>): the test runs on the ctest run's PostgreSQL server.
 function(velmar_pg_test test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "VELMAR_PG_SERVER=${VELMAR_PG_RUN_DIR}")
+  set_property(TEST ${test} APPEND PROPERTY LABELS pg)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED pg)
 endfunction()
 
@@ -48,6 +49,15 @@ function(velmar_own_pg_server)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
   endforeach()
 endfunction()
+# Test labels, so that a developer can run a quick subset
+# (ctest -LE 'pg|gui|bench'); a plain ctest runs everything.
+#   pg     the PostgreSQL tests (see velmar_tests) and the run's server tests
+#   gui    programs that drive windows, told by their name: tst_frm* and
+#          tst_chk* (a window each), and names ending in Report, Reports,
+#          Windows or Workspace or holding Form (report windows, master
+#          windows, the workspaces, the entry and report forms)
+#   bench  the programs of tests/bench (they run velmar-bench)
+set(VELMAR_GUI_TEST_NAMES "^tst_(frm|chk)|(Reports?|Windows|Workspace)$|Form")
 
 # velmar_tests([DEPS ...] [TIMEOUT s] [BOTH_ENGINES tst_a tst_b ...]): one test
 # program per tst_*.cpp file of the calling folder, run headless with a
@@ -72,6 +82,14 @@ function(velmar_tests)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE velmar_fixtures Qt6::Test ${ARG_DEPS})
     velmar_warnings(${name})
+    set(labels "")
+    if(name MATCHES "${VELMAR_GUI_TEST_NAMES}")
+      list(APPEND labels gui)
+    endif()
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    if(folder STREQUAL "bench")
+      list(APPEND labels bench)
+    endif()
     file(STRINGS ${src} uses_pg_server REGEX "PgServer::" LIMIT_COUNT 1)
     if(name IN_LIST ARG_BOTH_ENGINES OR uses_pg_server)
       # So that "ctest -R <name>_pg" works after building only this program.
@@ -82,12 +100,13 @@ function(velmar_tests)
         add_test(NAME ${name}_${engine} COMMAND ${name})
         set_tests_properties(${name}_${engine} PROPERTIES
           TIMEOUT ${ARG_TIMEOUT}
+          LABELS "${labels}"
           ENVIRONMENT "${env};VELMAR_TEST_ENGINE=${engine}")
       endforeach()
       velmar_pg_test(${name}_pg)
     else()
       add_test(NAME ${name} COMMAND ${name})
-      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")
       if(uses_pg_server)
         velmar_pg_test(${name})
       endif()
