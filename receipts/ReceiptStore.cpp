@@ -108,6 +108,11 @@ bool ReceiptStore::balanced(double stored, const QList<Allocation> &lines, doubl
 
 QString ReceiptStore::postedEditText() { return QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally..."); }
 
+QString ReceiptStore::postedDeleteText()
+{
+    return QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally...");
+}
+
 QString ReceiptStore::allocatedText()
 {
     return QStringLiteral("This receipt is allocated to bills: change it in the debtor's Receipt Entries.");
@@ -145,6 +150,31 @@ ReceiptStore::Result ReceiptStore::fail(const DbError &e) const
     r.error = e;
     r.message = e.description;
     return r;
+}
+
+bool ReceiptStore::holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError *error)
+{
+    // The no-op update takes the row's lock; the read after it sees what
+    // another terminal committed before the lock was granted.
+    const int held = m_conn.exec(QStringLiteral("update rcpt set Rcode = Rcode where Rcode = ?"), {rcode}, error);
+    if (held < 0)
+        return false;
+    *exists = held > 0;
+    *posted = false;
+    return !*exists || isPosted(rcode, posted, error);
+}
+
+bool ReceiptStore::isPosted(qint64 rcode, bool *posted, DbError *error)
+{
+    DbError e;
+    const QVariant v = m_conn.scalar(QStringLiteral("select Posted from rcpt where Rcode = ?"), {rcode}, &e);
+    if (e.isError()) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    *posted = ::isPosted(v);
+    return true;
 }
 
 ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
@@ -198,13 +228,12 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
     if (!tx.isActive())
         return fail(tx.error());
     DbError e;
-    // Holds the row (PostgreSQL) or the database (SQLite) until the end.
-    const int held = m_conn.exec(QStringLiteral("update rcpt set Rcode = Rcode where Rcode = ?"), {rcode}, &e);
-    if (held < 0)
+    bool exists = false, posted = false;
+    if (!holdReceipt(rcode, &exists, &posted, &e))
         return fail(e);
     Result out;
     out.rcode = rcode;
-    if (held == 0) {
+    if (!exists) {
         if (changed.isEmpty()) {
             out.outcome = Outcome::Saved;
             return out;
@@ -213,18 +242,18 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
         out.message = conflictText();
         return out;
     }
+    if (posted) {
+        out.outcome = Outcome::Posted;
+        out.message = postedEditText();
+        return out;
+    }
     std::unique_ptr<RecordSet> row = m_conn.query(
-        QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash, Posted "
+        QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash "
                        "from rcpt where Rcode = ?"),
         {rcode}, &e);
     if (!row)
         return fail(e);
     row->moveFirst();
-    if (isPosted(row->value(QStringLiteral("Posted")))) {
-        out.outcome = Outcome::Posted;
-        out.message = postedEditText();
-        return out;
-    }
     out.number = row->value(QStringLiteral("RcptNo")).toString();
     if (changed.isEmpty()) {
         out.outcome = Outcome::Saved;
@@ -316,30 +345,30 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
     if (!tx.isActive())
         return fail(tx.error());
     DbError e;
-    const QVariant posted = m_conn.scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {rcode}, &e);
-    if (e.isError())
+    bool exists = false, posted = false;
+    if (!holdReceipt(rcode, &exists, &posted, &e))
         return fail(e);
     Result out;
     out.rcode = rcode;
-    if (isPosted(posted)) {
-        out.outcome = Outcome::Posted;
-        out.message = postedEditText();
-        return out;
-    }
-    // RegNo is left alone: the allocations name their stays.
-    const int changed = m_conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
-                                                   "Amount = ?, Remark = ? where Rcode = ?"),
-                                    {m_conn.bindDate(h.date), m_conn.bindTime(h.time), h.customer, h.debtor, h.amount,
-                                     h.remark, rcode},
-                                    &e);
-    if (changed < 0)
-        return fail(e);
-    if (changed == 0) {
+    if (!exists) {
         // Gone meanwhile: no lines without their receipt.
         out.outcome = Outcome::NotFound;
         out.message = QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode);
         return out;
     }
+    if (posted) {
+        out.outcome = Outcome::Posted;
+        out.message = postedEditText();
+        return out;
+    }
+    // RegNo is left alone: the allocations name their stays.
+    if (m_conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
+                                   "Amount = ?, Remark = ? where Rcode = ?"),
+                    {m_conn.bindDate(h.date), m_conn.bindTime(h.time), h.customer, h.debtor, h.amount, h.remark,
+                     rcode},
+                    &e)
+        != 1)
+        return fail(e);
     // The lines stored already (as they are, whatever rule stored them)
     // and the new ones must add up to the amount.
     const QVariant stored =
@@ -353,5 +382,70 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
     if (!insertLines(rcode, newLines, &e) || !tx.commit(&e))
         return fail(e);
     out.outcome = Outcome::Saved;
+    return out;
+}
+
+ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    DbError e;
+    bool exists = false, posted = false;
+    if (!holdReceipt(rcode, &exists, &posted, &e))
+        return fail(e);
+    Result out;
+    out.rcode = rcode;
+    if (!exists) {
+        out.outcome = Outcome::NotFound;
+        out.message = QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode);
+        return out;
+    }
+    if (posted) {
+        out.outcome = Outcome::Posted;
+        out.message = postedDeleteText();
+        return out;
+    }
+    if (m_conn.exec(QStringLiteral("delete from rcpt1 where rcode = ?"), {rcode}, &e) < 0
+        || m_conn.exec(QStringLiteral("delete from rcpt where Rcode = ?"), {rcode}, &e) != 1 || !tx.commit(&e))
+        return fail(e);
+    out.outcome = Outcome::Deleted;
+    return out;
+}
+
+ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref)
+{
+    Transaction tx(m_conn);
+    if (!tx.isActive())
+        return fail(tx.error());
+    DbError e;
+    std::unique_ptr<RecordSet> line =
+        m_conn.query(QStringLiteral("select rcode from rcpt1 where rref = ?"), {rref}, &e);
+    if (!line)
+        return fail(e);
+    Result out;
+    int deleted = 0;
+    if (line->recordCount() > 0) {
+        line->moveFirst();
+        out.rcode = line->value(0).toLongLong();
+        // A line whose receipt is gone has nothing posted to keep it.
+        bool exists = false, posted = false;
+        if (!holdReceipt(out.rcode, &exists, &posted, &e))
+            return fail(e);
+        if (posted) {
+            out.outcome = Outcome::Posted;
+            out.message = postedDeleteText();
+            return out;
+        }
+        deleted = m_conn.exec(QStringLiteral("delete from rcpt1 where rref = ?"), {rref}, &e);
+        if (deleted < 0 || !tx.commit(&e))
+            return fail(e);
+    }
+    if (deleted == 0) {
+        out.outcome = Outcome::NotFound;
+        out.message = QStringLiteral("Allocation line %1 not found. Nothing was deleted.").arg(rref);
+        return out;
+    }
+    out.outcome = Outcome::Deleted;
     return out;
 }

@@ -18,6 +18,11 @@
 // ones) do not is refused, so a receipt settles exactly what it says.
 // Updating it rewrites the header (never RegNo) and adds new lines; a
 // posted receipt is refused.
+//
+// Deleting a receipt takes its allocation lines with it; deleting one line
+// leaves the rest. Every write that a posted receipt refuses holds the
+// receipt first and reads Posted inside its transaction, so a receipt that
+// another terminal posted meanwhile is never changed or deleted.
 
 #include "DbError.h"
 
@@ -62,9 +67,10 @@ public:
 
     enum class Outcome {
         Saved,
+        Deleted,
         Posted,     // posted to the accounts: not changed
         Conflict,   // another terminal changed or deleted it meanwhile
-        NotFound,   // no such receipt
+        NotFound,   // no such receipt (or allocation line)
         Unbalanced, // the allocation lines do not add up to the amount received
         Allocated,  // a stay or another amount for a receipt allocated to bills
         Failed      // a database error
@@ -89,6 +95,16 @@ public:
     // Rewrites a loaded debtor receipt's header and adds the new lines.
     Result updateDebtorReceipt(qint64 rcode, const DebtorHeader &header, const QList<Allocation> &newLines);
 
+    // Deletes receipt `rcode` and its allocation lines (Deleted), unless it
+    // is posted (Posted) or gone (NotFound).
+    Result deleteReceipt(qint64 rcode);
+    // Deletes one allocation line (rcpt1.rref) unless its receipt is posted.
+    Result deleteAllocation(qint64 rref);
+
+    // Whether receipt `rcode` is posted to the accounts, as read now: the
+    // windows refuse an Edit or Delete early with it; the writes check again.
+    bool isPosted(qint64 rcode, bool *posted, DbError *error);
+
     // What is still due on one bill of a stay, as PendingBills gives it
     // (the bill's lines with their tax, less the stay's receipts without
     // allocation lines, less the allocations to the bill, to the paisa),
@@ -103,11 +119,16 @@ public:
     static QString unbalancedText(double lines, double amount);
 
     static QString postedEditText();     // "Cannot Edit Receipt.. Entry Posted in Tally..."
+    static QString postedDeleteText();   // "Cannot Delete Receipt.. Entry Posted in Tally..."
     static QString conflictText();
     static QString allocatedText();      // the refusal of Outcome::Allocated
 
 private:
     Result fail(const DbError &e) const;
+    // Inside a transaction: holds receipt `rcode` (the row on PostgreSQL,
+    // the database on SQLite) until the transaction ends and reads whether
+    // it exists and is posted.
+    bool holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError *error);
     bool insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error);
     // Whether `stored` (the receipt's lines already saved) and the new lines
     // add up to the amount received; otherwise *refusal says so.

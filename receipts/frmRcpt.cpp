@@ -184,14 +184,10 @@ qint64 frmRcpt::currentKey() const
 bool frmRcpt::isPosted(qint64 key, bool *posted, QString *error) const
 {
     DbError e;
-    const QVariant v = connection()->scalar(QStringLiteral("select Posted from rcpt where rcode = ?"), {key}, &e);
-    if (e.isError()) {
-        *error = e.description;
-        return false;
-    }
-    *posted = !v.isNull() && (v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                              || v.toInt() != 0);
-    return true;
+    if (ReceiptStore(*connection()).isPosted(key, posted, &e))
+        return true;
+    *error = e.description;
+    return false;
 }
 
 void frmRcpt::EditReceipt()
@@ -206,8 +202,7 @@ void frmRcpt::EditReceipt()
                 return;
             }
             if (posted) {
-                app().dialogs->msgBox(QStringLiteral("Cannot Edit Receipt.. Entry Posted in Tally..."), Msg::OkOnly,
-                                      QString());
+                app().dialogs->msgBox(ReceiptStore::postedEditText(), Msg::OkOnly, QString());
                 return;
             }
         }
@@ -227,8 +222,7 @@ bool frmRcpt::deleteAllowed()
         return false;
     }
     if (posted) {
-        app().dialogs->msgBox(QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally..."), Msg::OkOnly,
-                              QString());
+        app().dialogs->msgBox(ReceiptStore::postedDeleteText(), Msg::OkOnly, QString());
         return false;
     }
     return true;
@@ -293,20 +287,17 @@ void frmRcpt::deleteConfirmed()
             ShowErrorBox(rs->lastError().description);
         return;
     }
-    // The receipt and its allocation lines go together.
-    Connection &conn = *connection();
-    {
-        Transaction tx(conn);
-        DbError e;
-        if (!tx.isActive()) {
-            ShowErrorBox(tx.error().description);
-            return;
-        }
-        if (conn.exec(QStringLiteral("delete from rcpt1 where rcode = ?"), {key}, &e) < 0
-            || conn.exec(QStringLiteral("delete from rcpt where rcode = ?"), {key}, &e) < 0 || !tx.commit(&e)) {
-            ShowErrorBox(e.description);
-            return;
-        }
+    // The receipt and its allocation lines go together; one posted since
+    // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
+    // as asked: the rows are read again.
+    const ReceiptStore::Result r = ReceiptStore(*connection()).deleteReceipt(key);
+    if (r.outcome == ReceiptStore::Outcome::Posted) {
+        app().dialogs->msgBox(r.message, Msg::OkOnly, QString());
+        return;
+    }
+    if (r.outcome == ReceiptStore::Outcome::Failed) {
+        ShowErrorBox(r.message);
+        return;
     }
     if (!rs->requery()) {
         ShowErrorBox(rs->lastError().description);

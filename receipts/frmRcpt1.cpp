@@ -35,8 +35,6 @@ namespace {
 constexpr int kRef = 0, kAmount = 1, kRemark = 2, kBill = 3, kStay = 4, kTime = 5, kDate = 6;
 constexpr int cRRef = 0, cRcode = 1, cBill = 2, cRegNo = 3, cAmount = 4;
 
-const QString kPostedText = QStringLiteral("Cannot Delete Receipt.. Entry Posted in Tally...");
-
 // The parties are left joins, so a receipt whose party is gone still opens.
 const QString kReceiptSql = QStringLiteral(
     "select rcpt.rcode, rcpt.rcptdt, rcpt.rcpttm, rcpt.customer, rcpt.debtor, rcpt.amount, rcpt.remark "
@@ -568,23 +566,14 @@ void frmRcpt1::RemoveLine()
         msg(QStringLiteral("Cannot Select row to delete .."));
         return;
     }
-    Connection &conn = *app().gConn;
-    Transaction tx(conn);
-    DbError e;
-    if (!tx.isActive()) {
-        ShowErrorBox(tx.error().description);
+    // A line already deleted elsewhere is gone as asked.
+    const ReceiptStore::Result r = ReceiptStore(*app().gConn).deleteAllocation(rref);
+    if (r.outcome == ReceiptStore::Outcome::Posted) {
+        msg(r.message);
         return;
     }
-    const QVariant posted = conn.scalar(
-        QStringLiteral("select rcpt.Posted from rcpt, rcpt1 where rcpt.rcode = rcpt1.rcode and rcpt1.rref = ?"), {rref}, &e);
-    if (!posted.isNull() && posted.toInt() != 0) {
-        tx.rollback();
-        msg(kPostedText);
-        return;
-    }
-    if (conn.exec(QStringLiteral("delete from rcpt1 where rcpt1.rref = ?"), {rref}, &e) < 0 || !tx.commit(&e)) {
-        tx.rollback();
-        ShowErrorBox(e.description);
+    if (r.outcome == ReceiptStore::Outcome::Failed) {
+        ShowErrorBox(r.message);
         return;
     }
     m_grid->removeRow(row);
@@ -597,35 +586,17 @@ void frmRcpt1::DeleteReceipt()
     if (app().dialogs->msgBox(QStringLiteral("Confirm Delete ?"), Msg::YesNo, QString()) != Msg::Yes)
         return;
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
-    Connection &conn = *app().gConn;
-    Transaction tx(conn);
-    DbError e;
-    if (!tx.isActive()) {
-        ShowErrorBox(tx.error().description);
-        return;
-    }
-    std::unique_ptr<RecordSet> r =
-        n > 0 ? conn.query(QStringLiteral("select Posted from rcpt where rcode = ?"), {n}, &e) : nullptr;
-    if (n > 0 && !r) {
-        ShowErrorBox(e.description);
-        return;
-    }
-    if (!r || r->recordCount() == 0) {
-        tx.rollback();
+    const ReceiptStore::Result r = n > 0 ? ReceiptStore(*app().gConn).deleteReceipt(n) : ReceiptStore::Result{};
+    if (n <= 0 || r.outcome == ReceiptStore::Outcome::NotFound) {
         msg(QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(txtFields(kRef)->text()));
         return;
     }
-    r->moveFirst();
-    const QVariant posted = r->value(QStringLiteral("Posted"));
-    if (!posted.isNull() && posted.toInt() != 0) {
-        tx.rollback();
-        msg(kPostedText);
+    if (r.outcome == ReceiptStore::Outcome::Posted) {
+        msg(r.message);
         return;
     }
-    if (conn.exec(QStringLiteral("delete from rcpt1 where rcpt1.rcode = ?"), {n}, &e) < 0
-        || conn.exec(QStringLiteral("delete from rcpt where rcode = ?"), {n}, &e) < 0 || !tx.commit(&e)) {
-        tx.rollback();
-        ShowErrorBox(e.description);
+    if (r.outcome != ReceiptStore::Outcome::Deleted) {
+        ShowErrorBox(r.message);
         return;
     }
     m_loaded = 0;

@@ -4,7 +4,9 @@
 // a deleted one; debtor receipts with their allocation lines to the paisa
 // adding up to the amount, an update that never leaves lines without their
 // receipt, and one
-// transaction per save (an injected failure leaves nothing).
+// transaction per save (an injected failure leaves nothing); deleting a
+// receipt with its lines or one line, refused for a posted receipt, also
+// for one another terminal posts while the write waits for it.
 
 #include "AppContext.h"
 #include "CompanyRows.h"
@@ -13,8 +15,11 @@
 #include "RecordSet.h"
 #include "TestEnv.h"
 
+#include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using Receipt = ReceiptStore::Receipt;
@@ -64,6 +69,16 @@ QString stored(qint64 rcode)
           << text(rs->value(7), QString::number(rs->value(7).toLongLong()))
           << text(rs->value(8), QString::number(rs->value(8).toInt()));
     return parts.join(QLatin1Char('|'));
+}
+
+// The first column of a query's rows, joined by commas.
+QString keys(const QString &sql)
+{
+    auto rs = app().gConn->query(sql);
+    QStringList out;
+    for (const QVariantList &row : rs ? rs->rows() : QList<QVariantList>{})
+        out << QString::number(row.at(0).toLongLong());
+    return out.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -402,6 +417,127 @@ private slots:
             if (!view.isNull())
                 QCOMPARE(due, view.toDouble());
         }
+    }
+
+    // Receipt 40 (lines 1 and 2) and receipt 41 (line 3), then the delete:
+    // a receipt goes with its lines and only them, a line alone leaves its
+    // receipt and the other line; a posted receipt keeps all; what is not
+    // there is said so and nothing else goes.
+    void deletes_data()
+    {
+        QTest::addColumn<QString>("what");        // "receipt" or "line"
+        QTest::addColumn<qint64>("key");          // Rcode or rref
+        QTest::addColumn<QString>("posted");      // Posted of receipt 40 as stored ("" = Null)
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("left");        // the receipts and lines left
+        QTest::addColumn<QString>("message");
+        const QString all = "40,41|1,2,3";
+        const QString postedText = "Cannot Delete Receipt.. Entry Posted in Tally...";
+        QTest::newRow("receipt and its lines") << "receipt" << qint64(40) << "" << Outcome::Deleted << "41|3" << "";
+        QTest::newRow("receipt, Posted 0") << "receipt" << qint64(40) << "0" << Outcome::Deleted << "41|3" << "";
+        QTest::newRow("posted receipt") << "receipt" << qint64(40) << "1" << Outcome::Posted << all << postedText;
+        QTest::newRow("no such receipt") << "receipt" << qint64(99) << "" << Outcome::NotFound << all
+                                         << "Receipt 99 not found. Nothing was deleted.";
+        QTest::newRow("one line") << "line" << qint64(2) << "" << Outcome::Deleted << "40,41|1,3" << "";
+        QTest::newRow("a line of a posted receipt") << "line" << qint64(2) << "1" << Outcome::Posted << all
+                                                    << postedText;
+        QTest::newRow("a line of another receipt") << "line" << qint64(3) << "1" << Outcome::Deleted << "40,41|1,2"
+                                                   << "";
+        QTest::newRow("no such line") << "line" << qint64(99) << "" << Outcome::NotFound << all
+                                      << "Allocation line 99 not found. Nothing was deleted.";
+    }
+    void deletes()
+    {
+        QFETCH(QString, what);
+        QFETCH(qint64, key);
+        QFETCH(QString, posted);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, left);
+        QFETCH(QString, message);
+        exec("insert into rcpt (Rcode, customer, debtor, Amount, Posted) values (40, 0, 5, 700, ?), (41, 0, 5, 80, 0)",
+             {posted.isEmpty() ? QVariant() : QVariant(posted.toInt())});
+        exec("insert into rcpt1 (rref, rcode, rcptno, regno, amount) values (1, 40, 12, 7, 600), (2, 40, 14, 8, 100), "
+             "(3, 41, 18, 10, 80)");
+        ReceiptStore store(*app().gConn);
+        const ReceiptStore::Result r = what == "receipt" ? store.deleteReceipt(key) : store.deleteAllocation(key);
+        QCOMPARE(r.outcome, outcome);
+        QCOMPARE(r.message, message);
+        QCOMPARE(keys("select Rcode from rcpt order by Rcode") + '|' + keys("select rref from rcpt1 order by rref"),
+                 left);
+    }
+
+    // Another terminal posts receipt 40 and holds its transaction open a
+    // moment; a write started meanwhile waits for it and then finds the
+    // receipt posted: refused, the receipt and its lines as they were.
+    void postedMeanwhileRefusesTheWrite_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QString>("message");
+        const QString deleteText = "Cannot Delete Receipt.. Entry Posted in Tally...";
+        const QString editText = "Cannot Edit Receipt.. Entry Posted in Tally...";
+        QTest::newRow("delete the receipt") << 0 << deleteText;
+        QTest::newRow("delete a line") << 1 << deleteText;
+        QTest::newRow("update the debtor receipt") << 2 << editText;
+        QTest::newRow("edit the receipt") << 3 << editText;
+    }
+    void postedMeanwhileRefusesTheWrite()
+    {
+        QFETCH(int, write);
+        QFETCH(QString, message);
+        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount) values (40, '40', 0, 5, 700)");
+        exec("insert into rcpt1 (rref, rcode, rcptno, regno, amount) values (1, 40, 12, 7, 600), (2, 40, 14, 8, 100)");
+        const QString cs = app().gConn->connectionString();
+        const QString dir = env->dir();
+        QSemaphore posting;
+        QMutex mutex;
+        QStringList failures;
+        ReceiptStore::Result result;
+        std::vector<std::function<void()>> jobs;
+        jobs.emplace_back([&] {
+            Connection conn(cs, dir);
+            DbError e;
+            bool ok = conn.open(&e);
+            {
+                Transaction tx(conn);
+                ok = ok && tx.isActive() && conn.exec("update rcpt set Posted = 1 where Rcode = 40", {}, &e) == 1;
+                posting.release();
+                QThread::msleep(300);
+                ok = ok && tx.commit(&e);
+            }
+            if (!ok) {
+                QMutexLocker lock(&mutex);
+                failures << "posting: " + e.description;
+            }
+        });
+        jobs.emplace_back([&] {
+            posting.acquire();
+            Connection conn(cs, dir);
+            DbError e;
+            if (!conn.open(&e)) {
+                QMutexLocker lock(&mutex);
+                failures << e.description;
+                return;
+            }
+            ReceiptStore store(conn);
+            Receipt before = receipt(QString("40"), NullValue, 700.0, 0, 5, false, NullValue, QDate(), QTime());
+            Receipt after = before;
+            after.remark = QString("changed");
+            switch (write) {
+            case 0: result = store.deleteReceipt(40); break;
+            case 1: result = store.deleteAllocation(2); break;
+            case 2:
+                result = store.updateDebtorReceipt(40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 750, "changed"},
+                                                   {{16, 9, 50}});
+                break;
+            default: result = store.edit(40, before, after); break;
+            }
+        });
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(result.outcome, Outcome::Posted);
+        QCOMPARE(result.message, message);
+        QCOMPARE(stored(40), QString("40|-|-|-|700|-|0|5|0"));
+        QCOMPARE(keys("select rref from rcpt1 order by rref"), QString("1,2"));
     }
 
     // A failing line write undoes the header and the number.

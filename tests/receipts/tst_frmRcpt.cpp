@@ -4,13 +4,15 @@
 // such, the Posted refusals, the stay and bill lookups (typed text never
 // reaches the SQL; a bill looked up once its number is complete, its due
 // as PendingBills counts it), a debtor's allocated receipt given no stay,
-// Delete taking the allocations along, and the prints.
+// Delete taking the allocations along (refused for a receipt posted at
+// another terminal while the clerk confirmed), and the prints.
 
 #include "AppContext.h"
 #include "BoundCombo.h"
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "Dialogs.h"
+#include "FakeDialogs.h"
 #include "ReceiptFixture.h"
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
@@ -32,6 +34,32 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+
+namespace {
+
+// The fake dialogs, but another terminal runs `meanwhile` on its own
+// connection while the clerk reads the next question.
+class MeanwhileDialogs : public FakeDialogs {
+public:
+    MeanwhileDialogs(TestEnv &env, const QString &meanwhile) : m_env(env), m_meanwhile(meanwhile) {}
+    int msgBox(const QString &text, int style, const QString &title) override
+    {
+        if (style == Msg::YesNo && !m_meanwhile.isEmpty()) {
+            Connection other = m_env.open(app().gConn->connectionString());
+            DbError e;
+            if (other.exec(m_meanwhile, {}, &e) < 0)
+                qWarning("%s", qPrintable(e.description));
+            m_meanwhile.clear();
+        }
+        return FakeDialogs::msgBox(text, style, title);
+    }
+
+private:
+    TestEnv &m_env;
+    QString m_meanwhile;
+};
+
+} // namespace
 
 class tst_frmRcpt : public QObject {
     Q_OBJECT
@@ -236,6 +264,27 @@ private slots:
         QCOMPARE(w->txtFields(0)->text(), QString("4"));
         // The bill is due again by the removed allocation.
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0 - 50.0);
+    }
+
+    // Posted at another terminal while the clerk confirms the Delete: the
+    // window says so as it does for a posted receipt, and the receipt and
+    // its line stay.
+    void deletePostedMeanwhile()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, Amount) values (3, '3', 100)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (3, 12, 7, 100)");
+        frmRcpt *w = open();
+        QVERIFY(w);
+        MeanwhileDialogs dialogs(*env, "update rcpt set Posted = 1 where Rcode = 3");
+        app().dialogs = &dialogs;
+        dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        app().dialogs = &env->dialogs;
+        QCOMPARE(dialogs.messages().last(), QString("Cannot Delete Receipt.. Entry Posted in Tally..."));
+        QCOMPARE(count("rcpt"), 1);
+        QCOMPARE(count("rcpt1"), 1);
+        QCOMPARE(w->txtFields(0)->text(), QString("3"));
     }
 
     // The lookups: Reg No. of a stay (also checked out) fills the stay; one
