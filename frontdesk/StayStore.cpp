@@ -405,6 +405,41 @@ StoreResult StayStore::addStayFromBooking(const StayValues &stay, qint64 booking
     return saveNewStay(stay, false, bookingCode);
 }
 
+bool StayStore::addGuestIfNew(const QString &name, const QString &address, const QString &city, bool *added,
+                              QString *error)
+{
+    *added = false;
+    DbError e;
+    auto failed = [&] {
+        if (error)
+            *error = e.description;
+        return false;
+    };
+    Transaction tx(m_conn);
+    if (!tx.isActive()) {
+        e = tx.error();
+        return failed();
+    }
+    // SQLite: BEGIN IMMEDIATE holds the database already. PostgreSQL: this
+    // mode conflicts with itself and with any insert, so a second add waits
+    // and then finds the guest.
+    if (m_conn.driverKind() == Dialect::PostgreSQL
+        && m_conn.exec(QStringLiteral("lock table guest in share row exclusive mode"), {}, &e) < 0)
+        return failed();
+    const QVariant known =
+        m_conn.scalar(QStringLiteral("select count(*) from guest where lower(cuname)=lower(?)"), {name}, &e);
+    if (e.isError())
+        return failed();
+    if (known.toLongLong() > 0)
+        return true;
+    if (m_conn.exec(QStringLiteral("insert into guest(Cuname,Addr,Addr1) values(?,?,?)"), {name, address, city}, &e)
+            < 0
+        || !tx.commit(&e))
+        return failed();
+    *added = true;
+    return true;
+}
+
 bool StayStore::hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QString *error)
 {
     DbError e;

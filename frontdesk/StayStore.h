@@ -132,6 +132,14 @@ public:
     // a LOCK row follows; its failure is the result's warning.
     StoreResult deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName);
 
+    // Adds a guest (name, address, city; the key from the database) to the
+    // guest directory unless one of that name, in any case, is there; the
+    // look-up and the insert are one transaction that holds the guest table
+    // against another terminal's add, so one guest is never added twice.
+    // *added says whether it was added.
+    bool addGuestIfNew(const QString &name, const QString &address, const QString &city, bool *added,
+                       QString *error = nullptr);
+
     // Bookings: a new one numbered highest + 1 over all bookings (RegNo the
     // same number); an edit or delete only of a booking still pending.
     StoreResult addBooking(const BookingValues &booking);

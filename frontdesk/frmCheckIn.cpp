@@ -1160,19 +1160,11 @@ void frmCheckIn::quietGuestAddition()
     Connection *conn = company();
     if (!conn)
         return;
-    DbError error;
-    const QVariant known =
-        conn->scalar(QStringLiteral("select count(*) from guest where lower(cuname)=lower(?)"), {name}, &error);
-    if (error.isError()) {
-        ShowErrorBox(error.description);
-        return;
-    }
-    if (known.toLongLong() > 0)
-        return;
-    if (conn->exec(QStringLiteral("insert into guest(Cuname,Addr,Addr1) values(?,?,?)"),
-                   {name, m_boxes.value(kAddress)->text(), m_boxes.value(kCity)->text()}, &error)
-        < 0)
-        ShowErrorBox(error.description);
+    bool added = false;
+    QString error;
+    if (!StayStore(*conn).addGuestIfNew(name, m_boxes.value(kAddress)->text(), m_boxes.value(kCity)->text(), &added,
+                                        &error))
+        ShowErrorBox(error);
 }
 
 // ---- scans ----

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "RecordSet.h"
+#include "RoomFlags.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 #include "WorkspaceActivation.h"
@@ -68,13 +69,6 @@ Connection &conn()
     return *app().gConn;
 }
 
-void execOrFail(Connection &c, const QString &sql, const QVariantList &params = {})
-{
-    DbError e;
-    if (c.exec(sql, params, &e) < 0)
-        fail(e);
-}
-
 std::unique_ptr<RecordSet> queryOrFail(Connection &c, const QString &sql, const QVariantList &params = {})
 {
     DbError e;
@@ -112,19 +106,11 @@ QDate today()
     return AppContext::hasCurrent() && app().clock ? app().clock->today() : QDate::currentDate();
 }
 
-// Makes the rooms with an open stay exactly the occupied ones, in one
-// transaction so no other terminal reads an occupied room as available in
-// between.
+// Makes the rooms with an open stay exactly the occupied ones.
 void repairFlags(Connection &c)
 {
-    Transaction t(c);
-    if (!t.isActive())
-        fail(t.error());
-    execOrFail(c, QStringLiteral("update roommast set flag='' where flag='O'"));
-    execOrFail(c, QStringLiteral("update roommast set flag='O' where rocode in "
-                                 "(select roomno from checkin where status is null or status='')"));
     DbError e;
-    if (!t.commit(&e))
+    if (!RoomFlags(c).repair(&e))
         fail(e);
 }
 
@@ -412,8 +398,9 @@ void frmInfo::RoomClick(int k)
             return app().dialogs && app().dialogs->msgBox(question, Msg::YesNo) == Msg::Yes;
         };
         auto setFlag = [&](const char *flag) {
-            execOrFail(conn(), QStringLiteral("update roommast set flag=? where rocode=?"),
-                       {QString::fromLatin1(flag), qint64(Val(b->property("Tag").toString()))});
+            DbError e;
+            if (!RoomFlags(conn()).set(qint64(Val(b->property("Tag").toString())), QString::fromLatin1(flag), &e))
+                fail(e);
         };
         const QColor back = backColorOf(b);
         if (back == occupiedColor()) {

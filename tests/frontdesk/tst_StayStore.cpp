@@ -1,7 +1,8 @@
 // Writing stays and bookings: numbering (by the table, by a typed number),
 // the refusals that leave nothing written, the room change of an edit, the
 // deletes that would orphan a stay's records, the booking taken up and
-// released, and two terminals saving at once.
+// released, the guest added to the directory once, and two terminals
+// saving at once.
 
 #include "CompanyRows.h"
 #include "StayFixture.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 
 #include <functional>
@@ -751,6 +753,64 @@ private slots:
             if (booked)
                 QVERIFY(f.scalar("select status from abook").toString().trimmed().isEmpty());
         }
+    }
+
+    // The quiet guest addition: a name not in the directory (in any case)
+    // is added with its address and city, a known one is not; several
+    // terminals adding one new guest at once add it once.
+    void guestAddedOnce()
+    {
+        StayFixture f;
+        QCOMPARE(f.conn().exec("insert into guest (CuName, addr, addr1) values ('Asha Rao', 'Hill St', 'Ooty')"), 1);
+        StayStore store(f.conn());
+        const struct {
+            const char *name;
+            bool added;
+        } cases[] = {{"ASHA RAO", false}, {"Dev Rao", true}, {"dev rao", false}};
+        for (const auto &c : cases) {
+            bool added = !c.added;
+            QString error;
+            QVERIFY2(store.addGuestIfNew(c.name, "Lake Rd", "Pune", &added, &error), qPrintable(error));
+            QVERIFY2(added == c.added, c.name);
+        }
+        QCOMPARE(f.count("guest"), 2);
+        QCOMPARE(f.scalar("select addr || '|' || addr1 from guest where CuName = 'Dev Rao'").toString(),
+                 QString("Lake Rd|Pune"));
+
+        // Each terminal opens its connection, then all go through the same
+        // new names together.
+        const int terminals = 4, names = 20;
+        QSemaphore opened;
+        QMutex mutex;
+        QStringList failures;
+        QList<int> added(names, 0);
+        std::vector<std::function<void()>> jobs;
+        for (int t = 0; t < terminals; ++t)
+            jobs.emplace_back([&] {
+                Connection conn(f.db, f.env.dir());
+                const bool open = conn.open();
+                opened.release();
+                opened.acquire(terminals);
+                opened.release(terminals);
+                StayStore terminal(conn);
+                for (int n = 0; open && n < names; ++n) {
+                    bool mine = false;
+                    QString error;
+                    const bool ok = terminal.addGuestIfNew(QString("Guest %1").arg(n), "", "", &mine, &error);
+                    QMutexLocker lock(&mutex);
+                    if (!ok)
+                        failures << error;
+                    added[n] += mine;
+                }
+                if (!open) {
+                    QMutexLocker lock(&mutex);
+                    failures << conn.lastError().description;
+                }
+            });
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(added, QList<int>(names, 1));
+        QCOMPARE(f.scalar("select count(*) from guest where CuName like 'Guest %'").toInt(), names);
     }
 
     // Two terminals check guests into the same free room at the same
