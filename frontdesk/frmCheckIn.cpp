@@ -14,8 +14,7 @@
 #include "FocusGuard.h"
 #include "KeyPreview.h"
 #include "RecordSet.h"
-#include "ScanComposite.h"
-#include "Scanner.h"
+#include "ScanPanel.h"
 #include "SharedProcs.h"
 #include "StayEntry.h"
 #include "StayStore.h"
@@ -26,18 +25,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -219,50 +211,8 @@ void frmCheckIn::buildUi()
     m_txtTariff->setFocusPolicy(Qt::NoFocus);
     placeTwips(m_txtTariff, 2880, 2160, 1200, 285);
 
-    // Photo box, scan buttons and thumbnails (hidden until a scan fills
-    // them); each picture is drawn stretched over its box.
-    m_picScan = new QLabel(this);
-    m_picScan->setObjectName(QStringLiteral("picScan"));
-    m_picScan->setFrameShape(QFrame::Box);
-    m_picScan->setScaledContents(true);
-    placeTwips(m_picScan, 6000, 3240, 1575, 1455);
-    for (int i = 1; i <= 4; ++i) {
-        auto *thumb = new QLabel(this);
-        thumb->setObjectName(QStringLiteral("picBox%1").arg(i));
-        thumb->setFrameShape(QFrame::Box);
-        thumb->setScaledContents(true);
-        placeTwips(thumb, 7800, 240 + (i - 1) * 1560, 1575, 1455);
-        thumb->hide();
-        m_thumbs << thumb;
-    }
-    const struct {
-        const char *name, *caption, *tip;
-        int left, top, width;
-    } scans[] = {
-        {"cmdBrowse", "...", "", 5520, 4800, 375},
-        {"cmdScan", "Capture", "", 6000, 4800, 975},
-        {"cmdOP", "OP", "Setting /Option", 7200, 4800, 375},
-        {"btnCancelScan", "Cancel", "", 5760, 5160, 855},
-        {"cmdCB", "Select All", "Select All Images/ Scan Documents", 6600, 5160, 975},
-    };
-    for (const auto &s : scans) {
-        auto *b = new QPushButton(QString::fromLatin1(s.caption), this);
-        b->setObjectName(QString::fromLatin1(s.name));
-        b->setFont(small);
-        b->setToolTip(QString::fromLatin1(s.tip));
-        placeTwips(b, s.left, s.top, s.width, 375);
-        m_scanControls << b;
-    }
-    const QHash<QString, void (frmCheckIn::*)()> scanActions = {
-        {QStringLiteral("cmdBrowse"), &frmCheckIn::BrowsePicture}, {QStringLiteral("cmdScan"), &frmCheckIn::Capture},
-        {QStringLiteral("cmdOP"), &frmCheckIn::ScanOptions},       {QStringLiteral("btnCancelScan"), &frmCheckIn::CancelScans},
-        {QStringLiteral("cmdCB"), &frmCheckIn::SelectAll},
-    };
-    for (QWidget *w : std::as_const(m_scanControls)) {
-        const auto action = scanActions.value(w->objectName());
-        connect(static_cast<QPushButton *>(w), &QPushButton::clicked, this,
-                [this, action] { guarded([this, action] { (this->*action)(); }); });
-    }
+    // The photo box and the scans, at their places over the window.
+    m_scans = new ScanPanel(m_boxes.value(kImage), m_boxes.value(kRegNo), this);
 
     // The button bar: two rows.
     auto *bar = new QFrame(this);
@@ -350,7 +300,6 @@ void frmCheckIn::buildUi()
                 [this, trigger] { guarded([this, trigger] { runTariff(trigger); }); });
     }
     connect(m_boxes.value(kDisc), &QLineEdit::textChanged, this, [this] { updateReference(); });
-    connect(m_boxes.value(kImage), &QLineEdit::textChanged, this, [this] { paintPhoto(); });
 
     // The picker and the departure date's text show the same column.
     connect(m_dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
@@ -411,8 +360,7 @@ void frmCheckIn::unload()
         return;
     m_unloaded = true;
     // The scans stay on disk; a composite never saved goes.
-    mlScanCount = 0;
-    dropUnsavedComposites();
+    m_scans->discard();
     if (AppContext::hasCurrent())
         app().gFindNo = 0;
     if (adoPrimaryRS)
@@ -431,8 +379,9 @@ void frmCheckIn::SetButtons(bool browse)
         m_buttons.value(QString::fromLatin1(name))->setVisible(browse);
     m_buttons.value(QStringLiteral("cmdUpdate"))->setVisible(!browse);
     m_buttons.value(QStringLiteral("cmdCancel"))->setVisible(!browse);
-    for (QWidget *scan : std::as_const(m_scanControls))
-        scan->setVisible(!browse);
+    m_scans->setStay(mbAddNewFlag ? ScanPanel::Stay::Adding
+                     : mbEditFlag ? ScanPanel::Stay::Editing
+                                  : ScanPanel::Stay::None);
     for (const char *name : {"cmdExit", "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
         m_buttons.value(QString::fromLatin1(name))->setEnabled(browse);
     m_dtpDate->setEnabled(!browse);
@@ -623,7 +572,7 @@ void frmCheckIn::startNewStay(qint64 proposal)
     m_cmbRoom->setBoundValue(QVariant());
     m_cmbCust->setBoundValue(QVariant());
     m_txtTariff->clear();
-    m_picScan->clear();
+    m_scans->clearPhoto();
     m_lblStatus->setText(QStringLiteral("Add record"));
     SetButtons(false);
     const QString number = QString::number(proposal);
@@ -707,8 +656,7 @@ void frmCheckIn::Cancel()
     SetButtons(true);
     returnTo(mvBookMark);
     // The scans stay on disk; a composite never saved goes.
-    mlScanCount = 0;
-    dropUnsavedComposites();
+    m_scans->discard();
 }
 
 void frmCheckIn::Delete()
@@ -882,7 +830,7 @@ bool frmCheckIn::checkEntry(bool personsReported)
         && Val(disc) > 0)
         return refuse(QStringLiteral("Please Entry Reference Name To Continue..."), m_boxes.value(kReference),
                       Msg::Critical);
-    if (mlScanCount > 0)
+    if (m_scans->mlScanCount > 0)
         return refuse(QStringLiteral("Please Select all Scan Images/Document to Update!"), nullptr, Msg::Information);
     if (Val(m_boxes.value(kTariff)->text()) < 1)
         return refuse(QStringLiteral("Tariff not accept 0 value please enter correct value to continue..."),
@@ -936,9 +884,9 @@ void frmCheckIn::collect(StayValues *stay) const
     stay->photoPath = text(kImage);
     // The composite "Select All" made for this new stay, when "Image Path"
     // still names it, is moved to the stay's final number by the save.
-    if (mbAddNewFlag && !m_newComposite.isEmpty() && stay->photoPath == m_newComposite) {
-        stay->newComposite = m_newComposite;
-        stay->photoStem = m_newCompositeStem;
+    if (mbAddNewFlag && !m_scans->newComposite().isEmpty() && stay->photoPath == m_scans->newComposite()) {
+        stay->newComposite = m_scans->newComposite();
+        stay->photoStem = m_scans->newCompositeStem();
     }
 }
 
@@ -994,9 +942,8 @@ bool frmCheckIn::Update()
     }
     mbAddNewFlag = false;
     mbEditFlag = false;
-    mlScanCount = 0;
     // The composite saved was moved; any other made for this stay goes.
-    dropUnsavedComposites();
+    m_scans->discard();
     if (!adoPrimaryRS->requery())
         ShowErrorBox(adoPrimaryRS->lastError().description);
     // Show the stay just saved (an edited one wherever it stands).
@@ -1076,27 +1023,6 @@ void frmCheckIn::updateReference()
     m_boxes.value(kReference)->setEnabled(!m_boxes.value(kDisc)->text().isEmpty());
 }
 
-void frmCheckIn::paintPhoto()
-{
-    const QString path = m_boxes.value(kImage)->text();
-    int end = path.size();
-    while (end > 0 && path.at(end - 1) == QLatin1Char(' '))
-        --end;
-    const QString file = path.left(end);
-    if (file.isEmpty()) {
-        m_picScan->clear();
-        return;
-    }
-    // A file that is missing or unreadable leaves the box as it was.
-    if (!QFileInfo::exists(file))
-        return;
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    m_picScan->setPixmap(QPixmap::fromImage(image));
-}
-
 // ---- lookups ----
 
 void frmCheckIn::debtorLookup()
@@ -1165,236 +1091,4 @@ void frmCheckIn::quietGuestAddition()
     if (!StayStore(*conn).addGuestIfNew(name, m_boxes.value(kAddress)->text(), m_boxes.value(kCity)->text(), &added,
                                         &error))
         ShowErrorBox(error);
-}
-
-// ---- scans ----
-
-QString frmCheckIn::ScanFile(int k)
-{
-    return app().programFile(QStringLiteral("tempimage")) + QLatin1Char('/') + QString::number(k)
-           + QStringLiteral(".jpg");
-}
-
-// Whether the scanner can be used; otherwise the two boxes say what is
-// missing: the SANE library, or any scanner.
-bool frmCheckIn::scannerReady()
-{
-    const Scanner::Availability found = app().scanner ? app().scanner->availability() : Scanner::NoLibrary;
-    if (found == Scanner::Available)
-        return true;
-    const bool noLibrary = found == Scanner::NoLibrary;
-    const QString what = noLibrary ? QStringLiteral("the SANE library (libsane)") : QStringLiteral("a scanner");
-    msg(QStringLiteral("Unfortunately, this program was unable to locate %1 necessary for scanner support.\n")
-                .arg(noLibrary ? QStringLiteral("the SANE library") : QStringLiteral("a scanner"))
-            + (noLibrary ? QStringLiteral("Please ensure that %1 is installed on this computer, then restart the "
-                                          "project.  Thanks!")
-                         : QStringLiteral("Please ensure that %1 is connected and set up in SANE, then try "
-                                          "again.  Thanks!"))
-                  .arg(what),
-        Msg::Critical, QStringLiteral("Scanner DLL missing"));
-    msg(noLibrary ? QStringLiteral("The scanner/digital camera interface plug-in (the SANE library) was marked as "
-                                   "missing upon program initialization.\n\nTo enable scanner support, please "
-                                   "install the SANE library (libsane) and reload the program.")
-                  : QStringLiteral("The scanner/digital camera interface (SANE) lists no scanner or digital "
-                                   "camera.\n\nTo enable scanner support, please connect a scanner, set it up in "
-                                   "SANE and try again."),
-        Msg::Critical, QStringLiteral("Scanner Interface Error"));
-    return false;
-}
-
-void frmCheckIn::clearThumbnails()
-{
-    for (QLabel *thumb : std::as_const(m_thumbs)) {
-        thumb->clear();
-        thumb->hide();
-    }
-}
-
-// The check-in window active again, with the focus where it was.
-void frmCheckIn::returnFocus(QWidget *previous)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (QMdiArea *area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-    }
-    activateWindow();
-    QWidget *target = previous && isAncestorOf(previous) && previous->isVisible()
-                          ? previous
-                          : findChild<QPushButton *>(QStringLiteral("cmdScan"));
-    if (target)
-        target->setFocus();
-}
-
-void frmCheckIn::dropUnsavedComposites(const QString &keep)
-{
-    QStringList kept;
-    for (const QString &file : std::as_const(m_unsavedComposites)) {
-        if (file == keep)
-            kept << file;
-        else
-            QFile::remove(file);
-    }
-    m_unsavedComposites = kept;
-    if (m_newComposite != keep) {
-        m_newComposite.clear();
-        m_newCompositeStem.clear();
-    }
-}
-
-void frmCheckIn::Capture()
-{
-    if (atRest())
-        return;
-    QWidget *previous = QApplication::focusWidget();
-    // Scans taken before stay pending when the scanner cannot be used.
-    if (!scannerReady())
-        return;
-    const int k = mlScanCount + 1;
-    const QString file = ScanFile(k);
-    // A scan that cannot be written is said so before the page is scanned.
-    const QFileInfo folder(QFileInfo(file).absolutePath());
-    if (!folder.isDir()) {
-        ShowErrorBox(ScanError::PathNotFound, QStringLiteral(" "),
-                     QStringLiteral("The folder \"%1\" that holds the scans does not exist. Create it in the program "
-                                    "folder and capture again.")
-                         .arg(QDir::toNativeSeparators(folder.filePath())));
-        return;
-    }
-    if (!folder.isWritable()) {
-        ShowErrorBox(ScanError::FileAccess, QStringLiteral(" "),
-                     QStringLiteral("The scans cannot be written into the folder \"%1\": it is not writable.")
-                         .arg(QDir::toNativeSeparators(folder.filePath())));
-        return;
-    }
-    const int result = app().scanner->acquireToFile(file);
-    if (result == Scanner::Cancelled) {
-        returnFocus(previous);
-        return;
-    }
-    if (result != Scanner::Ok) {
-        const ScanError e = app().scanner->lastError();
-        ShowErrorBox(e.isError() ? e.number : ScanError::ScannerFailure, QStringLiteral(" "),
-                     e.description.isEmpty() ? QStringLiteral("The scanner did not deliver the page.") : e.description);
-        return;
-    }
-    mlScanCount = k;
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        ShowErrorBox(ScanError::InvalidPicture, QStringLiteral(" "),
-                     QStringLiteral("The scan \"%1\" cannot be read as a picture: %2")
-                         .arg(QDir::toNativeSeparators(file), reader.errorString()));
-        return;
-    }
-    // Scans 1 to 4 in their thumbnails, later ones over the photo box.
-    QLabel *box = k <= m_thumbs.size() ? m_thumbs.at(k - 1) : m_picScan;
-    box->show();
-    box->setPixmap(QPixmap::fromImage(image));
-    returnFocus(previous);
-}
-
-void frmCheckIn::ScanOptions()
-{
-    if (atRest())
-        return;
-    if (!scannerReady() || !app().dialogs)
-        return;
-    // A cancelled choice keeps the scanner chosen before.
-    if (!app().scanner->selectSource(*app().dialogs)) {
-        const ScanError e = app().scanner->lastError();
-        if (e.isError())
-            ShowErrorBox(e.number, QStringLiteral("  "), e.description);
-    }
-}
-
-void frmCheckIn::CancelScans()
-{
-    if (atRest())
-        return;
-    // The highest scan first; a scan that cannot be deleted stays pending.
-    while (mlScanCount > 0) {
-        QFile file(ScanFile(mlScanCount));
-        if (file.exists() && !file.remove()) {
-            ShowErrorBox(ScanError::FileAccess, QStringLiteral("  "),
-                         QStringLiteral("The scan \"%1\" cannot be deleted: %2")
-                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-            return;
-        }
-        --mlScanCount;
-    }
-    clearThumbnails();
-    mlScanCount = 0;
-}
-
-void frmCheckIn::BrowsePicture()
-{
-    if (atRest() || !app().dialogs)
-        return;
-    QLineEdit *image = m_boxes.value(kImage);
-    FileDialogRequest request;
-    request.title = QStringLiteral("Select Picture");
-    request.filter = QStringLiteral("*.jpg");
-    request.initialFile = image->text();
-    const QString chosen = app().dialogs->openFile(request);
-    if (!chosen.isEmpty())
-        image->setText(chosen);
-}
-
-void frmCheckIn::SelectAll()
-{
-    if (atRest())
-        return;
-    const int n = mlScanCount;
-    if (n < 1) {
-        msg(QStringLiteral("Please First Scane Document/Image !"));
-        return;
-    }
-    QStringList scans;
-    for (int k = 1; k <= n; ++k)
-        scans << ScanFile(k);
-    ScanError error;
-    const QImage composite = ScanComposite::composeFiles(scans, &error);
-    if (composite.isNull()) {
-        ShowErrorBox(error.isError() ? error.number : ScanError::InvalidPicture, QStringLiteral(" "),
-                     error.description.isEmpty() ? QStringLiteral("The scans could not be joined.") : error.description);
-        return;
-    }
-    // A new stay's number is only a proposal: its composite takes a
-    // temporary name until the save gives the stay its number. An edited
-    // stay's number is final.
-    const QString stem = StayStore::PhotoStem(ReadIni(QStringLiteral("System"), QStringLiteral("PhotoPath")),
-                                              app().programDir);
-    const QString target = mbAddNewFlag ? StayStore::TemporaryCompositePath(stem)
-                                        : StayStore::CompositePath(stem, m_boxes.value(kRegNo)->text());
-    // Written beside the target and renamed over it: a failure leaves an
-    // old composite, the scans and the count as they were.
-    if (!ScanComposite::writeJpeg(composite, target, &error)) {
-        ShowErrorBox(error.isError() ? error.number : ScanError::FileAccess, QStringLiteral(" "),
-                     error.description.isEmpty()
-                         ? QStringLiteral("The composite \"%1\" could not be written.").arg(QDir::toNativeSeparators(target))
-                         : error.description);
-        return;
-    }
-    if (mbAddNewFlag) {
-        m_unsavedComposites << target;
-        dropUnsavedComposites(target);
-        m_newComposite = target;
-        m_newCompositeStem = stem;
-    }
-    QStringList undeleted;
-    for (int k = n; k >= 1; --k) {
-        QFile scan(ScanFile(k));
-        if (scan.exists() && !scan.remove())
-            undeleted << QDir::toNativeSeparators(scan.fileName());
-    }
-    mlScanCount = 0;
-    clearThumbnails();
-    QLineEdit *image = m_boxes.value(kImage);
-    image->setText(target);
-    paintPhoto();
-    if (!undeleted.isEmpty())
-        ShowErrorBox(ScanError::FileAccess, QStringLiteral(" "),
-                     QStringLiteral("The composite was made, but these scans could not be deleted: %1")
-                         .arg(undeleted.join(QStringLiteral(", "))));
-    msg(QStringLiteral("Done"));
 }

@@ -6,13 +6,8 @@
 // address and photo from the guest directory; the save hands the stay to
 // StayStore, which writes it in one transaction.
 //
-// Scans: while a stay is added or edited, "Capture" acquires one page from
-// the scanner into "tempimage/<k>.jpg" of the program folder and shows it
-// (thumbnails picBox1..4, from the fifth on the photo box); "Select All"
-// joins the pending scans into one JPEG that "Image Path" then names. While
-// adding, the composite takes a temporary name in the photo folder and the
-// save moves it to the stay's final number; while editing it is named after
-// the stay's number at once.
+// The photo box and the scans are the window's ScanPanel; the save refuses
+// while scans are pending and moves a new stay's composite to its number.
 
 #include <QHash>
 #include <QPointer>
@@ -28,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordSet;
+class ScanPanel;
 struct StayValues;
 
 class frmCheckIn : public QWidget {
@@ -40,10 +36,6 @@ public:
     bool isAdding() const { return mbAddNewFlag; }
     bool isEditing() const { return mbEditFlag; }
     bool atRest() const { return !mbAddNewFlag && !mbEditFlag; }
-
-    // Scans taken and not yet joined into the composite photo; the save
-    // refuses while it is above 0. Kept by the scan buttons.
-    int mlScanCount = 0;
 
     // The window's commands, as its buttons and keys run them.
     void Add();
@@ -60,15 +52,8 @@ public:
     void Next();
     void Previous();
     void Close();
-    // The scan controls: "Capture", "OP", "Select All", the scan "Cancel"
-    // and "...".
-    void Capture();
-    void ScanOptions();
-    void SelectAll();
-    void CancelScans();
-    void BrowsePicture();
-    // Scan file k of the program folder.
-    static QString ScanFile(int k);
+    // The photo box and the scan controls.
+    ScanPanel *scans() const { return m_scans; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,7 +80,6 @@ private:
     // when the room was refused.
     bool runTariff(int trigger, bool *personsReported = nullptr);
     void updateReference();
-    void paintPhoto();
     void debtorLookup();
     void guestLookup();
     void quietGuestAddition();
@@ -108,10 +92,6 @@ private:
     // still shows it.
     double numberIn(int index) const;
     void printSlip();
-    bool scannerReady();
-    void clearThumbnails();
-    void returnFocus(QWidget *previous);
-    void dropUnsavedComposites(const QString &keep = QString());
 
     QHash<int, QLineEdit *> m_boxes;   // txtFields(index)
     QHash<int, QString> m_columns;     // index -> checkin column
@@ -120,16 +100,9 @@ private:
     QDateEdit *m_dtpDate = nullptr;
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
-    QLabel *m_picScan = nullptr;
     QLabel *m_lblStatus = nullptr;
     QHash<QString, QPushButton *> m_buttons;
-    QList<QWidget *> m_scanControls;   // the scan buttons
-    QList<QLabel *> m_thumbs;          // picBox1..picBox4
-    // Composites made while adding and not saved: deleted when the stay is
-    // cancelled, closed or saved without them. The latest one, with the
-    // photo stem it was named in, is what the save moves.
-    QStringList m_unsavedComposites;
-    QString m_newComposite, m_newCompositeStem;
+    ScanPanel *m_scans = nullptr;
     KeyPreview *m_keys = nullptr;
     std::unique_ptr<RecordSet> adoPrimaryRS;
 

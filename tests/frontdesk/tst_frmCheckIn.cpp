@@ -17,6 +17,7 @@
 #include "TypingLimit.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
+#include "ScanPanel.h"
 #include "frmCheckIn.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -408,7 +409,7 @@ private slots:
         case 1: field(w, 9)->setText("0"); break;
         case 2: field(w, 4)->clear(); break;
         case 3: combo(w, "cmbCust")->setCurrentIndex(-1); break;
-        case 4: w->mlScanCount = 1; break;
+        case 4: w->scans()->mlScanCount = 1; break;
         case 5:
             env->writeIni("Options", "RefError", "1");
             field(w, 11)->setText("5");

@@ -20,6 +20,7 @@
 #include "Twips.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
+#include "ScanPanel.h"
 #include "frmCheckIn.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -188,7 +189,25 @@ private slots:
         }
         for (int k = 1; k <= 4; ++k)
             QVERIFY(!thumb(w, k)->isVisible());
-        QCOMPARE(frmCheckIn::ScanFile(3), QDir(env->dir()).filePath("tempimage/3.jpg"));
+        QCOMPARE(ScanPanel::ScanFile(3), QDir(env->dir()).filePath("tempimage/3.jpg"));
+
+        // The panel lies over the window, but each of the window's controls
+        // takes the mouse at its place; where a thumbnail is hidden, what
+        // lies beneath does (the bar's "Next" under the fourth).
+        const auto reachable = [w](QWidget *control) {
+            QWidget *hit = w->childAt(control->mapTo(w, control->rect().center()));
+            return hit && (hit == control || control->isAncestorOf(hit));
+        };
+        for (QWidget *control : w->findChildren<QWidget *>()) {
+            if (!control->isVisible() || control->objectName().isEmpty()
+                || control->objectName() == QLatin1String("scanPanel"))
+                continue;
+            QVERIFY2(reachable(control), qPrintable(control->objectName()));
+        }
+        QVERIFY(reachable(button(w, "cmdNext")));
+        capture(w, 4);
+        QVERIFY(thumb(w, 4)->isVisible());
+        QVERIFY(reachable(thumb(w, 3)));
     }
 
     // Each capture writes the next scan file and shows it: scans 1 to 4 in
@@ -201,7 +220,7 @@ private slots:
         QVERIFY(w);
         capture(w);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         QCOMPARE(imageSize(scan(1)), SaneTestConfig::scanSize());
         QVERIFY(thumb(w, 1)->isVisible());
         QVERIFY(!isBlank(thumb(w, 1)));
@@ -212,7 +231,7 @@ private slots:
 
         capture(w, 4);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 5);
+        QCOMPARE(w->scans()->mlScanCount, 5);
         for (int k = 1; k <= 5; ++k)
             QVERIFY2(QFileInfo::exists(scan(k)), qPrintable(scan(k)));
         for (int k = 1; k <= 4; ++k)
@@ -231,12 +250,12 @@ private slots:
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
 
         QVERIFY(env->sane->write(SaneTestConfig::Cancelled));
         capture(w);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         QVERIFY(!QFileInfo::exists(scan(2)));
         QVERIFY(!thumb(w, 2)->isVisible());
 
@@ -245,7 +264,7 @@ private slots:
         QCOMPARE(env->dialogs.shown.size(), 1);
         QVERIFY2(QRegularExpression("^[1-9][0-9]* [^ ]").match(env->dialogs.lastMessage()).hasMatch(),
                  qPrintable(env->dialogs.lastMessage()));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         QVERIFY(!thumb(w, 2)->isVisible());
 
         // The device works again: the next scan is number 2.
@@ -253,7 +272,7 @@ private slots:
         QVERIFY(env->sane->write(SaneTestConfig::Normal));
         capture(w);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 2);
+        QCOMPARE(w->scans()->mlScanCount, 2);
         QVERIFY(thumb(w, 2)->isVisible());
     }
 
@@ -275,7 +294,7 @@ private slots:
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         if (noLibrary)
             env->useScannerLibrary(SaneTestConfig::unloadableLibrary());
         else
@@ -295,7 +314,7 @@ private slots:
                          && first.text.contains(missing) && first.text.endsWith("Thanks!"),
                      qPrintable(first.text));
             QVERIFY2(second.text.startsWith("The scanner/digital camera interface"), qPrintable(second.text));
-            QCOMPARE(w->mlScanCount, 1);
+            QCOMPARE(w->scans()->mlScanCount, 1);
             QVERIFY(QFileInfo::exists(scan(1)));
             QVERIFY(thumb(w, 1)->isVisible());
         }
@@ -319,15 +338,15 @@ private slots:
         QCOMPARE(env->dialogs.shown.at(0).kind, ShownBox::ListChoice);
         QCOMPARE(env->dialogs.shown.at(0).items.size(), 2);
         QCOMPARE(app().scanner->chosenSource(), SaneTestConfig::secondDevice());
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         capture(w);
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         // A cancelled choice keeps the device.
         env->dialogs.clear();
         env->dialogs.chooseItem(-1);
         click(w, "cmdOP");
         QCOMPARE(app().scanner->chosenSource(), SaneTestConfig::secondDevice());
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(noMessages()));
     }
 
@@ -343,14 +362,14 @@ private slots:
         QVERIFY2(env->dialogs.lastMessage().startsWith(QString::number(ScanError::PathNotFound) + " The folder")
                      && env->dialogs.lastMessage().contains("tempimage"),
                  qPrintable(env->dialogs.lastMessage()));
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         QVERIFY(!thumb(w, 1)->isVisible());
         // With the folder there again the capture works.
         env->dialogs.clear();
         QVERIFY(QDir(env->dir()).mkpath("tempimage"));
         capture(w);
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
     }
 
     // The scan Cancel deletes from the highest scan down: one that cannot be
@@ -362,7 +381,7 @@ private slots:
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w, 3);
-        QCOMPARE(w->mlScanCount, 3);
+        QCOMPARE(w->scans()->mlScanCount, 3);
         // Scan 2 cannot be deleted (a folder stands in its place).
         QVERIFY(QFile::remove(scan(2)));
         QVERIFY(QDir(env->dir()).mkpath("tempimage/2.jpg"));
@@ -370,7 +389,7 @@ private slots:
         QCOMPARE(env->dialogs.shown.size(), 1);
         QVERIFY2(env->dialogs.lastMessage().startsWith(QString::number(ScanError::FileAccess) + "  The scan"),
                  qPrintable(env->dialogs.lastMessage()));
-        QCOMPARE(w->mlScanCount, 2);
+        QCOMPARE(w->scans()->mlScanCount, 2);
         QVERIFY(!QFileInfo::exists(scan(3)));
         QVERIFY(QFileInfo::exists(scan(1)));
         QVERIFY(thumb(w, 1)->isVisible());
@@ -379,7 +398,7 @@ private slots:
         env->dialogs.clear();
         click(w, "btnCancelScan");
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(noMessages()));
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         QVERIFY(QDir(env->path("tempimage")).isEmpty());
         for (int k = 1; k <= 4; ++k)
             QVERIFY(!thumb(w, k)->isVisible() && isBlank(thumb(w, k)));
@@ -426,7 +445,7 @@ private slots:
         env->dialogs.clear();
         click(w, "cmdCB");
         QCOMPARE(env->dialogs.messages(), QStringList{"Done"});
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         QVERIFY(!QFileInfo::exists(scan(1)) && !QFileInfo::exists(scan(2)));
         for (int k = 1; k <= 4; ++k)
             QVERIFY(!thumb(w, k)->isVisible());
@@ -499,10 +518,10 @@ private slots:
         click(w, "cmdCB");
         QCOMPARE(photoFiles().size(), 1);
         capture(w, 2);
-        QCOMPARE(w->mlScanCount, 2);
+        QCOMPARE(w->scans()->mlScanCount, 2);
         click(w, "cmdCancel");
         QVERIFY(w->atRest());
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         QVERIFY(QFileInfo::exists(scan(1)) && QFileInfo::exists(scan(2)));
         QVERIFY(photoFiles().isEmpty());
         QCOMPARE(scalar("select count(*) from checkin").toInt(), 0);
@@ -510,7 +529,7 @@ private slots:
         // Adding again: the count starts at 0, and the next capture
         // overwrites scan 1.
         QTest::mouseClick(button(w, "cmdAdd"), Qt::LeftButton);
-        QCOMPARE(w->mlScanCount, 0);
+        QCOMPARE(w->scans()->mlScanCount, 0);
         capture(w);
         click(w, "cmdCB");
         QCOMPARE(photoFiles().size(), 1);
@@ -547,7 +566,7 @@ private slots:
         QCOMPARE(env->dialogs.shown.size(), 1);
         QVERIFY2(QRegularExpression("^[1-9][0-9]* [^ ]").match(env->dialogs.lastMessage()).hasMatch(),
                  qPrintable(env->dialogs.lastMessage()));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         QVERIFY(QFileInfo::exists(scan(1)));
         QVERIFY(thumb(w, 1)->isVisible());
         QVERIFY(QFileInfo(composite).isDir());
@@ -585,12 +604,12 @@ private slots:
         QCOMPARE(request.filter, QString("*.jpg"));
         QCOMPARE(request.initialFile, QString("/pictures/old.jpg"));
         QCOMPARE(field(w, 16)->text(), QString("/pictures/guest.jpg"));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
         // Cancelled: nothing changes.
         env->dialogs.chooseFile(QString());
         click(w, "cmdBrowse");
         QCOMPARE(field(w, 16)->text(), QString("/pictures/guest.jpg"));
-        QCOMPARE(w->mlScanCount, 1);
+        QCOMPARE(w->scans()->mlScanCount, 1);
     }
 };
 
