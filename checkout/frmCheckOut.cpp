@@ -24,6 +24,7 @@
 #include "StayReceipts.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
+#include "WorkspaceActivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -125,6 +127,7 @@ frmCheckOut::frmCheckOut(QWidget *parent) : QWidget(parent)
     useWorkingWindowFrame(this, FirstPlace::TopLeft);
     buildUi();
     guarded([this] { load(); });
+    onWorkspaceActivation(this, [this] { guarded([this] { Form_Activate(); }); });
 }
 
 frmCheckOut::~frmCheckOut()
@@ -379,58 +382,18 @@ void frmCheckOut::closeEvent(QCloseEvent *e)
 
 // ---- activation ----
 
-void frmCheckOut::watchWorkspace()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-    if (area == m_area)
-        return;
-    if (m_area)
-        disconnect(m_area, nullptr, this, nullptr);
-    m_area = area;
-    m_lastActive = nullptr;
-    if (!area)
-        return;
-    // The workspace activates its active window again whenever the main
-    // window gets the focus back (a message box closing): only a change of
-    // the active window to this one is an activation.
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        if (!w)
-            return;
-        const bool fromElsewhere = m_lastActive != w;
-        m_lastActive = w;
-        if (fromElsewhere && w == parentWidget())
-            guarded([this] { Form_Activate(); });
-    });
-    if (area->activeSubWindow() && area->activeSubWindow() != sub)
-        m_lastActive = area->activeSubWindow();
-}
-
 bool frmCheckOut::event(QEvent *e)
 {
-    if (e->type() == QEvent::ParentChange)
-        watchWorkspace();
     // A room handed over while the window is the active one already is
     // taken up at once.
     if (e->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "Tag" && isVisible()
         && !property("Tag").toString().isEmpty()) {
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-        if (m_area && sub && m_area->activeSubWindow() == sub)
+        if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
             QMetaObject::invokeMethod(this, [this] { guarded([this] { Form_Activate(); }); }, Qt::QueuedConnection);
     }
     return QWidget::event(e);
-}
-
-void frmCheckOut::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    watchWorkspace();
-    // On its own (no workspace), the window's showing is its activation.
-    if (!m_area && !m_standaloneShown) {
-        m_standaloneShown = true;
-        guarded([this] { Form_Activate(); });
-    }
 }
 
 void frmCheckOut::Form_Activate()

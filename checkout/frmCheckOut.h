@@ -16,7 +16,6 @@
 #include "UndoneBill.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -27,8 +26,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMdiArea;
-class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -58,7 +55,6 @@ public:
 
 protected:
     bool event(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,7 +62,6 @@ private:
     void buildUi();
     void load();
     void unload();
-    void watchWorkspace();
     QLineEdit *box(const char *name) const;
     void clearStayBoxes();
     void clearBill();
@@ -88,10 +83,6 @@ private:
     QCheckBox *m_chkPrintImage = nullptr;
     QHash<QString, QPushButton *> m_buttons;
     KeyPreview *m_keys = nullptr;
-
-    QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActive;
-    bool m_standaloneShown = false;
 
     bool mbRestCaptured = false;
     qint64 m_loadedKey = 0;       // the open stay the boxes show

@@ -331,6 +331,13 @@ private slots:
         QCOMPARE(stayBoxes(w), expected);
         QCOMPARE(w->property("Tag").toString(), QString());
         QVERIFY(env->dialogs.messages().isEmpty());
+
+        // Handed over while the window is the active one: taken up at once.
+        type(box(w, "txtRegNo"), "47");
+        QCOMPARE(box(w, "txtCname")->text(), QString("Cy"));
+        w->setProperty("Tag", "101");
+        QTRY_COMPARE(stayBoxes(w), expected);
+        QCOMPARE(w->property("Tag").toString(), QString());
     }
 
     // The information window's room button: Yes to "Check-Out ? " opens
