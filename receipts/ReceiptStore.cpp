@@ -164,6 +164,22 @@ bool ReceiptStore::holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError
     return !*exists || isPosted(rcode, posted, error);
 }
 
+bool ReceiptStore::holdUnposted(qint64 rcode, const QString &goneText, const QString &postedText, Result *out)
+{
+    DbError e;
+    bool exists = false, posted = false;
+    if (!holdReceipt(rcode, &exists, &posted, &e)) {
+        *out = fail(e);
+        return false;
+    }
+    out->rcode = rcode;
+    if (exists && !posted)
+        return true;
+    out->outcome = exists ? Outcome::Posted : Outcome::NotFound;
+    out->message = exists ? postedText : goneText;
+    return false;
+}
+
 bool ReceiptStore::isPosted(qint64 rcode, bool *posted, DbError *error)
 {
     DbError e;
@@ -344,23 +360,12 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
-    DbError e;
-    bool exists = false, posted = false;
-    if (!holdReceipt(rcode, &exists, &posted, &e))
-        return fail(e);
+    // Gone meanwhile: no lines without their receipt.
     Result out;
-    out.rcode = rcode;
-    if (!exists) {
-        // Gone meanwhile: no lines without their receipt.
-        out.outcome = Outcome::NotFound;
-        out.message = QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode);
+    if (!holdUnposted(rcode, QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode),
+                      postedEditText(), &out))
         return out;
-    }
-    if (posted) {
-        out.outcome = Outcome::Posted;
-        out.message = postedEditText();
-        return out;
-    }
+    DbError e;
     // RegNo is left alone: the allocations name their stays.
     if (m_conn.exec(QStringLiteral("update rcpt set RcptDt = ?, RcptTm = ?, customer = ?, debtor = ?, "
                                    "Amount = ?, Remark = ? where Rcode = ?"),
@@ -390,22 +395,11 @@ ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode)
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
-    DbError e;
-    bool exists = false, posted = false;
-    if (!holdReceipt(rcode, &exists, &posted, &e))
-        return fail(e);
     Result out;
-    out.rcode = rcode;
-    if (!exists) {
-        out.outcome = Outcome::NotFound;
-        out.message = QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode);
+    if (!holdUnposted(rcode, QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode),
+                      postedDeleteText(), &out))
         return out;
-    }
-    if (posted) {
-        out.outcome = Outcome::Posted;
-        out.message = postedDeleteText();
-        return out;
-    }
+    DbError e;
     if (m_conn.exec(QStringLiteral("delete from rcpt1 where rcode = ?"), {rcode}, &e) < 0
         || m_conn.exec(QStringLiteral("delete from rcpt where Rcode = ?"), {rcode}, &e) != 1 || !tx.commit(&e))
         return fail(e);

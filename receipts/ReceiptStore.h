@@ -129,6 +129,10 @@ private:
     // the database on SQLite) until the transaction ends and reads whether
     // it exists and is posted.
     bool holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError *error);
+    // Holds receipt `rcode` as holdReceipt does; true when it is there and
+    // not posted. Otherwise *out is the refusal (NotFound with `goneText`,
+    // Posted with `postedText`) or the failure.
+    bool holdUnposted(qint64 rcode, const QString &goneText, const QString &postedText, Result *out);
     bool insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error);
     // Whether `stored` (the receipt's lines already saved) and the new lines
     // add up to the amount received; otherwise *refusal says so.
