@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+static void initIncomeLayouts() { Q_INIT_RESOURCE(incomeLayouts); }
+
 namespace {
 
 const QString kMoney = MaskText(MoneyMask::Amount);
@@ -64,6 +66,7 @@ ReportForm::Setup rangeSetup(const QString &name, const QString &title, const QS
     s.gridCaption = title;
     s.period = ReportForm::Period::RangeWithTime;
     s.layoutResource = QStringLiteral(":/reports/income/") + layout + QStringLiteral(".xml");
+    s.initResources = initIncomeLayouts;
     s.viewerCaption = viewer;
     s.columns = columns;
     s.heightTwips = 4300;
@@ -78,6 +81,7 @@ ReportForm::Setup dailySetup()
     s.gridCaption = s.title;
     s.period = ReportForm::Period::Day;
     s.layoutResource = QStringLiteral(":/reports/income/crDailyRep.xml");
+    s.initResources = initIncomeLayouts;
     s.viewerCaption = s.title;
     s.heightTwips = 3960;
     auto col = [](const char *h, bool shown, int width, bool right) {

@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-static void initResources() { Q_INIT_RESOURCE(incomeLayouts); }
-
 namespace {
 
 // The report windows' layout objects by window name, kept for the run by
@@ -228,7 +226,6 @@ std::shared_ptr<Report> ReportForm::layoutObject()
     std::shared_ptr<Report> &report =
         m_setup.layoutPerWindow ? m_ownLayout : layoutStore().layouts[m_setup.windowName];
     if (!report) {
-        initResources();
         if (m_setup.initResources)
             m_setup.initResources();
         ReportLayout layout;

@@ -90,7 +90,7 @@ public:
         Period period = Period::RangeWithTime;
         QString layoutResource;  // the compiled layout (XML resource)
         // Registers the library's compiled resources holding the layout
-        // (Q_INIT_RESOURCE of its .qrc); unset for this library's own.
+        // (Q_INIT_RESOURCE of its .qrc); unset for a layout file on disk.
         void (*initResources)() = nullptr;
         QString viewerCaption;
         QString printerSection = QStringLiteral("Printer");
