@@ -5,13 +5,13 @@
 #include "BillReportBuilder.h"
 #include "BillSnapshot.h"
 #include "Convert.h"
-#include "DayIncomeBuilder.h"
 #include "DebtorSumBuilder.h"
 #include "CashReportBuilder.h"
 #include "CashSummaryBuilder.h"
 #include "FlashBuilder.h"
 #include "FrontOfficeBuilders.h"
 #include "GridPreviewModel.h"
+#include "IncomeReportBuilder.h"
 #include "MiscBuilders.h"
 #include "OutstandingBillsBuilder.h"
 #include "RecordSet.h"
@@ -59,111 +59,63 @@ struct ReportResult {
 // builder of the income, daily and register reports adds one entry here as
 // it lands: the window name and a call of its builder that fills a
 // ReportResult (the rows measured, dumped and previewed).
-using ReportBuilder = std::function<bool(Connection &, const QDate &from, const QDate &to, ReportResult *,
-                                         QString *error)>;
-// One build of the day-by-day income rows, summed as the window sums them:
-// `sink` makes the window's summary for a result (the rows go into it as
-// they are built), `finish` gives the result its columns and rows.
-template <class Summary>
-ReportBuilder incomeReport(DayIncomeBuilder::Variant variant, bool lastDayOnly,
-                           std::function<void(Summary &, Connection &, ReportResult *)> finish)
+using ReportRun = std::function<bool(Connection &, const QDate &from, const QDate &to, ReportResult *,
+                                     QString *error)>;
+
+// A report builder run as its window runs it (the builder made as the
+// window's controls would make it), over the whole period or over its last
+// day alone (the one-day reports: the hotel is then as full as on any day
+// of a generated year).
+ReportRun report(std::function<std::unique_ptr<ReportBuilder>(Connection &)> make, QString options = {},
+                 bool lastDayOnly = false)
 {
-    return [variant, lastDayOnly, finish](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
-                                          QString *error) {
-        // The daily income report covers one day: the period's last, when
-        // the hotel is as full as on any day of a generated year.
-        const QDate first = lastDayOnly ? to : from;
-        DayIncomeBuilder b(conn, variant);
-        Summary summary;
-        if (!b.prepare() || !b.run(first, to, [&summary](const DayIncomeRow &row) { summary.add(row); })) {
-            *error = b.error().description;
+    return [make, options, lastDayOnly](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
+                                        QString *error) {
+        const ReportPeriod period{lastDayOnly ? to : from, to};
+        const std::unique_ptr<ReportBuilder> b = make(conn);
+        if (!b->run(period)) {
+            *error = b->error().description;
             return false;
         }
-        finish(summary, conn, r);
-        r->from = first;
-        r->to = to;
-        return true;
-    };
-}
-
-// The daily income report's rows, kept as they come (one day).
-struct DayRows {
-    QList<DayIncomeRow> rows;
-    void add(const DayIncomeRow &row) { rows.append(row); }
-};
-
-void weekdayRows(WeekdaySummary &summary, Connection &conn, ReportResult *r)
-{
-    QMap<int, QString> names;
-    DbError e;
-    ReadDayNames(conn, &names, &e);
-    r->columns = WeekdaySummaryColumns();
-    r->rows = summary.rows(names);
-}
-
-// A builder that runs over the period and keeps its rows: `call` runs it
-// (false on failure); `result` gives its columns and rows.
-template <class Builder>
-ReportBuilder periodReport(std::function<bool(Builder &, const QDate &, const QDate &)> call,
-                           std::function<void(const Builder &, ReportResult *)> result, QString options = {})
-{
-    return [call, result, options](Connection &conn, const QDate &from, const QDate &to, ReportResult *r,
-                                   QString *error) {
-        Builder b(conn);
-        if (!call(b, from, to)) {
-            *error = b.error().description;
-            return false;
-        }
-        result(b, r);
-        r->from = from;
-        r->to = to;
+        const std::unique_ptr<RecordSet> rows = b->takeRows();
+        r->columns = rows->fieldNames();
+        r->rows = rows->rows();
+        r->from = period.first;
+        r->to = period.last;
         r->options = options;
         return true;
     };
 }
 
-// Columns and rows of a builder that leaves a result set.
-template <class Builder> void fromRecordSet(const Builder &b, ReportResult *r)
+template <class Builder, class... Args> ReportRun report(QString options, Args... args)
 {
-    if (const RecordSet *rs = b.rows()) {
-        r->columns = rs->fieldNames();
-        r->rows = rs->rows();
-    }
+    return report([args...](Connection &conn) { return std::make_unique<Builder>(conn, args...); }, options);
 }
 
-template <class Builder> void fromColumnsAndRows(const Builder &b, ReportResult *r)
+ReportRun incomeReport(IncomeReportBuilder::Report which, bool lastDayOnly = false)
 {
-    r->columns = b.columns();
-    r->rows = b.rows();
+    return report([which](Connection &conn) { return std::make_unique<IncomeReportBuilder>(conn, which); }, {},
+                  lastDayOnly);
 }
-
-std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders();
 
 // One of the cash reports over the whole days of the period (all parties).
-ReportBuilder cashReport(bool (CashReportBuilder::*build)(const CashReportBuilder::Options &), QString options)
+ReportRun cashReport(CashReportBuilder::Report which, QString options)
 {
-    return periodReport<CashReportBuilder>(
-        [build](CashReportBuilder &b, const QDate &f, const QDate &t) {
-            CashReportBuilder::Options o;
-            o.first = f;
-            o.last = t;
-            o.checkOutTime = QStringLiteral("12:00");
-            return (b.*build)(o);
-        },
-        fromColumnsAndRows<CashReportBuilder>, options);
+    CashReportBuilder::Options o;
+    o.checkOutTime = QStringLiteral("12:00");
+    return report<CashReportBuilder>(options, which, o);
 }
 
-std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
+std::vector<std::pair<QString, ReportRun>> dailyReportBuilders()
 {
     return {
         {QStringLiteral("frmDailyFlash"),
          [](Connection &conn, const QDate &, const QDate &to, ReportResult *r, QString *error) {
              // The year's last day beside the day before and its month to date.
-             FlashBuilder b(conn);
              FlashBuilder::Options o;
-             o.reportDate = to;
              o.compareDate = to.addDays(-1);
-             if (!b.build(o)) {
+             FlashBuilder b(conn, o);
+             if (!b.run(ReportPeriod{to, to})) {
                  *error = b.error().description;
                  return false;
              }
@@ -175,139 +127,60 @@ std::vector<std::pair<QString, ReportBuilder>> dailyReportBuilders()
              return true;
          }},
         {QStringLiteral("frmRoomStatus"),
-         [](Connection &conn, const QDate &, const QDate &to, ReportResult *r, QString *error) {
-             RoomStatusBuilder b(conn);
-             if (!b.run(to)) {
-                 *error = b.error().description;
-                 return false;
-             }
-             fromColumnsAndRows(b, r);
-             r->from = r->to = to;
-             return true;
-         }},
-        {QStringLiteral("frmDailyRcptReport"),
-         periodReport<ReceiptReportBuilder>([](ReceiptReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                            fromColumnsAndRows<ReceiptReportBuilder>)},
-        {QStringLiteral("frmDailyCashReport"), cashReport(&CashReportBuilder::buildCashReport, QString())},
-        {QStringLiteral("frmDailyCashReportWithModify"), cashReport(&CashReportBuilder::buildModifiedBills, QString())},
+         report([](Connection &conn) { return std::make_unique<RoomStatusBuilder>(conn); }, {}, true)},
+        {QStringLiteral("frmDailyRcptReport"), report<ReceiptReportBuilder>({})},
+        {QStringLiteral("frmDailyCashReport"), cashReport(CashReportBuilder::Report::Cash, QString())},
+        {QStringLiteral("frmDailyCashReportWithModify"), cashReport(CashReportBuilder::Report::ModifiedBills, QString())},
         {QStringLiteral("frmDailyCheckReport"),
-         cashReport(&CashReportBuilder::buildStatusReport, QStringLiteral("CheckOutTime 12:00"))},
-        {QStringLiteral("frmDailyCashSm"),
-         periodReport<CashSummaryBuilder>([](CashSummaryBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                          fromColumnsAndRows<CashSummaryBuilder>, QStringLiteral("no restaurant database"))},
-        {QStringLiteral("frmDailyTransReport"),
-         periodReport<TransReportBuilder>([](TransReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                          fromColumnsAndRows<TransReportBuilder>)},
-        {QStringLiteral("frmDailyCheckin"),
-         periodReport<CheckInReportBuilder>([](CheckInReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                            fromColumnsAndRows<CheckInReportBuilder>)},
-        {QStringLiteral("frmDailyCheckOut"),
-         periodReport<CheckOutReportBuilder>([](CheckOutReportBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                             fromColumnsAndRows<CheckOutReportBuilder>)},
+         cashReport(CashReportBuilder::Report::Status, QStringLiteral("CheckOutTime 12:00"))},
+        {QStringLiteral("frmDailyCashSm"), report<CashSummaryBuilder>(QStringLiteral("no restaurant database"))},
+        {QStringLiteral("frmDailyTransReport"), report<TransReportBuilder>({})},
+        {QStringLiteral("frmDailyCheckin"), report<CheckInReportBuilder>({})},
+        {QStringLiteral("frmDailyCheckOut"), report<CheckOutReportBuilder>({})},
     };
 }
 
-// The room-wise or debtor-wise bills of every room or party.
-ReportBuilder billReport(BillReportBuilder::Chooser chooser)
+std::vector<std::pair<QString, ReportRun>> registerReportBuilders()
 {
-    return [chooser](Connection &conn, const QDate &from, const QDate &to, ReportResult *r, QString *error) {
-        BillReportBuilder b(conn, chooser);
-        if (!b.run(from, to, 0)) {
-            *error = b.error().description;
-            return false;
-        }
-        fromColumnsAndRows(b, r);
-        r->from = from;
-        r->to = to;
-        r->options = QStringLiteral("all");
-        return true;
-    };
-}
-
-// The tax or guest register (no guest filter).
-ReportBuilder taxGuestReport(TaxGuestBuilder::Kind kind)
-{
-    return [kind](Connection &conn, const QDate &from, const QDate &to, ReportResult *r, QString *error) {
-        TaxGuestBuilder b(conn, kind);
-        if (!b.run(from, to)) {
-            *error = b.error().description;
-            return false;
-        }
-        fromColumnsAndRows(b, r);
-        r->from = from;
-        r->to = to;
-        return true;
-    };
-}
-
-std::vector<std::pair<QString, ReportBuilder>> registerReportBuilders()
-{
+    using Chooser = BillReportBuilder::Chooser;
+    using Kind = TaxGuestBuilder::Kind;
     return {
-        {QStringLiteral("frmTaxRegister"), taxGuestReport(TaxGuestBuilder::Kind::Tax)},
-        {QStringLiteral("frmGuestRegister"), taxGuestReport(TaxGuestBuilder::Kind::Guest)},
-        {QStringLiteral("frmRoomRep"), billReport(BillReportBuilder::Chooser::Room)},
-        {QStringLiteral("frmDebtorRep"), billReport(BillReportBuilder::Chooser::Party)},
-        {QStringLiteral("frmOutRep"),
-         periodReport<OutstandingBillsBuilder>(
-             [](OutstandingBillsBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, 0, false); },
-             fromColumnsAndRows<OutstandingBillsBuilder>, QStringLiteral("all debtors, pending bills"))},
-        {QStringLiteral("frmDebtorSum"),
-         periodReport<DebtorSumBuilder>([](DebtorSumBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                        fromColumnsAndRows<DebtorSumBuilder>)},
-        {QStringLiteral("frmABookRep"),
-         periodReport<AdvanceBookingBuilder>(
-             [](AdvanceBookingBuilder &b, const QDate &f, const QDate &t) {
-                 return b.run(f, t, AdvanceBookingBuilder::All, std::nullopt);
-             },
-             fromRecordSet<AdvanceBookingBuilder>, QStringLiteral("All"))},
-        {QStringLiteral("frmDiscRep"),
-         periodReport<DiscountBuilder>([](DiscountBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, std::nullopt); },
-                                       fromRecordSet<DiscountBuilder>)},
-        {QStringLiteral("frmLaundryReport"),
-         periodReport<LaundryLinesBuilder>(
-             [](LaundryLinesBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, std::nullopt); },
-             fromRecordSet<LaundryLinesBuilder>)},
-        {QStringLiteral("frmPrintReport"),
-         periodReport<DailyPrintBuilder>([](DailyPrintBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t); },
-                                         fromRecordSet<DailyPrintBuilder>)},
-        {QStringLiteral("frmInvRep"),
-         periodReport<InvoicePrintBuilder>([](InvoicePrintBuilder &b, const QDate &f, const QDate &t) { return b.run(f, t, 0); },
-                                           fromRecordSet<InvoicePrintBuilder>, QStringLiteral("Min Copies 0"))},
+        // The tax and guest registers without a guest filter.
+        {QStringLiteral("frmTaxRegister"), report<TaxGuestBuilder>({}, Kind::Tax)},
+        {QStringLiteral("frmGuestRegister"), report<TaxGuestBuilder>({}, Kind::Guest)},
+        // The room-wise and debtor-wise bills of every room or party.
+        {QStringLiteral("frmRoomRep"), report<BillReportBuilder>(QStringLiteral("all"), Chooser::Room)},
+        {QStringLiteral("frmDebtorRep"), report<BillReportBuilder>(QStringLiteral("all"), Chooser::Party)},
+        {QStringLiteral("frmOutRep"), report<OutstandingBillsBuilder>(QStringLiteral("all debtors, pending bills"))},
+        {QStringLiteral("frmDebtorSum"), report<DebtorSumBuilder>({})},
+        {QStringLiteral("frmABookRep"), report<AdvanceBookingBuilder>(QStringLiteral("All"))},
+        {QStringLiteral("frmDiscRep"), report<DiscountBuilder>({})},
+        {QStringLiteral("frmLaundryReport"), report<LaundryLinesBuilder>({})},
+        {QStringLiteral("frmPrintReport"), report<DailyPrintBuilder>({})},
+        {QStringLiteral("frmInvRep"), report<InvoicePrintBuilder>(QStringLiteral("Min Copies 0"), 0.0)},
     };
 }
 
-std::vector<std::pair<QString, ReportBuilder>> reportBuilders()
+std::vector<std::pair<QString, ReportRun>> incomeReportBuilders()
 {
-    std::vector<std::pair<QString, ReportBuilder>> all = incomeReportBuilders();
+    using Report = IncomeReportBuilder::Report;
+    return {
+        {QStringLiteral("frmDailyReport"), incomeReport(Report::DailyReport, true)},
+        {QStringLiteral("frmDailyIncome"), incomeReport(Report::DateSummary)},
+        {QStringLiteral("frmRoomIncome"), incomeReport(Report::RoomSummary)},
+        {QStringLiteral("frmDayIncome"), incomeReport(Report::WeekdaySummary)},
+        {QStringLiteral("frmDayChart"), incomeReport(Report::WeekdayChart)},
+    };
+}
+
+std::vector<std::pair<QString, ReportRun>> reportBuilders()
+{
+    std::vector<std::pair<QString, ReportRun>> all = incomeReportBuilders();
     for (auto &b : dailyReportBuilders())
         all.push_back(std::move(b));
     for (auto &b : registerReportBuilders())
         all.push_back(std::move(b));
     return all;
-}
-
-std::vector<std::pair<QString, ReportBuilder>> incomeReportBuilders()
-{
-    using V = DayIncomeBuilder::Variant;
-    return {
-        {QStringLiteral("frmDailyReport"), incomeReport<DayRows>(V::DailyReport, true,
-                                                                 [](DayRows &days, Connection &, ReportResult *r) {
-                                                                     r->columns = DailyReportColumns();
-                                                                     r->rows = DailyReportRows(days.rows);
-                                                                 })},
-        {QStringLiteral("frmDailyIncome"), incomeReport<DateSummary>(V::Standard, false,
-                                                                     [](DateSummary &sum, Connection &, ReportResult *r) {
-                                                                         r->columns = DateSummaryColumns();
-                                                                         r->rows = sum.rows();
-                                                                     })},
-        {QStringLiteral("frmRoomIncome"), incomeReport<RoomSummary>(V::Standard, false,
-                                                                    [](RoomSummary &sum, Connection &, ReportResult *r) {
-                                                                        r->columns = RoomSummaryColumns();
-                                                                        r->rows = sum.rows();
-                                                                    })},
-        {QStringLiteral("frmDayIncome"), incomeReport<WeekdaySummary>(V::NoTax, false, weekdayRows)},
-        {QStringLiteral("frmDayChart"), incomeReport<WeekdaySummary>(V::Chart, false, weekdayRows)},
-    };
 }
 
 // A report's rows as CSV: a header of its column names, values as stored.
@@ -454,7 +327,7 @@ int benchRun(const QStringList &args)
     }
     std::vector<ReportResult> results;
     std::vector<QString> resultNames;
-    std::vector<ReportBuilder> builders;
+    std::vector<ReportRun> builders;
     std::optional<size_t> largest;
     qint64 largestRows = -1;
     std::vector<Measure> measures;

@@ -10,6 +10,7 @@
 #include "PreviewApi.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportBuilder.h"
 #include "ReportMail.h"
 #include "SharedProcs.h"
 #include "Twips.h"
@@ -219,6 +220,38 @@ QLineEdit *ReportForm::box(int index) const
     return index >= 0 && index < kBoxCount ? m_boxes[index] : nullptr;
 }
 
+QLineEdit *ReportForm::firstBox() const { return m_boxes[4]; }
+
+QLineEdit *ReportForm::formBox() const { return m_boxes[7] ? nullptr : m_boxes[6]; }
+
+QLineEdit *ReportForm::extraBox(const QString &label) const
+{
+    for (const ExtraBox &extra : m_setup.extraBoxes)
+        if (extra.label == label)
+            return box(extra.index);
+    return nullptr;
+}
+
+QString ReportForm::timeFromText() const { return m_boxes[7] ? m_boxes[7]->text() : QString(); }
+
+QString ReportForm::timeToText() const { return m_boxes[7] ? m_boxes[6]->text() : QString(); }
+
+void ReportForm::requestRunAtOnce(const QDate &first, const QDate &last)
+{
+    app().gFromDate = first;
+    app().gToDate = last;
+    app().gDateOk = -1;
+}
+
+std::optional<ReportPeriod> ReportForm::runAtOnceRequest()
+{
+    if (!app().gDateOk)
+        return std::nullopt;
+    return ReportPeriod{app().gFromDate, app().gToDate, std::nullopt, true};
+}
+
+void ReportForm::clearRunAtOnce() { app().gDateOk = 0; }
+
 int ReportForm::buttonBarTop() const { return m_setup.heightTwips - 1000; }
 
 std::shared_ptr<Report> ReportForm::layoutObject()
@@ -249,7 +282,7 @@ void ReportForm::showEvent(QShowEvent *event)
     guarded([this] { loadStep(); });
     // Run at once: the preview of the requested period, without the window
     // (once its showing is over).
-    if (app().gDateOk) {
+    if (runAtOnceRequest()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -258,8 +291,8 @@ void ReportForm::showEvent(QShowEvent *event)
                 else
                     hide();
                 guarded([this] { Preview(); });
-                if (m_setup.clearDateOkAfterRunAtOnce)
-                    app().gDateOk = 0;
+                if (m_setup.clearsRunAtOnce)
+                    clearRunAtOnce();
             },
             Qt::QueuedConnection);
     }
@@ -267,7 +300,7 @@ void ReportForm::showEvent(QShowEvent *event)
 
 void ReportForm::loadStep() {}
 
-void ReportForm::afterBuild(RecordSet &) {}
+bool ReportForm::afterBuild(ReportBuilder &, RecordSet &) { return true; }
 
 QString ReportForm::boxCaption(int index) const
 {
@@ -302,33 +335,29 @@ bool ReportForm::readTime(int index, QTime *time)
     return false;
 }
 
-bool ReportForm::period(QDate *first, QDate *last)
+bool ReportForm::readPeriod(ReportPeriod *period)
 {
-    if (app().gDateOk) {
-        *first = app().gFromDate;
-        *last = app().gToDate;
-        return true;
-    }
-    *first = *last = QDate();
-    if (!readDate(4, first))
-        return false;
-    if (!m_boxes[5]) {
-        *last = *first;
-        return true;
-    }
-    return readDate(5, last);
-}
-
-bool ReportForm::readPeriod(PeriodValues *out)
-{
-    *out = PeriodValues();
-    if (!period(&out->first, &out->last))
-        return false;
+    *period = ReportPeriod();
     // The run-at-once path has no time window: whole days.
-    if (app().gDateOk || !m_boxes[7] || m_boxes[7]->text().trimmed().isEmpty())
+    if (const std::optional<ReportPeriod> request = runAtOnceRequest()) {
+        *period = *request;
         return true;
-    out->timed = true;
-    return readTime(7, &out->from) && readTime(6, &out->to);
+    }
+    if (m_setup.period == Period::None)
+        return true;
+    if (!readDate(4, &period->first))
+        return false;
+    if (!m_boxes[5])
+        period->last = period->first;
+    else if (!readDate(5, &period->last))
+        return false;
+    if (!m_setup.timeWindowLimits || !m_boxes[7] || m_boxes[7]->text().trimmed().isEmpty())
+        return true;
+    TimeWindow window;
+    if (!readTime(7, &window.from) || !readTime(6, &window.to))
+        return false;
+    period->window = window;
+    return true;
 }
 
 bool ReportForm::confirmPeriodLength(const QDate &first, const QDate &last)
@@ -348,13 +377,14 @@ bool ReportForm::confirmPeriodLength(const QDate &first, const QDate &last)
 
 QString ReportForm::firstDayText() const
 {
-    return app().gDateOk ? FormatDate(app().gFromDate) : m_boxes[4]->text();
+    const std::optional<ReportPeriod> request = runAtOnceRequest();
+    return request ? FormatDate(request->first) : m_boxes[4]->text();
 }
 
 QString ReportForm::lastDayText() const
 {
-    if (app().gDateOk)
-        return FormatDate(app().gToDate);
+    if (const std::optional<ReportPeriod> request = runAtOnceRequest())
+        return FormatDate(request->last);
     return m_boxes[5] ? m_boxes[5]->text() : m_boxes[4]->text();
 }
 
@@ -375,8 +405,9 @@ QString ReportForm::headingWithTitle(const QString &title, bool forGrid) const
     QString text = title + QStringLiteral(" from ") + firstDayText()
                    + (forGrid ? QStringLiteral(" To ") : QStringLiteral(" to ")) + lastDayText();
     if (m_setup.period == Period::RangeWithTime) {
-        const QString from = app().gDateOk ? QStringLiteral("00:00:00") : m_boxes[7]->text();
-        const QString to = app().gDateOk ? QStringLiteral("23:59:59") : m_boxes[6]->text();
+        const bool atOnce = runAtOnceRequest().has_value();
+        const QString from = atOnce ? QStringLiteral("00:00:00") : m_boxes[7]->text();
+        const QString to = atOnce ? QStringLiteral("23:59:59") : m_boxes[6]->text();
         text += QStringLiteral(" Time from ") + from.left(5) + QStringLiteral(" To ") + to.left(5);
     }
     return text;
@@ -395,13 +426,28 @@ void ReportForm::prepareOutputFor(Report &report, Output) { prepareOutput(report
 
 RecordSet *ReportForm::build()
 {
-    std::unique_ptr<RecordSet> rows;
+    ReportPeriod period;
+    if (!readPeriod(&period))
+        return nullptr;
+    if (m_setup.confirmLongPeriod && !confirmPeriodLength(period.first, period.last))
+        return nullptr;
+    const std::unique_ptr<ReportBuilder> builder = makeBuilder(period);
+    if (!builder)
+        return nullptr;
+    bool ran = false;
     {
         Hourglass hourglass;
-        if (!BuildReport(&rows) || !rows)
-            return nullptr;
-        afterBuild(*rows);
+        ran = builder->run(period);
     }
+    for (const QString &notice : builder->notices())
+        ShowErrorBox(notice);
+    if (!ran) {
+        ShowErrorBox(builder->error().number, QStringLiteral("   "), builder->error().description);
+        return nullptr;
+    }
+    std::unique_ptr<RecordSet> rows = builder->takeRows();
+    if (!rows || !afterBuild(*builder, *rows))
+        return nullptr;
     m_rows = std::shared_ptr<RecordSet>(std::move(rows));
     (m_setup.summaryPreview ? app().gRs2 : app().gRs) = m_rows;
     // The headings of these rows, for every output that reuses them.

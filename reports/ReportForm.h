@@ -6,12 +6,15 @@
 // printer), Printer Setup (kept in the settings file), Email (the layout
 // exported into a mail message) and Close.
 //
-// A window supplies its points in a Setup and its builder: BuildReport()
-// returns the rows (false when the build failed; it has shown its box).
-// The rows also replace the shared app().gRs. With "Print Previewd Report"
-// ticked, the outputs reuse this window's own last-built rows, ordered and
-// filtered as its newest open grid preview shows them, never another
-// report's rows.
+// A window supplies its points in a Setup and its builder. A build reads
+// the period from the boxes (the first box holding no date or time is
+// refused, naming it), asks the window for its builder set up from its own
+// controls (makeBuilder), runs it over the period, shows the run's messages
+// and, when it failed, its error (the number, three blanks, the
+// description), once, here. The rows also replace the shared app().gRs.
+// With "Print Previewd Report" ticked, the outputs reuse this window's own
+// last-built rows, ordered and filtered as its newest open grid preview
+// shows them, never another report's rows.
 //
 // The window's layout object is kept by window name for the whole run (the
 // printer, paper and orientation chosen stay on it across closing and
@@ -19,18 +22,23 @@
 // layoutPerWindow); since every load applies the "Printer" keys again, the
 // two differ only when those keys are empty.
 //
+// The run-at-once request: a daily or date-wise summary preview's
+// drill-down asks the next report window opened to preview that day at
+// once. While the request stands, every build takes its period (whole days,
+// no time window; runAtOnce set) instead of the boxes. The window hides
+// after its load step and previews; some windows withdraw the request after
+// their preview (clearsRunAtOnce), the others leave it standing. The
+// request belongs to the application context.
+//
 // Options of the register windows (every default is the income windows'
 // behaviour):
 // - period kind: one day, a period, a period with a time window, or none
-//   (Period::None: txtFields(4) holds another value, such as a
+//   (Period::None: the first box holds another value, such as a
 //   registration number, empty at load); a form box txtFields(6) on a form
 //   without a time window (formBoxLabel); boxes of the window's own between
 //   the period and the e-mail boxes (extraBoxes);
 // - rows and preview: app().gRs and frmprv, or app().gRs2 and frmprv1
 //   (summaryPreview);
-// - the run-at-once path (app().gDateOk set at load): loadStep() runs
-//   first, then the window hides and previews app().gFromDate to gToDate,
-//   then clears gDateOk when clearDateOkAfterRunAtOnce;
 // - headings per output (headingFor): the grid's " To " between the dates,
 //   the layout's " to "; Print Report's title may differ
 //   (printHeadingTitle); the time part on every time-window form;
@@ -38,7 +46,8 @@
 //   "txtThird" (thirdObjectText), then "txtHeading" (the heading) or, with
 //   addressInsteadOfHeading, "txtAddress" (the company's third address line)
 //   and no heading;
-// - afterBuild(): a step after each build (layout switches, a filter);
+// - afterBuild(): a step after each build (layout switches, a filter, the
+//   build's other tables);
 // - Print Preview hands the viewer an empty tag, so printing a report from
 //   the viewer never writes the bill print log;
 // - the headings are read from the boxes when the rows are built and go
@@ -46,11 +55,11 @@
 
 #include "GridPreviewModel.h"
 #include "Printers.h"
+#include "ReportPeriod.h"
 #include "SendMail.h"
 
 #include <QDate>
 #include <QPointer>
-#include <QTime>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -65,6 +74,7 @@ class QPushButton;
 class KeyPreview;
 class RecordSet;
 class Report;
+class ReportBuilder;
 class ReportLayout;
 class GridPreview;
 
@@ -88,6 +98,13 @@ public:
         QString gridCaption;     // grid preview's caption (chooses its totals)
         QString headingTitle;    // the headings' first words ("": the title)
         Period period = Period::RangeWithTime;
+        // The time boxes limit the rows (the period carries their window);
+        // false: they are filled and go into the headings, but no build
+        // reads them.
+        bool timeWindowLimits = true;
+        // A period of more than ten years is built only after the user
+        // agrees (confirmPeriodLength).
+        bool confirmLongPeriod = false;
         QString layoutResource;  // the compiled layout (XML resource)
         // Registers the library's compiled resources holding the layout
         // (Q_INIT_RESOURCE of its .qrc); unset for a layout file on disk.
@@ -101,7 +118,7 @@ public:
         int heightTwips = 4800;
 
         // ---- options of the register windows ----
-        // Period::None: the label of txtFields(4) (e.g. "Reg. No.").
+        // Period::None: the label of the first box (e.g. "Reg. No.").
         QString noPeriodLabel;
         // A form box txtFields(6) where there is no time window ("": none):
         // its label and its text at load; below "Period From", right-aligned.
@@ -116,11 +133,11 @@ public:
         // Rows in app().gRs2 and the preview in frmprv1 (F5, F6); app().gRs
         // is then never touched.
         bool summaryPreview = false;
-        // The run-at-once path clears app().gDateOk after its preview.
-        bool clearDateOkAfterRunAtOnce = false;
+        // The run-at-once preview withdraws the request after it.
+        bool clearsRunAtOnce = false;
         // The layout heading's title ("": headingTitle), and Print Report's
         // ("": the layout's). With Period::None a title is followed directly
-        // by txtFields(4) as typed (so it ends in its own "for ").
+        // by the first box as typed (so it ends in its own "for ").
         QString layoutHeadingTitle;
         QString printHeadingTitle;
         // "txtAddress" gets app().gCompanyAdd3 and "txtHeading" is not set.
@@ -132,15 +149,6 @@ public:
         bool layoutPerWindow = false;
         // The fields (0-based) the grid preview totals (unset: its caption's).
         std::optional<QList<int>> previewTotals;
-    };
-
-    // A period as read from the boxes or the run-at-once values: dates
-    // inclusive; a time window only when the trimmed time-from box is not
-    // empty (then the time-to box is read), compared on each day.
-    struct PeriodValues {
-        QDate first, last;
-        bool timed = false;
-        QTime from, to;
     };
 
     explicit ReportForm(const Setup &setup, QWidget *parent = nullptr);
@@ -156,15 +164,14 @@ public:
     // The window's layout object, created on first use and kept for the run.
     std::shared_ptr<Report> layoutObject();
 
-    // The period the builder uses: the date boxes read dd/MM/yyyy, or the
-    // run-at-once dates; the time boxes are not read. False when a box holds
-    // no date, after a box naming it ("'31/02/2026' in 'From' is not a
-    // date (dd/mm/yyyy).").
-    bool period(QDate *first, QDate *last);
-    // The same with the time window, for the reports that use it (none on
-    // the run-at-once path: whole days). False after the box naming the
-    // first box that holds no date or no time.
-    bool readPeriod(PeriodValues *out);
+    // The period a build uses: the run-at-once request while one stands;
+    // else the date boxes read dd/MM/yyyy (the first box alone for one day;
+    // no dates without a period) and, where the time boxes limit the rows
+    // and the trimmed time-from box is not empty, the time window (then the
+    // time-to box is read too). False after the box naming the first box
+    // that holds no date or time ("'31/02/2026' in 'From' is not a date
+    // (dd/mm/yyyy).").
+    virtual bool readPeriod(ReportPeriod *period);
     // Asks "The period spans N years. Continue?" (N the years the period
     // reaches into) when it is longer than ten years; true when it is not,
     // or when the user answers Yes.
@@ -193,17 +200,27 @@ public:
     void PrinterSetup();
     void EmailReport();
 
+    // The run-at-once request of the application context: asked for the
+    // days first to last, the standing request as a period (runAtOnce set,
+    // no time window), withdrawn.
+    static void requestRunAtOnce(const QDate &first, const QDate &last);
+    static std::optional<ReportPeriod> runAtOnceRequest();
+    static void clearRunAtOnce();
+
 protected:
-    // Builds the report's rows; false when the build failed (its box shown).
-    virtual bool BuildReport(std::unique_ptr<RecordSet> *rows) = 0;
+    // The report's builder for one build over `period`, set up from the
+    // window's own controls; null when one of them holds a value the
+    // window refused (its box shown): nothing is built.
+    virtual std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) = 0;
     // Sets the window's own parts of the layout before an output (after the
     // rows and the two headings).
     virtual void prepareOutput(Report &report);
     // The same knowing the output; by default prepareOutput(report).
     virtual void prepareOutputFor(Report &report, Output output);
-    // A step after each successful build, before the rows are shown or
-    // bound (a filter on the rows, switches on the layout).
-    virtual void afterBuild(RecordSet &rows);
+    // A step after each successful run, before the rows are shown or bound
+    // (a filter on the rows, switches on the layout, the build's other
+    // tables); false ends the build after the step's own box.
+    virtual bool afterBuild(ReportBuilder &builder, RecordSet &rows);
     // A step of the load before the run-at-once test (choosers' lists).
     virtual void loadStep();
     // The place below the e-mail boxes for the window's own controls, in
@@ -215,17 +232,29 @@ protected:
     int buttonBarTop() const;
     // Today by the application's clock.
     static QDate today();
-    // A box of the txtFields array (null when the window has none).
-    QLineEdit *box(int index) const;
+
+    // The boxes by what they hold: the first box (the day, the period's
+    // first day, or the value of a form without a period), the form box
+    // (formBoxLabel; null without one), a box of the window's own by its
+    // label (null when none has it), and the texts of the time boxes as
+    // typed.
+    QLineEdit *firstBox() const;
+    QLineEdit *formBox() const;
+    QLineEdit *extraBox(const QString &label) const;
+    QString timeFromText() const;
+    QString timeToText() const;
 
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A box of the txtFields array (null when the window has none).
+    QLineEdit *box(int index) const;
     // Rows for an output: this window's rows (Check1) or a new build.
     const RecordSet *outputRows();
     bool bindLayout(const RecordSet &rows, Output output);
-    // Runs BuildReport and afterBuild; keeps the rows and hands them to the
-    // shared result set. Null when the build failed.
+    // Reads the period, runs the window's builder and afterBuild; keeps the
+    // rows and hands them to the shared result set. Null when the build
+    // failed (its box shown).
     RecordSet *build();
     QString headingWithTitle(const QString &title, bool forGrid) const;
     // The name a refusal gives the box: "Date" or "From", "To", "Time

@@ -123,7 +123,28 @@ const QList<Kind> &billHeadKinds()
 
 } // namespace
 
-CashReportBuilder::CashReportBuilder(const Connection &connection) : m_conn(connection) {}
+CashReportBuilder::CashReportBuilder(const Connection &connection, Report report)
+    : CashReportBuilder(connection, report, Options())
+{
+}
+
+CashReportBuilder::CashReportBuilder(const Connection &connection, Report report, const Options &options)
+    : m_conn(connection), m_report(report), m_options(options)
+{
+}
+
+bool CashReportBuilder::run(const ReportPeriod &period)
+{
+    switch (m_report) {
+    case Report::Cash:
+        return buildCashReport(period);
+    case Report::ModifiedBills:
+        return buildModifiedBills(period);
+    case Report::Status:
+        break;
+    }
+    return buildStatusReport(period);
+}
 
 QStringList CashReportBuilder::cashColumns()
 {
@@ -152,16 +173,18 @@ QStringList CashReportBuilder::statusColumns()
     return c;
 }
 
-QVariantList CashReportBuilder::periodParams(const Options &o) const
+QVariantList CashReportBuilder::periodParams(const ReportPeriod &period) const
 {
-    QVariantList p{m_conn.bindDate(o.first), m_conn.bindDate(o.last)};
-    if (o.timeWindow)
-        p << m_conn.bindTime(o.timeFrom) << m_conn.bindTime(o.timeTo);
+    QVariantList p{m_conn.bindDate(period.first), m_conn.bindDate(period.last)};
+    if (period.window)
+        p << m_conn.bindTime(period.window->from) << m_conn.bindTime(period.window->to);
     return p;
 }
 
-bool CashReportBuilder::buildCashReport(const Options &o)
+bool CashReportBuilder::buildCashReport(const ReportPeriod &period)
 {
+    const Options &o = m_options;
+    const bool timeWindow = period.window.has_value();
     BillPart bills;
     bills.table = QStringLiteral("checkout");
     bills.withStax = true;
@@ -174,13 +197,13 @@ bool CashReportBuilder::buildCashReport(const Options &o)
     QString sql = QStringLiteral("SELECT * FROM (SELECT ")
                   + QString::fromLatin1(kBillHead).arg(QStringLiteral("CAST(g.billno AS VARCHAR(255)) AS billno"))
                   + QStringLiteral(", g.stax, ") + totalOf(true)
-                  + QStringLiteral(" AS totamt, 0 AS rcvd, g.disc, g.ref FROM (") + billSelect(bills, o.timeWindow)
+                  + QStringLiteral(" AS totamt, 0 AS rcvd, g.disc, g.ref FROM (") + billSelect(bills, timeWindow)
                   + QStringLiteral(") g UNION ALL "
                                    "SELECT r.Rcode, r.RcptDt, r.RcptNo, ' ', r.RcptTm, ' ', cu.Cucode, cu.Cuname, "
                                    "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, r.Amount, 0, '0' "
                                    "FROM rcpt r INNER JOIN customer cu ON r.customer = cu.Cucode "
                                    "WHERE r.RcptDt BETWEEN ? AND ?");
-    if (o.timeWindow)
+    if (timeWindow)
         sql += QStringLiteral(" AND r.RcptTm BETWEEN ? AND ?");
     sql += partyCondition(o.party);
     // Column 1 as a number, column 3 as text (a receipt without a number
@@ -190,11 +213,12 @@ bool CashReportBuilder::buildCashReport(const Options &o)
     QList<Kind> kinds = billHeadKinds();
     kinds[3] = Kind::Text;
     kinds << Kind::Number << Kind::Number << Kind::Number << Kind::Number << Kind::Text;
-    return run(sql, periodParams(o) + periodParams(o), cashColumns(), kinds);
+    return load(sql, periodParams(period) + periodParams(period), cashColumns(), kinds);
 }
 
-bool CashReportBuilder::buildModifiedBills(const Options &o)
+bool CashReportBuilder::buildModifiedBills(const ReportPeriod &period)
 {
+    const bool timeWindow = period.window.has_value();
     // Current bills of stays undone at least once, and every archived copy
     // of a bill, one row per undo: a stay undone twice under the same bill
     // number, date and time gives two archived rows, not one of doubled sums.
@@ -211,20 +235,22 @@ bool CashReportBuilder::buildModifiedBills(const Options &o)
     const QString head = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
                          + QStringLiteral(", ") + totalOf(false) + QStringLiteral(" AS totamt, 0 AS rcvd, ");
     const QString sql = QStringLiteral("SELECT * FROM (") + head + QStringLiteral("1 AS ModiFlag, g.undono FROM (")
-                        + billSelect(current, o.timeWindow) + QStringLiteral(") g UNION ALL ") + head
-                        + QStringLiteral("2, g.undono FROM (") + billSelect(archived, o.timeWindow)
+                        + billSelect(current, timeWindow) + QStringLiteral(") g UNION ALL ") + head
+                        + QStringLiteral("2, g.undono FROM (") + billSelect(archived, timeWindow)
                         + QStringLiteral(") g) u ORDER BY 1, LOWER(u.regno) NULLS FIRST, 2, 19, 20, 5, 4");
     QList<Kind> kinds = billHeadKinds();
     kinds << Kind::Number << Kind::Number << Kind::Whole;
-    return run(sql, periodParams(o) + periodParams(o), modifiedColumns(), kinds);
+    return load(sql, periodParams(period) + periodParams(period), modifiedColumns(), kinds);
 }
 
-bool CashReportBuilder::buildStatusReport(const Options &o)
+bool CashReportBuilder::buildStatusReport(const ReportPeriod &period)
 {
+    const Options &o = m_options;
+    const bool timeWindow = period.window.has_value();
     // The check-out time setting is one value for every row: text without
     // a time window, a time of day with one (empty: an empty column).
     QVariant checkOutTime;
-    if (!o.timeWindow) {
+    if (!timeWindow) {
         checkOutTime = o.checkOutTime;
     } else if (!o.checkOutTime.trimmed().isEmpty()) {
         const QTime t = TimeFromText(o.checkOutTime);
@@ -245,23 +271,23 @@ bool CashReportBuilder::buildStatusReport(const Options &o)
     const QString sql = QStringLiteral("SELECT ") + QString::fromLatin1(kBillHead).arg(QStringLiteral("g.billno"))
                         + QStringLiteral(", ") + totalOf(false)
                         + QStringLiteral(" AS totamt, g.cdate, g.ctime, g.xdays FROM (")
-                        + billSelect(bills, o.timeWindow) + QStringLiteral(") g ORDER BY 1, LOWER(g.regno) NULLS FIRST, 2, 5, 4");
+                        + billSelect(bills, timeWindow) + QStringLiteral(") g ORDER BY 1, LOWER(g.regno) NULLS FIRST, 2, 5, 4");
     QList<Kind> kinds = billHeadKinds();
     kinds << Kind::Number << Kind::Date << Kind::Time << Kind::Whole;
-    if (!run(sql, periodParams(o), statusColumns(), kinds))
+    if (!load(sql, periodParams(period), statusColumns(), kinds))
         return false;
     for (QVariantList &row : m_rows)
         row << checkOutTime;
     return true;
 }
 
-std::unique_ptr<RecordSet> CashReportBuilder::recordSet() const
+std::unique_ptr<RecordSet> CashReportBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(m_columns, m_rows);
 }
 
-bool CashReportBuilder::run(const QString &sql, const QVariantList &params, const QStringList &columns,
-                            const QList<Kind> &kinds)
+bool CashReportBuilder::load(const QString &sql, const QVariantList &params, const QStringList &columns,
+                             const QList<Kind> &kinds)
 {
     m_columns = columns;
     m_rows.clear();

@@ -2,7 +2,6 @@
 
 #include "AppContext.h"
 #include "CashReportBuilder.h"
-#include "ErrorBox.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -93,36 +92,10 @@ ReportForm::Setup checkSetup()
     return s;
 }
 
-void showBuildError(const DbError &e)
+std::unique_ptr<ReportBuilder> cashBuilder(CashReportBuilder::Report report,
+                                          const CashReportBuilder::Options &options = {})
 {
-    ShowErrorBox(e.number, QStringLiteral("   "), e.description);
-}
-
-// The builder's options from the window's period boxes; false after the box.
-bool readOptions(ReportForm &form, CashReportBuilder::Options *o)
-{
-    ReportForm::PeriodValues p;
-    if (!form.readPeriod(&p))
-        return false;
-    o->first = p.first;
-    o->last = p.last;
-    o->timeWindow = p.timed;
-    o->timeFrom = p.from;
-    o->timeTo = p.to;
-    return true;
-}
-
-// Runs one of the builder's reports into the window's rows.
-bool buildInto(std::unique_ptr<RecordSet> *rows, const CashReportBuilder::Options &o,
-               bool (CashReportBuilder::*report)(const CashReportBuilder::Options &))
-{
-    CashReportBuilder builder(*app().gConn);
-    if (!(builder.*report)(o)) {
-        showBuildError(builder.error());
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
+    return std::make_unique<CashReportBuilder>(*app().gConn, report, options);
 }
 
 } // namespace
@@ -147,16 +120,14 @@ frmDailyCashReport::frmDailyCashReport(QWidget *parent) : ReportForm(dailyCashSe
     placeTwips(m_onlyDiscount, 3200, ownControlsTop(), 1800, 280);
 }
 
-bool frmDailyCashReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCashReport::makeBuilder(const ReportPeriod &)
 {
     CashReportBuilder::Options o;
-    if (!readOptions(*this, &o))
-        return false;
     o.party = m_cash->isChecked()   ? CashReportBuilder::Party::Cash
               : m_card->isChecked() ? CashReportBuilder::Party::Card
                                     : CashReportBuilder::Party::All;
     o.onlyDiscount = m_onlyDiscount->isChecked();
-    return buildInto(rows, o, &CashReportBuilder::buildCashReport);
+    return cashBuilder(CashReportBuilder::Report::Cash, o);
 }
 
 // ---- frmDailyCashReportWithModify ---------------------------------------
@@ -186,24 +157,19 @@ void frmDailyCashReportWithModify::prepareOutput(Report &report)
     report.setTable(1, table);
 }
 
-bool frmDailyCashReportWithModify::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCashReportWithModify::makeBuilder(const ReportPeriod &)
 {
-    CashReportBuilder::Options o;
-    if (!readOptions(*this, &o))
-        return false;
-    return buildInto(rows, o, &CashReportBuilder::buildModifiedBills);
+    return cashBuilder(CashReportBuilder::Report::ModifiedBills);
 }
 
 // ---- frmDailyCheckReport ------------------------------------------------
 
 frmDailyCheckReport::frmDailyCheckReport(QWidget *parent) : ReportForm(checkSetup(), parent) {}
 
-bool frmDailyCheckReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCheckReport::makeBuilder(const ReportPeriod &)
 {
     CashReportBuilder::Options o;
-    if (!readOptions(*this, &o))
-        return false;
     // Read anew at every build.
     o.checkOutTime = ReadIni(QStringLiteral("Options"), QStringLiteral("CheckOutTime"));
-    return buildInto(rows, o, &CashReportBuilder::buildStatusReport);
+    return cashBuilder(CashReportBuilder::Report::Status, o);
 }

@@ -15,7 +15,7 @@ public:
     explicit frmDailyCashReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 
 private:
     QRadioButton *m_all = nullptr;
@@ -33,7 +33,7 @@ public:
     QString headingFor(Output output) const override;
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
     void prepareOutput(Report &report) override;
 };
 
@@ -43,5 +43,5 @@ public:
     explicit frmDailyCheckReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };

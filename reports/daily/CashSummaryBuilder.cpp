@@ -28,11 +28,16 @@ QStringList CashSummaryBuilder::columns()
             QStringLiteral("totroomser")};
 }
 
-bool CashSummaryBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window)
+std::unique_ptr<RecordSet> CashSummaryBuilder::takeRows() { return std::make_unique<RecordSet>(columns(), m_rows); }
+
+bool CashSummaryBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
+    m_notices.clear();
     m_firstMissing = false;
+    const QDate &first = period.first, &last = period.last;
+    const std::optional<TimeWindow> window = period.runAtOnce ? TimeWindow::wholeDay() : period.window;
     QMap<QDate, DaySums> days;
     // Adds a grouped result (day, then one sum per listed slot) to the days;
     // an empty sum counts 0 but its day is still listed.
@@ -51,7 +56,7 @@ bool CashSummaryBuilder::run(const QDate &first, const QDate &last, const std::o
 
     QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
     if (window)
-        params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
+        params << m_conn.bindTime(window->from) << m_conn.bindTime(window->to);
 
     // Cash bills: lines of the stays charged to the cash party.
     const QString bills =
@@ -81,8 +86,10 @@ bool CashSummaryBuilder::run(const QDate &first, const QDate &last, const std::o
     for (int i = 0; i < 4; ++i) {
         const QString source = m_restaurants.value(i).trimmed();
         if (source.isEmpty()) {
-            if (i == 0)
+            if (i == 0) {
                 m_firstMissing = true;
+                m_notices << QStringLiteral("Korvo Connection string not found...");
+            }
             continue;
         }
         Connection restaurant(source, m_programDir);

@@ -8,7 +8,8 @@
 //   - the receipts taken that day in cash (payment mode Null or 0);
 //   - the day's cash sales (bill.customer = 0) of up to four restaurant
 //     databases, one column each, by bill date (never by time).
-// A time window, when given, applies to the bill and receipt times only.
+// A time window, when given, applies to the bill and receipt times only; a
+// run-at-once period takes the whole day, 00:00:00 to 23:59:59.
 // A day appears when it has a cash bill, a cash receipt or a restaurant
 // day; rows come by date ascending. Columns (the layout's field names):
 //   cdate, tottariff, totlt, totother, totamt, totrcpt, totrest, totparcel,
@@ -16,14 +17,16 @@
 // Empty amounts count 0. The build reads a fixed number of grouped
 // statements (bills, receipts, one per restaurant database) and sums in
 // memory; nothing is written to any database. It ends at its first error.
+// A run that reaches the restaurants without the first one's connection
+// string gives the notice "Korvo Connection string not found...".
 //
 //   CashSummaryBuilder b(*app().gConn, app().programDir);
 //   b.setRestaurants({ReadIni("DataBase", "KorvoDSN"), ...});
-//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   CashSummaryBuilder::columns(); b.rows();
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
 #include <QDate>
 #include <QList>
@@ -31,35 +34,29 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariantList>
-#include <optional>
-#include <utility>
-
-class CashSummaryBuilder {
+class CashSummaryBuilder : public ReportBuilder {
 public:
-    using TimeWindow = std::pair<QTime, QTime>;  // both ends included
-
     explicit CashSummaryBuilder(const Connection &company, const QString &programDir = QString());
 
     // The connection strings of the restaurant databases, in the order of
     // the columns totrest, totparcel, totbanq, totroomser; "" for none.
     void setRestaurants(const QStringList &connectionStrings);
 
-    // Builds the rows of [first, last]; false with error() on the first
+    // Builds the rows of the period; false with error() on the first
     // failure (a restaurant database that does not open included).
-    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt);
+    bool run(const ReportPeriod &period) override;
+    std::unique_ptr<RecordSet> takeRows() override;
 
     // Whether the last run reached the restaurants with the first one unset.
     bool firstRestaurantMissing() const { return m_firstMissing; }
 
     static QStringList columns();
     const QList<QVariantList> &rows() const { return m_rows; }
-    DbError error() const { return m_error; }
 
 private:
     Connection m_conn;
     QString m_programDir;
     QStringList m_restaurants;
     QList<QVariantList> m_rows;
-    DbError m_error;
     bool m_firstMissing = false;
 };

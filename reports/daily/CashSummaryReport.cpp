@@ -2,11 +2,7 @@
 
 #include "AppContext.h"
 #include "CashSummaryBuilder.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
 #include "Money.h"
-#include "RecordSet.h"
 #include "SharedProcs.h"
 
 #include <QLabel>
@@ -49,30 +45,12 @@ QString frmDailyCashSm::headingText(bool) const
     return setup().title + QStringLiteral(" from ") + firstDayText() + QStringLiteral(" to ") + lastDayText();
 }
 
-bool frmDailyCashSm::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCashSm::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    const QDate first = p.first, last = p.last;
-    std::optional<CashSummaryBuilder::TimeWindow> window;
-    if (app().gDateOk)
-        window = CashSummaryBuilder::TimeWindow{QTime(0, 0), QTime(23, 59, 59)};
-    else if (p.timed)
-        window = CashSummaryBuilder::TimeWindow{p.from, p.to};
-
-    CashSummaryBuilder builder(*app().gConn, app().programDir);
+    auto builder = std::make_unique<CashSummaryBuilder>(*app().gConn, app().programDir);
     QStringList restaurants;
     for (const char *key : {"KorvoDSN", "KorvoDSN1", "KorvoDSN2", "KorvoDSN3"})
         restaurants << ReadIni(QStringLiteral("DataBase"), QString::fromLatin1(key));
-    builder.setRestaurants(restaurants);
-    const bool built = builder.run(first, last, window);
-    if (builder.firstRestaurantMissing())
-        app().dialogs->msgBox(QStringLiteral("Korvo Connection string not found..."), Msg::OkOnly);
-    if (!built) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = std::make_unique<RecordSet>(CashSummaryBuilder::columns(), builder.rows());
-    return true;
+    builder->setRestaurants(restaurants);
+    return builder;
 }

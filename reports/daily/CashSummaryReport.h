@@ -13,5 +13,5 @@ public:
     QString headingText(bool forGrid) const override;
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };

@@ -108,7 +108,12 @@ QStringList FlashMonthColumns()
             QStringLiteral("tedcess"),  QStringLiteral("thedcess")};
 }
 
-FlashBuilder::FlashBuilder(const Connection &connection) : m_conn(connection) {}
+FlashBuilder::FlashBuilder(const Connection &connection, const Options &options)
+    : m_conn(connection), m_options(options)
+{
+}
+
+std::unique_ptr<RecordSet> FlashBuilder::takeRows() { return std::make_unique<RecordSet>(m_day.columns, m_day.rows); }
 
 bool FlashBuilder::fail(const DbError &e)
 {
@@ -116,8 +121,9 @@ bool FlashBuilder::fail(const DbError &e)
     return false;
 }
 
-bool FlashBuilder::build(const Options &o)
+bool FlashBuilder::run(const ReportPeriod &period)
 {
+    const Options &o = m_options;
     m_day = FlashTable{FlashDayColumns(), {}};
     m_compare = m_day;
     m_month = FlashTable{FlashMonthColumns(), {}};
@@ -126,7 +132,7 @@ bool FlashBuilder::build(const Options &o)
     m_error = DbError();
     const DbError typeMismatch = DbError::other(13, QStringLiteral("Type mismatch"));
 
-    const QDate day = o.reportDate;
+    const QDate day = period.first;
     if (!day.isValid())
         return fail(typeMismatch);
     const QDate monthStart(day.year(), day.month(), 1);

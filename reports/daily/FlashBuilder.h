@@ -12,16 +12,18 @@
 // bill without customer code, or with an empty amount, adds nothing); each
 // database is opened once per build and read with one grouped query.
 //
-//   FlashBuilder b(*app().gConn);
+// The report day is the period's first day.
+//
 //   FlashBuilder::Options o;
-//   o.reportDate = last; o.compareDate = last.addDays(-1);
+//   o.compareDate = day.addDays(-1);
 //   o.restaurants = {ReadIni("DataBase", "KorvoDSN"), ReadIni("DataBase", "KorvoDSN1")};
 //   o.programDir = app().programDir;
-//   if (!b.build(o)) ...b.error()...;
+//   FlashBuilder b(*app().gConn, o);
+//   if (!b.run(ReportPeriod{day, day})) ...b.error()...;
 //   b.day().rows, b.compare().rows, b.month().rows, b.rooms().rows
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
 #include <QDate>
 #include <QList>
@@ -35,10 +37,9 @@ struct FlashTable {
     QList<QVariantList> rows;
 };
 
-class FlashBuilder {
+class FlashBuilder : public ReportBuilder {
 public:
     struct Options {
-        QDate reportDate;        // invalid: the build fails at once (type mismatch)
         QDate compareDate;       // invalid: the build fails at the compare day
         // Connection strings of the first and second restaurant database;
         // an empty one is noted (notices()) and left out of the build.
@@ -46,12 +47,17 @@ public:
         QString programDir;      // where DSN= names are looked up
     };
 
-    explicit FlashBuilder(const Connection &connection);
+    explicit FlashBuilder(const Connection &connection, const Options &options = {});
 
-    // Builds the four sets; false with error() set at the first failure (a
-    // date that is not a date, a missing tax row, a restaurant database that
-    // does not open or lacks its tables, a failing read).
-    bool build(const Options &options);
+    void setOptions(const Options &options) { m_options = options; }
+
+    // Builds the four sets of the report day (the period's first; invalid:
+    // the run fails at once, type mismatch); false with error() set at the
+    // first failure (a date that is not a date, a missing tax row, a
+    // restaurant database that does not open or lacks its tables, a failing
+    // read). The rows taken are the report day's.
+    bool run(const ReportPeriod &period) override;
+    std::unique_ptr<RecordSet> takeRows() override;
 
     // The report day: cdate, roomoc, ttariff, tlt, teb, ttele, trest,
     // tlaundry, tsundry, tother, trestcash, ttotamt, tstax, tedcess,
@@ -66,18 +72,15 @@ public:
     // roomav: the rooms whose code is above 0; one row.
     const FlashTable &rooms() const { return m_rooms; }
 
-    // Messages of the build that did not stop it (an empty restaurant
-    // connection string), in the order they arose.
-    QStringList notices() const { return m_notices; }
-    DbError error() const { return m_error; }
+    // notices(): an empty restaurant connection string, in the order they
+    // arose.
 
 private:
     bool fail(const DbError &e);
 
     Connection m_conn;
+    Options m_options;
     FlashTable m_day, m_compare, m_month, m_rooms;
-    QStringList m_notices;
-    DbError m_error;
 };
 
 // The column names of the day and month sets.

@@ -61,54 +61,47 @@ frmDailyFlash::frmDailyFlash(QWidget *parent) : ReportForm(flashSetup(), parent)
     placeTwips(label, 2800, 650, 1260, 260);
     m_compare = new QLineEdit(this);
     m_compare->setObjectName(QStringLiteral("txtFields(5)"));
-    m_compare->setFont(box(4)->font());
+    m_compare->setFont(firstBox()->font());
     placeTwips(m_compare, 4080, 620, 1300, 300);
-    setTabOrder(box(4), m_compare);
+    setTabOrder(firstBox(), m_compare);
     const QDate today = ReportForm::today();
     m_compare->setText(FormatDate(today.addDays(-1)));
 
     m_chart = new QCheckBox(QStringLiteral("Print Chart"), this);
     m_chart->setObjectName(QStringLiteral("Check2"));
-    m_chart->setFont(box(4)->font());
+    m_chart->setFont(firstBox()->font());
     placeTwips(m_chart, 1400, ownControlsTop() - 60, 2500, 280);
 }
 
-bool frmDailyFlash::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyFlash::makeBuilder(const ReportPeriod &period)
 {
     FlashBuilder::Options o;
-    if (app().gDateOk) {
-        o.reportDate = app().gFromDate;
-        o.compareDate = app().gToDate;
+    // The run-at-once period's last day is the compare day.
+    if (period.runAtOnce) {
+        o.compareDate = period.last;
     } else {
-        QDate unused;
-        if (!period(&o.reportDate, &unused))
-            return false;
         o.compareDate = DateFromText(m_compare->text());
         if (!o.compareDate.isValid()) {
             ShowErrorBox(NotADateText(m_compare->text(), QStringLiteral("Compare Dt.")));
-            return false;
+            return nullptr;
         }
     }
     o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
                      ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};
     o.programDir = app().programDir;
+    return std::make_unique<FlashBuilder>(*app().gConn, o);
+}
 
-    FlashBuilder builder(*app().gConn);
-    const bool built = builder.build(o);
-    for (const QString &notice : builder.notices())
-        ShowErrorBox(notice);
-    if (!built) {
-        const DbError e = builder.error();
-        ShowErrorBox(e.number, QStringLiteral("   "), e.description);
-        return false;
-    }
-    m_compareRows = builder.compare();
-    m_monthRows = builder.month();
-    m_roomRows = builder.rooms();
+bool frmDailyFlash::afterBuild(ReportBuilder &builder, RecordSet &)
+{
+    // This window's own builder (makeBuilder).
+    const auto &flash = static_cast<const FlashBuilder &>(builder);
+    m_compareRows = flash.compare();
+    m_monthRows = flash.month();
+    m_roomRows = flash.rooms();
     app().gRs4 = recordSetOf(m_compareRows);
     app().gRs3 = recordSetOf(m_monthRows);
     app().gRs2 = recordSetOf(m_roomRows);
-    *rows = std::make_unique<RecordSet>(builder.day().columns, builder.day().rows);
     return true;
 }
 

@@ -16,7 +16,9 @@ public:
     explicit frmDailyFlash(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
+    // Keeps the build's compare day, month to date and rooms.
+    bool afterBuild(ReportBuilder &builder, RecordSet &rows) override;
     void prepareOutput(Report &report) override;
 
 private:

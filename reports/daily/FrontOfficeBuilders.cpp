@@ -13,7 +13,7 @@ QString joined(const QStringList &items) { return items.join(QStringLiteral(", "
 
 } // namespace
 
-std::unique_ptr<RecordSet> FrontOfficeBuilder::recordSet() const
+std::unique_ptr<RecordSet> FrontOfficeBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }
@@ -78,8 +78,9 @@ QStringList RoomStatusBuilder::columns() const
             QStringLiteral("cuname")};
 }
 
-bool RoomStatusBuilder::run(const QDate &day)
+bool RoomStatusBuilder::run(const ReportPeriod &period)
 {
+    const QDate &day = period.first;
     // The columns every select starts with, the stay's own.
     const QString stay = joined({as("checkin.CInCode", "cincode"), as("roommast.Roname", "roname"),
                                  as("roommast.status", "status"), as("rgroup.Rgname", "rgname"),
@@ -143,9 +144,11 @@ QStringList ReceiptReportBuilder::columns() const
             QStringLiteral("amount")};
 }
 
-bool ReceiptReportBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window,
-                               Refs refs)
+bool ReceiptReportBuilder::run(const ReportPeriod &period)
 {
+    ReportPeriod taken = period;
+    if (period.runAtOnce)
+        taken.window = TimeWindow::wholeDay();
     QString sql = QStringLiteral("SELECT ")
                   + joined({as("rcpt.Rcode", "rcode"), as("rcpt.RcptDt", "rcptdt"), as("rcpt.RcptNo", "rcptno"),
                             as("rcpt.RegNo", "regno"), as("rcpt.RcptTm", "rcpttm"), as("customer.Cucode", "cucode"),
@@ -153,18 +156,15 @@ bool ReceiptReportBuilder::run(const QDate &first, const QDate &last, const std:
                             as("SUM(checkout.amount)", "xBillAmount"), as("rcpt.Amount", "amount")})
                   + QStringLiteral(" FROM rcpt LEFT JOIN customer ON rcpt.debtor = customer.Cucode"
                                    " LEFT JOIN checkout ON rcpt.RegNo = checkout.regno"
-                                   " WHERE rcpt.RcptDt BETWEEN ? AND ?");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (window) {
-        sql += QStringLiteral(" AND rcpt.RcptTm BETWEEN ? AND ?");
-        params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
-    }
+                                   " WHERE ");
+    QVariantList params;
+    sql += taken.condition(m_conn, QStringLiteral("rcpt.RcptDt"), QStringLiteral("rcpt.RcptTm"), &params);
     // The choice is a condition of the query: a receipt it leaves out never
     // comes back when the preview's own filter is cleared. No stay is
     // RegNo 0 or Null (a debtor's receipt over several bills has Null).
-    if (refs == Refs::WithoutStay)
+    if (m_refs == Refs::WithoutStay)
         sql += QStringLiteral(" AND (rcpt.RegNo IS NULL OR rcpt.RegNo = 0)");
-    else if (refs == Refs::WithStay)
+    else if (m_refs == Refs::WithStay)
         sql += QStringLiteral(" AND rcpt.RegNo <> 0");
     sql += QStringLiteral(" GROUP BY rcpt.Rcode, rcpt.RcptDt, rcpt.RcptNo, rcpt.RegNo, rcpt.RcptTm, customer.Cucode,"
                           " customer.Cuname, rcpt.Amount ORDER BY 1, 3, 2");
@@ -182,8 +182,9 @@ QStringList CheckInReportBuilder::columns() const
             QStringLiteral("ccity"),   QStringLiteral("rate"),   QStringLiteral("lt")};
 }
 
-bool CheckInReportBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window)
+bool CheckInReportBuilder::run(const ReportPeriod &period)
 {
+    QVariantList params;
     QString sql = QStringLiteral("SELECT ")
                   + joined({as("checkin.CInCode", "cincode"), as("checkin.Cdate", "cdate"),
                             as("checkin.RegNo", "regno"), as("checkin.CTime", "ctime"),
@@ -191,12 +192,8 @@ bool CheckInReportBuilder::run(const QDate &first, const QDate &last, const std:
                             as("checkin.cname", "cname"), as("checkin.cadd", "cadd"), as("checkin.ccity", "ccity"),
                             as("checkin.rate", "rate"), as("checkin.lt", "lt")})
                   + QStringLiteral(" FROM checkin, roommast, customer WHERE checkin.customer = customer.Cucode"
-                                   " AND checkin.roomno = roommast.Rocode AND checkin.Cdate BETWEEN ? AND ?");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (window) {
-        sql += QStringLiteral(" AND checkin.CTime BETWEEN ? AND ?");
-        params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
-    }
+                                   " AND checkin.roomno = roommast.Rocode AND ")
+                  + period.condition(m_conn, QStringLiteral("checkin.Cdate"), QStringLiteral("checkin.CTime"), &params);
     sql += QStringLiteral(" ORDER BY checkin.CInCode, checkin.Cdate, checkin.RegNo");
     return load(sql, params,
                 {Kind::Whole, Kind::Date, Kind::Text, Kind::Time, Kind::Text, Kind::Text, Kind::Text, Kind::Text,
@@ -213,20 +210,17 @@ QStringList CheckOutReportBuilder::columns() const
             QStringLiteral("cadd"),     QStringLiteral("ccity"),    QStringLiteral("Expr1011")};
 }
 
-bool CheckOutReportBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window)
+bool CheckOutReportBuilder::run(const ReportPeriod &period)
 {
     // The period's bill lines summed per stay, check-out date and time (one
     // bill), then joined to the stay, its room and its party: the same rows
     // as grouping the joined lines by every shown column, as the stay, room
     // and party are one row each per key.
-    QString bills = QStringLiteral("SELECT regno, coutdate, couttime, SUM(amount + lt) AS total FROM checkout"
-                                   " WHERE coutdate BETWEEN ? AND ?");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (window) {
-        bills += QStringLiteral(" AND couttime BETWEEN ? AND ?");
-        params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
-    }
-    bills += QStringLiteral(" GROUP BY regno, coutdate, couttime");
+    QVariantList params;
+    const QString bills = QStringLiteral("SELECT regno, coutdate, couttime, SUM(amount + lt) AS total FROM checkout"
+                                         " WHERE ")
+                          + period.condition(m_conn, QStringLiteral("coutdate"), QStringLiteral("couttime"), &params)
+                          + QStringLiteral(" GROUP BY regno, coutdate, couttime");
     const QString sql =
         QStringLiteral("SELECT ")
         + joined({as("checkin.CInCode", "cincode"), as("checkin.Cdate", "cdate"), as("checkin.RegNo", "regno"),

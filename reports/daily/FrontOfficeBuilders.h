@@ -6,39 +6,26 @@
 // and numbers as numbers on every engine.
 //
 //   CheckOutReportBuilder b(*app().gConn);
-//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
-//   b.columns(); b.rows();   // or b.recordSet()
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   b.columns(); b.rows();   // or b.takeRows()
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
-#include <QTime>
 #include <QVariantList>
-#include <memory>
-#include <optional>
-#include <utility>
-
-class RecordSet;
 
 // What the front-office builders share: the connection, the rows of the last
-// run and the error of a failed one.
-class FrontOfficeBuilder {
+// run and the error of a failed one. A time window applies on every day of
+// the period alike.
+class FrontOfficeBuilder : public ReportBuilder {
 public:
-    // A time-of-day window applied on every day of a period, both ends
-    // included.
-    using TimeWindow = std::pair<QTime, QTime>;
-
-    virtual ~FrontOfficeBuilder() = default;
-
     // The result's field names, in the report's order.
     virtual QStringList columns() const = 0;
     const QList<QVariantList> &rows() const { return m_rows; }
     // The rows as a new result set (no database behind it).
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 protected:
     explicit FrontOfficeBuilder(const Connection &connection) : m_conn(connection) {}
@@ -50,10 +37,9 @@ protected:
 
     Connection m_conn;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };
 
-// The room status on a date D: stays in the hotel that day as overnight
+// The room status on a date D (the period's first day): stays in the hotel that day as overnight
 // residents, check-ins and check-outs of the day (16 columns: cincode,
 // roname, status, rgname, cdate, ctime, regno, cname, cadd, ccity, persons,
 // type, xamount, xBillNo, disc, cuname), ordered by room name as text.
@@ -61,19 +47,26 @@ class RoomStatusBuilder : public FrontOfficeBuilder {
 public:
     explicit RoomStatusBuilder(const Connection &connection) : FrontOfficeBuilder(connection) {}
     QStringList columns() const override;
-    bool run(const QDate &day);
+    bool run(const ReportPeriod &period) override;
 };
 
 // The receipts of a period (10 columns: rcode, rcptdt, rcptno, regno,
 // rcpttm, cucode, cuname, xBillNo, xBillAmount, amount), one row per receipt
-// with the bill of its stay, ordered by receipt key, number and date.
+// with the bill of its stay, ordered by receipt key, number and date; all,
+// those without a stay or those with one. A run-at-once period takes the
+// whole day, 00:00:00 to 23:59:59, as its time window.
 class ReceiptReportBuilder : public FrontOfficeBuilder {
 public:
     enum class Refs { All, WithoutStay, WithStay };
-    explicit ReceiptReportBuilder(const Connection &connection) : FrontOfficeBuilder(connection) {}
+    explicit ReceiptReportBuilder(const Connection &connection, Refs refs = Refs::All)
+        : FrontOfficeBuilder(connection), m_refs(refs)
+    {
+    }
     QStringList columns() const override;
-    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt,
-             Refs refs = Refs::All);
+    bool run(const ReportPeriod &period) override;
+
+private:
+    Refs m_refs;
 };
 
 // The stays that arrived in a period (11 columns: cincode, cdate, regno,
@@ -82,7 +75,7 @@ class CheckInReportBuilder : public FrontOfficeBuilder {
 public:
     explicit CheckInReportBuilder(const Connection &connection) : FrontOfficeBuilder(connection) {}
     QStringList columns() const override;
-    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt);
+    bool run(const ReportPeriod &period) override;
 };
 
 // The bills of a period by check-out date (12 columns: cincode, cdate,
@@ -93,5 +86,5 @@ class CheckOutReportBuilder : public FrontOfficeBuilder {
 public:
     explicit CheckOutReportBuilder(const Connection &connection) : FrontOfficeBuilder(connection) {}
     QStringList columns() const override;
-    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt);
+    bool run(const ReportPeriod &period) override;
 };

@@ -47,25 +47,6 @@ ReportForm::Setup setupOf(const char *window, const char *title, const char *gri
     return s;
 }
 
-// The builder's result as the window's rows; false after the builder's box.
-bool rowsOf(bool ran, const FrontOfficeBuilder &builder, std::unique_ptr<RecordSet> *rows)
-{
-    if (!ran) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
-}
-
-// The time window of a period as read: none without one.
-std::optional<FrontOfficeBuilder::TimeWindow> windowOf(const ReportForm::PeriodValues &p)
-{
-    if (!p.timed)
-        return std::nullopt;
-    return FrontOfficeBuilder::TimeWindow{p.from, p.to};
-}
-
 } // namespace
 
 // ---- The system's short date ---------------------------------------------
@@ -140,24 +121,32 @@ frmRoomStatus::frmRoomStatus(QWidget *parent) : ReportForm(roomStatusSetup(), pa
 {
     // The Date box holds the system's short date, unlike the other reports.
     const QDate today = ReportForm::today();
-    box(4)->setText(QLocale::system().toString(today, ShortDateFormat()));
+    firstBox()->setText(QLocale::system().toString(today, ShortDateFormat()));
 }
 
 QString frmRoomStatus::headingText(bool) const
 {
-    const QDate day = app().gDateOk ? app().gFromDate : DateFromShortText(box(4)->text());
-    return QStringLiteral("Room Status as on ") + (day.isValid() ? FormatDate(day) : box(4)->text());
+    const std::optional<ReportPeriod> request = runAtOnceRequest();
+    const QDate day = request ? request->first : DateFromShortText(firstBox()->text());
+    return QStringLiteral("Room Status as on ") + (day.isValid() ? FormatDate(day) : firstBox()->text());
 }
 
-bool frmRoomStatus::BuildReport(std::unique_ptr<RecordSet> *rows)
+bool frmRoomStatus::readPeriod(ReportPeriod *period)
 {
-    const QDate day = app().gDateOk ? app().gFromDate : DateFromShortText(box(4)->text());
+    if (runAtOnceRequest())
+        return ReportForm::readPeriod(period);
+    const QDate day = DateFromShortText(firstBox()->text());
     if (!day.isValid()) {
         typeMismatch();
         return false;
     }
-    RoomStatusBuilder builder(*app().gConn);
-    return rowsOf(builder.run(day), builder, rows);
+    *period = ReportPeriod{day, day};
+    return true;
+}
+
+std::unique_ptr<ReportBuilder> frmRoomStatus::makeBuilder(const ReportPeriod &)
+{
+    return std::make_unique<RoomStatusBuilder>(*app().gConn);
 }
 
 // ---- frmDailyRcptReport ----------------------------------------------------
@@ -188,19 +177,12 @@ frmDailyRcptReport::frmDailyRcptReport(QWidget *parent) : ReportForm(receiptSetu
     m_options[0]->setChecked(true);
 }
 
-bool frmDailyRcptReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyRcptReport::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    std::optional<FrontOfficeBuilder::TimeWindow> window = windowOf(p);
-    if (app().gDateOk)
-        window = FrontOfficeBuilder::TimeWindow{QTime(0, 0, 0), QTime(23, 59, 59)};
     const ReceiptReportBuilder::Refs refs = m_options[1]->isChecked()   ? ReceiptReportBuilder::Refs::WithoutStay
                                             : m_options[2]->isChecked() ? ReceiptReportBuilder::Refs::WithStay
                                                                         : ReceiptReportBuilder::Refs::All;
-    ReceiptReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(p.first, p.last, window, refs), builder, rows);
+    return std::make_unique<ReceiptReportBuilder>(*app().gConn, refs);
 }
 
 // ---- frmDailyCheckin -------------------------------------------------------
@@ -215,13 +197,9 @@ frmDailyCheckin::frmDailyCheckin(QWidget *parent)
 {
 }
 
-bool frmDailyCheckin::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCheckin::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    CheckInReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(p.first, p.last, windowOf(p)), builder, rows);
+    return std::make_unique<CheckInReportBuilder>(*app().gConn);
 }
 
 // ---- frmDailyCheckOut ------------------------------------------------------
@@ -237,11 +215,7 @@ frmDailyCheckOut::frmDailyCheckOut(QWidget *parent)
 {
 }
 
-bool frmDailyCheckOut::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyCheckOut::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    CheckOutReportBuilder builder(*app().gConn);
-    return rowsOf(builder.run(p.first, p.last, windowOf(p)), builder, rows);
+    return std::make_unique<CheckOutReportBuilder>(*app().gConn);
 }

@@ -13,9 +13,12 @@ public:
 
     // "Room Status as on " and the date as dd/MM/yyyy.
     QString headingText(bool forGrid) const override;
+    // The day of the Date box in the system's short form; a box holding no
+    // such date is refused with "13   Type mismatch".
+    bool readPeriod(ReportPeriod *period) override;
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmDailyRcptReport : public ReportForm {
@@ -24,7 +27,7 @@ public:
     explicit frmDailyRcptReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 
 private:
     QRadioButton *m_options[3] = {};
@@ -36,7 +39,7 @@ public:
     explicit frmDailyCheckin(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmDailyCheckOut : public ReportForm {
@@ -45,7 +48,7 @@ public:
     explicit frmDailyCheckOut(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 // The system's short-date form with a four-digit year (the room status

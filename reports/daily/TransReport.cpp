@@ -2,9 +2,7 @@
 
 #include "AppContext.h"
 #include "Convert.h"
-#include "ErrorBox.h"
 #include "Money.h"
-#include "RecordSet.h"
 #include "Report.h"
 #include "TransReportBuilder.h"
 #include "Twips.h"
@@ -51,22 +49,9 @@ frmDailyTransReport::frmDailyTransReport(QWidget *parent) : ReportForm(transSetu
     placeTwips(m_groupAccount, 1400, ownControlsTop() - 60, 2500, 280);
 }
 
-bool frmDailyTransReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyTransReport::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    // Run at once leaves the time boxes out: whole days.
-    std::optional<TransReportBuilder::TimeWindow> window;
-    if (p.timed)
-        window = TransReportBuilder::TimeWindow{p.from, p.to};
-    TransReportBuilder builder(*app().gConn);
-    if (!builder.run(p.first, p.last, window)) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = std::make_unique<RecordSet>(TransReportBuilder::columns(), builder.rows());
-    return true;
+    return std::make_unique<TransReportBuilder>(*app().gConn);
 }
 
 void frmDailyTransReport::prepareOutput(Report &report)

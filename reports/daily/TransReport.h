@@ -13,7 +13,7 @@ public:
     explicit frmDailyTransReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
     void prepareOutput(Report &report) override;
 
 private:

@@ -13,13 +13,14 @@ QStringList TransReportBuilder::columns()
             QStringLiteral("rc_code"),  QStringLiteral("status")};
 }
 
-bool TransReportBuilder::run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window)
+std::unique_ptr<RecordSet> TransReportBuilder::takeRows() { return std::make_unique<RecordSet>(columns(), m_rows); }
+
+bool TransReportBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (window)
-        params << m_conn.bindTime(window->first) << m_conn.bindTime(window->second);
+    QVariantList params;
+    const QString condition = period.condition(m_conn, QStringLiteral("t.Tdate"), QStringLiteral("t.TTime"), &params);
     // Every charge of the period, whether or not its room, stay or account
     // head has a row; a charge without a time sorts first on both engines.
     const QString sql =
@@ -28,9 +29,9 @@ bool TransReportBuilder::run(const QDate &first, const QDate &last, const std::o
                        "FROM ((trans t LEFT JOIN roommast r ON t.roomno = r.Rocode) "
                        "LEFT JOIN checkin c ON t.RegNo = c.CInCode) "
                        "LEFT JOIN achead a ON t.account = a.Accode "
-                       "WHERE t.Tdate BETWEEN ? AND ? %1"
+                       "WHERE %1 "
                        "ORDER BY t.Tdate, t.TTime NULLS FIRST, t.Tcode")
-            .arg(window ? QStringLiteral("AND t.TTime BETWEEN ? AND ? ") : QString());
+            .arg(condition);
     auto rs = m_conn.query(sql, params, &m_error);
     if (!rs)
         return false;

@@ -11,34 +11,27 @@
 // One statement.
 //
 //   TransReportBuilder b(*app().gConn);
-//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   TransReportBuilder::columns(); b.rows();
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
-#include <QTime>
 #include <QVariantList>
-#include <optional>
-#include <utility>
 
-class TransReportBuilder {
+class TransReportBuilder : public ReportBuilder {
 public:
-    using TimeWindow = std::pair<QTime, QTime>;  // both ends included
-
     explicit TransReportBuilder(const Connection &company);
 
-    bool run(const QDate &first, const QDate &last, const std::optional<TimeWindow> &window = std::nullopt);
+    bool run(const ReportPeriod &period) override;
+    std::unique_ptr<RecordSet> takeRows() override;
 
     static QStringList columns();
     const QList<QVariantList> &rows() const { return m_rows; }
-    DbError error() const { return m_error; }
 
 private:
     Connection m_conn;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };

@@ -2,8 +2,8 @@
 
 #include "AppContext.h"
 #include "Convert.h"
-#include "DayIncomeBuilder.h"
 #include "ErrorBox.h"
+#include "IncomeReportBuilder.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -12,8 +12,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
-#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -22,25 +20,6 @@ static void initIncomeLayouts() { Q_INIT_RESOURCE(incomeLayouts); }
 namespace {
 
 const QString kMoney = MaskText(MoneyMask::Amount);
-
-void showBuildError(const DbError &e)
-{
-    ShowErrorBox(e.number, QStringLiteral("   "), e.description);
-}
-
-// Prepares and runs the builder over the period, each row into `sink`;
-// false after its box.
-bool buildDays(DayIncomeBuilder &builder, const QDate &first, const QDate &last, const DayIncomeBuilder::Sink &sink)
-{
-    const bool prepared = builder.prepare();
-    for (const DbError &w : builder.warnings())
-        showBuildError(w);
-    if (!prepared || !builder.run(first, last, sink)) {
-        showBuildError(builder.error());
-        return false;
-    }
-    return true;
-}
 
 PreviewColumn money(const QString &header) { return {header, true, 75, true, kMoney}; }
 
@@ -57,6 +36,8 @@ QList<PreviewColumn> summaryColumns(const QString &first, bool withTax)
     return cols;
 }
 
+// A period report over the day-by-day income: its time boxes only go into
+// the headings, and a period of more than ten years is asked about first.
 ReportForm::Setup rangeSetup(const QString &name, const QString &title, const QString &layout,
                            const QString &viewer, const QList<PreviewColumn> &columns)
 {
@@ -65,6 +46,8 @@ ReportForm::Setup rangeSetup(const QString &name, const QString &title, const QS
     s.title = title;
     s.gridCaption = title;
     s.period = ReportForm::Period::RangeWithTime;
+    s.timeWindowLimits = false;
+    s.confirmLongPeriod = true;
     s.layoutResource = QStringLiteral(":/reports/income/") + layout + QStringLiteral(".xml");
     s.initResources = initIncomeLayouts;
     s.viewerCaption = viewer;
@@ -103,24 +86,12 @@ ReportForm::Setup dailySetup()
     return s;
 }
 
-std::unique_ptr<RecordSet> rowsOf(const QStringList &columns, const QList<QVariantList> &rows)
+std::unique_ptr<ReportBuilder> incomeBuilder(IncomeReportBuilder::Report report)
 {
-    return std::make_unique<RecordSet>(columns, rows);
+    return std::make_unique<IncomeReportBuilder>(*app().gConn, report);
 }
 
 } // namespace
-
-// Runs a variant of the builder over the window's period (asking first
-// when it spans more than ten years), each row into `sink`; false after
-// its box or when the user declined.
-static bool buildPeriod(ReportForm &form, DayIncomeBuilder::Variant variant, const DayIncomeBuilder::Sink &sink)
-{
-    QDate first, last;
-    if (!form.period(&first, &last) || !form.confirmPeriodLength(first, last))
-        return false;
-    DayIncomeBuilder builder(*app().gConn, variant);
-    return buildDays(builder, first, last, sink);
-}
 
 // ---- frmDailyReport ---------------------------------------------------
 
@@ -131,53 +102,11 @@ frmDailyReport::frmDailyReport(QWidget *parent) : ReportForm(dailySetup(), paren
     placeTwips(m_checkOutOnly, 1400, ownControlsTop() - 60, 2500, 280);
 }
 
-bool frmDailyReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyReport::makeBuilder(const ReportPeriod &)
 {
-    QDate day, last;
-    if (!period(&day, &last))
-        return false;
-    if (!m_checkOutOnly->isChecked()) {
-        QList<DayIncomeRow> days;
-        DayIncomeBuilder builder(*app().gConn, DayIncomeBuilder::Variant::DailyReport);
-        if (!buildDays(builder, day, day, [&days](const DayIncomeRow &r) { days.append(r); }))
-            return false;
-        *rows = rowsOf(DailyReportColumns(), DailyReportRows(days));
-        return true;
-    }
-    // The day's bills by stay, summed by kind.
-    Connection &conn = *app().gConn;
-    const QString tariffLine = RoomLineCondition(QStringLiteral("c"));
-    auto sumOf = [](const QString &condition) {
-        return QStringLiteral("SUM(CASE WHEN %1 THEN c.amount ELSE 0 END)").arg(condition);
-    };
-    const QString sql =
-        QStringLiteral("SELECT v.cincode, v.regno, r.Roname, %1, SUM(c.lt), %2, %3, %4, %5, %6, %7, %8, %9, %10 "
-                       "FROM (viewcheckin v INNER JOIN roommast r ON v.RoomNo = r.Rocode) "
-                       "INNER JOIN checkout c ON v.cincode = c.regno WHERE c.coutdate = ? "
-                       "GROUP BY v.cincode, v.regno, r.Roname ORDER BY v.cincode, v.regno")
-            .arg(sumOf(tariffLine), sumOf(QStringLiteral("c.account = 5")), sumOf(QStringLiteral("c.account = 1")),
-                 sumOf(QStringLiteral("c.account = 2")), sumOf(QStringLiteral("c.account = 3")),
-                 sumOf(QStringLiteral("c.account = 4")), sumOf(QStringLiteral("c.account > 5")),
-                 sumOf(QStringLiteral("c.account = -1")), sumOf(QStringLiteral("c.account = -2")))
-            .arg(sumOf(QStringLiteral("c.account = -3")));
-    DbError e;
-    auto bills = conn.query(sql, {conn.bindDate(day)}, &e);
-    if (!bills) {
-        showBuildError(e);
-        return false;
-    }
-    QList<QVariantList> out;
-    for (bool ok = bills->moveFirst(); ok && !bills->eof(); ok = bills->moveNext()) {
-        double a[11];
-        for (int i = 0; i < 11; ++i)
-            a[i] = bills->value(3 + i).toDouble();
-        // tariff ltax ebed telamt restamt lauamt sunamt othamt | stax edcess hedcess
-        const double totamt = a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[7] + a[8] + a[9] + a[10];
-        out << QVariantList{bills->value(0), day, bills->value(1), bills->value(2), a[0], a[1], a[2], a[3],
-                            a[4], a[5], a[6], a[7], 0.0, 0.0, a[8], a[9], a[10], totamt, a[8] + a[9] + a[10]};
-    }
-    *rows = rowsOf(DailyReportColumns(), out);
-    return true;
+    auto builder = std::make_unique<IncomeReportBuilder>(*app().gConn, IncomeReportBuilder::Report::DailyReport);
+    builder->setCheckOutOnly(m_checkOutOnly->isChecked());
+    return builder;
 }
 
 // ---- frmDailyIncome ---------------------------------------------------
@@ -190,13 +119,9 @@ frmDailyIncome::frmDailyIncome(QWidget *parent)
 {
 }
 
-bool frmDailyIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDailyIncome::makeBuilder(const ReportPeriod &)
 {
-    DateSummary summary;
-    if (!buildPeriod(*this, DayIncomeBuilder::Variant::Standard, [&summary](const DayIncomeRow &r) { summary.add(r); }))
-        return false;
-    *rows = rowsOf(DateSummaryColumns(), summary.rows());
-    return true;
+    return incomeBuilder(IncomeReportBuilder::Report::DateSummary);
 }
 
 // ---- frmDayIncome -----------------------------------------------------
@@ -214,29 +139,9 @@ frmDayIncome::frmDayIncome(QWidget *parent)
 {
 }
 
-// The weekday rows of a variant; `beforeSummary` runs between the days and
-// the summary's rows.
-static bool buildWeekdays(ReportForm &form, DayIncomeBuilder::Variant variant, std::unique_ptr<RecordSet> *rows,
-                          const std::function<bool()> &beforeSummary = {})
+std::unique_ptr<ReportBuilder> frmDayIncome::makeBuilder(const ReportPeriod &)
 {
-    WeekdaySummary summary;
-    if (!buildPeriod(form, variant, [&summary](const DayIncomeRow &r) { summary.add(r); }))
-        return false;
-    if (beforeSummary && !beforeSummary())
-        return false;
-    QMap<int, QString> names;
-    DbError e;
-    if (!ReadDayNames(*app().gConn, &names, &e)) {
-        showBuildError(e);
-        return false;
-    }
-    *rows = rowsOf(WeekdaySummaryColumns(), summary.rows(names));
-    return true;
-}
-
-bool frmDayIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
-{
-    return buildWeekdays(*this, DayIncomeBuilder::Variant::NoTax, rows);
+    return incomeBuilder(IncomeReportBuilder::Report::WeekdaySummary);
 }
 
 // ---- frmDayChart ------------------------------------------------------
@@ -266,26 +171,29 @@ frmDayChart::frmDayChart(QWidget *parent)
     auto *label = new QLabel(QStringLiteral("Chart Type"), this);
     label->setObjectName(QStringLiteral("Label9"));
     placeTwips(label, 120, ownControlsTop(), 1260, 260);
-    auto *type = new QLineEdit(QStringLiteral("3"), this);
-    type->setObjectName(QStringLiteral("txtFields(8)"));
-    placeTwips(type, 1400, ownControlsTop() - 30, 800, 300);
+    m_chartType = new QLineEdit(QStringLiteral("3"), this);
+    m_chartType->setObjectName(QStringLiteral("txtFields(8)"));
+    placeTwips(m_chartType, 1400, ownControlsTop() - 30, 800, 300);
 }
 
-bool frmDayChart::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDayChart::makeBuilder(const ReportPeriod &)
 {
-    return buildWeekdays(*this, DayIncomeBuilder::Variant::Chart, rows, [this] {
-        int type = 0;
-        auto *box8 = findChild<QLineEdit *>(QStringLiteral("txtFields(8)"));
-        if (!ChartTypeOf(box8 ? box8->text() : QString(), &type)) {
-            ShowErrorBox(6, QStringLiteral("   "), QStringLiteral("Overflow"));
-            return false;
-        }
-        layoutObject()->layout().setChartType(QStringLiteral("chtDays"), type);
-        layoutObject()->invalidate();
-        // The subtitle goes with these rows, as the headings do.
-        m_subtitle = QStringLiteral("from ") + box(7)->text() + QStringLiteral(" to ") + box(6)->text();
-        return true;
-    });
+    return incomeBuilder(IncomeReportBuilder::Report::WeekdayChart);
+}
+
+bool frmDayChart::afterBuild(ReportBuilder &, RecordSet &)
+{
+    // After the day loop: a chart type out of range ends the build.
+    int type = 0;
+    if (!ChartTypeOf(m_chartType->text(), &type)) {
+        ShowErrorBox(6, QStringLiteral("   "), QStringLiteral("Overflow"));
+        return false;
+    }
+    layoutObject()->layout().setChartType(QStringLiteral("chtDays"), type);
+    layoutObject()->invalidate();
+    // The subtitle goes with these rows, as the headings do.
+    m_subtitle = QStringLiteral("from ") + timeFromText() + QStringLiteral(" to ") + timeToText();
+    return true;
 }
 
 void frmDayChart::prepareOutput(Report &report)
@@ -308,11 +216,7 @@ frmRoomIncome::frmRoomIncome(QWidget *parent)
 {
 }
 
-bool frmRoomIncome::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmRoomIncome::makeBuilder(const ReportPeriod &)
 {
-    RoomSummary summary;
-    if (!buildPeriod(*this, DayIncomeBuilder::Variant::Standard, [&summary](const DayIncomeRow &r) { summary.add(r); }))
-        return false;
-    *rows = rowsOf(RoomSummaryColumns(), summary.rows());
-    return true;
+    return incomeBuilder(IncomeReportBuilder::Report::RoomSummary);
 }

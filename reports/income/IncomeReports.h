@@ -1,11 +1,12 @@
 #pragma once
 // The income report windows on the report form: the daily income report,
 // the date-wise, day-wise and room-wise summaries and the weekday chart.
-// Each builds its rows with the day-by-day income builder and groups them.
+// Each builds its rows with the income report builder.
 
 #include "ReportForm.h"
 
 class QCheckBox;
+class QLineEdit;
 
 class frmDailyReport : public ReportForm {
     Q_OBJECT
@@ -13,7 +14,7 @@ public:
     explicit frmDailyReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 
 private:
     QCheckBox *m_checkOutOnly = nullptr;
@@ -25,7 +26,7 @@ public:
     explicit frmDailyIncome(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmDayIncome : public ReportForm {
@@ -34,7 +35,7 @@ public:
     explicit frmDayIncome(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmDayChart : public ReportForm {
@@ -43,10 +44,14 @@ public:
     explicit frmDayChart(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
+    // The chart type (refused when out of range) and the subtitle of the
+    // rows just built.
+    bool afterBuild(ReportBuilder &builder, RecordSet &rows) override;
     void prepareOutput(Report &report) override;
 
 private:
+    QLineEdit *m_chartType = nullptr;  // "Chart Type", txtFields(8)
     QString m_subtitle;  // the chart's subtitle as the last build read it
 };
 
@@ -56,7 +61,7 @@ public:
     explicit frmRoomIncome(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 // The chart type code of a "Chart Type" text: its leading number rounded

@@ -33,8 +33,8 @@ QVariant BillTotalOf(const QVariant &tariff, const QVariant &ltax, const QVarian
     return tariff.toDouble() + ltax.toDouble() + others.toDouble();
 }
 
-BillReportBuilder::BillReportBuilder(const Connection &connection, Chooser chooser)
-    : m_conn(connection), m_chooser(chooser)
+BillReportBuilder::BillReportBuilder(const Connection &connection, Chooser chooser, qint64 code)
+    : m_conn(connection), m_chooser(chooser), m_code(code)
 {
 }
 
@@ -50,7 +50,7 @@ QStringList BillReportBuilder::columnsFor(Chooser chooser)
     return c;
 }
 
-bool BillReportBuilder::run(const QDate &first, const QDate &last, qint64 code)
+bool BillReportBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
@@ -61,10 +61,10 @@ bool BillReportBuilder::run(const QDate &first, const QDate &last, qint64 code)
                   + QStringLiteral(") b INNER JOIN checkin ci ON ci.CInCode = b.regno "
                                    "INNER JOIN roommast r ON r.Rocode = ci.roomno "
                                    "INNER JOIN customer cu ON cu.Cucode = ci.customer");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (code != 0) {
+    QVariantList params{m_conn.bindDate(period.first), m_conn.bindDate(period.last)};
+    if (m_code != 0) {
         sql += byRoom ? QStringLiteral(" WHERE r.Rocode = ?") : QStringLiteral(" WHERE cu.Cucode = ?");
-        params << code;
+        params << m_code;
     }
     sql += QStringLiteral(" ORDER BY b.coutdate, b.couttime, ci.CInCode");
     auto rs = m_conn.query(sql, params, &m_error);
@@ -81,7 +81,7 @@ bool BillReportBuilder::run(const QDate &first, const QDate &last, qint64 code)
     return true;
 }
 
-std::unique_ptr<RecordSet> BillReportBuilder::recordSet() const
+std::unique_ptr<RecordSet> BillReportBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }

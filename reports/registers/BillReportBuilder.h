@@ -16,30 +16,27 @@
 // One statement: the period's bill lines summed per stay, joined to the
 // stay, room and party; nothing is written.
 //
-//   BillReportBuilder b(*app().gConn, BillReportBuilder::Chooser::Room);
-//   if (!b.run(first, last, roomCode)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   BillReportBuilder b(*app().gConn, BillReportBuilder::Chooser::Room, roomCode);
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   RecordSet rows(b.columns(), b.rows());
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
-class RecordSet;
-
-class BillReportBuilder {
+class BillReportBuilder : public ReportBuilder {
 public:
     enum class Chooser { Room, Party };
 
-    BillReportBuilder(const Connection &connection, Chooser chooser);
+    // For one room or party (code 0: all).
+    BillReportBuilder(const Connection &connection, Chooser chooser, qint64 code = 0);
 
-    // Builds the rows of [first, last] (none when first is after last) for
-    // one room or party (code 0: all). False with error() set and no rows.
-    bool run(const QDate &first, const QDate &last, qint64 code = 0);
+    // Builds the rows of the period's days (none when its first is after
+    // its last). False with error() set and no rows.
+    bool run(const ReportPeriod &period) override;
 
     // cincode, coutdate, regno, billno (the registration number again),
     // couttime, days, roname/cuname (by chooser), tariff, ltax, others,
@@ -49,14 +46,13 @@ public:
     static QStringList columnsFor(Chooser chooser);
     const QList<QVariantList> &rows() const { return m_rows; }
     // The rows as a result set (a new one each call).
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 private:
     Connection m_conn;
     Chooser m_chooser;
+    qint64 m_code;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };
 
 // The period's bill lines summed per bill, as a sub-select for the bill

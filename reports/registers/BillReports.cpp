@@ -31,13 +31,11 @@ ReportForm::Setup billSetup(BillReportBuilder::Chooser chooser)
     s.layoutResource = QStringLiteral(":/reports/registers/crRoomRep.xml");
     s.initResources = &initBillLayouts;
     s.columns = BillPreviewColumns(chooser);
-    s.clearDateOkAfterRunAtOnce = true;
+    s.clearsRunAtOnce = true;
     s.layoutPerWindow = true;
     s.ownRowAbove = true;
     return s;
 }
-
-void showBuildError(const DbError &e) { ShowErrorBox(e.number, QStringLiteral("   "), e.description); }
 
 } // namespace
 
@@ -69,7 +67,7 @@ bool FillBillChooser(QComboBox *combo, BillReportBuilder::Chooser list)
     DbError e;
     const auto rs = app().gConn->query(sql, {}, &e);
     if (!rs) {
-        showBuildError(e);
+        ShowErrorBox(e.number, QStringLiteral("   "), e.description);
         return false;
     }
     for (const QVariantList &row : rs->rows())
@@ -95,23 +93,15 @@ void BillReportForm::loadStep() { FillBillChooser(m_cmbRoom, m_chooser); }
 
 qint64 BillReportForm::chosenCode() const
 {
-    if (app().gDateOk || m_cmbRoom->currentIndex() < 0 || m_cmbRoom->currentText().isEmpty())
+    if (m_cmbRoom->currentIndex() < 0 || m_cmbRoom->currentText().isEmpty())
         return 0;
     return m_cmbRoom->currentData().toLongLong();
 }
 
-bool BillReportForm::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> BillReportForm::makeBuilder(const ReportPeriod &period)
 {
-    QDate first, last;
-    if (!period(&first, &last))
-        return false;
-    BillReportBuilder builder(*app().gConn, m_chooser);
-    if (!builder.run(first, last, chosenCode())) {
-        showBuildError(builder.error());
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
+    // The run-at-once path reports every room or party.
+    return std::make_unique<BillReportBuilder>(*app().gConn, m_chooser, period.runAtOnce ? 0 : chosenCode());
 }
 
 frmRoomRep::frmRoomRep(QWidget *parent) : BillReportForm(Chooser::Room, parent) {}

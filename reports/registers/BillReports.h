@@ -26,12 +26,11 @@ public:
     BillReportForm(Chooser chooser, QWidget *parent = nullptr);
 
     QComboBox *chooser() const { return m_cmbRoom; }
-    // The code the builder takes: 0 on the run-at-once path or with an
-    // empty chooser, else the chosen room's or party's code.
+    // The chosen room's or party's code; 0 with an empty chooser.
     qint64 chosenCode() const;
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
     void loadStep() override;
 
 private:

@@ -13,7 +13,7 @@ QStringList DebtorSumBuilder::Columns()
             QStringLiteral("ltax"),   QStringLiteral("others"), QStringLiteral("totamt")};
 }
 
-bool DebtorSumBuilder::run(const QDate &first, const QDate &last)
+bool DebtorSumBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
@@ -25,7 +25,7 @@ bool DebtorSumBuilder::run(const QDate &first, const QDate &last)
                         + QStringLiteral(") b INNER JOIN checkin ci ON ci.CInCode = b.regno "
                                          "INNER JOIN customer cu ON cu.Cucode = ci.customer "
                                          "GROUP BY cu.Cucode, cu.Cuname ORDER BY lower(cu.Cuname), cu.Cucode");
-    auto rs = m_conn.query(sql, {m_conn.bindDate(first), m_conn.bindDate(last)}, &m_error);
+    auto rs = m_conn.query(sql, {m_conn.bindDate(period.first), m_conn.bindDate(period.last)}, &m_error);
     if (!rs)
         return false;
     for (const QVariantList &v : rs->rows()) {
@@ -36,7 +36,7 @@ bool DebtorSumBuilder::run(const QDate &first, const QDate &last)
     return true;
 }
 
-std::unique_ptr<RecordSet> DebtorSumBuilder::recordSet() const
+std::unique_ptr<RecordSet> DebtorSumBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }

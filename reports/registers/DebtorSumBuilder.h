@@ -10,36 +10,30 @@
 // written.
 //
 //   DebtorSumBuilder b(*app().gConn);
-//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   RecordSet rows(b.columns(), b.rows());
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
-class RecordSet;
-
-class DebtorSumBuilder {
+class DebtorSumBuilder : public ReportBuilder {
 public:
     explicit DebtorSumBuilder(const Connection &connection);
 
-    // False with error() set and no rows.
-    bool run(const QDate &first, const QDate &last);
+    // The period's days. False with error() set and no rows.
+    bool run(const ReportPeriod &period) override;
 
     // cucode, cuname, tariff, ltax, others, totamt.
     QStringList columns() const { return Columns(); }
     static QStringList Columns();
     const QList<QVariantList> &rows() const { return m_rows; }
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 private:
     Connection m_conn;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };

@@ -3,9 +3,7 @@
 #include "AppContext.h"
 #include "BillReports.h"
 #include "DebtorSumBuilder.h"
-#include "ErrorBox.h"
 #include "Money.h"
-#include "RecordSet.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ ReportForm::Setup sumSetup()
                  {QStringLiteral("Others"), true, 75, true, money},
                  {QStringLiteral("Amount"), true, 75, true, money}};
     s.summaryPreview = true;
-    s.clearDateOkAfterRunAtOnce = true;
+    s.clearsRunAtOnce = true;
     s.layoutPerWindow = true;
     return s;
 }
@@ -39,16 +37,7 @@ ReportForm::Setup sumSetup()
 
 frmDebtorSum::frmDebtorSum(QWidget *parent) : ReportForm(sumSetup(), parent) {}
 
-bool frmDebtorSum::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDebtorSum::makeBuilder(const ReportPeriod &)
 {
-    QDate first, last;
-    if (!period(&first, &last))
-        return false;
-    DebtorSumBuilder builder(*app().gConn);
-    if (!builder.run(first, last)) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
+    return std::make_unique<DebtorSumBuilder>(*app().gConn);
 }

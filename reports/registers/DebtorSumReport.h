@@ -11,5 +11,5 @@ public:
     explicit frmDebtorSum(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };

@@ -47,20 +47,8 @@ bool MiscRegisterBuilder::open(const QString &sql, const QVariantList &params, c
 
 namespace {
 
-// The period and, when there is one, the time window as bound values, with
-// the condition text over the given date and time columns.
-QString periodCondition(const Connection &conn, const QString &dateColumn, const QString &timeColumn,
-                        const QDate &first, const QDate &last, const std::optional<DayTimeWindow> &window,
-                        QVariantList *params)
-{
-    QString sql = dateColumn + QStringLiteral(" BETWEEN ? AND ?");
-    *params << conn.bindDate(first) << conn.bindDate(last);
-    if (window) {
-        sql += QStringLiteral(" AND ") + timeColumn + QStringLiteral(" BETWEEN ? AND ?");
-        *params << conn.bindTime(window->from) << conn.bindTime(window->to);
-    }
-    return sql;
-}
+// The days of a period, without its time window.
+ReportPeriod wholeDays(const ReportPeriod &period) { return ReportPeriod{period.first, period.last}; }
 
 QStringList names(std::initializer_list<const char *> list)
 {
@@ -79,14 +67,13 @@ QStringList AdvanceBookingBuilder::fieldNames()
     return names({"cincode", "cdate", "regno", "ctime", "rgname", "cuname", "cname", "cadd", "ccity", "rate", "lt"});
 }
 
-bool AdvanceBookingBuilder::run(const QDate &first, const QDate &last, Selection selection,
-                                const std::optional<DayTimeWindow> &window)
+bool AdvanceBookingBuilder::run(const ReportPeriod &period)
 {
     QVariantList params;
     QString status;
-    if (selection == Arrived)
+    if (m_selection == Arrived)
         status = QStringLiteral(" AND a.status <> '' AND a.status IS NOT NULL");
-    else if (selection == NotArrived)
+    else if (m_selection == NotArrived)
         status = QStringLiteral(" AND (a.status = '' OR a.status IS NULL)");
     const QString sql =
         QStringLiteral("SELECT a.CInCode AS cincode, a.Cdate AS cdate, a.RegNo AS regno, a.CTime AS ctime, "
@@ -94,7 +81,7 @@ bool AdvanceBookingBuilder::run(const QDate &first, const QDate &last, Selection
                        "a.ccity AS ccity, a.rate AS rate, a.lt AS lt "
                        "FROM abook a INNER JOIN rgroup g ON a.Rgroup = g.Rgcode "
                        "INNER JOIN customer c ON a.customer = c.Cucode WHERE ")
-        + periodCondition(m_conn, QStringLiteral("a.Cdate"), QStringLiteral("a.CTime"), first, last, window, &params)
+        + period.condition(m_conn, QStringLiteral("a.Cdate"), QStringLiteral("a.CTime"), &params)
         + status + QStringLiteral(" ORDER BY a.Cdate, a.CTime, a.CInCode");
     return open(sql, params, {QStringLiteral("cdate")}, {QStringLiteral("ctime")});
 }
@@ -107,7 +94,7 @@ QStringList DiscountBuilder::fieldNames()
                   "Disc", "ref"});
 }
 
-bool DiscountBuilder::run(const QDate &first, const QDate &last, const std::optional<DayTimeWindow> &window)
+bool DiscountBuilder::run(const ReportPeriod &period)
 {
     QVariantList params;
     const QString sql =
@@ -116,7 +103,7 @@ bool DiscountBuilder::run(const QDate &first, const QDate &last, const std::opti
                        "k.ccity AS ccity, k.rate AS rate, k.lt AS lt, k.disc AS \"Disc\", k.ref AS ref "
                        "FROM checkin k INNER JOIN roommast r ON k.roomno = r.Rocode "
                        "INNER JOIN customer c ON k.customer = c.Cucode WHERE k.disc <> 0 AND ")
-        + periodCondition(m_conn, QStringLiteral("k.Cdate"), QStringLiteral("k.CTime"), first, last, window, &params)
+        + period.condition(m_conn, QStringLiteral("k.Cdate"), QStringLiteral("k.CTime"), &params)
         + QStringLiteral(" ORDER BY k.Cdate, k.CTime, k.CInCode");
     return open(sql, params, {QStringLiteral("cdate")}, {QStringLiteral("ctime")});
 }
@@ -129,7 +116,7 @@ QStringList LaundryLinesBuilder::fieldNames()
                   "lndryamt", "Lname", "PRate", "Rate", "roname", "acname"});
 }
 
-bool LaundryLinesBuilder::run(const QDate &first, const QDate &last, const std::optional<DayTimeWindow> &window)
+bool LaundryLinesBuilder::run(const ReportPeriod &period)
 {
     QVariantList params;
     const QString sql =
@@ -142,7 +129,7 @@ bool LaundryLinesBuilder::run(const QDate &first, const QDate &last, const std::
                        "INNER JOIN roommast r ON t.roomno = r.Rocode "
                        "INNER JOIN achead h ON t.account = h.Accode "
                        "WHERE t.VouchNo IS NOT NULL AND ")
-        + periodCondition(m_conn, QStringLiteral("t.Tdate"), QStringLiteral("t.TTime"), first, last, window, &params)
+        + period.condition(m_conn, QStringLiteral("t.Tdate"), QStringLiteral("t.TTime"), &params)
         + QStringLiteral(" ORDER BY lower(t.VouchNo), t.Tdate, lower(r.Roname), t.RegNo, l.autoid");
     return open(sql, params, {QStringLiteral("tdate")}, {QStringLiteral("ttime")});
 }
@@ -151,28 +138,28 @@ bool LaundryLinesBuilder::run(const QDate &first, const QDate &last, const std::
 
 QStringList DailyPrintBuilder::fieldNames() { return names({"Pdate", "Copies"}); }
 
-bool DailyPrintBuilder::run(const QDate &first, const QDate &last)
+bool DailyPrintBuilder::run(const ReportPeriod &period)
 {
     QVariantList params;
     const QString sql = QStringLiteral("SELECT PDate AS \"Pdate\", count(id) AS \"Copies\" FROM InvoicePrintRep WHERE ")
-                        + periodCondition(m_conn, QStringLiteral("PDate"), QString(), first, last, std::nullopt, &params)
+                        + wholeDays(period).condition(m_conn, QStringLiteral("PDate"), QString(), &params)
                         + QStringLiteral(" GROUP BY PDate ORDER BY PDate");
     return open(sql, params, {QStringLiteral("Pdate")});
 }
 
 QStringList InvoicePrintBuilder::fieldNames() { return names({"regno", "countinv"}); }
 
-bool InvoicePrintBuilder::run(const QDate &first, const QDate &last, double minimumCopies)
+bool InvoicePrintBuilder::run(const ReportPeriod &period)
 {
     QVariantList params;
     const QString sql = QStringLiteral("SELECT RegNo AS regno, count(RegNo) AS countinv FROM InvoicePrintRep WHERE ")
-                        + periodCondition(m_conn, QStringLiteral("PDate"), QString(), first, last, std::nullopt, &params)
+                        + wholeDays(period).condition(m_conn, QStringLiteral("PDate"), QString(), &params)
                         + QStringLiteral(" GROUP BY RegNo ORDER BY RegNo");
     if (!open(sql, params))
         return false;
     // A filter, not a condition of the statement: clearing it shows every
     // stay printed in the period.
-    if (!m_rows->setFilter(QStringLiteral("CountInv>=") + NumText(minimumCopies))) {
+    if (!m_rows->setFilter(QStringLiteral("CountInv>=") + NumText(m_minimumCopies))) {
         m_error = m_rows->lastError();
         m_rows.reset();
         return false;

@@ -5,8 +5,8 @@
 // every day of the period alike. Each gives its rows as a RecordSet whose
 // fields are the report layout's fields, in the grid's column order.
 //
-//   AdvanceBookingBuilder b(*app().gConn);
-//   if (!b.run(first, last, AdvanceBookingBuilder::All, std::nullopt))
+//   AdvanceBookingBuilder b(*app().gConn, AdvanceBookingBuilder::All);
+//   if (!b.run(ReportPeriod{first, last}))
 //       ShowErrorBox(b.error().number, "   ", b.error().description);
 //   std::unique_ptr<RecordSet> rows = b.takeRows();
 //
@@ -14,30 +14,18 @@
 // none (takeRows() gives null) and error() says why.
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 #include <memory>
-#include <optional>
 
-class RecordSet;
-
-// The time of day a report's rows must lie in, both ends included.
-struct DayTimeWindow {
-    QTime from;
-    QTime to;
-};
-
-class MiscRegisterBuilder {
+class MiscRegisterBuilder : public ReportBuilder {
 public:
-    virtual ~MiscRegisterBuilder();
+    ~MiscRegisterBuilder() override;
 
     const RecordSet *rows() const { return m_rows.get(); }
-    std::unique_ptr<RecordSet> takeRows();
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 protected:
     explicit MiscRegisterBuilder(const Connection &connection);
@@ -49,7 +37,6 @@ protected:
 
     Connection m_conn;
     std::unique_ptr<RecordSet> m_rows;
-    DbError m_error;
 };
 
 // Advance bookings arriving in the period with their room group and party
@@ -60,10 +47,15 @@ protected:
 class AdvanceBookingBuilder : public MiscRegisterBuilder {
 public:
     enum Selection { All, Arrived, NotArrived };
-    explicit AdvanceBookingBuilder(const Connection &connection) : MiscRegisterBuilder(connection) {}
-    bool run(const QDate &first, const QDate &last, Selection selection,
-             const std::optional<DayTimeWindow> &window);
+    explicit AdvanceBookingBuilder(const Connection &connection, Selection selection = All)
+        : MiscRegisterBuilder(connection), m_selection(selection)
+    {
+    }
+    bool run(const ReportPeriod &period) override;
     static QStringList fieldNames();
+
+private:
+    Selection m_selection;
 };
 
 // Stays arriving in the period with a discount percent other than 0 (Null
@@ -73,7 +65,7 @@ public:
 class DiscountBuilder : public MiscRegisterBuilder {
 public:
     explicit DiscountBuilder(const Connection &connection) : MiscRegisterBuilder(connection) {}
-    bool run(const QDate &first, const QDate &last, const std::optional<DayTimeWindow> &window);
+    bool run(const ReportPeriod &period) override;
     static QStringList fieldNames();
 };
 
@@ -86,26 +78,32 @@ public:
 class LaundryLinesBuilder : public MiscRegisterBuilder {
 public:
     explicit LaundryLinesBuilder(const Connection &connection) : MiscRegisterBuilder(connection) {}
-    bool run(const QDate &first, const QDate &last, const std::optional<DayTimeWindow> &window);
+    bool run(const ReportPeriod &period) override;
     static QStringList fieldNames();
 };
 
-// Bill prints logged per day of the period, oldest day first, days without
-// a print left out: Pdate, Copies.
+// Bill prints logged per day of the period (whole days: the log keeps no
+// time), oldest day first, days without a print left out: Pdate, Copies.
 class DailyPrintBuilder : public MiscRegisterBuilder {
 public:
     explicit DailyPrintBuilder(const Connection &connection) : MiscRegisterBuilder(connection) {}
-    bool run(const QDate &first, const QDate &last);
+    bool run(const ReportPeriod &period) override;
     static QStringList fieldNames();
 };
 
-// Bill prints logged in the period per stay, by stay key: regno, countinv.
-// The rows carry the filter "CountInv>=<minimum>" (the minimum as its
-// shortest decimal text), so the stays printed fewer times are hidden but
-// come back when the filter is cleared.
+// Bill prints logged in the period (whole days) per stay, by stay key:
+// regno, countinv. The rows carry the filter "CountInv>=<minimum>" (the
+// minimum as its shortest decimal text), so the stays printed fewer times
+// are hidden but come back when the filter is cleared.
 class InvoicePrintBuilder : public MiscRegisterBuilder {
 public:
-    explicit InvoicePrintBuilder(const Connection &connection) : MiscRegisterBuilder(connection) {}
-    bool run(const QDate &first, const QDate &last, double minimumCopies);
+    InvoicePrintBuilder(const Connection &connection, double minimumCopies)
+        : MiscRegisterBuilder(connection), m_minimumCopies(minimumCopies)
+    {
+    }
+    bool run(const ReportPeriod &period) override;
     static QStringList fieldNames();
+
+private:
+    double m_minimumCopies;
 };

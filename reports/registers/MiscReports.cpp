@@ -2,10 +2,8 @@
 
 #include "AppContext.h"
 #include "Convert.h"
-#include "ErrorBox.h"
 #include "MiscBuilders.h"
 #include "Money.h"
-#include "RecordSet.h"
 #include "Twips.h"
 
 #include <QLineEdit>
@@ -37,28 +35,6 @@ ReportForm::Setup registerSetup(const char *window, const char *title, const cha
     s.layoutPerWindow = true;
     s.heightTwips = period == ReportForm::Period::RangeWithTime ? 4320 : 3855;
     return s;
-}
-
-// The window's period with its time window (none when the time-from box is
-// blank, or on the run-at-once path); false after the box.
-bool readWindow(ReportForm &form, ReportForm::PeriodValues *p, std::optional<DayTimeWindow> *window)
-{
-    if (!form.readPeriod(p))
-        return false;
-    if (p->timed)
-        *window = DayTimeWindow{p->from, p->to};
-    return true;
-}
-
-// Hands the builder's rows over, or shows its error box.
-bool rowsOf(MiscRegisterBuilder &builder, bool ran, std::unique_ptr<RecordSet> *rows)
-{
-    if (!ran) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.takeRows();
-    return true;
 }
 
 ReportForm::Setup aBookSetup()
@@ -136,70 +112,47 @@ frmABookRep::frmABookRep(QWidget *parent) : ReportForm(aBookSetup(), parent)
     m_options[0]->setChecked(true);
 }
 
-bool frmABookRep::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmABookRep::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    std::optional<DayTimeWindow> window;
-    if (!readWindow(*this, &p, &window))
-        return false;
     const AdvanceBookingBuilder::Selection selection = m_options[1]->isChecked()   ? AdvanceBookingBuilder::Arrived
                                                        : m_options[2]->isChecked() ? AdvanceBookingBuilder::NotArrived
                                                                                    : AdvanceBookingBuilder::All;
-    AdvanceBookingBuilder builder(*app().gConn);
-    return rowsOf(builder, builder.run(p.first, p.last, selection, window), rows);
+    return std::make_unique<AdvanceBookingBuilder>(*app().gConn, selection);
 }
 
 // ---- frmDiscRep ---------------------------------------------------------
 
 frmDiscRep::frmDiscRep(QWidget *parent) : ReportForm(discSetup(), parent) {}
 
-bool frmDiscRep::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmDiscRep::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    std::optional<DayTimeWindow> window;
-    if (!readWindow(*this, &p, &window))
-        return false;
-    DiscountBuilder builder(*app().gConn);
-    return rowsOf(builder, builder.run(p.first, p.last, window), rows);
+    return std::make_unique<DiscountBuilder>(*app().gConn);
 }
 
 // ---- frmLaundryReport ---------------------------------------------------
 
 frmLaundryReport::frmLaundryReport(QWidget *parent) : ReportForm(laundrySetup(), parent) {}
 
-bool frmLaundryReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmLaundryReport::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    std::optional<DayTimeWindow> window;
-    if (!readWindow(*this, &p, &window))
-        return false;
-    LaundryLinesBuilder builder(*app().gConn);
-    return rowsOf(builder, builder.run(p.first, p.last, window), rows);
+    return std::make_unique<LaundryLinesBuilder>(*app().gConn);
 }
 
 // ---- frmPrintReport -----------------------------------------------------
 
 frmPrintReport::frmPrintReport(QWidget *parent) : ReportForm(printSetup(), parent) {}
 
-bool frmPrintReport::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmPrintReport::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
-    DailyPrintBuilder builder(*app().gConn);
-    return rowsOf(builder, builder.run(p.first, p.last), rows);
+    return std::make_unique<DailyPrintBuilder>(*app().gConn);
 }
 
 // ---- frmInvRep ----------------------------------------------------------
 
 frmInvRep::frmInvRep(QWidget *parent) : ReportForm(invSetup(), parent) {}
 
-bool frmInvRep::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmInvRep::makeBuilder(const ReportPeriod &)
 {
-    PeriodValues p;
-    if (!readPeriod(&p))
-        return false;
     // "Min Copies" by its leading number (none: 0), read at every build.
-    InvoicePrintBuilder builder(*app().gConn);
-    return rowsOf(builder, builder.run(p.first, p.last, Val(box(6)->text())), rows);
+    return std::make_unique<InvoicePrintBuilder>(*app().gConn, Val(formBox()->text()));
 }

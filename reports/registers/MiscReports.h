@@ -12,7 +12,7 @@ public:
     explicit frmABookRep(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 
 private:
     QRadioButton *m_options[3] = {};
@@ -24,7 +24,7 @@ public:
     explicit frmDiscRep(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmLaundryReport : public ReportForm {
@@ -33,7 +33,7 @@ public:
     explicit frmLaundryReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmPrintReport : public ReportForm {
@@ -42,7 +42,7 @@ public:
     explicit frmPrintReport(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 class frmInvRep : public ReportForm {
@@ -51,5 +51,5 @@ public:
     explicit frmInvRep(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };

@@ -7,7 +7,10 @@
 
 using namespace BillValue;
 
-OutstandingBillsBuilder::OutstandingBillsBuilder(const Connection &connection) : m_conn(connection) {}
+OutstandingBillsBuilder::OutstandingBillsBuilder(const Connection &connection, qint64 partyCode, bool allBills)
+    : m_conn(connection), m_partyCode(partyCode), m_allBills(allBills)
+{
+}
 
 QStringList OutstandingBillsBuilder::Columns()
 {
@@ -18,7 +21,7 @@ QStringList OutstandingBillsBuilder::Columns()
             QStringLiteral("RCode"),   QStringLiteral("xTotRcpt")};
 }
 
-bool OutstandingBillsBuilder::run(const QDate &first, const QDate &last, qint64 partyCode, bool allBills)
+bool OutstandingBillsBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
@@ -32,14 +35,14 @@ bool OutstandingBillsBuilder::run(const QDate &first, const QDate &last, qint64 
                                    "INNER JOIN customer cu ON cu.Cucode = ci.customer "
                                    "LEFT JOIN (SELECT rcode, regno, MAX(amount) AS xTotRcpt FROM rcpt1 "
                                    "GROUP BY rcode, regno) a ON a.regno = b.regno");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (partyCode == 0) {
+    QVariantList params{m_conn.bindDate(period.first), m_conn.bindDate(period.last)};
+    if (m_partyCode == 0) {
         sql += QStringLiteral(" WHERE cu.Cucode > 0");
     } else {
         sql += QStringLiteral(" WHERE cu.Cucode = ?");
-        params << partyCode;
+        params << m_partyCode;
     }
-    if (!allBills)
+    if (!m_allBills)
         sql += QStringLiteral(" AND b.regno IN (SELECT RegNo FROM PendingBills WHERE xDueAmount > 1)");
     sql += QStringLiteral(" ORDER BY b.coutdate, b.billno, ci.CInCode, a.rcode");
     auto rs = m_conn.query(sql, params, &m_error);
@@ -66,7 +69,7 @@ bool OutstandingBillsBuilder::run(const QDate &first, const QDate &last, qint64 
     return true;
 }
 
-std::unique_ptr<RecordSet> OutstandingBillsBuilder::recordSet() const
+std::unique_ptr<RecordSet> OutstandingBillsBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }

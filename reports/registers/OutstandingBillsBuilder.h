@@ -14,28 +14,24 @@
 // One statement: the period's bill lines summed per bill, the allocations
 // summed per stay and receipt, joined; nothing is written.
 //
-//   OutstandingBillsBuilder b(*app().gConn);
-//   if (!b.run(first, last, partyCode, allBills)) ShowErrorBox(b.error().number, "   ", ...);
+//   OutstandingBillsBuilder b(*app().gConn, partyCode, allBills);
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", ...);
 //   RecordSet rows(b.columns(), b.rows());
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
-class RecordSet;
-
-class OutstandingBillsBuilder {
+class OutstandingBillsBuilder : public ReportBuilder {
 public:
-    explicit OutstandingBillsBuilder(const Connection &connection);
+    explicit OutstandingBillsBuilder(const Connection &connection, qint64 partyCode = 0, bool allBills = false);
 
-    // Builds the rows of [first, last]. False with error() set and no rows
-    // (a database without PendingBills fails unless allBills).
-    bool run(const QDate &first, const QDate &last, qint64 partyCode = 0, bool allBills = false);
+    // Builds the rows of the period's days. False with error() set and no
+    // rows (a database without PendingBills fails unless allBills).
+    bool run(const ReportPeriod &period) override;
 
     // cincode, coutdate, regno, billno, couttime, days, cuname, roname,
     // tariff, ltax, others, totamt, RCode, xTotRcpt (the largest amount the
@@ -43,11 +39,11 @@ public:
     QStringList columns() const { return Columns(); }
     static QStringList Columns();
     const QList<QVariantList> &rows() const { return m_rows; }
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 private:
     Connection m_conn;
+    qint64 m_partyCode;
+    bool m_allBills;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };

@@ -31,7 +31,7 @@ ReportForm::Setup outSetup()
     s.columns = BillPreviewColumns(BillReportBuilder::Chooser::Party);
     s.columns << PreviewColumn{QStringLiteral("Rec.No"), true, 75, true, {}}
               << PreviewColumn{QStringLiteral("Rec.Amt."), true, 75, true, {}};
-    s.clearDateOkAfterRunAtOnce = true;
+    s.clearsRunAtOnce = true;
     s.layoutPerWindow = true;
     s.ownRowAbove = true;
     s.heightTwips = 5100;
@@ -82,7 +82,7 @@ bool frmOutRep::chosenCode(qint64 *code) const
 {
     *code = 0;
     const QString text = m_cmbRoom->currentText();
-    if (app().gDateOk || text.isEmpty())
+    if (text.isEmpty())
         return true;
     int index = m_cmbRoom->currentIndex();
     if (index < 0 || m_cmbRoom->itemText(index) != text)
@@ -97,19 +97,13 @@ bool frmOutRep::chosenCode(qint64 *code) const
     return true;
 }
 
-bool frmOutRep::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmOutRep::makeBuilder(const ReportPeriod &period)
 {
-    QDate first, last;
+    // The run-at-once path reports every credit debtor.
     qint64 code = 0;
-    if (!period(&first, &last) || !chosenCode(&code))
-        return false;
-    OutstandingBillsBuilder builder(*app().gConn);
-    if (!builder.run(first, last, code, m_chkAll->isChecked())) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
+    if (!period.runAtOnce && !chosenCode(&code))
+        return nullptr;
+    return std::make_unique<OutstandingBillsBuilder>(*app().gConn, code, m_chkAll->isChecked());
 }
 
 void frmOutRep::prepareOutput(Report &report)

@@ -19,14 +19,13 @@ public:
     QComboBox *chooser() const { return m_cmbRoom; }
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
     void loadStep() override;
     void prepareOutput(Report &report) override;
 
 private:
-    // The chosen party's code (0: none chosen, the cash party, or the
-    // run-at-once path); false after its box when the typed name is no
-    // party's.
+    // The chosen party's code (0: none chosen, or the cash party); false
+    // after its box when the typed name is no party's.
     bool chosenCode(qint64 *code) const;
 
     QComboBox *m_cmbRoom = nullptr;

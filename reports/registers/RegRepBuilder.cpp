@@ -19,7 +19,9 @@ const char kStayColumns[] = "ci.RegNo AS regno, ci.Cdate AS cdate, ci.CTime AS c
 
 } // namespace
 
-RegRepBuilder::RegRepBuilder(const Connection &connection) : m_conn(connection) {}
+RegRepBuilder::RegRepBuilder(const Connection &connection, const QString &regNo) : m_conn(connection), m_regNo(regNo)
+{
+}
 
 QStringList RegRepBuilder::columns()
 {
@@ -31,8 +33,9 @@ QStringList RegRepBuilder::columns()
             QStringLiteral("rc_code"),  QStringLiteral("status")};
 }
 
-bool RegRepBuilder::run(const QString &regNo)
+bool RegRepBuilder::run(const ReportPeriod &)
 {
+    const QString &regNo = m_regNo;
     m_rows.clear();
     m_state = 0;
     m_error = DbError();
@@ -84,7 +87,7 @@ bool RegRepBuilder::run(const QString &regNo)
     return true;
 }
 
-std::unique_ptr<RecordSet> RegRepBuilder::recordSet() const
+std::unique_ptr<RecordSet> RegRepBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }

@@ -16,39 +16,36 @@
 //   cdate, ctime, cname, cadd, ccity, roname, rc_code, status
 // (checked out: tcode is the bill line's key, tdate its day).
 //
-// Two statements: the state lookup and the rows. Nothing is written.
+// Two statements: the state lookup and the rows. Nothing is written. The
+// report covers no period: a run reads no date of the period it is given.
 //
-//   RegRepBuilder b(*app().gConn);
-//   if (!b.run(regNoText)) ShowErrorBox(b.error().number, "   ", b.error().description);
-//   RecordSet rows(RegRepBuilder::columns(), b.rows());  // or b.recordSet()
+//   RegRepBuilder b(*app().gConn, regNoText);
+//   if (!b.run(ReportPeriod())) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   RecordSet rows(RegRepBuilder::columns(), b.rows());  // or b.takeRows()
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
-class RecordSet;
-
-class RegRepBuilder {
+class RegRepBuilder : public ReportBuilder {
 public:
-    explicit RegRepBuilder(const Connection &connection);
+    RegRepBuilder(const Connection &connection, const QString &regNo);
 
     // False with error() set and no rows.
-    bool run(const QString &regNo);
+    bool run(const ReportPeriod &period) override;
 
     // The state the lookup found: 0 open (or no stay), else checked out.
     qint64 state() const { return m_state; }
     static QStringList columns();
     const QList<QVariantList> &rows() const { return m_rows; }
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
+    std::unique_ptr<RecordSet> takeRows() override;
 
 private:
     Connection m_conn;
+    QString m_regNo;
     qint64 m_state = 0;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };

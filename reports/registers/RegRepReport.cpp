@@ -1,9 +1,7 @@
 #include "RegRepReport.h"
 
 #include "AppContext.h"
-#include "ErrorBox.h"
 #include "Money.h"
-#include "RecordSet.h"
 #include "RegRepBuilder.h"
 
 #include <QLabel>
@@ -32,7 +30,7 @@ ReportForm::Setup regRepSetup()
     s.layoutResource = QStringLiteral(":/reports/registers/crRegRep.xml");
     s.initResources = initRegRepResources;
     s.layoutPerWindow = true;
-    s.clearDateOkAfterRunAtOnce = true;
+    s.clearsRunAtOnce = true;
     s.heightTwips = 3700;
     s.columns = {col("TransCode", true, 55),
                  col("Date", false, 75),
@@ -62,15 +60,8 @@ frmRegRep::frmRegRep(QWidget *parent) : ReportForm(regRepSetup(), parent)
         title->setText(QStringLiteral("Reg. No. wise Details"));
 }
 
-bool frmRegRep::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmRegRep::makeBuilder(const ReportPeriod &period)
 {
     // The run-at-once path has no number: it finds no stay.
-    const QString regNo = app().gDateOk ? QString() : box(4)->text();
-    RegRepBuilder builder(*app().gConn);
-    if (!builder.run(regNo)) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
+    return std::make_unique<RegRepBuilder>(*app().gConn, period.runAtOnce ? QString() : firstBox()->text());
 }

@@ -49,13 +49,6 @@ QVariant convert(FieldKind kind, const QVariant &v)
 
 TaxGuestBuilder::TaxGuestBuilder(const Connection &connection, Kind kind) : m_conn(connection), m_kind(kind) {}
 
-void TaxGuestBuilder::setTimeWindow(const QTime &from, const QTime &to)
-{
-    m_timed = true;
-    m_from = from;
-    m_to = to;
-}
-
 QStringList TaxGuestBuilder::columnsFor(Kind kind)
 {
     QStringList c;
@@ -68,7 +61,7 @@ QStringList TaxGuestBuilder::columnsFor(Kind kind)
     return c;
 }
 
-bool TaxGuestBuilder::run(const QDate &first, const QDate &last)
+bool TaxGuestBuilder::run(const ReportPeriod &period)
 {
     m_rows.clear();
     m_error = DbError();
@@ -87,10 +80,10 @@ bool TaxGuestBuilder::run(const QDate &first, const QDate &last)
         "SUM(CASE WHEN account = 0 THEN amount ELSE 0 END) AS tariff, SUM(lt) AS ltax, "
         "SUM(CASE WHEN account <> 0 THEN amount ELSE 0 END) AS others "
         "FROM checkout WHERE coutdate >= ? AND coutdate <= ?");
-    QVariantList params{m_conn.bindDate(first), m_conn.bindDate(last)};
-    if (m_timed) {
+    QVariantList params{m_conn.bindDate(period.first), m_conn.bindDate(period.last)};
+    if (period.window) {
         bills += QStringLiteral(" AND couttime >= ? AND couttime <= ?");
-        params << m_conn.bindTime(m_from) << m_conn.bindTime(m_to);
+        params << m_conn.bindTime(period.window->from) << m_conn.bindTime(period.window->to);
     }
     bills += QStringLiteral(" GROUP BY regno, coutdate, billno, couttime");
     QString sql = QStringLiteral("SELECT %1, b.tariff, b.ltax, b.others FROM (%2) b "
@@ -129,7 +122,7 @@ bool TaxGuestBuilder::run(const QDate &first, const QDate &last)
     return true;
 }
 
-std::unique_ptr<RecordSet> TaxGuestBuilder::recordSet() const
+std::unique_ptr<RecordSet> TaxGuestBuilder::takeRows()
 {
     return std::make_unique<RecordSet>(columns(), m_rows);
 }

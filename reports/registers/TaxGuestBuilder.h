@@ -18,40 +18,33 @@
 // stay, room and party. Nothing is written.
 //
 //   TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Tax);
-//   b.setTimeWindow(from, to);              // optional
-//   if (!b.run(first, last)) ShowErrorBox(b.error().number, "   ", b.error().description);
-//   RecordSet rows(b.columns(), b.rows());  // or b.recordSet()
+//   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
+//   RecordSet rows(b.columns(), b.rows());  // or b.takeRows()
 
 #include "Connection.h"
-#include "DbError.h"
+#include "ReportBuilder.h"
 
-#include <QDate>
 #include <QList>
 #include <QStringList>
-#include <QTime>
 #include <QVariantList>
-#include <memory>
 #include <optional>
 
-class RecordSet;
-
-class TaxGuestBuilder {
+class TaxGuestBuilder : public ReportBuilder {
 public:
     enum class Kind { Tax, Guest };
 
     TaxGuestBuilder(const Connection &connection, Kind kind);
 
-    // Only bills checked out between from and to (inclusive) on their day.
-    void setTimeWindow(const QTime &from, const QTime &to);
-    void clearTimeWindow() { m_timed = false; }
     // Guest register filters: nullopt for none, else the text searched for
     // (the caller removes the trailing blanks).
     void setNameFilter(const std::optional<QString> &text) { m_name = text; }
     void setCityFilter(const std::optional<QString> &text) { m_city = text; }
 
-    // Builds the rows of [first, last] (none when first is after last).
-    // False with error() set and no rows.
-    bool run(const QDate &first, const QDate &last);
+    // Builds the rows of the period (none when its first day is after its
+    // last); with a time window, only bills checked out within it on their
+    // day. False with error() set and no rows.
+    bool run(const ReportPeriod &period) override;
+    std::unique_ptr<RecordSet> takeRows() override;
 
     // Tax: cincode, cdate, ctime, rate, coutdate, regno, billno, couttime,
     // roname, rate1, cuname, persons, totdays, tariff, ltax, others, totamt,
@@ -60,15 +53,10 @@ public:
     QStringList columns() const { return columnsFor(m_kind); }
     static QStringList columnsFor(Kind kind);
     const QList<QVariantList> &rows() const { return m_rows; }
-    std::unique_ptr<RecordSet> recordSet() const;
-    DbError error() const { return m_error; }
 
 private:
     Connection m_conn;
     Kind m_kind;
-    bool m_timed = false;
-    QTime m_from, m_to;
     std::optional<QString> m_name, m_city;
     QList<QVariantList> m_rows;
-    DbError m_error;
 };

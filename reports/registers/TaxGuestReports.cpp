@@ -1,9 +1,7 @@
 #include "TaxGuestReports.h"
 
 #include "AppContext.h"
-#include "ErrorBox.h"
 #include "Money.h"
-#include "RecordSet.h"
 #include "Report.h"
 #include "TaxGuestBuilder.h"
 #include "Twips.h"
@@ -74,22 +72,6 @@ ReportForm::Setup guestSetup()
     return s;
 }
 
-// Runs a register build over the window's period; false after its box.
-bool buildRegister(ReportForm &form, TaxGuestBuilder &builder, std::unique_ptr<RecordSet> *rows)
-{
-    ReportForm::PeriodValues p;
-    if (!form.readPeriod(&p))
-        return false;
-    if (p.timed)
-        builder.setTimeWindow(p.from, p.to);
-    if (!builder.run(p.first, p.last)) {
-        ShowErrorBox(builder.error().number, QStringLiteral("   "), builder.error().description);
-        return false;
-    }
-    *rows = builder.recordSet();
-    return true;
-}
-
 } // namespace
 
 std::optional<QString> GuestFilterText(const QString &typed)
@@ -114,13 +96,12 @@ frmTaxRegister::frmTaxRegister(QWidget *parent) : ReportForm(taxSetup(), parent)
     placeTwips(m_supFoot, 2900, buttonBarTop() - 300, 2600, 280);
 }
 
-bool frmTaxRegister::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmTaxRegister::makeBuilder(const ReportPeriod &)
 {
-    TaxGuestBuilder builder(*app().gConn, TaxGuestBuilder::Kind::Tax);
-    return buildRegister(*this, builder, rows);
+    return std::make_unique<TaxGuestBuilder>(*app().gConn, TaxGuestBuilder::Kind::Tax);
 }
 
-void frmTaxRegister::afterBuild(RecordSet &)
+bool frmTaxRegister::afterBuild(ReportBuilder &, RecordSet &)
 {
     // The heading section is the layout's first: its texts and lines follow
     // the heading switch, its other objects keep their state.
@@ -134,16 +115,17 @@ void frmTaxRegister::afterBuild(RecordSet &)
     for (ReportSection *footer : layout.sectionsOfType(ReportSectionType::PageFooter))
         footer->suppressed = m_supFoot->isChecked();
     layoutObject()->invalidate();
+    return true;
 }
 
 // ---- frmGuestRegister -------------------------------------------------
 
 frmGuestRegister::frmGuestRegister(QWidget *parent) : ReportForm(guestSetup(), parent) {}
 
-bool frmGuestRegister::BuildReport(std::unique_ptr<RecordSet> *rows)
+std::unique_ptr<ReportBuilder> frmGuestRegister::makeBuilder(const ReportPeriod &)
 {
-    TaxGuestBuilder builder(*app().gConn, TaxGuestBuilder::Kind::Guest);
-    builder.setNameFilter(GuestFilterText(box(8)->text()));
-    builder.setCityFilter(GuestFilterText(box(9)->text()));
-    return buildRegister(*this, builder, rows);
+    auto builder = std::make_unique<TaxGuestBuilder>(*app().gConn, TaxGuestBuilder::Kind::Guest);
+    builder->setNameFilter(GuestFilterText(extraBox(QStringLiteral("Guest Name"))->text()));
+    builder->setCityFilter(GuestFilterText(extraBox(QStringLiteral("City"))->text()));
+    return builder;
 }

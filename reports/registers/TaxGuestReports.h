@@ -17,8 +17,8 @@ public:
     explicit frmTaxRegister(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
-    void afterBuild(RecordSet &rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
+    bool afterBuild(ReportBuilder &builder, RecordSet &rows) override;
 
 private:
     QCheckBox *m_supHead = nullptr;
@@ -31,7 +31,7 @@ public:
     explicit frmGuestRegister(QWidget *parent = nullptr);
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override;
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &period) override;
 };
 
 // A filter box's text as the guest register searches for it: nullopt when

@@ -1,14 +1,16 @@
 // The report form's options for the register windows, on a window of the
 // test's own (fixed rows, a small layout file): a form without a period,
 // a form box and own boxes, the summary preview in gRs2, the run-at-once
-// path with and without clearing gDateOk and its load step, headings and
-// text objects per output, a step after each build (a filter the outputs
-// keep), the period with and without a time window, and the layout kept
-// per window or for the run.
+// path with and without withdrawing the request and its load step, headings
+// and text objects per output, a step after each build (a filter the
+// outputs keep), the period with and without a time window, the builder's
+// error and messages shown once, and the layout kept per window or for the
+// run.
 
 #include "CompanyRows.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportBuilder.h"
 #include "ReportForm.h"
 #include "ReportWindowDriver.h"
 #include "SharedProcs.h"
@@ -44,35 +46,59 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </report>
 )";
 
-// A report window with three fixed rows; counts its steps.
+// Three fixed rows, or the error and the messages it is given; keeps the
+// period it was run over.
+class FixedBuilder : public ReportBuilder {
+public:
+    std::optional<ReportPeriod> *ranOver = nullptr;
+
+    bool run(const ReportPeriod &period) override
+    {
+        *ranOver = period;
+        return !m_error.isError();
+    }
+    std::unique_ptr<RecordSet> takeRows() override
+    {
+        return std::make_unique<RecordSet>(QStringList{QStringLiteral("name"), QStringLiteral("amount")},
+                                           QList<QVariantList>{{QStringLiteral("alpha"), 1.0},
+                                                               {QStringLiteral("beta"), 2.0},
+                                                               {QStringLiteral("gamma"), 3.0}});
+    }
+    void fail(const DbError &error, const QStringList &notices)
+    {
+        m_error = error;
+        m_notices = notices;
+    }
+};
+
+// A report window over the fixed rows; counts its steps.
 class OptionsForm : public ReportForm {
 public:
     explicit OptionsForm(const Setup &setup) : ReportForm(setup) {}
 
     QString filter;             // set on the rows after each build
     QStringList steps;          // "load", "build", "after" in the order run
-    ReportForm::PeriodValues lastPeriod;
-    bool readsPeriod = false;
+    std::optional<ReportPeriod> lastPeriod;  // the last period a builder ran over
+    DbError failure;            // the builder's error (none: it gives rows)
+    QStringList notices;        // and its messages
 
     using ReportForm::layoutObject;
 
 protected:
-    bool BuildReport(std::unique_ptr<RecordSet> *rows) override
+    std::unique_ptr<ReportBuilder> makeBuilder(const ReportPeriod &) override
     {
         steps << QStringLiteral("build");
-        if (readsPeriod && !readPeriod(&lastPeriod))
-            return false;
-        *rows = std::make_unique<RecordSet>(QStringList{QStringLiteral("name"), QStringLiteral("amount")},
-                                            QList<QVariantList>{{QStringLiteral("alpha"), 1.0},
-                                                                {QStringLiteral("beta"), 2.0},
-                                                                {QStringLiteral("gamma"), 3.0}});
-        return true;
+        auto builder = std::make_unique<FixedBuilder>();
+        builder->ranOver = &lastPeriod;
+        builder->fail(failure, notices);
+        return builder;
     }
-    void afterBuild(RecordSet &rows) override
+    bool afterBuild(ReportBuilder &, RecordSet &rows) override
     {
         steps << QStringLiteral("after");
         if (!filter.isEmpty())
             rows.setFilter(filter);
+        return true;
     }
     void loadStep() override { steps << QStringLiteral("load"); }
 };
@@ -200,18 +226,19 @@ private slots:
     {
         QFETCH(bool, clears);
         ReportForm::Setup s = baseSetup("frmAtOnce");
-        s.clearDateOkAfterRunAtOnce = clears;
+        s.clearsRunAtOnce = clears;
         app().gDateOk = -1;
         app().gFromDate = QDate(2026, 12, 1);
         app().gToDate = QDate(2026, 12, 3);
         QPointer<OptionsForm> w = open(s);
         QVERIFY(w);
-        w->readsPeriod = true;
         QTRY_COMPARE(previews<frmprv>().size(), 1);
         QCOMPARE(w->steps, (QStringList{"load", "build", "after"}));
-        QCOMPARE(w->lastPeriod.first, QDate(2026, 12, 1));
-        QCOMPARE(w->lastPeriod.last, QDate(2026, 12, 3));
-        QVERIFY(!w->lastPeriod.timed);
+        QVERIFY(w->lastPeriod);
+        QCOMPARE(w->lastPeriod->first, QDate(2026, 12, 1));
+        QCOMPARE(w->lastPeriod->last, QDate(2026, 12, 3));
+        QVERIFY(!w->lastPeriod->window);
+        QVERIFY(w->lastPeriod->runAtOnce);
         QCOMPARE(app().gDateOk, clears ? 0 : -1);
     }
 
@@ -237,18 +264,59 @@ private slots:
         box(w, 5)->setText("03/12/2026");
         box(w, 7)->setText(timeFrom);
         box(w, 6)->setText(timeTo);
-        ReportForm::PeriodValues p;
-        QCOMPARE(w->readPeriod(&p), ok);
+        // What a build hands its builder, and nothing on a refusal.
+        click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages(), ok ? QStringList() : QStringList{"'rubbish' in 'Time To' is not a time (hh:mm)."});
-        if (!ok)
+        QCOMPARE(previews<frmprv>().size(), ok ? 1 : 0);
+        if (!ok) {
+            QVERIFY(!w->lastPeriod);
             return;
+        }
+        QVERIFY(w->lastPeriod);
+        const ReportPeriod p = *w->lastPeriod;
         QCOMPARE(p.first, QDate(2026, 12, 1));
         QCOMPARE(p.last, QDate(2026, 12, 3));
-        QCOMPARE(p.timed, timed);
-        if (timed) {
-            QCOMPARE(p.from, QTime(10, 0));
-            QCOMPARE(p.to, QTime(14, 0, 30));
-        }
+        QVERIFY(!p.runAtOnce);
+        QCOMPARE(p.window.has_value(), timed);
+        if (timed)
+            QVERIFY(*p.window == (TimeWindow{QTime(10, 0), QTime(14, 0, 30)}));
+    }
+
+    // The time boxes of a form whose rows they do not limit: filled and in
+    // the headings, never read, so text that is no time is no refusal.
+    void timeBoxesThatDoNotLimit()
+    {
+        ReportForm::Setup s = baseSetup("frmNoLimit");
+        s.timeWindowLimits = false;
+        OptionsForm *w = open(s);
+        QVERIFY(w);
+        box(w, 7)->setText("noonish");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QVERIFY(w->lastPeriod && !w->lastPeriod->window);
+        QVERIFY(previews<frmprv>().last()->heading().endsWith(" Time from nooni To 23:59"));
+    }
+
+    // The builder's messages, then its error, each shown once by the form;
+    // the failed build shows and keeps nothing.
+    void builderErrorShownOnce()
+    {
+        OptionsForm *w = open(baseSetup("frmFailing"));
+        QVERIFY(w);
+        w->notices = QStringList{"Korvo Connection string not found..."};
+        w->failure = DbError::other(3021, QStringLiteral("No current record."));
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(),
+                 (QStringList{"Korvo Connection string not found...", "3021   No current record."}));
+        QCOMPARE(previews<frmprv>().size(), 0);
+        QVERIFY(!w->lastRows());
+        QCOMPARE(w->steps, (QStringList{"load", "build"}));
+        // Print Report builds again: the same two boxes, nothing printed.
+        env->dialogs.clear();
+        click(w, "cmdDprint");
+        QCOMPARE(env->dialogs.messages(),
+                 (QStringList{"Korvo Connection string not found...", "3021   No current record."}));
+        QVERIFY(env->printers.jobs.isEmpty());
     }
 
     void headingsAndTextObjectsPerOutput()

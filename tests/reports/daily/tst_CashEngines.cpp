@@ -33,13 +33,7 @@ class tst_CashEngines : public QObject {
 
     std::unique_ptr<TestEnv> env;
 
-    CashReportBuilder::Options period() const
-    {
-        CashReportBuilder::Options o;
-        o.first = mar(10);
-        o.last = mar(12);
-        return o;
-    }
+    static ReportPeriod period() { return ReportPeriod{mar(10), mar(12)}; }
 
 private slots:
     void initTestCase()
@@ -55,8 +49,8 @@ private slots:
 
     void cashReportRows()
     {
-        CashReportBuilder b(*app().gConn);
-        QVERIFY2(b.buildCashReport(period()), qPrintable(b.error().description));
+        CashReportBuilder b(*app().gConn, CashReportBuilder::Report::Cash);
+        QVERIFY2(b.run(period()), qPrintable(b.error().description));
         QCOMPARE(b.columns(), CashReportBuilder::cashColumns());
         const QStringList expected{
             receiptRow("i:6 d:2026-03-12 'A6' ' ' t:09:00:00", "i:5 'ACME LTD'", "100"),
@@ -80,8 +74,8 @@ private slots:
 
     void modifiedBillRows()
     {
-        CashReportBuilder b(*app().gConn);
-        QVERIFY2(b.buildModifiedBills(period()), qPrintable(b.error().description));
+        CashReportBuilder b(*app().gConn, CashReportBuilder::Report::ModifiedBills);
+        QVERIFY2(b.run(period()), qPrintable(b.error().description));
         QCOMPARE(b.columns(), CashReportBuilder::modifiedColumns());
         const QStringList expected{
             "i:20 d:2026-03-10 'R20' i:21 t:10:00:00 '101' i:0 'CASH' i:2 n:1000 n:100 n:0 n:40 n:0 n:0 n:0 "
@@ -117,13 +111,13 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(QStringList, stays);
         QFETCH(QString, lastColumn);
-        CashReportBuilder::Options o = period();
-        o.timeWindow = timeWindow;
-        o.timeFrom = QTime(10, 0);
-        o.timeTo = QTime(12, 0);
+        ReportPeriod p = period();
+        if (timeWindow)
+            p.window = TimeWindow{QTime(10, 0), QTime(12, 0)};
+        CashReportBuilder::Options o;
         o.checkOutTime = setting;
-        CashReportBuilder b(*app().gConn);
-        QVERIFY2(b.buildStatusReport(o), qPrintable(b.error().description));
+        CashReportBuilder b(*app().gConn, CashReportBuilder::Report::Status, o);
+        QVERIFY2(b.run(p), qPrintable(b.error().description));
         QCOMPARE(b.columns(), CashReportBuilder::statusColumns());
         const QHash<QString, QString> byStay{
             {"6", "i:6 d:2026-03-10 'R6' i:11 t:10:30:00 '101' i:0 'CASH' i:2 n:2000 n:200 n:50 n:40 n:30 n:20 n:20 "

@@ -11,18 +11,16 @@
 
 using namespace cashfixture;
 using Party = CashReportBuilder::Party;
+using Which = CashReportBuilder::Report;
 
 class tst_CashReportBuilder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
 
-    static CashReportBuilder::Options period(const QDate &first = mar(10), const QDate &last = mar(12))
+    static ReportPeriod period(const QDate &first = mar(10), const QDate &last = mar(12))
     {
-        CashReportBuilder::Options o;
-        o.first = first;
-        o.last = last;
-        return o;
+        return ReportPeriod{first, last};
     }
 
 private slots:
@@ -74,16 +72,15 @@ private slots:
         QFETCH(bool, onlyDiscount);
         QFETCH(QString, window);
         QFETCH(QStringList, rows);
-        CashReportBuilder::Options o = period();
+        CashReportBuilder::Options o;
         o.party = Party(party);
         o.onlyDiscount = onlyDiscount;
-        if (!window.isEmpty()) {
-            o.timeWindow = true;
-            o.timeFrom = QTime::fromString(window.section('-', 0, 0), "HH:mm");
-            o.timeTo = QTime::fromString(window.section('-', 1, 1), "HH:mm");
-        }
-        CashReportBuilder b(*app().gConn);
-        QVERIFY2(b.buildCashReport(o), qPrintable(b.error().description));
+        ReportPeriod p = period();
+        if (!window.isEmpty())
+            p.window = TimeWindow{QTime::fromString(window.section('-', 0, 0), "HH:mm"),
+                                  QTime::fromString(window.section('-', 1, 1), "HH:mm")};
+        CashReportBuilder b(*app().gConn, Which::Cash, o);
+        QVERIFY2(b.run(p), qPrintable(b.error().description));
         QCOMPARE(keys(b.rows()), rows);
     }
 
@@ -93,14 +90,14 @@ private slots:
         // in others, the taxes in stax and in the total; rcvd 0 though the
         // stay paid; the record set carries the same rows.
         receipt(30, "RC30", mar(10), QTime(10, 0), 0, 500);
-        CashReportBuilder b(*app().gConn);
-        CashReportBuilder::Options o = period(mar(10), mar(10));
+        CashReportBuilder::Options o;
         o.party = Party::Cash;
-        QVERIFY(b.buildCashReport(o));
+        CashReportBuilder b(*app().gConn, Which::Cash, o);
+        QVERIFY(b.run(period(mar(10), mar(10))));
         QCOMPARE(keys(b.rows()), (QStringList{"6:R6", "7:RC7", "30:RC30"}));
         const QVariantList bill = b.rows().first();
         QCOMPARE(typedRow(bill.mid(9, 10)), QString("n:2000 n:200 n:50 n:40 n:30 n:20 n:20 n:83 n:2443 n:0"));
-        std::unique_ptr<RecordSet> rs = b.recordSet();
+        std::unique_ptr<RecordSet> rs = b.takeRows();
         QCOMPARE(rs->fieldNames(), CashReportBuilder::cashColumns());
         QCOMPARE(rs->recordCount(), 3);
         QCOMPARE(rs->value("totamt").toDouble(), 2443.0);
@@ -112,11 +109,11 @@ private slots:
         // ignoring case ("9" < "R10" < "r2").
         exec("delete from rcpt");
         receipt(10, "9", mar(11), QTime(10, 0), 0, 1);
-        CashReportBuilder b(*app().gConn);
-        QVERIFY(b.buildCashReport(period()));
+        CashReportBuilder b(*app().gConn, Which::Cash);
+        QVERIFY(b.run(period()));
         QCOMPARE(keys(b.rows()), (QStringList{"6:R6", "8:R8", "10:9", "10:R10", "14:R14"}));
         exec("update rcpt set RcptNo = 'r2' where Rcode = 10");
-        QVERIFY(b.buildCashReport(period()));
+        QVERIFY(b.run(period()));
         QCOMPARE(keys(b.rows()), (QStringList{"6:R6", "8:R8", "10:R10", "10:r2", "14:R14"}));
     }
 
@@ -141,8 +138,8 @@ private slots:
         QFETCH(QDate, last);
         QFETCH(QStringList, rows);
         seedModifiedBills();
-        CashReportBuilder b(*app().gConn);
-        QVERIFY2(b.buildModifiedBills(period(first, last)), qPrintable(b.error().description));
+        CashReportBuilder b(*app().gConn, Which::ModifiedBills);
+        QVERIFY2(b.run(period(first, last)), qPrintable(b.error().description));
         QStringList got;
         for (const QVariantList &r : b.rows())
             got << QStringLiteral("%1:%2:%3:%4").arg(r[0].toString(), r[3].toString(), r[18].toString(),
@@ -153,12 +150,10 @@ private slots:
     void modifiedBillsTimeWindow()
     {
         seedModifiedBills();
-        CashReportBuilder::Options o = period();
-        o.timeWindow = true;
-        o.timeFrom = QTime(8, 30);
-        o.timeTo = QTime(10, 0);
-        CashReportBuilder b(*app().gConn);
-        QVERIFY(b.buildModifiedBills(o));
+        ReportPeriod p = period();
+        p.window = TimeWindow{QTime(8, 30), QTime(10, 0)};
+        CashReportBuilder b(*app().gConn, Which::ModifiedBills);
+        QVERIFY(b.run(p));
         QCOMPARE(keys(b.rows()), (QStringList{"20:R20", "20:R20", "22:R22", "22:R22"}));
     }
 
@@ -167,29 +162,30 @@ private slots:
         // Read at every build: a changed setting shows on every row; with a
         // time window a setting that is no time of day is the builder's
         // error and gives no rows; without one it is shown as text.
-        CashReportBuilder b(*app().gConn);
-        CashReportBuilder::Options o = period();
+        CashReportBuilder::Options o;
         o.checkOutTime = QStringLiteral("12:00");
-        QVERIFY(b.buildStatusReport(o));
+        CashReportBuilder b(*app().gConn, Which::Status, o);
+        ReportPeriod p = period();
+        QVERIFY(b.run(p));
         QCOMPARE(b.rows().size(), 4);
         for (const QVariantList &r : b.rows())
             QCOMPARE(typed(r.last()), QString("'12:00'"));
         o.checkOutTime = QStringLiteral("11:00");
-        o.timeWindow = true;
-        o.timeFrom = QTime(0, 0);
-        o.timeTo = QTime(23, 59, 59);
-        QVERIFY(b.buildStatusReport(o));
+        b.setOptions(o);
+        p.window = TimeWindow::wholeDay();
+        QVERIFY(b.run(p));
         QCOMPARE(b.rows().size(), 4);
         for (const QVariantList &r : b.rows())
             QCOMPARE(typed(r.last()), QString("t:11:00:00"));
 
         o.checkOutTime = QStringLiteral("noon");
-        QVERIFY(!b.buildStatusReport(o));
+        b.setOptions(o);
+        QVERIFY(!b.run(p));
         QCOMPARE(b.error().number, 13);
         QCOMPARE(b.error().description, QString("Type mismatch"));
         QVERIFY(b.rows().isEmpty());
-        o.timeWindow = false;
-        QVERIFY(b.buildStatusReport(o));
+        p.window.reset();
+        QVERIFY(b.run(p));
         QCOMPARE(typed(b.rows().first().last()), QString("'noon'"));
         // Check-in before the period: listed with its own check-in.
         QCOMPARE(typedRow(b.rows().first().mid(16, 4)), QString("n:2360 d:2026-03-08 t:14:00:00 i:2"));
@@ -198,8 +194,8 @@ private slots:
     void failedQueryGivesTheError()
     {
         // A connection that is not open.
-        CashReportBuilder b{Connection()};
-        QVERIFY(!b.buildCashReport(period()));
+        CashReportBuilder b{Connection(), Which::Cash};
+        QVERIFY(!b.run(period()));
         QVERIFY(b.error().isError());
         QVERIFY(!b.error().description.isEmpty());
         QVERIFY(b.rows().isEmpty());

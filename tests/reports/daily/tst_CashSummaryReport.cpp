@@ -96,12 +96,12 @@ class tst_CashSummaryReport : public QObject {
             out << p->cellText(r, c);
         return out;
     }
-    QList<QStringList> build(const QStringList &restaurants, const std::optional<CashSummaryBuilder::TimeWindow> &w,
+    QList<QStringList> build(const QStringList &restaurants, const std::optional<TimeWindow> &w,
                              bool *ok = nullptr, CashSummaryBuilder *out = nullptr)
     {
         CashSummaryBuilder b(*app().gConn, app().programDir);
         b.setRestaurants(restaurants);
-        const bool built = b.run(mar(10), mar(14), w);
+        const bool built = b.run(ReportPeriod{mar(10), mar(14), w});
         if (ok)
             *ok = built;
         QList<QStringList> rows;
@@ -197,7 +197,7 @@ private slots:
 
         // 10:00:00 to 12:00:00, both ends: stay 1's bill (11:00) and both
         // rows of receipt A-7 (10:00 and 12:00); the restaurants whole days.
-        QCOMPARE(build({restA, restB, QString(), restC}, CashSummaryBuilder::TimeWindow{QTime(10, 0), QTime(12, 0)}),
+        QCOMPARE(build({restA, restB, QString(), restC}, TimeWindow{QTime(10, 0), QTime(12, 0)}),
                  (QList<QStringList>{expect("10/03", {2000, 200, 300, 2500, 0, 100, 40, 0, 0}),
                                      expect("11/03", {0, 0, 0, 0, 150, 0, 0, 0, 60}),
                                      expect("13/03", {0, 0, 0, 0, 0, 200, 0, 0, 0}),

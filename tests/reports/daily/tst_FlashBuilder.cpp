@@ -98,14 +98,23 @@ class tst_FlashBuilder : public QObject {
     std::unique_ptr<TestEnv> env;
     QString first, second;   // the two restaurant databases
 
-    FlashBuilder::Options options(const QDate &day, const QDate &compare)
+    // The report day, which the period gives, and the builder's options.
+    struct Request {
+        QDate day;
+        FlashBuilder::Options options;
+    };
+    Request options(const QDate &day, const QDate &compare)
     {
-        FlashBuilder::Options o;
-        o.reportDate = day;
-        o.compareDate = compare;
-        o.restaurants = {first, second};
-        o.programDir = env->dir();
-        return o;
+        Request r{day, {}};
+        r.options.compareDate = compare;
+        r.options.restaurants = {first, second};
+        r.options.programDir = env->dir();
+        return r;
+    }
+    static bool build(FlashBuilder &b, const Request &r)
+    {
+        b.setOptions(r.options);
+        return b.run(ReportPeriod{r.day, r.day});
     }
 
 private slots:
@@ -163,7 +172,7 @@ private slots:
     void dayCompareDayAndMonthToDate()
     {
         FlashBuilder b(*app().gConn);
-        QVERIFY2(b.build(options(dec(3), dec(2))), qPrintable(b.error().description));
+        QVERIFY2(build(b, options(dec(3), dec(2))), qPrintable(b.error().description));
         QCOMPARE(b.notices(), QStringList());
         QCOMPARE(b.day().columns, (QStringList{"cdate", "roomoc", "ttariff", "tlt", "teb", "ttele", "trest",
                                                "tlaundry", "tsundry", "tother", "trestcash", "ttotamt", "tstax",
@@ -189,14 +198,14 @@ private slots:
     void firstOfMonthAndCompareDayEqual()
     {
         FlashBuilder b(*app().gConn);
-        QVERIFY(b.build(options(dec(1), dec(1))));
+        QVERIFY(build(b, options(dec(1), dec(1))));
         QCOMPARE(texts(b.day()), QStringList{"01/12/2026 1 1000 100 200 0 0 0 0 0 50 1401.5 50 1 0.5"});
         QCOMPARE(texts(b.compare()), texts(b.day()));
         QCOMPARE(texts(b.month()), QStringList{texts(b.day())[0].section(' ', 1)});
 
         // A compare day after the report day, in another month, is built
         // like any other; the month to date still follows the report day.
-        QVERIFY(b.build(options(QDate(2026, 11, 30), dec(3))));
+        QVERIFY(build(b, options(QDate(2026, 11, 30), dec(3))));
         QCOMPARE(texts(b.compare()), QStringList{"03/12/2026 1 1000 100 200 20 0 30 0 0 125 1526.5 50 1 0.5"});
         // 30 November: restaurant sales only, no room.
         QCOMPARE(texts(b.day()), QStringList{"30/11/2026 0 0 0 0 0 0 0 0 0 90 90 0 0 0"});
@@ -206,7 +215,7 @@ private slots:
     void dayWithNothing()
     {
         FlashBuilder b(*app().gConn);
-        QVERIFY(b.build(options(QDate(2026, 11, 15), QDate(2026, 11, 14))));
+        QVERIFY(build(b, options(QDate(2026, 11, 15), QDate(2026, 11, 14))));
         QVERIFY(b.day().rows.isEmpty());
         QVERIFY(b.compare().rows.isEmpty());
         // The month and the rooms keep their one row; the month's sums are
@@ -220,9 +229,9 @@ private slots:
     {
         QVERIFY(makeRestaurant(env->path("korvo3.mdb"), {{QDate(2026, 11, 20), 1, 10, QVariant(), 0, 0, 0}}));
         FlashBuilder b(*app().gConn);
-        FlashBuilder::Options o = options(QDate(2026, 11, 20), QDate(2026, 11, 20));
-        o.restaurants = {env->path("korvo3.mdb"), QString()};
-        QVERIFY(b.build(o));
+        Request o = options(QDate(2026, 11, 20), QDate(2026, 11, 20));
+        o.options.restaurants = {env->path("korvo3.mdb"), QString()};
+        QVERIFY(build(b, o));
         QCOMPARE(texts(b.day()), QStringList{"20/11/2026 0 0 0 0 0 0 0 0 0 0 0 0 0 0"});
     }
 
@@ -254,9 +263,9 @@ private slots:
             return key == "first" ? first : key == "second" ? second : key;
         };
         FlashBuilder b(*app().gConn);
-        FlashBuilder::Options o = options(dec(3), dec(2));
-        o.restaurants = {pick(firstKey), pick(secondKey)};
-        QVERIFY2(b.build(o), qPrintable(b.error().description));
+        Request o = options(dec(3), dec(2));
+        o.options.restaurants = {pick(firstKey), pick(secondKey)};
+        QVERIFY2(build(b, o), qPrintable(b.error().description));
         QCOMPARE(b.notices(), notices);
         QCOMPARE(texts(b.day())[0].section(' ', 10, 10), dayCash);
         QCOMPARE(texts(b.compare())[0].section(' ', 10, 10), compareCash);
@@ -285,9 +294,9 @@ private slots:
         };
         for (const Case &c : cases) {
             FlashBuilder b(*app().gConn);
-            FlashBuilder::Options o = options(c.day, c.compare);
-            o.restaurants = c.restaurants;
-            QVERIFY2(!b.build(o), c.name);
+            Request o = options(c.day, c.compare);
+            o.options.restaurants = c.restaurants;
+            QVERIFY2(!build(b, o), c.name);
             QVERIFY2(b.error().isError(), c.name);
             QCOMPARE(b.notices(), c.notices);
             if (c.number)
@@ -297,7 +306,7 @@ private slots:
         // A missing tax row ends the build before the restaurants are read.
         exec("delete from achead where Accode = -2");
         FlashBuilder b(*app().gConn);
-        QVERIFY(!b.build(options(dec(3), dec(2))));
+        QVERIFY(!build(b, options(dec(3), dec(2))));
         QVERIFY(b.error().isError());
         QCOMPARE(b.notices(), QStringList());
     }
@@ -316,7 +325,7 @@ private slots:
              {c.bindDate(dec(6)), c.bindTime(QTime(10, 0)), c.bindDate(dec(4)), c.bindDate(dec(6)),
               c.bindTime(QTime(10, 0)), c.bindDate(dec(5))});
         FlashBuilder b(*app().gConn);
-        QVERIFY(b.build(options(dec(6), dec(5))));
+        QVERIFY(build(b, options(dec(6), dec(5))));
         // The 6th: stay 1 only counts a room; stay 3 gives its departure row.
         QCOMPARE(texts(b.day())[0].section(' ', 1, 2), QString("1 1000"));
         QCOMPARE(texts(b.compare())[0].section(' ', 1, 2), QString("2 1500"));

@@ -42,7 +42,12 @@ QStringList rowsOf(const FrontOfficeBuilder &b, const QList<int> &columns)
     return out;
 }
 
-using Window = FrontOfficeBuilder::TimeWindow;
+using Window = TimeWindow;
+
+ReportPeriod days(const QDate &first, const QDate &last, const std::optional<Window> &window = std::nullopt)
+{
+    return ReportPeriod{first, last, window};
+}
 
 } // namespace
 
@@ -63,11 +68,11 @@ private slots:
     void roomStatusColumnsAndOneRow()
     {
         RoomStatusBuilder b(*app().gConn);
-        QVERIFY(b.run(dec(12)));
+        QVERIFY(b.run(days(dec(12), dec(12))));
         QCOMPARE(b.columns(), (QStringList{"cincode", "roname", "status", "rgname", "cdate", "ctime", "regno", "cname",
                                            "cadd", "ccity", "persons", "type", "xamount", "xBillNo", "disc",
                                            "cuname"}));
-        QCOMPARE(b.recordSet()->fieldNames(), b.columns());
+        QCOMPARE(b.takeRows()->fieldNames(), b.columns());
         // Room "9": stay 1 in house since the 10th.
         const QVariantList last = b.rows().last();
         QCOMPARE(last.size(), 16);
@@ -114,7 +119,7 @@ private slots:
         QFETCH(QDate, day);
         QFETCH(QStringList, rows);
         RoomStatusBuilder b(*app().gConn);
-        QVERIFY2(b.run(day), qPrintable(b.error().description));
+        QVERIFY2(b.run(days(day, day)), qPrintable(b.error().description));
         QCOMPARE(rowsOf(b, {1, 11, 0, 12, 13, 15}), rows);
     }
 
@@ -142,11 +147,10 @@ private slots:
         QFETCH(int, refs);
         QFETCH(bool, timed);
         QFETCH(QStringList, rows);
-        ReceiptReportBuilder b(*app().gConn);
+        ReceiptReportBuilder b(*app().gConn, ReceiptReportBuilder::Refs(refs));
         const std::optional<Window> window =
             timed ? std::optional<Window>(Window{QTime(10, 0), QTime(12, 0)}) : std::nullopt;
-        QVERIFY2(b.run(dec(11), dec(13), window, ReceiptReportBuilder::Refs(refs)),
-                 qPrintable(b.error().description));
+        QVERIFY2(b.run(days(dec(11), dec(13), window)), qPrintable(b.error().description));
         QCOMPARE(b.columns(), (QStringList{"rcode", "rcptdt", "rcptno", "regno", "rcpttm", "cucode", "cuname",
                                            "xBillNo", "xBillAmount", "amount"}));
         QCOMPARE(rowsOf(b, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), rows);
@@ -159,9 +163,23 @@ private slots:
              "values (1, 11, ?, ?, 'Tariff', ?, 0, 1200, 120)",
              {app().gConn->bindDate(dec(13)), app().gConn->bindTime(QTime(13, 0)), app().gConn->bindDate(dec(13))});
         ReceiptReportBuilder b(*app().gConn);
-        QVERIFY(b.run(dec(13), dec(13)));
+        QVERIFY(b.run(days(dec(13), dec(13))));
         QCOMPARE(rowsOf(b, {0, 7, 8, 9}), QStringList{"4|11|1200|50"});
         exec("delete from checkout where billno = 11");
+    }
+
+    void receiptsRunAtOnceTakeTheWholeDayAsTheirWindow()
+    {
+        // A receipt without a time: listed over whole days, left out by the
+        // run-at-once path's window 00:00:00 to 23:59:59.
+        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount, customer, debtor) values (7, '7', ?, 2, 5, 0, 0)",
+             {app().gConn->bindDate(dec(13))});
+        ReceiptReportBuilder b(*app().gConn);
+        QVERIFY(b.run(days(dec(13), dec(13))));
+        QCOMPARE(rowsOf(b, {0, 4}), (QStringList{"4|12:00", "7|"}));
+        QVERIFY(b.run(ReportPeriod(dec(13), dec(13), std::nullopt, true)));
+        QCOMPARE(rowsOf(b, {0, 4}), QStringList{"4|12:00"});
+        exec("delete from rcpt where Rcode = 7");
     }
 
     void checkIns_data()
@@ -191,7 +209,7 @@ private slots:
         CheckInReportBuilder b(*app().gConn);
         const std::optional<Window> window =
             timed ? std::optional<Window>(Window{QTime(12, 0), QTime(18, 0)}) : std::nullopt;
-        QVERIFY2(b.run(first, last, window), qPrintable(b.error().description));
+        QVERIFY2(b.run(days(first, last, window)), qPrintable(b.error().description));
         QCOMPARE(b.columns(), (QStringList{"cincode", "cdate", "regno", "ctime", "roname", "cuname", "cname", "cadd",
                                            "ccity", "rate", "lt"}));
         QCOMPARE(rowsOf(b, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}), rows);
@@ -222,7 +240,7 @@ private slots:
         CheckOutReportBuilder b(*app().gConn);
         const std::optional<Window> window =
             timed ? std::optional<Window>(Window{QTime(10, 0), QTime(12, 0)}) : std::nullopt;
-        QVERIFY2(b.run(first, last, window), qPrintable(b.error().description));
+        QVERIFY2(b.run(days(first, last, window)), qPrintable(b.error().description));
         QCOMPARE(b.columns(), (QStringList{"cincode", "cdate", "regno", "ctime", "coutdate", "couttime", "roname",
                                            "cuname", "cname", "cadd", "ccity", "Expr1011"}));
         QCOMPARE(rowsOf(b, {0, 1, 2, 4, 5, 6, 7, 11}), rows);
@@ -234,11 +252,11 @@ private slots:
         Connection other = env->open(env->makeDatabase({QStringLiteral("create table other (x integer)")}));
         QVERIFY(other.isOpen());
         RoomStatusBuilder rooms(other);
-        QVERIFY(!rooms.run(dec(12)));
+        QVERIFY(!rooms.run(days(dec(12), dec(12))));
         QVERIFY(rooms.error().isError());
         QVERIFY(rooms.rows().isEmpty());
         CheckOutReportBuilder outs(other);
-        QVERIFY(!outs.run(dec(12), dec(12)));
+        QVERIFY(!outs.run(days(dec(12), dec(12))));
         QVERIFY(!outs.error().description.isEmpty());
     }
 };

@@ -74,10 +74,10 @@ class tst_TransReport : public QObject {
     }
     QList<frmprv *> previews() { return cashsm_fixture::previews(*menu); }
     QList<QStringList> build(const QDate &first, const QDate &last,
-                             const std::optional<TransReportBuilder::TimeWindow> &w = std::nullopt)
+                             const std::optional<TimeWindow> &w = std::nullopt)
     {
         TransReportBuilder b(*app().gConn);
-        if (!b.run(first, last, w))
+        if (!b.run(ReportPeriod{first, last, w}))
             qWarning() << b.error().description;
         QList<QStringList> rows;
         for (const QVariantList &r : b.rows())
@@ -147,9 +147,9 @@ private slots:
                                        ""}));
 
         // 08:00:00 to 12:00:00 on every day, both ends included.
-        QCOMPARE(keys(build(mar(10), mar(12), TransReportBuilder::TimeWindow{QTime(8, 0), QTime(12, 0)})),
+        QCOMPARE(keys(build(mar(10), mar(12), TimeWindow{QTime(8, 0), QTime(12, 0)})),
                  (QStringList{"2", "5", "3"}));
-        QCOMPARE(keys(build(mar(11), mar(13), TransReportBuilder::TimeWindow{QTime(7, 0), QTime(13, 0)})),
+        QCOMPARE(keys(build(mar(11), mar(13), TimeWindow{QTime(7, 0), QTime(13, 0)})),
                  (QStringList{"4", "6", "8"}));
         QVERIFY(build(mar(1), mar(5)).isEmpty());
     }

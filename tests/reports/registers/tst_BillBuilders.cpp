@@ -113,15 +113,16 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(QStringList, rows);
-        BillReportBuilder b(*app().gConn, byRoom ? BillReportBuilder::Chooser::Room : BillReportBuilder::Chooser::Party);
-        QVERIFY2(b.run(dec(first), dec(last), code), qPrintable(b.error().description));
+        BillReportBuilder b(*app().gConn, byRoom ? BillReportBuilder::Chooser::Room : BillReportBuilder::Chooser::Party,
+                            code);
+        QVERIFY2(b.run(ReportPeriod{dec(first), dec(last)}), qPrintable(b.error().description));
         QCOMPARE(texts(b.rows()), rows);
         const QStringList head{"cincode", "coutdate", "regno", "billno", "couttime", "days"};
         QCOMPARE(b.columns().mid(0, 6), head);
         QCOMPARE(b.columns().mid(6, 2),
                  byRoom ? QStringList({"roname", "cuname"}) : QStringList({"cuname", "roname"}));
         QCOMPARE(b.columns().mid(8), (QStringList{"tariff", "ltax", "others", "totamt"}));
-        const auto rs = b.recordSet();
+        const auto rs = b.takeRows();
         QCOMPARE(rs->recordCount(), rows.size());
         QCOMPARE(rs->fieldNames(), b.columns());
     }
@@ -154,8 +155,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(bool, all);
         QFETCH(QStringList, rows);
-        OutstandingBillsBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(10), dec(14), code, all), qPrintable(b.error().description));
+        OutstandingBillsBuilder b(*app().gConn, code, all);
+        QVERIFY2(b.run(ReportPeriod{dec(10), dec(14)}), qPrintable(b.error().description));
         QCOMPARE(texts(b.rows()), rows);
         QCOMPARE(b.columns(), (QStringList{"cincode", "coutdate", "regno", "billno", "couttime", "days", "cuname",
                                            "roname", "tariff", "ltax", "others", "totamt", "RCode", "xTotRcpt"}));
@@ -164,13 +165,14 @@ private slots:
     void outstandingWithoutPendingBills()
     {
         exec("DROP VIEW PendingBills");
-        OutstandingBillsBuilder b(*app().gConn);
-        QVERIFY(!b.run(dec(10), dec(14), 0, false));
+        OutstandingBillsBuilder b(*app().gConn, 0, false);
+        QVERIFY(!b.run(ReportPeriod{dec(10), dec(14)}));
         QVERIFY(b.error().isError());
         QVERIFY(b.rows().isEmpty());
         // Every bill asked for: the view is not read.
-        QVERIFY2(b.run(dec(10), dec(14), 0, true), qPrintable(b.error().description));
-        QCOMPARE(b.rows().size(), 5);
+        OutstandingBillsBuilder all(*app().gConn, 0, true);
+        QVERIFY2(all.run(ReportPeriod{dec(10), dec(14)}), qPrintable(all.error().description));
+        QCOMPARE(all.rows().size(), 5);
     }
 
     void debtorSummary_data()
@@ -195,7 +197,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(QStringList, rows);
         DebtorSumBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(first), dec(last)), qPrintable(b.error().description));
+        QVERIFY2(b.run(ReportPeriod{dec(first), dec(last)}), qPrintable(b.error().description));
         QCOMPARE(texts(b.rows()), rows);
         QCOMPARE(b.columns(), (QStringList{"cucode", "cuname", "tariff", "ltax", "others", "totamt"}));
     }
@@ -205,7 +207,7 @@ private slots:
         QString why;
         QVERIFY2(TestEnv::dropTable(*app().gConn, "roommast", &why), qPrintable(why));
         BillReportBuilder b(*app().gConn, BillReportBuilder::Chooser::Room);
-        QVERIFY(!b.run(dec(10), dec(14)));
+        QVERIFY(!b.run(ReportPeriod{dec(10), dec(14)}));
         QVERIFY(b.error().isError());
         QVERIFY(!b.error().description.isEmpty());
     }

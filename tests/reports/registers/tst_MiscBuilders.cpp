@@ -38,12 +38,14 @@ QStringList column(const RecordSet *rows, int field)
     return out;
 }
 
-std::optional<DayTimeWindow> window(const QString &from, const QString &to)
+// The days of December first to last, with the time window from to (none
+// when from is empty).
+ReportPeriod period(int first, int last, const QString &from = QString(), const QString &to = QString())
 {
     if (from.isEmpty())
-        return std::nullopt;
+        return ReportPeriod{dec(first), dec(last)};
     const auto time = [](const QString &t) { return QTime::fromString(t, t.size() > 5 ? "HH:mm:ss" : "HH:mm"); };
-    return DayTimeWindow{time(from), time(to)};
+    return ReportPeriod{dec(first), dec(last), TimeWindow{time(from), time(to)}};
 }
 
 QVariant day(int d) { return app().gConn->bindDate(dec(d)); }
@@ -184,16 +186,15 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QStringList, keys);
-        AdvanceBookingBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(first), dec(last), AdvanceBookingBuilder::Selection(selection), window(from, to)),
-                 qPrintable(b.error().description));
+        AdvanceBookingBuilder b(*app().gConn, AdvanceBookingBuilder::Selection(selection));
+        QVERIFY2(b.run(period(first, last, from, to)), qPrintable(b.error().description));
         QCOMPARE(column(b.rows(), 0), keys);
     }
 
     void bookingRowsCarryTheLayoutsFields()
     {
         AdvanceBookingBuilder b(*app().gConn);
-        QVERIFY(b.run(dec(10), dec(12), AdvanceBookingBuilder::All, std::nullopt));
+        QVERIFY(b.run(period(10, 12)));
         QCOMPARE(b.rows()->fieldNames(), AdvanceBookingBuilder::fieldNames());
         QCOMPARE(rowTexts(b.rows()),
                  (QStringList{"11|10/12/2026|11|11:00:00|Deluxe|CASH|A Rao|MG Road|Pune|1000|100",
@@ -233,7 +234,7 @@ private slots:
         QFETCH(double, discTotal);
         QFETCH(double, ltTotal);
         DiscountBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(first), dec(last), window(from, to)), qPrintable(b.error().description));
+        QVERIFY2(b.run(period(first, last, from, to)), qPrintable(b.error().description));
         QCOMPARE(column(b.rows(), 0), keys);
         double disc = 0, lt = 0;
         for (const QVariantList &r : b.rows()->rows()) {
@@ -247,7 +248,7 @@ private slots:
     void discountRowsCarryTheLayoutsFields()
     {
         DiscountBuilder b(*app().gConn);
-        QVERIFY(b.run(dec(10), dec(10), std::nullopt));
+        QVERIFY(b.run(period(10, 10)));
         QCOMPARE(b.rows()->fieldNames(), DiscountBuilder::fieldNames());
         QCOMPARE(rowTexts(b.rows()),
                  QStringList{"21|10/12/2026|21|10:00:00|101|CASH|Guest 21|Hill St|Goa|900|90|10|Ref21"});
@@ -276,7 +277,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QStringList, slipsAndItems);
         LaundryLinesBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(first), dec(last), window(from, to)), qPrintable(b.error().description));
+        QVERIFY2(b.run(period(first, last, from, to)), qPrintable(b.error().description));
         QStringList got;
         for (const QVariantList &r : b.rows()->rows())
             got << r.at(0).toString() + " " + r.at(11).toString();
@@ -286,13 +287,13 @@ private slots:
     void laundrySlipRepeatsOnEveryLine()
     {
         LaundryLinesBuilder b(*app().gConn);
-        QVERIFY(b.run(dec(10), dec(10), std::nullopt));
+        QVERIFY(b.run(period(10, 10)));
         QCOMPARE(b.rows()->fieldNames(), LaundryLinesBuilder::fieldNames());
         QCOMPARE(rowTexts(b.rows()),
                  (QStringList{"31|9|21|10/12/2026|8:00:00|10|110|31|20|2|40|Shirt|15|20|101|LAUNDRY",
                               "31|9|21|10/12/2026|8:00:00|10|110|31|30|2|60|Trouser|25|30|101|LAUNDRY"}));
         // The shown "Amount" total: the lines only, without the slip's tax.
-        QVERIFY(b.run(dec(10), dec(12), std::nullopt));
+        QVERIFY(b.run(period(10, 12)));
         double lines = 0;
         for (const QVariantList &r : b.rows()->rows())
             lines += r.at(10).toDouble();
@@ -316,7 +317,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(QStringList, rows);
         DailyPrintBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(first), dec(last)), qPrintable(b.error().description));
+        QVERIFY2(b.run(period(first, last)), qPrintable(b.error().description));
         QCOMPARE(b.rows()->fieldNames(), DailyPrintBuilder::fieldNames());
         QCOMPARE(rowTexts(b.rows()), rows);
     }
@@ -342,8 +343,8 @@ private slots:
         QFETCH(QString, minimum);
         QFETCH(QString, filter);
         QFETCH(QStringList, rows);
-        InvoicePrintBuilder b(*app().gConn);
-        QVERIFY2(b.run(dec(10), dec(14), Val(minimum)), qPrintable(b.error().description));
+        InvoicePrintBuilder b(*app().gConn, Val(minimum));
+        QVERIFY2(b.run(period(10, 14)), qPrintable(b.error().description));
         QCOMPARE(b.rows()->fieldNames(), InvoicePrintBuilder::fieldNames());
         QCOMPARE(b.rows()->filter(), filter);
         QCOMPARE(rowTexts(b.rows()), rows);

@@ -121,17 +121,17 @@ private slots:
         QFETCH(QString, regNo);
         QFETCH(int, state);
         QFETCH(QStringList, rows);
-        RegRepBuilder b(*app().gConn);
-        QVERIFY2(b.run(regNo), qPrintable(b.error().description));
+        RegRepBuilder b(*app().gConn, regNo);
+        QVERIFY2(b.run(ReportPeriod()), qPrintable(b.error().description));
         QCOMPARE(b.state(), qint64(state));
         QCOMPARE(lines(b), rows);
     }
 
     void bothVariantsCarryTheLayoutsNames()
     {
-        RegRepBuilder b(*app().gConn);
-        QVERIFY(b.run("1"));
-        const std::unique_ptr<RecordSet> rs = b.recordSet();
+        RegRepBuilder b(*app().gConn, "1");
+        QVERIFY(b.run(ReportPeriod()));
+        const std::unique_ptr<RecordSet> rs = b.takeRows();
         QCOMPARE(rs->fieldNames(), (QStringList{"tcode", "tdate", "ttime", "acname", "amount", "remark", "duration",
                                                 "calledno", "regno", "cdate", "ctime", "cname", "cadd", "ccity",
                                                 "roname", "rc_code", "status"}));
@@ -159,8 +159,8 @@ private slots:
         addStay(31, "30", 1, "");
         addBillLine(601, 30, 1, 0, 400, 40, 0);
         addCharge(110, 31, 1, QTime(8, 0), 1, 9, "");
-        RegRepBuilder b(*app().gConn);
-        QVERIFY(b.run("30"));
+        RegRepBuilder b(*app().gConn, "30");
+        QVERIFY(b.run(ReportPeriod()));
         QCOMPARE(b.state(), qint64(30));
         QCOMPARE(lines(b), (QStringList{"     C", "601 01   TARIFF 440 C"}));
     }

@@ -58,15 +58,16 @@ class tst_TaxGuestBuilder : public QObject {
                       const std::optional<QString> &name = {}, const std::optional<QString> &city = {})
     {
         TaxGuestBuilder b(*app().gConn, kind);
+        ReportPeriod period{dec(first), dec(last)};
         if (from.isValid())
-            b.setTimeWindow(from, to);
+            period.window = TimeWindow{from, to};
         b.setNameFilter(name);
         b.setCityFilter(city);
-        if (!b.run(dec(first), dec(last))) {
+        if (!b.run(period)) {
             qWarning() << b.error().description;
             return {QStringLiteral("failed")};
         }
-        return summary(*b.recordSet());
+        return summary(*b.takeRows());
     }
 
 private slots:
@@ -137,7 +138,7 @@ private slots:
     void taxRegisterFieldsInOrder()
     {
         TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Tax);
-        QVERIFY(b.run(dec(2), dec(2)));
+        QVERIFY(b.run(ReportPeriod{dec(2), dec(2)}));
         QCOMPARE(b.columns(), (QStringList{"cincode", "cdate", "ctime", "rate", "coutdate", "regno", "billno",
                                            "couttime", "roname", "rate1", "cuname", "persons", "totdays", "tariff",
                                            "ltax", "others", "totamt", "rcvd"}));
@@ -185,7 +186,7 @@ private slots:
         TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Guest);
         b.setNameFilter(filter(name));
         b.setCityFilter(filter(city));
-        QVERIFY(b.run(dec(1), dec(3)));
+        QVERIFY(b.run(ReportPeriod{dec(1), dec(3)}));
         QStringList got;
         for (const QVariantList &r : b.rows())
             got << r.at(0).toString();
@@ -195,7 +196,7 @@ private slots:
     void guestRowCarriesTheGuest()
     {
         TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Guest);
-        QVERIFY(b.run(dec(2), dec(2)));
+        QVERIFY(b.run(ReportPeriod{dec(2), dec(2)}));
         QCOMPARE(b.columns().mid(3, 6), (QStringList{"rate", "disc", "cname", "cadd", "ccity", "coutdate"}));
         QCOMPARE(b.columns().size(), 22);
         const QVariantList r = b.rows().at(1);
