@@ -1,6 +1,5 @@
 #include "frmprv1.h"
 
-#include "AppContext.h"
 #include "Convert.h"
 #include "ErrorBox.h"
 
@@ -70,7 +69,5 @@ void frmprv1::drillDown()
         ShowErrorBox(ErrorNo::WrongType, QStringLiteral(" "), QStringLiteral("Type mismatch"));
         return;
     }
-    app().gFromDate = day;
-    app().gToDate = day;
-    app().gDateOk = -1;
+    emit dayChosen(day);
 }

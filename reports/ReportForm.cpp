@@ -32,22 +32,24 @@
 
 namespace {
 
-// The report windows' layout objects by window name, kept for the run by
-// the application context's window registry.
-class ReportLayoutStore : public QObject {
+// What the report windows keep for the run, by the application context's
+// window registry: their layout objects by window name and the run-at-once
+// request.
+class ReportFormStore : public QObject {
 public:
     using QObject::QObject;
     QHash<QString, std::shared_ptr<Report>> layouts;
+    std::optional<std::pair<QDate, QDate>> runAtOnce;
 };
 
-ReportLayoutStore &layoutStore()
+ReportFormStore &formStore()
 {
     WindowRegistry &registry = app().windows();
-    auto *store = registry.findChild<ReportLayoutStore *>(QStringLiteral("ReportLayoutStore"),
-                                                          Qt::FindDirectChildrenOnly);
+    auto *store = registry.findChild<ReportFormStore *>(QStringLiteral("ReportFormStore"),
+                                                        Qt::FindDirectChildrenOnly);
     if (!store) {
-        store = new ReportLayoutStore(&registry);
-        store->setObjectName(QStringLiteral("ReportLayoutStore"));
+        store = new ReportFormStore(&registry);
+        store->setObjectName(QStringLiteral("ReportFormStore"));
     }
     return *store;
 }
@@ -236,28 +238,24 @@ QString ReportForm::timeFromText() const { return m_boxes[7] ? m_boxes[7]->text(
 
 QString ReportForm::timeToText() const { return m_boxes[7] ? m_boxes[6]->text() : QString(); }
 
-void ReportForm::requestRunAtOnce(const QDate &first, const QDate &last)
-{
-    app().gFromDate = first;
-    app().gToDate = last;
-    app().gDateOk = -1;
-}
+void ReportForm::requestRunAtOnce(const QDate &first, const QDate &last) { formStore().runAtOnce = {first, last}; }
 
 std::optional<ReportPeriod> ReportForm::runAtOnceRequest()
 {
-    if (!app().gDateOk)
+    const std::optional<std::pair<QDate, QDate>> &request = formStore().runAtOnce;
+    if (!request)
         return std::nullopt;
-    return ReportPeriod{app().gFromDate, app().gToDate, std::nullopt, true};
+    return ReportPeriod{request->first, request->second, std::nullopt, true};
 }
 
-void ReportForm::clearRunAtOnce() { app().gDateOk = 0; }
+void ReportForm::clearRunAtOnce() { formStore().runAtOnce.reset(); }
 
 int ReportForm::buttonBarTop() const { return m_setup.heightTwips - 1000; }
 
 std::shared_ptr<Report> ReportForm::layoutObject()
 {
     std::shared_ptr<Report> &report =
-        m_setup.layoutPerWindow ? m_ownLayout : layoutStore().layouts[m_setup.windowName];
+        m_setup.layoutPerWindow ? m_ownLayout : formStore().layouts[m_setup.windowName];
     if (!report) {
         if (m_setup.initResources)
             m_setup.initResources();
@@ -464,8 +462,12 @@ void ReportForm::Preview()
     const QString heading = m_builtHeadings[int(Output::Grid)];
     if (m_setup.summaryPreview) {
         if (frmprv1 *preview = ShowSummaryPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns,
-                                                    m_setup.previewTotals))
+                                                    m_setup.previewTotals)) {
             m_preview = preview;
+            // A summary's day asks the next report window opened to run at
+            // once (the preview may outlive this window).
+            connect(preview, &frmprv1::dayChosen, preview, [](const QDate &day) { requestRunAtOnce(day, day); });
+        }
     } else if (frmprv *preview = ShowPreview(*m_rows, m_setup.gridCaption, heading, m_setup.columns,
                                                    m_setup.previewTotals)) {
         m_preview = preview;

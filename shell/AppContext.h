@@ -78,9 +78,6 @@ public:
 
     // Key of the record the next opened entry window positions on; 0 = none.
     double gFindNo = 0;
-    // Run-at-once request of the summary preview (true is -1).
-    int gDateOk = 0;
-    QDate gFromDate, gToDate;
 
 private:
     static AppContext *s_current;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -592,38 +593,33 @@ void tst_frmprv::bookingDrillDownByDoubleClick()
 void tst_frmprv::summaryDateDrillDown()
 {
     TestEnv env;
-    app().gDateOk = 0;
-    app().gFromDate = QDate(2020, 1, 1);
-    app().gToDate = QDate(2020, 1, 2);
     RecordSet rs({"Date", "Tariff", "L.Tax", "Others"},
                  {{QDate(2026, 3, 4), 100.0, 10.0, 5.0}, {QDate(2026, 3, 5), 200.0, 20.0, 0.0}});
     QList<PreviewColumn> columns{{"Date", false, 70, true, {}}, {"Tariff", true, 70, true, kMoney},
                                  {"L.Tax", true, 70, true, kMoney}, {"Others", true, 70, true, kMoney}};
     QPointer<frmprv1> w = ShowSummaryPreview(rs, "Daily Summary", "", columns);
+    QSignalSpy chosen(w.data(), &frmprv1::dayChosen);
     QCOMPARE(w->cellText(4, 2), QString("300.00"));
     QCOMPARE(w->cellText(4, 4), QString("5.00"));
 
-    // The blank row holds no date: error box, nothing changed.
+    // The blank row holds no date: error box, no day given.
     w->setCurrentCell(3, 1);
     QTest::keyClick(grid(w), Qt::Key_Return);
     QCOMPARE(env.dialogs.messages(), QStringList{"13 Type mismatch"});
-    QCOMPARE(app().gDateOk, 0);
-    QCOMPARE(app().gFromDate, QDate(2020, 1, 1));
-    QCOMPARE(app().gToDate, QDate(2020, 1, 2));
+    QCOMPARE(chosen.size(), 0);
 
     w->setCurrentCell(2, 3);
     QTest::keyClick(grid(w), Qt::Key_Return);
-    QCOMPARE(app().gDateOk, -1);
-    QCOMPARE(app().gFromDate, QDate(2026, 3, 5));
-    QCOMPARE(app().gToDate, QDate(2026, 3, 5));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().first().toDate(), QDate(2026, 3, 5));
     QCOMPARE(env.dialogs.messages().size(), 1);
     delete w;
 
     // Other titles hand over nothing.
-    app().gDateOk = 0;
     QPointer<frmprv1> d = ShowSummaryPreview(rs, "Debtor wise Bills Summary", "", columns);
+    QSignalSpy none(d.data(), &frmprv1::dayChosen);
     QTest::keyClick(grid(d), Qt::Key_Return);
-    QCOMPARE(app().gDateOk, 0);
+    QCOMPARE(none.size(), 0);
     delete d;
 }
 
@@ -651,23 +647,18 @@ void tst_frmprv::summaryDateDrillDownCells()
     QFETCH(QVariant, cell);
     QFETCH(QDate, day);
     TestEnv env;
-    app().gDateOk = 0;
-    app().gFromDate = QDate(2020, 1, 1);
-    app().gToDate = QDate(2020, 1, 2);
     RecordSet rs({"Date", "Tariff"}, {{cell, 100.0}});
     QPointer<frmprv1> w = ShowSummaryPreview(rs, title, "", {{"Date", false, 70, true, {}}, {"Tariff", true, 70, true, kMoney}});
+    QSignalSpy chosen(w.data(), &frmprv1::dayChosen);
     w->setCurrentCell(1, 2);
     QTest::keyClick(grid(w), Qt::Key_Return);
     if (day.isValid()) {
         QVERIFY(env.dialogs.messages().isEmpty());
-        QCOMPARE(app().gDateOk, -1);
-        QCOMPARE(app().gFromDate, day);
-        QCOMPARE(app().gToDate, day);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toDate(), day);
     } else {
         QCOMPARE(env.dialogs.messages(), QStringList{"13 Type mismatch"});
-        QCOMPARE(app().gDateOk, 0);
-        QCOMPARE(app().gFromDate, QDate(2020, 1, 1));
-        QCOMPARE(app().gToDate, QDate(2020, 1, 2));
+        QCOMPARE(chosen.size(), 0);
     }
     delete w;
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -46,24 +47,20 @@ const char kLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </report>
 )";
 
-// Three fixed rows, or the error and the messages it is given; keeps the
-// period it was run over.
+// The rows it is given, or the error and the messages it is given; keeps
+// the period it was run over.
 class FixedBuilder : public ReportBuilder {
 public:
     std::optional<ReportPeriod> *ranOver = nullptr;
+    QStringList fields;
+    QList<QVariantList> rows;
 
     bool run(const ReportPeriod &period) override
     {
         *ranOver = period;
         return !m_error.isError();
     }
-    std::unique_ptr<RecordSet> takeRows() override
-    {
-        return std::make_unique<RecordSet>(QStringList{QStringLiteral("name"), QStringLiteral("amount")},
-                                           QList<QVariantList>{{QStringLiteral("alpha"), 1.0},
-                                                               {QStringLiteral("beta"), 2.0},
-                                                               {QStringLiteral("gamma"), 3.0}});
-    }
+    std::unique_ptr<RecordSet> takeRows() override { return std::make_unique<RecordSet>(fields, rows); }
     void fail(const DbError &error, const QStringList &notices)
     {
         m_error = error;
@@ -71,7 +68,7 @@ public:
     }
 };
 
-// A report window over the fixed rows; counts its steps.
+// A report window over fixed rows (three by default); counts its steps.
 class OptionsForm : public ReportForm {
 public:
     explicit OptionsForm(const Setup &setup) : ReportForm(setup) {}
@@ -81,6 +78,8 @@ public:
     std::optional<ReportPeriod> lastPeriod;  // the last period a builder ran over
     DbError failure;            // the builder's error (none: it gives rows)
     QStringList notices;        // and its messages
+    QStringList fields{QStringLiteral("name"), QStringLiteral("amount")};
+    QList<QVariantList> rows{{QStringLiteral("alpha"), 1.0}, {QStringLiteral("beta"), 2.0}, {QStringLiteral("gamma"), 3.0}};
 
     using ReportForm::layoutObject;
 
@@ -90,6 +89,8 @@ protected:
         steps << QStringLiteral("build");
         auto builder = std::make_unique<FixedBuilder>();
         builder->ranOver = &lastPeriod;
+        builder->fields = fields;
+        builder->rows = rows;
         builder->fail(failure, notices);
         return builder;
     }
@@ -154,7 +155,7 @@ private slots:
     }
     void cleanup()
     {
-        app().gDateOk = 0;
+        ReportForm::clearRunAtOnce();
         menu.reset();
         env.reset();
     }
@@ -219,17 +220,15 @@ private slots:
     void runAtOnce_data()
     {
         QTest::addColumn<bool>("clears");
-        QTest::newRow("keeps the flag") << false;
-        QTest::newRow("clears the flag") << true;
+        QTest::newRow("keeps the request") << false;
+        QTest::newRow("withdraws the request") << true;
     }
     void runAtOnce()
     {
         QFETCH(bool, clears);
         ReportForm::Setup s = baseSetup("frmAtOnce");
         s.clearsRunAtOnce = clears;
-        app().gDateOk = -1;
-        app().gFromDate = QDate(2026, 12, 1);
-        app().gToDate = QDate(2026, 12, 3);
+        ReportForm::requestRunAtOnce(QDate(2026, 12, 1), QDate(2026, 12, 3));
         QPointer<OptionsForm> w = open(s);
         QVERIFY(w);
         QTRY_COMPARE(previews<frmprv>().size(), 1);
@@ -239,7 +238,44 @@ private slots:
         QCOMPARE(w->lastPeriod->last, QDate(2026, 12, 3));
         QVERIFY(!w->lastPeriod->window);
         QVERIFY(w->lastPeriod->runAtOnce);
-        QCOMPARE(app().gDateOk, clears ? 0 : -1);
+        QCOMPARE(ReportForm::runAtOnceRequest().has_value(), !clears);
+    }
+
+    // A daily summary's day asks the next report window opened to preview
+    // that day at once, also after the window that showed the summary has
+    // closed.
+    void summaryDayRunsTheNextWindowAtOnce()
+    {
+        ReportForm::Setup s = baseSetup("frmDays");
+        s.summaryPreview = true;
+        s.gridCaption = QStringLiteral("Daily Summary");
+        s.columns = {{QStringLiteral("Date"), false, 75, true, {}},
+                     {QStringLiteral("Amount"), true, 75, true, QStringLiteral("######0.00")}};
+        QPointer<OptionsForm> w = open(s);
+        QVERIFY(w);
+        w->fields = QStringList{QStringLiteral("cdate"), QStringLiteral("amount")};
+        w->rows = {{QDate(2026, 12, 4), 1.0}, {QDate(2026, 12, 5), 2.0}};
+        click(w, "cmdPreview");
+        QPointer<frmprv1> summary = previews<frmprv1>().last();
+        QVERIFY(summary);
+        QTest::keyClick(box(w, 0), Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        QVERIFY(!ReportForm::runAtOnceRequest());
+        summary->setCurrentCell(2, 2);
+        QTest::keyClick(summary->findChild<QTableView *>(QStringLiteral("Viewer")), Qt::Key_Return);
+        const std::optional<ReportPeriod> request = ReportForm::runAtOnceRequest();
+        QVERIFY(request);
+        QCOMPARE(request->first, QDate(2026, 12, 5));
+        QCOMPARE(request->last, QDate(2026, 12, 5));
+
+        QPointer<OptionsForm> next = open(baseSetup("frmNext"));
+        QVERIFY(next);
+        QTRY_COMPARE(previews<frmprv>().size(), 1);
+        QVERIFY(!next->isVisible());
+        QVERIFY(next->lastPeriod && next->lastPeriod->runAtOnce);
+        QCOMPARE(next->lastPeriod->first, QDate(2026, 12, 5));
+        QCOMPARE(previews<frmprv>().last()->heading(),
+                 QString("Options Report from 05/12/2026 To 05/12/2026 Time from 00:00 To 23:59"));
     }
 
     void periodAndTimeWindow_data()

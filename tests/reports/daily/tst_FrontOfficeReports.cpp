@@ -315,15 +315,13 @@ private slots:
 
     void runAtOnceUsesThePeriodGiven()
     {
-        app().gDateOk = -1;
-        app().gFromDate = frontoffice::dec(11);
-        app().gToDate = frontoffice::dec(11);
+        ReportForm::requestRunAtOnce(frontoffice::dec(11), frontoffice::dec(11));
         QPointer<frmDailyCheckOut> w = openFromMenu<frmDailyCheckOut>("Daily Check-Out Report", "frmDailyCheckOut");
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
         QCOMPARE(previews().last()->rows()->recordCount(), 1);
         QCOMPARE(row(previews().last(), 1).at(2), QString("R7"));
-        app().gDateOk = 0;
+        ReportForm::clearRunAtOnce();
     }
 };
 

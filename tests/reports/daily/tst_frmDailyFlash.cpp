@@ -269,9 +269,7 @@ private slots:
     // period's first and last days, the boxes unread.
     void runAtOnce()
     {
-        app().gDateOk = -1;
-        app().gFromDate = dec(12);
-        app().gToDate = dec(1);
+        ReportForm::requestRunAtOnce(dec(12), dec(1));
         QPointer<frmDailyFlash> w = open();
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
@@ -279,7 +277,7 @@ private slots:
         QCOMPARE(previews().last()->heading(), QString("Daily Flash Report for 12/12/2026"));
         QCOMPARE(app().gRs4->recordCount(), 1);
         QCOMPARE(app().gRs4->rows().at(0).at(11).toDouble(), 1650.0 + 2 * 60);
-        app().gDateOk = 0;
+        ReportForm::clearRunAtOnce();
     }
 
     void restaurantMessagesAndFailures()

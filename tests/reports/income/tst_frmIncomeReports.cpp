@@ -355,9 +355,7 @@ private slots:
 
     void runAtOnceShowsThePeriodUsed()
     {
-        app().gDateOk = -1;
-        app().gFromDate = dec(11);
-        app().gToDate = dec(11);
+        ReportForm::requestRunAtOnce(dec(11), dec(11));
         QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
@@ -365,8 +363,8 @@ private slots:
         frmprv *p = previews().last();
         QCOMPARE(p->heading(), QString("Date wise Summary from 11/12/2026 To 11/12/2026 Time from 00:00 To 23:59"));
         QCOMPARE(row(p, 1).mid(0, 2), (QStringList{"11/12/2026", "1800.00"}));
-        QCOMPARE(app().gDateOk, -1);
-        app().gDateOk = 0;
+        QVERIFY(ReportForm::runAtOnceRequest());
+        ReportForm::clearRunAtOnce();
     }
 
     void everyWindowOpensPreviewsAndPrints_data()

@@ -364,9 +364,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, rows);
         QFETCH(QString, heading);
-        app().gDateOk = -1;
-        app().gFromDate = billfixture::dec(10);
-        app().gToDate = billfixture::dec(14);
+        ReportForm::requestRunAtOnce(billfixture::dec(10), billfixture::dec(14));
         QPointer<ReportForm> w = openFromMenu<ReportForm>(item, window);
         QVERIFY(w);
         QTRY_COMPARE(previews<frmprv>().size() + previews<frmprv1>().size(), 1);
@@ -374,7 +372,7 @@ private slots:
                                                       : previews<frmprv>().last();
         QCOMPARE(p->rows()->recordCount(), rows);
         QCOMPARE(p->heading(), heading);
-        QCOMPARE(app().gDateOk, 0);
+        QVERIFY(!ReportForm::runAtOnceRequest());
     }
 
     void emailPrinterSetupAndBadDates_data()

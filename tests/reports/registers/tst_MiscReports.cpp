@@ -103,7 +103,7 @@ private slots:
     void cleanup()
     {
         QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        app().gDateOk = 0;
+        ReportForm::clearRunAtOnce();
         menu.reset();
         env.reset();
     }
@@ -509,17 +509,15 @@ private slots:
 
     void runAtOnce()
     {
-        app().gDateOk = -1;
-        app().gFromDate = QDate(2026, 12, 10);
-        app().gToDate = QDate(2026, 12, 11);
+        ReportForm::requestRunAtOnce(QDate(2026, 12, 10), QDate(2026, 12, 11));
         QPointer<ReportForm> w = openFromMenu<ReportForm>("Advance Booking Report", "frmABookRep");
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
         frmprv *p = previews().last();
         QCOMPARE(p->rowCount(), 4);
         QVERIFY(p->heading().startsWith("Advance Booking Report from 10/12/2026 To 11/12/2026"));
-        // This form leaves the flag set.
-        QCOMPARE(app().gDateOk, -1);
+        // This form leaves the request standing.
+        QVERIFY(ReportForm::runAtOnceRequest());
     }
 };
 

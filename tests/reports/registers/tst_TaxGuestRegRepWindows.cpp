@@ -279,24 +279,22 @@ private slots:
         QVERIFY(!ReadIni("Printer", "Orient").isEmpty());
     }
 
-    void runAtOnceKeepsOrClearsTheFlag()
+    void runAtOnceKeepsOrWithdrawsTheRequest()
     {
-        app().gDateOk = -1;
-        app().gFromDate = dec(2);
-        app().gToDate = dec(3);
+        ReportForm::requestRunAtOnce(dec(2), dec(3));
         QPointer<frmGuestRegister> w = openFromMenu<frmGuestRegister>("Guest Register", "frmGuestRegister");
         QVERIFY(w);
         QTRY_COMPARE(previews().size(), 1);
         QCOMPARE(previews().last()->rows()->recordCount(), 2);
-        QCOMPARE(app().gDateOk, -1);
+        QVERIFY(ReportForm::runAtOnceRequest());
 
         // The registration-wise details have no number on that path:
-        // "Nothing to print", and the flag is cleared.
+        // "Nothing to print", and the request is withdrawn.
         env->dialogs.clear();
         QPointer<frmRegRep> r = openFromMenu<frmRegRep>("Reg. Transections", "frmRegRep");
         QVERIFY(r);
         QTRY_COMPARE(env->dialogs.messages(), QStringList{"Nothing to print"});
-        QCOMPARE(app().gDateOk, 0);
+        QVERIFY(!ReportForm::runAtOnceRequest());
         QCOMPARE(previews().size(), 1);
     }
 
