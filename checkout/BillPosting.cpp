@@ -26,30 +26,25 @@ BillPostingResult failed(const DbError &e, const QString &what)
                    e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
 }
 
-// The largest bill number of a table; 0 for none.
-bool largestBillNo(Connection &conn, const QString &table, qint64 *n, DbError *e)
+// The bill numbers: past every bill posted and every bill undone (an undone
+// bill's number is kept for its stay, so it is never given to another).
+Numbering billNumbering(Connection &conn)
 {
-    const QVariant v = conn.scalar(QStringLiteral("select max(billno) from %1").arg(table), {}, e);
-    if (e->isError())
-        return false;
-    *n = v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
-    return true;
+    Numbering numbering(conn, QStringLiteral("checkout"), QStringLiteral("billno"));
+    numbering.alsoPast(QStringLiteral("DelCheckOut"), QStringLiteral("billno"));
+    return numbering;
 }
 
 // Whether another stay's bill, posted or undone, holds the number.
 bool heldByAnotherStay(Connection &conn, qint64 billNo, qint64 stayKey, bool *held, DbError *e)
 {
-    for (const char *table : {"checkout", "DelCheckOut"}) {
-        const QVariant n = conn.scalar(
-            QStringLiteral("select count(*) from %1 where billno = ? and regno <> ?").arg(QLatin1String(table)), {billNo, stayKey}, e);
-        if (e->isError())
-            return false;
-        if (n.toLongLong() > 0) {
-            *held = true;
-            return true;
-        }
-    }
-    *held = false;
+    const QVariant n = conn.scalar(QStringLiteral("select count(*) from (select regno from checkout where billno = ? "
+                                                  "and regno <> ? union all select regno from DelCheckOut where "
+                                                  "billno = ? and regno <> ?) holders"),
+                                   {billNo, stayKey, billNo, stayKey}, e);
+    if (e->isError())
+        return false;
+    *held = n.toLongLong() > 0;
     return true;
 }
 
@@ -65,14 +60,11 @@ QString BillPosting::ChangedText(const QString &difference)
 bool BillPosting::ProposeBillNumber(Connection &connection, qint64 *number, QString *error)
 {
     DbError e;
-    qint64 posted = 0, undone = 0;
-    if (!largestBillNo(connection, QStringLiteral("checkout"), &posted, &e)
-        || !largestBillNo(connection, QStringLiteral("DelCheckOut"), &undone, &e)) {
+    if (!billNumbering(connection).proposal(number, 1, &e)) {
         if (error)
             *error = e.description;
         return false;
     }
-    *number = std::max(posted, undone) + 1;
     return true;
 }
 
@@ -111,15 +103,9 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
         return failed(tx.error(), QStringLiteral("The bill could not be posted."));
     DbError e;
 
-    // The numbering lock comes first: it serialises every posting, so the
-    // checks below see the bills another terminal has committed.
-    Numbering numbering(m_conn, QStringLiteral("checkout"), QStringLiteral("billno"));
-    qint64 undoneMax = 0, nextFree = 0;
-    if (!numbering.next(&nextFree, 1, &e)
-        || !largestBillNo(m_conn, QStringLiteral("DelCheckOut"), &undoneMax, &e))
-        return failed(e, QStringLiteral("The bill could not be numbered."));
-    nextFree = std::max(nextFree, undoneMax + 1);
-
+    // The bill is read and worked out, and the stay closed, without the
+    // numbering lock: postings of other stays run alongside. Only the bill
+    // number and the lines that carry it are serialised, at the end.
     BillSnapshot snapshot;
     QString error;
     if (!BillSnapshotLoader::Load(m_conn, request.stayKey, request.window, settings, &snapshot, &error))
@@ -157,9 +143,42 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     if (!ParseBillNumber(request.billNoText, &billNo))
         return outcome(R::BadInput,
                        QStringLiteral("Bill No. \"%1\" must be a whole number above 0.").arg(request.billNoText));
+
+    // Closing: the stay under its own registration number, its charges, its
+    // room. These rows are the stay's own: a second terminal posting the same
+    // stay waits here for this one's commit, then finds the stay closed.
+    const BillStay &stay = snapshot.stay;
+    const int closed = m_conn.exec(
+        QStringLiteral("update checkin set status = ?, customer = ?, Company = ?, card = ?, holder = ?, "
+                       "holdaddr = ? where CInCode = ? and (status is null or status = '')"),
+        {stay.regNo, request.customer.value_or(0), request.company.value_or(0), request.card, request.holder,
+         request.holdAddr, request.stayKey},
+        &e);
+    if (closed < 0)
+        return failed(e, QStringLiteral("The stay could not be closed."));
+    if (closed == 0)
+        return outcome(R::AlreadyCheckedOut, QString::fromLatin1(CheckedOutText));
+    const int marked =
+        m_conn.exec(QStringLiteral("update trans set status = 'C' where RegNo = ?"), {request.stayKey}, &e);
+    if (marked < 0)
+        return failed(e, QStringLiteral("The stay's charges could not be closed."));
+    if (marked != snapshot.charges.size())
+        return outcome(R::Failed, QStringLiteral("A charge was added to the stay while the bill was posted: "
+                                                 "nothing was posted. Preview the bill again."));
+    const QString flag = roomStatusAv == 1 ? QString() : QStringLiteral("N");
+    if (m_conn.exec(QStringLiteral("update roommast set flag = ? where Roname = ?"), {flag, stay.roomName}, &e) < 0)
+        return failed(e, QStringLiteral("The room could not be released."));
+
+    // The number, last: the numbering lock is held from here to the commit,
+    // so every bill committed before is seen and none after can take it.
+    qint64 nextFree = 0;
+    if (!billNumbering(m_conn).next(&nextFree, 1, &e))
+        return failed(e, QStringLiteral("The bill could not be numbered."));
     R result;
+    // A number below the next free one may be another stay's (a number at
+    // or above it is nobody's).
     bool held = false;
-    if (!heldByAnotherStay(m_conn, billNo, request.stayKey, &held, &e))
+    if (billNo < nextFree && !heldByAnotherStay(m_conn, billNo, request.stayKey, &held, &e))
         return failed(e, QStringLiteral("The bill number could not be checked."));
     if (held) {
         if (billNo != request.proposedBillNo)
@@ -189,29 +208,6 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
                           billLines, &e)
         != billLines.size())
         return failed(e, QStringLiteral("The bill lines could not be written."));
-
-    // Closing: the stay under its own registration number, its charges, its room.
-    const BillStay &stay = snapshot.stay;
-    const int closed = m_conn.exec(
-        QStringLiteral("update checkin set status = ?, customer = ?, Company = ?, card = ?, holder = ?, "
-                       "holdaddr = ? where CInCode = ? and (status is null or status = '')"),
-        {stay.regNo, request.customer.value_or(0), request.company.value_or(0), request.card, request.holder,
-         request.holdAddr, request.stayKey},
-        &e);
-    if (closed < 0)
-        return failed(e, QStringLiteral("The stay could not be closed."));
-    if (closed == 0)
-        return outcome(R::AlreadyCheckedOut, QString::fromLatin1(CheckedOutText));
-    const int marked =
-        m_conn.exec(QStringLiteral("update trans set status = 'C' where RegNo = ?"), {request.stayKey}, &e);
-    if (marked < 0)
-        return failed(e, QStringLiteral("The stay's charges could not be closed."));
-    if (marked != snapshot.charges.size())
-        return outcome(R::Failed, QStringLiteral("A charge was added to the stay while the bill was posted: "
-                                                 "nothing was posted. Preview the bill again."));
-    const QString flag = roomStatusAv == 1 ? QString() : QStringLiteral("N");
-    if (m_conn.exec(QStringLiteral("update roommast set flag = ? where Roname = ?"), {flag, stay.roomName}, &e) < 0)
-        return failed(e, QStringLiteral("The room could not be released."));
 
     if (!tx.commit(&e))
         return failed(e, QStringLiteral("The bill could not be posted."));

@@ -1,8 +1,10 @@
 #pragma once
-// Posts the bill of a stay at check-out in one transaction: the bill number,
-// the refusals, the bill lines the engine works out, and the closing of the
-// stay (its `checkin` row, its charges, its room). An error rolls back
-// everything. The telephone line request after the commit is the window's.
+// Posts the bill of a stay at check-out in one transaction: the refusals,
+// the bill lines the engine works out, the closing of the stay (its `checkin`
+// row, its charges, its room) and the bill number. An error rolls back
+// everything. The number is taken last, just before the commit, so that
+// terminals posting other stays wait for each other only for that short
+// step. The telephone line request after the commit is the window's.
 
 #include "BillEngine.h"
 

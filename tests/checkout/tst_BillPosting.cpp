@@ -19,6 +19,9 @@
 #include "TestEnv.h"
 
 #include <QMutex>
+#include <QScopeGuard>
+#include <QThread>
+#include <memory>
 
 namespace {
 
@@ -790,6 +793,174 @@ private slots:
             QCOMPARE(f.count("checkout"), results[0].ok() ? results[0].lineCount : results[1].lineCount);
             QCOMPARE(f.scalar("select count(distinct billno) from checkout").toInt(), 1);
         }
+    }
+
+    // Four terminals post six stays each at once, each with the number its
+    // lookup proposed just before, and one of them also a stay whose bill
+    // was undone, with its kept number: every stay gets one number of its
+    // own, the posting's result names it, and the numbers run on from the
+    // last bill without a gap.
+    void terminalsPostingAtOnceNumberEveryBillOnce()
+    {
+        PostingFixture f;
+        // Bills 1 and 2 posted; bill 3 of stay 99 undone, the stay open again.
+        f.stay(97);
+        f.stay(98);
+        exec("update checkin set status = RegNo where CInCode in (97, 98)");
+        exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (97, 1, 0, 0, 1, 0)");
+        exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (98, 2, 0, 0, 1, 0)");
+        exec("insert into DelCheckOut (coutcode, regno, billno, tcode, account, amount, lt) values (1, 99, 3, 0, 0, 1, 0)");
+        f.stay(99, 2, QString(), 0, "3");
+        const int terminals = 4, staysEach = 6;
+        // Each stay in a room of its own, with a charge.
+        const auto stayOf = [](int terminal, int i) { return qint64(100 + terminal * staysEach + i); };
+        for (int t = 0; t < terminals; ++t)
+            for (int i = 0; i < staysEach; ++i) {
+                const qint64 key = stayOf(t, i);
+                exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (?, ?, 1, 'O')",
+                     {key, QString::number(key)});
+                f.stay(key, key);
+                f.charge(key, key, 10, 1, 50);
+            }
+
+        QMutex mutex;
+        QMap<qint64, BillPostingResult> results;
+        QStringList failures;
+        std::vector<std::function<void()>> jobs;
+        for (int t = 0; t < terminals; ++t) {
+            jobs.emplace_back([&, t] {
+                Connection conn(f.db, f.env.dir());
+                DbError e;
+                if (!conn.open(&e)) {
+                    QMutexLocker lock(&mutex);
+                    failures << e.description;
+                    return;
+                }
+                BillSettings settings;
+                settings.checkOutTime = "12:00";
+                QList<qint64> stays;
+                for (int i = 0; i < staysEach; ++i)
+                    stays << stayOf(t, i);
+                if (t == 0)
+                    stays.insert(staysEach / 2, 99);
+                for (const qint64 key : stays) {
+                    BillPostingRequest r = PostingFixture::request(key);
+                    qint64 proposal = 0;
+                    QString error;
+                    if (key == 99) {
+                        // A kept number never moves.
+                        proposal = 3;
+                        r.proposedBillNo = 0;
+                    } else if (BillPosting::ProposeBillNumber(conn, &proposal, &error)) {
+                        r.proposedBillNo = proposal;
+                    } else {
+                        QMutexLocker lock(&mutex);
+                        failures << error;
+                        continue;
+                    }
+                    r.billNoText = QString::number(proposal);
+                    const BillPostingResult res = BillPosting(conn).post(r, settings, 0, 1);
+                    QMutexLocker lock(&mutex);
+                    results.insert(key, res);
+                    if (!res.ok())
+                        failures << QStringLiteral("stay %1: %2").arg(key).arg(res.message);
+                    else if (res.billNoMoved
+                             && res.billNoNote != QStringLiteral("Bill No. %1 was taken by another bill meanwhile: "
+                                                                 "this bill is Bill No. %2.")
+                                                      .arg(proposal)
+                                                      .arg(res.billNo))
+                        failures << QStringLiteral("stay %1: %2").arg(key).arg(res.billNoNote);
+                }
+            });
+        }
+        runTogether(jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(results.size(), terminals * staysEach + 1);
+        QCOMPARE(results.value(99).billNo, 3);
+        QVERIFY(!results.value(99).billNoMoved);
+        // Each stay's lines carry the one number its posting gave.
+        for (auto it = results.cbegin(); it != results.cend(); ++it) {
+            QCOMPARE(f.scalar("select count(distinct billno) from checkout where regno = ?", {it.key()}).toInt(), 1);
+            QCOMPARE(f.scalar("select max(billno) from checkout where regno = ?", {it.key()}).toLongLong(),
+                     it.value().billNo);
+        }
+        // One stay per number; the numbers 1 .. 27, each once.
+        QCOMPARE(f.scalar("select count(*) from (select billno from checkout group by billno "
+                          "having count(distinct regno) > 1) shared")
+                     .toInt(),
+                 0);
+        auto rs = f.conn().query("select distinct billno from checkout order by billno");
+        QVERIFY(rs);
+        QList<qint64> numbers;
+        for (const QVariantList &row : rs->rows())
+            numbers << row[0].toLongLong();
+        QList<qint64> expected;
+        for (qint64 n = 1; n <= 3 + terminals * staysEach; ++n)
+            expected << n;
+        QCOMPARE(numbers, expected);
+    }
+
+    // A posting held up before its number (here by its room's row, which
+    // another transaction holds) does not hold up the postings of other
+    // stays: they are numbered and committed meanwhile, and the held-up one
+    // then takes the next number. SQLite runs one writing transaction at a
+    // time by design.
+    void postingHeldUpDoesNotHoldUpOtherStays()
+    {
+        PostingFixture f;
+        if (!f.env.onPostgres())
+            QSKIP("SQLite runs one writing transaction at a time");
+        f.stay(7, 1);
+        f.stay(8, 2);
+        BillSettings settings;
+        settings.checkOutTime = "12:00";
+        Connection holder(f.db, f.env.dir());
+        QVERIFY(holder.open());
+        auto held = std::make_unique<Transaction>(holder);
+        QVERIFY(held->isActive());
+        QCOMPARE(holder.exec("update roommast set flag = flag where Rocode = 1"), 1);
+
+        BillPostingResult first;
+        QString firstError;
+        std::unique_ptr<QThread> terminal(QThread::create([&] {
+            Connection conn(f.db, f.env.dir());
+            DbError e;
+            if (!conn.open(&e)) {
+                firstError = e.description;
+                return;
+            }
+            first = BillPosting(conn).post(PostingFixture::request(7), settings, 0, 1);
+        }));
+        terminal->start();
+        // Whatever happens below, the room is let go and the terminal ends.
+        const auto release = qScopeGuard([&] {
+            held.reset();
+            terminal->wait();
+        });
+        // Until the first posting waits for the room.
+        Connection watch(f.db, f.env.dir());
+        QVERIFY(watch.open());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.scalar("select count(*) from pg_locks where not granted").toInt() > 0, 30000);
+
+        // The second terminal gives up after 20 s rather than wait for the first.
+        Connection second(f.db, f.env.dir());
+        QVERIFY(second.open());
+        DbError e;
+        second.scalar("select set_config('statement_timeout', '20000', false)", {}, &e);
+        QVERIFY2(!e.isError(), qPrintable(e.description));
+        const BillPostingResult other = BillPosting(second).post(PostingFixture::request(8), settings, 0, 1);
+        const bool otherPosted = other.ok();
+        QVERIFY(held->commit());
+        terminal->wait();
+        QVERIFY2(otherPosted, qPrintable(other.message));
+        QCOMPARE(other.billNo, 1);
+        QVERIFY(!other.billNoMoved);
+        QVERIFY2(firstError.isEmpty(), qPrintable(firstError));
+        QVERIFY2(first.ok(), qPrintable(first.message));
+        QCOMPARE(first.billNo, 2);
+        QVERIFY(first.billNoMoved);
+        QCOMPARE(first.billNoNote,
+                 QString("Bill No. 1 was taken by another bill meanwhile: this bill is Bill No. 2."));
     }
 };
 
