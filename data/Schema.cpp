@@ -284,6 +284,9 @@ const std::vector<Index> &companyIndexes()
         {QStringLiteral("checkout"), {QStringLiteral("cdate"), QStringLiteral("vouchno")}},
         {QStringLiteral("DelCheckOut"), {QStringLiteral("regno")}},
         {QStringLiteral("DelCheckOut"), {QStringLiteral("coutdate")}},
+        // The bill posting's next number looks past the undone bills while
+        // every other posting waits for it.
+        {QStringLiteral("DelCheckOut"), {QStringLiteral("billno")}},
         {QStringLiteral("rcpt"), {QStringLiteral("RegNo")}},
         {QStringLiteral("rcpt"), {QStringLiteral("RcptDt")}},
         {QStringLiteral("rcpt1"), {QStringLiteral("rcode")}},
