@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 BenchTarget::BenchTarget(const QString &target, const QString &programDir)
     : m_target(target), m_postgres(isPostgresUrl(target))
@@ -18,13 +20,30 @@ BenchTarget::BenchTarget(const QString &target, const QString &programDir)
         QDir().mkpath(programDir);
         m_programDir = QDir(programDir).absolutePath();
     } else if (m_postgres) {
-        m_temp = std::make_unique<QTemporaryDir>();
-        m_programDir = m_temp->path();
+        m_programDir = namedProgramDir(m_target);
+        QDir().mkpath(m_programDir);
     } else {
         m_programDir = QFileInfo(m_target).absolutePath();
     }
     m_context.programDir = m_programDir;
     AppContext::setCurrent(&m_context);
+}
+
+QString BenchTarget::namedProgramDir(const QString &url)
+{
+    Connection::Target t;
+    DbError e;
+    Connection::resolve(url, QString(), &t, &e);
+    // Server, port and database: the same name on another server is
+    // another company.
+    QString name = QStringLiteral("%1@%2_%3")
+                       .arg(t.database.isEmpty() ? QStringLiteral("postgres") : t.database,
+                            t.host.isEmpty() ? QStringLiteral("local") : t.host)
+                       .arg(t.port > 0 ? t.port : 5432);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._@-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmar-bench/")
+           + name;
 }
 
 BenchTarget::~BenchTarget()

@@ -1,7 +1,8 @@
 #pragma once
 // The database a bench command works on and its program folder: a SQLite
 // file (the settings file "Velmar.ini" beside it) or a PostgreSQL connection
-// string (the settings in --program DIR, else in a private temporary folder).
+// string (the settings in --program DIR, else in the folder named after the
+// database, so that every command on one database reads the same options).
 // The application's rules read their settings through the application
 // context, so the target installs one whose program folder is that folder.
 
@@ -10,8 +11,6 @@
 
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
-#include <memory>
 
 class BenchTarget {
 public:
@@ -35,6 +34,11 @@ public:
     QString programDir() const { return m_programDir; }
     AppContext &context() { return m_context; }
 
+    // The program folder of a PostgreSQL target given no --program:
+    // <user's data folder>/velmar-bench/<database>@<host>_<port>, the
+    // characters a file name cannot hold written "_".
+    static QString namedProgramDir(const QString &url);
+
     // The option defaults of the generated hotel.
     static QMap<QString, QString> defaultOptions();
 
@@ -42,7 +46,6 @@ private:
     QString m_target;
     QString m_programDir;
     bool m_postgres = false;
-    std::unique_ptr<QTemporaryDir> m_temp;
     AppContext m_context;
 };
 

@@ -11,7 +11,9 @@
 //   velmar-bench report WINDOW [--from dd/MM/yyyy] [--to dd/MM/yyyy] [--set CONTROL=VALUE ...]
 //                [--option KEY=VALUE ...] [--program DIR] --csv FILE COMPANY
 //
-// TARGET is a SQLite file or a postgresql:// connection string.
+// TARGET is a SQLite file or a postgresql:// connection string. The settings
+// file is in --program DIR, else beside a SQLite file, else in the folder named
+// after a PostgreSQL database (BenchTarget::namedProgramDir).
 
 #include "BenchCommands.h"
 
@@ -26,6 +28,12 @@ const char *const Usage =
     "Usage: velmar-bench COMMAND [options] TARGET\n"
     "\n"
     "TARGET is a SQLite file or a postgresql://user@host:port/db connection string.\n"
+    "Every command reads [Options] of the settings file \"Velmar.ini\" in its program\n"
+    "folder: --program DIR when given; else the SQLite file's folder; else, for a\n"
+    "PostgreSQL target, the folder named after the database,\n"
+    "~/.local/share/velmar-bench/DATABASE@HOST_PORT ($XDG_DATA_HOME/velmar-bench/..\n"
+    "when set; a socket folder as host is written with \"_\" for \"/\"), so the options\n"
+    "generate writes are found by every later command on the same database.\n"
     "\n"
     "Commands:\n"
     "  generate --rooms N --days D --seed S --start yyyy-mm-dd [--option Key=Value ...]\n"
@@ -34,8 +42,8 @@ const char *const Usage =
     "      database) and fills it day by day through the application's own classes:\n"
     "      masters, check-ins (walk-ins and from bookings), charges (single and\n"
     "      item-wise slips), tariff changes and check-outs. Deterministic for a seed.\n"
-    "      --option values go into [Options] of the \"Velmar.ini\" beside a SQLite\n"
-    "      target, or in --program DIR. --log FILE writes one CSV line per check-out.\n"
+    "      --option values go into [Options] of the program folder's \"Velmar.ini\".\n"
+    "      --log FILE writes one CSV line per check-out.\n"
     "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET\n"
     "      Times (minimum of K runs) opening the company, the baseline aggregate\n"
     "      scan, each report builder, the grid preview of the largest result, the\n"

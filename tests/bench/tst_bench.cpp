@@ -12,11 +12,14 @@
 #include "TestEnv.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <cmath>
 
@@ -28,9 +31,11 @@ class TestBench : public QObject {
         QString out, err;
     };
 
-    static Run bench(const QStringList &args, int timeoutMs = 240000)
+    static Run bench(const QStringList &args, int timeoutMs = 240000,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.start(QStringLiteral(VELMAR_BENCH), args);
         Run r;
         if (!p.waitForFinished(timeoutMs)) {
@@ -428,6 +433,56 @@ private slots:
         QVERIFY2(print.exitCode == 0, qPrintable(print.err));
         QVERIFY2(simplifiedLine(pdfText(pdf), "Total").endsWith(FormatNumber(sum, "0.00")),
                  qPrintable(pdfText(pdf)));
+    }
+
+    // Without --program every command on one database reads the options
+    // generate wrote: beside a SQLite file, or for a PostgreSQL database in
+    // the folder named after it. A check-out then frees its room
+    // ("RoomStatusAv" 1, a default of generate) instead of marking it 'N'.
+    void optionsFoundWithoutProgram()
+    {
+        TestEnv env;
+        const QString target = newTarget(env, QStringLiteral("hotel"));
+        QVERIFY(!target.isEmpty());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString data = env.path(QStringLiteral("data"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        const Run gen = bench({"generate", "--rooms", "5", "--days", "8", "--seed", "2", "--start", "2026-02-20",
+                               "--option", "LastDayHours=5", target},
+                              240000, environment);
+        QVERIFY2(gen.exitCode == 0, qPrintable(gen.err));
+        QString ini = QFileInfo(target).absolutePath() + QStringLiteral("/Velmar.ini");
+        if (env.onPostgres()) {
+            const QStringList folders = QDir(data + QStringLiteral("/velmar-bench")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(folders.size(), 1);
+            QVERIFY2(folders.first().startsWith(target.section('/', 3).section('?', 0, 0) + '@'),
+                     qPrintable(folders.first()));
+            ini = data + QStringLiteral("/velmar-bench/") + folders.first() + QStringLiteral("/Velmar.ini");
+        }
+        const QString options = readFile(ini);
+        QVERIFY2(options.contains("RoomStatusAv=1") && options.contains("LastDayHours=5"), qPrintable(ini));
+
+        qint64 stay = 0, room = 0;
+        QDate leaving;
+        {
+            Connection c = env.open(target);
+            auto rs = c.query("select CInCode, Cdate, roomno from checkin where status is null or status = '' "
+                              "order by CInCode");
+            QVERIFY(rs && rs->recordCount() > 0);
+            stay = rs->rows().first().at(0).toLongLong();
+            room = rs->rows().first().at(2).toLongLong();
+            const QDate in = Connection::toDate(rs->rows().first().at(1));
+            const QDate last = Connection::toDate(c.scalar("select max(Tdate) from trans where RegNo = ?", {stay}));
+            leaving = last.isValid() && last > in ? last : in.addDays(1);
+        }
+        const Run post = bench({"bill", "--stay", QString::number(stay), "--out", FormatDate(leaving) + " 10:00",
+                                "--post", target},
+                               240000, environment);
+        QVERIFY2(post.exitCode == 0, qPrintable(post.err));
+        Connection c = env.open(target);
+        QCOMPARE(c.scalar("select count(distinct billno) from checkout where regno = ?", {stay}).toInt(), 1);
+        QCOMPARE(c.scalar("select coalesce(flag, '') from roommast where Rocode = ?", {room}).toString().trimmed(),
+                 QString());
     }
 };
 
