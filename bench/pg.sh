@@ -5,7 +5,9 @@
 #
 #   bench/pg.sh [BUILD_DIR]
 # Sizes from the environment: ROOMS (300), DAYS (365), SEED (1),
-# START (2026-01-01), REPEAT (3), TERMINALS (8), SECONDS (60).
+# START (2026-01-01), REPEAT (3; 0 leaves run out), TERMINALS (8, or a list
+# such as "1 2 4 8 16": each count on a fresh copy of the generated
+# database), SECONDS (60).
 # OPTIONS: extra "--option Key=Value" arguments for generate.
 set -euo pipefail
 
@@ -47,7 +49,18 @@ echo "== generate ($ROOMS rooms, $DAYS days, seed $SEED)"
 # shellcheck disable=SC2086
 "$bench" generate --rooms "$ROOMS" --days "$DAYS" --seed "$SEED" --start "$START" \
     --program "$program" ${OPTIONS:-} "$url"
-echo "== run"
-"$bench" run --repeat "$REPEAT" --program "$program" "$url"
-echo "== terminals ($TERMINALS terminals, $SECONDS_ s)"
-"$bench" terminals --terminals "$TERMINALS" --seconds "$SECONDS_" --program "$program" "$url"
+if [ "$REPEAT" != 0 ]; then
+    echo "== run"
+    "$bench" run --repeat "$REPEAT" --program "$program" "$url"
+fi
+status=0
+for n in $TERMINALS; do
+    # Every count starts from the generated hotel as it was.
+    copy=velmar_bench_t$n
+    "${as_server[@]}" "$bin/createdb" -h "$dir" -p "$port" -U postgres -T velmar_bench "$copy"
+    echo "== terminals ($n terminals, $SECONDS_ s; load $(cut -d' ' -f1-3 /proc/loadavg))"
+    "$bench" terminals --terminals "$n" --seconds "$SECONDS_" --program "$program" \
+        "postgresql://postgres@/$copy?host=$dir&port=$port" || status=1
+    "${as_server[@]}" "$bin/dropdb" -h "$dir" -p "$port" -U postgres "$copy"
+done
+exit $status
