@@ -1,7 +1,10 @@
 #include "Schema.h"
 
+#include "RecordSet.h"
 #include "StayReceipts.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,7 +103,7 @@ Table checkoutTable()
 // at once, a collected charge was deleted since or the same file is named by
 // another path text. The texts compare exactly on both engines, so the
 // unique key means the same. Ledgers made before ItemKey existed get it
-// empty (createCollectLogTable).
+// empty when the company is opened (upgradeCompanySchema).
 Table collectLogTable()
 {
     return {QStringLiteral("CollectLog"),
@@ -665,6 +668,24 @@ bool engineOrFail(const Connection &conn, SqlEngine *e, QString *error)
     return true;
 }
 
+// The statements that make a view, or replace one made from another
+// definition. On PostgreSQL the view's comment keeps the definition it was
+// made from, since the server keeps only its own rewriting of the query;
+// SQLite keeps the statement's text as written. CREATE OR REPLACE keeps the
+// rights given on the view and the views built on it, and takes a definition
+// whose columns are those of the old one (new ones only at the end).
+QStringList createViewStatements(const View &v, SqlEngine e, bool replace)
+{
+    if (e == SqlEngine::SQLite) {
+        const QString create = QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
+        if (!replace)
+            return {create};
+        return {QStringLiteral("DROP VIEW IF EXISTS ") + v.name, create};
+    }
+    return {QStringLiteral("CREATE %1VIEW %2 AS %3").arg(replace ? QStringLiteral("OR REPLACE ") : QString(), v.name, v.select),
+            QStringLiteral("COMMENT ON VIEW %1 IS %2").arg(v.name, literal(v.select))};
+}
+
 QStringList tableAndIndexStatements(SqlEngine e)
 {
     QStringList out;
@@ -673,7 +694,7 @@ QStringList tableAndIndexStatements(SqlEngine e)
     for (const Index &ix : companyIndexes())
         out << createIndexSql(ix);
     for (const View &v : companyViewDefs())
-        out << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.select);
+        out << createViewStatements(v, e, false);
     return out;
 }
 
@@ -691,8 +712,8 @@ QStringList requiredCompanyTables()
 {
     // Every company database has held these from the first one made. Tables
     // added to the schema since (CollectLog, TallyPost, PellanBatch) are
-    // added to an older database by the application when it needs them, so
-    // they are not asked for here; neither is loguser (made by the login).
+    // added to an older database when it is opened (upgradeCompanySchema),
+    // so they are not asked for here; neither is loguser (made by the login).
     return {QStringLiteral("rgroup"),    QStringLiteral("roommast"),        QStringLiteral("ltrate"),
             QStringLiteral("achead"),    QStringLiteral("customer"),        QStringLiteral("guest"),
             QStringLiteral("abook"),     QStringLiteral("checkin"),         QStringLiteral("tariffchange"),
@@ -705,7 +726,17 @@ QStringList requiredCompanyTables()
 
 bool openCompanyDatabase(Connection &conn, DbError *error)
 {
-    return conn.openCompany(requiredCompanyTables(), error);
+    if (!conn.openCompany(requiredCompanyTables(), error))
+        return false;
+    QString why;
+    if (upgradeCompanySchema(conn, &why))
+        return true;
+    conn.close();
+    if (error)
+        *error = DbError::cannotOpenError(
+            QStringLiteral("The company database could not be brought up to date with this version of Velmar: %1")
+                .arg(why));
+    return false;
 }
 
 QStringList companyViews()
@@ -780,72 +811,126 @@ bool createLogUserTable(Connection &conn, QString *error)
 
 namespace {
 
-// Makes a table the empty schema has when a database made before it lacks
-// it, with its indexes. True when the table is there afterwards.
-bool ensureTable(Connection &conn, const Table &table, const std::vector<Index> &indexes, QString *error)
+// What a company database made by an older version lacks of the current
+// schema: tables added since (with their indexes), the collections'
+// ledger's ItemKey, views missing or made from another definition.
+struct SchemaGaps {
+    std::vector<Table> tables;
+    bool ledgerWithoutItemKey = false;
+    std::vector<View> views;
+    bool any() const { return !tables.empty() || ledgerWithoutItemKey || !views.empty(); }
+};
+
+// The definitions the views were made from, by name in lower case.
+bool viewDefinitions(Connection &conn, QHash<QString, QString> *definitions, DbError *error)
 {
-    SqlEngine e;
-    if (!engineOrFail(conn, &e, error))
+    const bool lite = conn.driverKind() == SqlEngine::SQLite;
+    const std::unique_ptr<RecordSet> rows = conn.query(
+        lite ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'")
+             : QStringLiteral("SELECT c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c "
+                              "WHERE c.relkind = 'v' AND c.relnamespace = current_schema()::regnamespace"),
+        {}, error);
+    if (!rows)
         return false;
-    if (conn.hasTable(table.name))
-        return true;
-    QString sql = createTableSql(table, e, false, false);
-    sql.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
-    QStringList statements{sql};
-    for (const Index &ix : indexes) {
-        if (ix.table != table.name)
-            continue;
-        QString index = createIndexSql(ix);
-        index.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
-        statements << index;
+    for (const QVariantList &r : rows->rows())
+        definitions->insert(r.value(0).toString().toLower(), r.value(1).toString());
+    return true;
+}
+
+bool findSchemaGaps(Connection &conn, SchemaGaps *gaps, QString *error)
+{
+    *gaps = SchemaGaps();
+    DbError e;
+    const QStringList names = conn.tables(&e);
+    QHash<QString, QString> views;
+    if (e.isError() || !viewDefinitions(conn, &views, &e)) {
+        setError(error, e.description);
+        return false;
     }
-    if (runInTransaction(conn, statements, {}, error))
-        return true;
-    // Another terminal may have made it at the same moment.
-    if (conn.hasTable(table.name)) {
-        setError(error, QString());
-        return true;
+    QSet<QString> present;
+    for (const QString &n : names)
+        present.insert(n.toLower());
+    for (const Table &t : companyTableDefs())
+        if (!present.contains(t.name.toLower()))
+            gaps->tables.push_back(t);
+    if (present.contains(QStringLiteral("collectlog"))) {
+        conn.dialect().forgetColumns();
+        gaps->ledgerWithoutItemKey = true;
+        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("CollectLog")))
+            if (c.name.compare(QLatin1String("ItemKey"), Qt::CaseInsensitive) == 0)
+                gaps->ledgerWithoutItemKey = false;
     }
-    return false;
+    const SqlEngine engine = conn.driverKind();
+    for (const View &v : companyViewDefs()) {
+        const QString made = views.value(v.name.toLower());
+        const QString wanted = engine == SqlEngine::SQLite ? createViewStatements(v, engine, false).constFirst()
+                                                           : v.select;
+        if (made != wanted)
+            gaps->views.push_back(v);
+    }
+    return true;
+}
+
+// The statements that close the gaps, in one transaction: tables first, so
+// that a view may read a table added with it.
+QStringList upgradeStatements(const SchemaGaps &gaps, SqlEngine e)
+{
+    QStringList out;
+    for (const Table &t : gaps.tables) {
+        out << createTableSql(t, e, false, false) << autoKeyFollowers(t, e);
+        for (const Index &ix : companyIndexes())
+            if (ix.table == t.name)
+                out << createIndexSql(ix);
+    }
+    // A ledger made before the item's identity was kept: its rows get an
+    // empty ItemKey and the unique key takes the column in.
+    if (gaps.ledgerWithoutItemKey)
+        out << QStringLiteral("ALTER TABLE CollectLog ADD COLUMN ") + columnSql(keyText("ItemKey"), e, false, false)
+            << QStringLiteral("DROP INDEX IF EXISTS ") + indexName(oldCollectLogKey()) << createIndexSql(collectLogKey());
+    for (const View &v : gaps.views)
+        out << createViewStatements(v, e, true);
+    return out;
 }
 
 } // namespace
 
-bool createCollectLogTable(Connection &conn, QString *error)
+bool upgradeCompanySchema(Connection &conn, QString *error)
 {
-    if (!ensureTable(conn, collectLogTable(), {collectLogKey()}, error))
+    SqlEngine e;
+    if (!engineOrFail(conn, &e, error))
         return false;
-    const auto hasItemKey = [&conn] {
-        conn.dialect().forgetColumns();
-        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("CollectLog")))
-            if (c.name.compare(QLatin1String("ItemKey"), Qt::CaseInsensitive) == 0)
-                return true;
+    // A current database is only read.
+    SchemaGaps gaps;
+    if (!findSchemaGaps(conn, &gaps, error))
         return false;
-    };
-    if (hasItemKey())
+    if (!gaps.any())
         return true;
-    // A ledger made before the item's identity was kept: its rows get an
-    // empty ItemKey and the unique key takes the column in, in one
-    // transaction.
-    const SqlEngine e = conn.driverKind();
-    if (runInTransaction(conn,
-                         {QStringLiteral("ALTER TABLE CollectLog ADD COLUMN ")
-                              + columnSql(keyText("ItemKey"), e, false, false),
-                          QStringLiteral("DROP INDEX IF EXISTS ") + indexName(oldCollectLogKey()),
-                          createIndexSql(collectLogKey())},
-                         {}, error))
-        return true;
-    // Another terminal may have upgraded it at the same moment.
-    if (!hasItemKey())
+    // One terminal upgrades at a time (SQLite: the write lock the
+    // transaction takes; PostgreSQL: a lock of its own); the next one finds,
+    // looking again under the lock, what the first one did.
+    Transaction tx(conn);
+    if (!tx.isActive()) {
+        setError(error, QStringLiteral("Cannot begin a transaction: ") + tx.error().description);
         return false;
-    setError(error, QString());
+    }
+    DbError dbError;
+    if (e == SqlEngine::PostgreSQL
+        && conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7391, hashtext('velmar schema upgrade'))"), {},
+                     &dbError)
+               < 0) {
+        setError(error, dbError.description);
+        return false;
+    }
+    if (!findSchemaGaps(conn, &gaps, error))
+        return false;
+    if (gaps.any() && !runInTransaction(conn, upgradeStatements(gaps, e), {}, error))
+        return false;
+    if (!tx.commit(&dbError)) {
+        setError(error, QStringLiteral("COMMIT: ") + dbError.description);
+        return false;
+    }
+    conn.dialect().forgetColumns();
     return true;
-}
-
-bool createExportTables(Connection &conn, QString *error)
-{
-    return ensureTable(conn, tallyPostTable(), exportIndexes(), error)
-        && ensureTable(conn, pellanBatchTable(), exportIndexes(), error);
 }
 
 bool createScratchTables(Connection &conn, QString *error)

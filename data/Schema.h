@@ -25,8 +25,22 @@ QStringList requiredCompanyTables();
 
 // Opens a company database (the login, the tools): a damaged SQLite file or
 // a database without the required tables is refused before anything is
-// written to it (Connection::openCompany).
+// written to it (Connection::openCompany); a database made by an older
+// version is then brought to the current schema (upgradeCompanySchema). A
+// failed upgrade closes the connection and refuses the company (CannotOpen),
+// leaving the database as it was.
 bool openCompanyDatabase(Connection &conn, DbError *error = nullptr);
+
+// Brings an open company database to the current schema, in one
+// transaction: the tables added since it was made, with their keys and
+// indexes (the collections' ledger CollectLog, the export claims TallyPost
+// and PellanBatch); a ledger made before its ItemKey column gets the column
+// (empty on the rows there) and its unique key rebuilt over it; every view
+// missing or made from another definition is made again from the current
+// one. A database that is current is only read. Two terminals opening an
+// older database at once upgrade it once: the second waits for the first
+// and finds nothing left to do.
+bool upgradeCompanySchema(Connection &conn, QString *error = nullptr);
 
 // Names of the connection-private scratch tables (createScratchTables).
 QStringList scratchTables();
@@ -45,20 +59,6 @@ bool createCompanyList(Connection &conn, QString *error = nullptr);
 // Creates the users table `loguser`, empty, with its surrogate key `id`, so
 // that one row can be changed or deleted by itself. Fails when it exists.
 bool createLogUserTable(Connection &conn, QString *error = nullptr);
-
-// Creates the collections' ledger `CollectLog` with its unique key when the
-// database lacks it (a company database made before the ledger existed), and
-// upgrades a ledger made before its `ItemKey` column: the column is added
-// (empty on the rows there) and the unique key rebuilt over it. True when the
-// table is there, upgraded, afterwards.
-bool createCollectLogTable(Connection &conn, QString *error = nullptr);
-
-// Creates the accounting exports' tables `TallyPost` (vouchers being posted
-// to Tally or left uncertain) and `PellanBatch` (the bill lines of each
-// Pellan export batch) with their keys when the database lacks them (a
-// company database made before they existed). True when both are there
-// afterwards.
-bool createExportTables(Connection &conn, QString *error = nullptr);
 
 // Creates the scratch tables tempfile, tempfile1, tempfile2 and tmppellan as
 // temporary tables of this connection (other connections, other terminals

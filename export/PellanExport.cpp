@@ -95,7 +95,7 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
     if (!pellan.open(&e))
         return fail(e);
     QString schemaError;
-    if (!createScratchTables(m_company, &schemaError) || !createExportTables(m_company, &schemaError))
+    if (!createScratchTables(m_company, &schemaError))
         return fail(DbError::other(DbError::CommandError, schemaError));
     if (!ensureBatchTable(pellan, &e))
         return fail(e);

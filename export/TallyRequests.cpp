@@ -7,7 +7,6 @@
 #include "Hourglass.h"
 #include "IniFile.h"
 #include "RecordSet.h"
-#include "Schema.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -404,12 +403,6 @@ bool TallyPoster::readClaims(TallyVoucher kind, const QString &filter, const QVa
                              QHash<qint64, TallyPostState> *claims, DbError *error)
 {
     claims->clear();
-    QString schemaError;
-    if (!createExportTables(m_conn, &schemaError)) {
-        if (error)
-            *error = DbError::other(DbError::CommandError, schemaError);
-        return false;
-    }
     std::unique_ptr<RecordSet> rows = m_conn.query(
         QStringLiteral("select VoucherNo, State, PostDate, PostTime, Terminal, ClaimId from TallyPost where Kind = ?")
             + filter,
@@ -564,11 +557,6 @@ bool TallyPoster::ReleaseVoucher(TallyVoucher kind, qint64 key, const QString &c
 
 bool TallyPoster::decide(TallyVoucher kind, qint64 key, const QString &claimId, bool posted)
 {
-    QString schemaError;
-    if (!createExportTables(m_conn, &schemaError)) {
-        dbFailure(DbError::other(DbError::CommandError, schemaError));
-        return false;
-    }
     Transaction tx(m_conn);
     if (!tx.isActive()) {
         dbFailure(tx.error());

@@ -5,7 +5,6 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "RecordSet.h"
-#include "Schema.h"
 
 #include <QHash>
 
@@ -126,13 +125,6 @@ bool keyOlderBillRows(Connection &company, DbError *error)
 
 bool Ensure(Connection &company, DbError *error)
 {
-    QString text;
-    if (!createCollectLogTable(company, &text)) {
-        if (error)
-            *error = DbError::other(DbError::CommandError,
-                                    QStringLiteral("The collection ledger could not be made: ") + text);
-        return false;
-    }
     return keyOlderBillRows(company, error);
 }
 

@@ -47,11 +47,12 @@ QString BillKey(const QDate &date, const QString &table);
 // marks every bill of its number taken.
 inline const char *const AnyBill = "*";
 
-// Makes sure the company database has the ledger as this version keeps it
-// (older databases lack it, or its ItemKey); rows an older ledger kept for
-// restaurant bills get the key of the bill they took, found by the charge,
-// the deleted charge or the restreg row it wrote (its date, and the room or
-// table), else AnyBill. Run by each collection before its transaction.
+// Rows an older ledger kept for restaurant bills (ItemKey empty: written
+// before the key existed, also by an older version still running at another
+// terminal; opening the company gave the ledger its ItemKey column) get the
+// key of the bill they took, found by the charge, the deleted charge or the
+// restreg row it wrote (its date, and the room or table), else AnyBill. Run
+// by each collection before its transaction.
 bool Ensure(Connection &company, DbError *error);
 
 // Records an item taken: true in *isNew when this call added the ledger row,

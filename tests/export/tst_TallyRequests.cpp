@@ -10,6 +10,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "FakeTally.h"
+#include "Schema.h"
 #include "TallyRequests.h"
 #include "TestEnv.h"
 
@@ -608,11 +609,13 @@ private slots:
     }
 
     // A company database made before the claims were kept gets their table
-    // on its first post.
+    // when it is opened; the first post uses it.
     void olderDatabaseGetsTheClaimTable()
     {
         exec("drop table TallyPost");
         QVERIFY(!conn().hasTable("TallyPost"));
+        DbError opened;
+        QVERIFY2(openCompanyDatabase(conn(), &opened), qPrintable(opened.description));
         QVERIFY(poster().PostBillVoucher(45));
         QVERIFY(conn().hasTable("TallyPost"));
         QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);

@@ -298,14 +298,16 @@ private slots:
         QCOMPARE(scalar("select count(*) from callreg").toInt(), 0);
     }
 
-    // A company database made before the ledger existed gets it at the
-    // first collection; the ledger tells sources apart by their exact text.
+    // A company database made before the ledger existed gets it when it is
+    // opened; the ledger tells sources apart by their exact text.
     void ledgerAddedToAnOlderDatabase()
     {
         login();
         QString error;
         QVERIFY2(TestEnv::dropTable(*app().gConn, "CollectLog", &error), qPrintable(error));
         QVERIFY(!app().gConn->hasTable("CollectLog"));
+        DbError opened;
+        QVERIFY2(openCompanyDatabase(*app().gConn, &opened), qPrintable(opened.description));
         const QString file = env->path("sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {call(1, "101", 20)}));
         CallCollector collector(*app().gConn, env->dir());

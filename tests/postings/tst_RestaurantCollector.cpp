@@ -15,6 +15,7 @@
 #include "ReportLayout.h"
 #include "RestaurantCollector.h"
 #include "RestaurantDatabase.h"
+#include "Schema.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmCheckOut.h"
@@ -369,7 +370,8 @@ private slots:
     }
 
     // A company database whose ledger was made before it kept the bill's
-    // date and table: the first run upgrades it, each old row keeps marking
+    // date and table: opening the company gives the ledger its ItemKey, the
+    // first run keys the old rows: each old row keeps marking
     // the bill it took (found by its charge, its deleted charge or its
     // restreg row), a row whose bill cannot be told marks its number, and
     // new bills of old numbers are charged.
@@ -394,6 +396,8 @@ private slots:
              {app().gConn->bindDate(QDate(2026, 3, 2)), file});
         exec("insert into restreg (regno, bdate, btime, roomno, Amount, RC_Code, fname) values (0, ?, ?, '103', 12, 3, ?)",
              {app().gConn->bindDate(QDate(2026, 3, 3)), app().gConn->bindTime(QTime(9, 0)), file});
+        DbError opened;
+        QVERIFY2(openCompanyDatabase(*app().gConn, &opened), qPrintable(opened.description));
         // In the restaurant, unmarked: the old bills 1, 2 and 3 again (their
         // marks failed), a new bill 1 and bill 4 of 11/03, and bill 5.
         QVERIFY(makeRestaurantFile(file, kTables,
@@ -449,8 +453,9 @@ private slots:
             exec("delete from trans");
             exec("delete from restreg");
             exec("drop table CollectLog");
-            // The first round upgrades a ledger of the older shape from both
-            // terminals at once.
+            // Both terminals open the company at once: the first round
+            // upgrades a ledger of the older shape, the others make the
+            // missing ledger.
             if (round == 0) {
                 exec("create table CollectLog (Kind TEXT, Source TEXT, ItemNo BIGINT)");
                 exec("create unique index ix_collectlog_kind_source_itemno on CollectLog (Kind, Source, ItemNo)");
@@ -461,8 +466,12 @@ private slots:
             for (int t = 0; t < 2; ++t) {
                 jobs.emplace_back([&] {
                     Connection conn(db, env->dir());
-                    if (!conn.open())
+                    DbError opened;
+                    if (!openCompanyDatabase(conn, &opened)) {
+                        QMutexLocker lock(&mutex);
+                        results << CollectResult::failure(opened);
                         return;
+                    }
                     const CollectResult r = RestaurantCollector(conn, env->dir()).collect(file);
                     QMutexLocker lock(&mutex);
                     results << r;
