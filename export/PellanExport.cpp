@@ -150,6 +150,15 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
         if (!Numbering(m_company, QStringLiteral("PellanBatch"), QStringLiteral("BatchNo"))
                  .next(&batch, qint64(std::llround(maxBatch.toDouble())) + 1, &e))
             return fail(e);
+        // The period's lines are held first, as an undo or a change of
+        // party holds a bill's lines before it looks for claims: either that
+        // change sees this batch, or the batch waits for it and takes the
+        // lines as it left them.
+        if (m_company.exec(QStringLiteral("update checkout set PellanPosted = PellanPosted where coutdate between ? "
+                                          "and ? and coalesce(PellanPosted, 0) = 0"),
+                           {m_company.bindDate(from), m_company.bindDate(to)}, &e)
+            < 0)
+            return fail(e);
         const int claimed = m_company.exec(
             QStringLiteral("insert into PellanBatch (BatchNo, coutcode) select ?, checkout.coutcode from checkout "
                            "where checkout.coutdate between ? and ? and coalesce(checkout.PellanPosted, 0) = 0 "

@@ -323,6 +323,7 @@ struct VoucherSql {
     const char *source;      // its rows: how many, and whether any is posted
     const char *missingText;
     const char *fileName;
+    const char *hold;        // holds its rows until the claim commits
 };
 
 VoucherSql voucherSql(TallyVoucher kind)
@@ -331,23 +332,24 @@ VoucherSql voucherSql(TallyVoucher kind)
     case TallyVoucher::Bill:
         return {"update checkout set Posted = 1 where billno = ?",
                 "select count(*), max(coalesce(Posted, 0)) from checkout where billno = ?",
-                TallyPoster::BillNotFoundText, "Sales.xml"};
+                TallyPoster::BillNotFoundText, "Sales.xml", "update checkout set Posted = Posted where billno = ?"};
     case TallyVoucher::Receipt:
         return {"update rcpt set Posted = 1 where Rcode = ?",
                 "select count(*), max(coalesce(Posted, 0)) from rcpt where Rcode = ?",
-                TallyPoster::ReceiptNotFoundText, "Receipt.xml"};
+                TallyPoster::ReceiptNotFoundText, "Receipt.xml", "update rcpt set Rcode = Rcode where Rcode = ?"};
     case TallyVoucher::Payment:
         break;
     }
     return {"update rcpt set PostedPay = 1 where Rcode = ?",
             "select count(*), max(coalesce(PostedPay, 0)) from rcpt where Rcode = ?",
-            TallyPoster::ReceiptNotFoundText, "Payment.xml"};
+            TallyPoster::ReceiptNotFoundText, "Payment.xml", "update rcpt set Rcode = Rcode where Rcode = ?"};
 }
 
 QString kindCode(TallyVoucher kind)
 {
-    return kind == TallyVoucher::Bill ? QStringLiteral("B") : kind == TallyVoucher::Receipt ? QStringLiteral("R")
-                                                                                            : QStringLiteral("P");
+    return QString::fromLatin1(kind == TallyVoucher::Bill      ? TallyBillKind
+                               : kind == TallyVoucher::Receipt ? TallyReceiptKind
+                                                               : TallyPaymentKind);
 }
 
 QString claimedText(const QString &voucher, const TallyPostState &s)
@@ -365,8 +367,7 @@ QString claimedText(const QString &voucher, const TallyPostState &s)
 
 QString TallyPoster::voucherName(TallyVoucher kind, qint64 key)
 {
-    const char *name = kind == TallyVoucher::Bill ? "Bill" : kind == TallyVoucher::Receipt ? "Receipt" : "Payment";
-    return QString::fromLatin1(name) + QLatin1Char(' ') + QString::number(key);
+    return TallyVoucherName(kindCode(kind), key);
 }
 
 QDateTime TallyPoster::now() const
@@ -419,6 +420,13 @@ bool TallyPoster::readClaims(TallyVoucher kind, const QString &filter, const QVa
 bool TallyPoster::claim(TallyVoucher kind, qint64 key, const QString &uncertainClaim, QString *claimId)
 {
     DbError e;
+    // The voucher's rows are held first, as an undo, a change of party or a
+    // receipt's edit or delete holds them before it looks for claims: either
+    // that change sees this claim, or this claim waits for it to commit.
+    if (m_conn.exec(QString::fromLatin1(voucherSql(kind).hold), {key}, &e) < 0) {
+        dbFailure(e);
+        return false;
+    }
     Source source;
     if (!readSource(kind, key, &source, &e)) {
         dbFailure(e);

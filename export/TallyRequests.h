@@ -16,6 +16,7 @@
 // the export window, where the user decides.
 
 #include "Connection.h"
+#include "ExportClaims.h"
 
 #include <QDate>
 #include <QHash>
@@ -102,8 +103,8 @@ public:
     static constexpr const char *BillNotFoundText = "Bill not found...";
     static constexpr const char *ReceiptNotFoundText = "Receipt not found...";
     static constexpr const char *NoVoucherTypeText = "Bill Voucher Type Not Defined in System Parameters";
-    static constexpr const char *BeingPostedState = "being posted";
-    static constexpr const char *UncertainState = "uncertain";
+    static constexpr const char *BeingPostedState = TallyBeingPostedState;
+    static constexpr const char *UncertainState = TallyUncertainState;
 
 private:
     // Refused: Tally surely does not hold it. Uncertain: the request went

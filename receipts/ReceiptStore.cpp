@@ -152,32 +152,45 @@ ReceiptStore::Result ReceiptStore::fail(const DbError &e) const
     return r;
 }
 
-bool ReceiptStore::holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError *error)
+bool ReceiptStore::holdReceipt(qint64 rcode, Hold *hold, DbError *error)
 {
-    // The no-op update takes the row's lock; the read after it sees what
-    // another terminal committed before the lock was granted.
+    // The no-op update takes the row's lock; the reads after it see what
+    // another terminal committed before the lock was granted. A Tally post
+    // claims a receipt holding the same row.
+    *hold = Hold();
     const int held = m_conn.exec(QStringLiteral("update rcpt set Rcode = Rcode where Rcode = ?"), {rcode}, error);
     if (held < 0)
         return false;
-    *exists = held > 0;
-    *posted = false;
-    return !*exists || isPosted(rcode, posted, error);
+    hold->exists = held > 0;
+    if (!hold->exists)
+        return true;
+    return isPosted(rcode, &hold->posted, error) && (hold->posted || ReceiptClaim(m_conn, rcode, &hold->claim, error));
+}
+
+bool ReceiptStore::refuseHeld(const Hold &hold, const QString &postedText, Result *out)
+{
+    if (!hold.posted && !hold.claim.isSet())
+        return false;
+    out->outcome = hold.posted ? Outcome::Posted : Outcome::Claimed;
+    out->message = hold.posted ? postedText : hold.claim.refusal();
+    return true;
 }
 
 bool ReceiptStore::holdUnposted(qint64 rcode, const QString &goneText, const QString &postedText, Result *out)
 {
     DbError e;
-    bool exists = false, posted = false;
-    if (!holdReceipt(rcode, &exists, &posted, &e)) {
+    Hold hold;
+    if (!holdReceipt(rcode, &hold, &e)) {
         *out = fail(e);
         return false;
     }
     out->rcode = rcode;
-    if (exists && !posted)
-        return true;
-    out->outcome = exists ? Outcome::Posted : Outcome::NotFound;
-    out->message = exists ? postedText : goneText;
-    return false;
+    if (!hold.exists) {
+        out->outcome = Outcome::NotFound;
+        out->message = goneText;
+        return false;
+    }
+    return !refuseHeld(hold, postedText, out);
 }
 
 bool ReceiptStore::isPosted(qint64 rcode, bool *posted, DbError *error)
@@ -244,12 +257,12 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
     if (!tx.isActive())
         return fail(tx.error());
     DbError e;
-    bool exists = false, posted = false;
-    if (!holdReceipt(rcode, &exists, &posted, &e))
+    Hold hold;
+    if (!holdReceipt(rcode, &hold, &e))
         return fail(e);
     Result out;
     out.rcode = rcode;
-    if (!exists) {
+    if (!hold.exists) {
         if (changed.isEmpty()) {
             out.outcome = Outcome::Saved;
             return out;
@@ -258,11 +271,8 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
         out.message = conflictText();
         return out;
     }
-    if (posted) {
-        out.outcome = Outcome::Posted;
-        out.message = postedEditText();
+    if (refuseHeld(hold, postedEditText(), &out))
         return out;
-    }
     std::unique_ptr<RecordSet> row = m_conn.query(
         QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash "
                        "from rcpt where Rcode = ?"),
@@ -423,14 +433,11 @@ ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref)
         line->moveFirst();
         out.rcode = line->value(0).toLongLong();
         // A line whose receipt is gone has nothing posted to keep it.
-        bool exists = false, posted = false;
-        if (!holdReceipt(out.rcode, &exists, &posted, &e))
+        Hold hold;
+        if (!holdReceipt(out.rcode, &hold, &e))
             return fail(e);
-        if (posted) {
-            out.outcome = Outcome::Posted;
-            out.message = postedDeleteText();
+        if (refuseHeld(hold, postedDeleteText(), &out))
             return out;
-        }
         deleted = m_conn.exec(QStringLiteral("delete from rcpt1 where rref = ?"), {rref}, &e);
         if (deleted < 0 || !tx.commit(&e))
             return fail(e);

@@ -22,9 +22,12 @@
 // Deleting a receipt takes its allocation lines with it; deleting one line
 // leaves the rest. Every write that a posted receipt refuses holds the
 // receipt first and reads Posted inside its transaction, so a receipt that
-// another terminal posted meanwhile is never changed or deleted.
+// another terminal posted meanwhile is never changed or deleted. A receipt
+// that a Tally post holds (a voucher of it being posted or uncertain) is
+// refused the same way: Tally may hold it already.
 
 #include "DbError.h"
+#include "ExportClaims.h"
 
 #include <QDate>
 #include <QList>
@@ -73,6 +76,7 @@ public:
         NotFound,   // no such receipt (or allocation line)
         Unbalanced, // the allocation lines do not add up to the amount received
         Allocated,  // a stay or another amount for a receipt allocated to bills
+        Claimed,    // held by a Tally post that has not ended (ExportClaims.h)
         Failed      // a database error
     };
     struct Result {
@@ -96,9 +100,10 @@ public:
     Result updateDebtorReceipt(qint64 rcode, const DebtorHeader &header, const QList<Allocation> &newLines);
 
     // Deletes receipt `rcode` and its allocation lines (Deleted), unless it
-    // is posted (Posted) or gone (NotFound).
+    // is posted (Posted), held by a Tally post (Claimed) or gone (NotFound).
     Result deleteReceipt(qint64 rcode);
-    // Deletes one allocation line (rcpt1.rref) unless its receipt is posted.
+    // Deletes one allocation line (rcpt1.rref) unless its receipt is posted
+    // or held by a Tally post.
     Result deleteAllocation(qint64 rref);
 
     // Whether receipt `rcode` is posted to the accounts, as read now: the
@@ -125,13 +130,23 @@ public:
 
 private:
     Result fail(const DbError &e) const;
+    // What holds a receipt for the accounts: its Posted flag, or a Tally
+    // post of it that has not ended.
+    struct Hold {
+        bool exists = false, posted = false;
+        ExportClaim claim;
+    };
     // Inside a transaction: holds receipt `rcode` (the row on PostgreSQL,
     // the database on SQLite) until the transaction ends and reads whether
-    // it exists and is posted.
-    bool holdReceipt(qint64 rcode, bool *exists, bool *posted, DbError *error);
+    // it exists, is posted, and a Tally post holds it.
+    bool holdReceipt(qint64 rcode, Hold *hold, DbError *error);
+    // The refusal of a receipt so held: Posted with `postedText`, Claimed
+    // with what to do; false when neither holds it.
+    static bool refuseHeld(const Hold &hold, const QString &postedText, Result *out);
     // Holds receipt `rcode` as holdReceipt does; true when it is there and
-    // not posted. Otherwise *out is the refusal (NotFound with `goneText`,
-    // Posted with `postedText`) or the failure.
+    // neither posted nor held by a Tally post. Otherwise *out is the refusal
+    // (NotFound with `goneText`, Posted with `postedText`, Claimed) or the
+    // failure.
     bool holdUnposted(qint64 rcode, const QString &goneText, const QString &postedText, Result *out);
     bool insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error);
     // Whether `stored` (the receipt's lines already saved) and the new lines

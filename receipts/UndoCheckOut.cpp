@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Convert.h"
 #include "Dialect.h"
+#include "ExportClaims.h"
 #include "Numbering.h"
 #include "RecordSet.h"
 
@@ -189,6 +190,10 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
     if (!postingLock.next(&unused, 1, &e) || !archive.next(&undoNo, 1, &e))
         return failed(e, QStringLiteral("The check-out could not be undone."));
 
+    // The bill's lines are held, so an export claims them only after this
+    // undo (and finds them gone) or before it (and is seen below).
+    if (conn.exec(QStringLiteral("update checkout set Posted = Posted where regno = ?"), {request.stayKey}, &e) < 0)
+        return failed(e, QStringLiteral("The stay's bill could not be read."));
     std::unique_ptr<RecordSet> lines =
         conn.query(QStringLiteral("select Posted, PellanPosted from checkout where regno = ?"), {request.stayKey}, &e);
     if (!lines)
@@ -199,6 +204,11 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
     const QString exported = exportedRefusal(lines->rows());
     if (!exported.isEmpty())
         return outcome(R::Posted, exported);
+    ExportClaim claim;
+    if (!StayBillClaim(conn, request.stayKey, &claim, &e))
+        return failed(e, QStringLiteral("The stay's bill could not be read."));
+    if (claim.isSet())
+        return outcome(R::Claimed, claim.refusal());
 
     // Two open stays in one room would send its charges and its check-out
     // to the wrong guest.
@@ -279,7 +289,8 @@ CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &
     if (!tx.isActive())
         return refuse(CreditToResult::Failed, tx.error().description);
     DbError e;
-    // Holds the bill's lines, so an export cannot mark them meanwhile.
+    // Holds the bill's lines, so an export can neither mark nor claim them
+    // meanwhile.
     if (conn.exec(QStringLiteral("update checkout set Posted = Posted where regno = ?"), {stayKey}, &e) < 0)
         return refuse(CreditToResult::Failed, e.description);
     std::unique_ptr<RecordSet> lines =
@@ -292,6 +303,11 @@ CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &
     const QString exported = exportedRefusal(lines->rows());
     if (!exported.isEmpty())
         return refuse(CreditToResult::Exported, exported);
+    ExportClaim claim;
+    if (!StayBillClaim(conn, stayKey, &claim, &e))
+        return refuse(CreditToResult::Failed, e.description);
+    if (claim.isSet())
+        return refuse(CreditToResult::Claimed, claim.refusal());
     if (conn.exec(QStringLiteral("update checkin set customer = ? where CInCode = ?"), {party, stayKey}, &e) < 0
         || !tx.commit(&e))
         return refuse(CreditToResult::Failed, e.description);

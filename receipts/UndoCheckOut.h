@@ -7,7 +7,9 @@
 // copied to DelCheckOut under a new UndoNo (max + 1, one number for all the
 // lines of one undo) and removed; the stay is opened again with who undid
 // it, when, and the undone bill's date, time and number; its charges and its
-// room are opened again. A refusal or an error leaves everything as it was.
+// room are opened again. A bill exported to the accounts, or held by an
+// export that has not ended (ExportClaims.h), is refused. A refusal or an
+// error leaves everything as it was.
 
 #include <QDate>
 #include <QDateTime>
@@ -74,6 +76,7 @@ struct UndoResult {
         BadInput,       // the bill number, date or time cannot be read
         NotCheckedOut,  // no bill lines (or undone already)
         Posted,         // a line exported to the accounts
+        Claimed,        // held by an export that has not ended (ExportClaims.h)
         RoomTaken,      // another open stay holds the room
         Failed          // a database error; nothing written
     };
@@ -87,13 +90,15 @@ struct UndoResult {
 // "Credit To" of a checked-out stay: its bill is charged to another party
 // (checkin.customer), in one transaction. A bill with a line exported to
 // the accounts (Posted, PellanPosted) stays as it was exported, refused
-// with the undo's message for it.
+// with the undo's message for it; so does a bill an export holds (a Tally
+// voucher being posted or uncertain, lines of an unfinished Pellan batch).
 struct CreditToResult {
     enum Outcome {
         Changed,
         NothingChosen,   // no stay loaded or no party chosen
         NotCheckedOut,   // the stay has no bill lines (any more)
         Exported,        // a line exported to the accounts
+        Claimed,         // held by an export that has not ended (ExportClaims.h)
         Failed           // a database error; nothing written
     };
     Outcome outcome = Failed;

@@ -291,7 +291,7 @@ void frmRcpt::deleteConfirmed()
     // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
     // as asked: the rows are read again.
     const ReceiptStore::Result r = ReceiptStore(*connection()).deleteReceipt(key);
-    if (r.outcome == ReceiptStore::Outcome::Posted) {
+    if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         app().dialogs->msgBox(r.message, Msg::OkOnly, QString());
         return;
     }

@@ -568,7 +568,7 @@ void frmRcpt1::RemoveLine()
     }
     // A line already deleted elsewhere is gone as asked.
     const ReceiptStore::Result r = ReceiptStore(*app().gConn).deleteAllocation(rref);
-    if (r.outcome == ReceiptStore::Outcome::Posted) {
+    if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         msg(r.message);
         return;
     }
@@ -591,7 +591,7 @@ void frmRcpt1::DeleteReceipt()
         msg(QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(txtFields(kRef)->text()));
         return;
     }
-    if (r.outcome == ReceiptStore::Outcome::Posted) {
+    if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         msg(r.message);
         return;
     }

@@ -268,6 +268,40 @@ private slots:
 
     // Two terminals at once: the same period copies each bill once; two
     // periods take distinct numbers.
+    // Another terminal undoes bill 45 while the export runs: the export
+    // waits for the undo's hold on the bill's lines, then finds nothing to
+    // copy; Pellan is left as it was and no line is claimed.
+    void exportWaitsForAnUndoInFlight()
+    {
+        Connection desk2(cs, env->dir());
+        QVERIFY(desk2.open());
+        Transaction undo(desk2);
+        QVERIFY(undo.isActive());
+        DbError e;
+        QVERIFY2(desk2.exec("update checkout set Posted = Posted where regno = 10", {}, &e) == 2,
+                 qPrintable(e.description));
+        QVERIFY2(desk2.exec("delete from checkout where regno = 10", {}, &e) == 2, qPrintable(e.description));
+        const QStringList before = pellanState();
+        bool exported = true;
+        QStringList shown;
+        const QString dir = env->dir();
+        QThread *terminal = QThread::create([&] {
+            Connection c(cs, dir);
+            FakeDialogs dialogs;
+            exported = c.open() && PellanExport(c, dir, dialogs).Run("10/12/2026", "10/12/2026");
+            shown = dialogs.messages();
+        });
+        terminal->start();
+        QVERIFY(!terminal->wait(1500));
+        QVERIFY2(undo.commit(&e), qPrintable(e.description));
+        QVERIFY(terminal->wait(20000));
+        delete terminal;
+        QVERIFY(!exported);
+        QCOMPARE(shown, QStringList{"No records found..."});
+        QCOMPARE(pellanState(), before);
+        QCOMPARE(scalar("select count(*) from PellanBatch").toInt(), 0);
+    }
+
     void twoExportsAtOnce()
     {
         stay(11, 2);

@@ -608,6 +608,31 @@ private slots:
         QCOMPARE(scalar("select count(*) from rcpt where Rcode = 9").toInt(), 1);
     }
 
+    // Another terminal undoes bill 45 while this one posts it: the post
+    // waits for the undo's hold on the bill's lines, then finds the bill
+    // gone; nothing reaches Tally and no claim is left.
+    void postWaitsForAnUndoInFlight()
+    {
+        Connection desk2(cs, env->dir());
+        QVERIFY(desk2.open());
+        Transaction undo(desk2);
+        QVERIFY(undo.isActive());
+        DbError e;
+        QVERIFY2(desk2.exec("update checkout set Posted = Posted where regno = 10", {}, &e) == 1,
+                 qPrintable(e.description));
+        QVERIFY2(desk2.exec("delete from checkout where regno = 10", {}, &e) == 1, qPrintable(e.description));
+        bool posted = true;
+        QThread *post = postInThread("DESK1", 45, &posted, false);
+        QTest::qWait(1500);
+        QVERIFY(!post->isFinished());
+        QVERIFY2(undo.commit(&e), qPrintable(e.description));
+        QVERIFY(finish(post));
+        QVERIFY(!posted);
+        QCOMPARE(m_shown[0], QStringList{"Bill not found..."});
+        QCOMPARE(tally->requests.size(), 0);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
+    }
+
     // A company database made before the claims were kept gets their table
     // when it is opened; the first post uses it.
     void olderDatabaseGetsTheClaimTable()

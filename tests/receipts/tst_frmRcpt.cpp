@@ -247,6 +247,34 @@ private slots:
         QCOMPARE(scalar("select Amount from rcpt where Rcode = 6").toDouble(), 60.0);
     }
 
+    // A receipt whose advance payment is being posted to Tally: Delete and
+    // an edit's save are refused, saying by whom and what to do; nothing
+    // changes.
+    void claimedReceiptIsKept()
+    {
+        start();
+        exec("insert into rcpt (Rcode, RcptNo, Amount) values (5, '5', 100)");
+        exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
+             "values ('P', 5, 'being posted', ?, ?, 'DESK2', 'c1')",
+             {app().gConn->bindDate(QDate(2024, 3, 5)), app().gConn->bindTime(QTime(14, 2))});
+        const QString refusal = "Payment 5 is being posted to Tally (terminal DESK2 since 05/03/2024 14:02): "
+                                "settle it in Export for Tally first.";
+        frmRcpt *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->txtFields(0)->text(), QString("5"));
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), refusal);
+        QCOMPARE(count("rcpt"), 1);
+        click(w, "cmdEdit");
+        QVERIFY(w->isEditing());
+        type(w->txtFields(7), "66");
+        save();
+        QVERIFY(!w->atRest());
+        QVERIFY2(env->dialogs.messages().join('\n').contains(refusal), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select Amount from rcpt where Rcode = 5").toDouble(), 100.0);
+    }
+
     // Delete takes the receipt's allocation lines with it, and only them.
     void deleteRemovesAllocations()
     {

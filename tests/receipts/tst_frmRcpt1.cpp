@@ -548,6 +548,47 @@ private slots:
         QCOMPARE(w->DataGrid1()->rowCount(), 0);
     }
 
+    // A receipt Tally may hold (its voucher uncertain) keeps its lines and
+    // itself; once the user settled the voucher, both deletes work.
+    void claimedReceiptIsKept()
+    {
+        start();
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
+             "values ('R', 40, 'uncertain', ?, ?, 'DESK2', 'c1')",
+             {app().gConn->bindDate(QDate(2024, 3, 5)), app().gConn->bindTime(QTime(9, 41, 5))});
+        const QString refusal = "Receipt 40 went to Tally without an answer (terminal DESK2 on 05/03/2024 09:41): "
+                                "Tally may hold it. Settle it in Export for Tally first.";
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->OpenReceipt(40);
+        QTableWidget *grid = w->DataGrid1();
+        QCOMPARE(grid->rowCount(), 2);
+        grid->setFocus();
+        grid->selectRow(0);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(env->dialogs.messages().last(), refusal);
+        QCOMPARE(grid->rowCount(), 2);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), refusal);
+        QCOMPARE(scalar("select count(*) from rcpt where Rcode = 40").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 2);
+
+        exec("delete from TallyPost");
+        grid->selectRow(0);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(env->dialogs.messages().last(), QString("Record Successfully Deleted .."));
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QCOMPARE(env->dialogs.messages().last(), QString("Bill Successfully Deleted"));
+        QCOMPARE(scalar("select count(*) from rcpt where Rcode = 40").toInt(), 0);
+        QCOMPARE(count("rcpt1"), 0);
+    }
+
     // The print: the viewer with an empty tag and no count, or the receipt
     // printer and the 'RECEIPT' counter; a receipt without a party still
     // prints its lines.
