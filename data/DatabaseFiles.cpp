@@ -117,7 +117,8 @@ bool createEmptySqliteFile(const QString &path, QString *error, std::optional<QF
 
 bool createCompanyDatabaseFile(const QString &path, QString *error)
 {
-    return createFile(path, [](Connection &c, QString *e) { return createCompanySchema(c, e); }, error);
+    return createFile(path, [](Connection &c, QString *e) { return createCompanySchema(c, e); }, error,
+                      PasswordFilePermissions);
 }
 
 bool createCompanyListFile(const QString &path, QString *error)

@@ -20,9 +20,10 @@
 bool createEmptySqliteFile(const QString &path, QString *error = nullptr,
                            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
-bool createCompanyDatabaseFile(const QString &path, QString *error = nullptr);
-// The company list can hold connection passwords (DIRNAME): it is made with
+// The company database holds the users' passwords (`loguser`), the company
+// list can hold connection passwords (DIRNAME): both are made with
 // PasswordFilePermissions.
+bool createCompanyDatabaseFile(const QString &path, QString *error = nullptr);
 bool createCompanyListFile(const QString &path, QString *error = nullptr);
 
 // Whether a target is a PostgreSQL connection string ("postgresql://..." or

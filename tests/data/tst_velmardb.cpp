@@ -142,9 +142,10 @@ private slots:
         QCOMPARE(count(file, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"), 1LL);
     }
 
-    // The files that can hold a connection password are made readable and
-    // writable by their owner and group only, whatever the file-creation
-    // mask; the company list's journal files follow it.
+    // The files that can hold a password (the company database its users',
+    // the company list and the data-source list connection passwords) are
+    // made readable and writable by their owner and group only, whatever the
+    // file-creation mask; their journal files follow them.
     void passwordFilesForOwnerAndGroupOnly()
     {
         const auto mode = [](const QString &file) {
@@ -160,6 +161,7 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(mode(dir + "/Company.mdb"), ownerAndGroup);
         QCOMPARE(mode(dir + "/DataSources.ini"), ownerAndGroup);
+        QCOMPARE(mode(dir + "/VELMarData.mdb"), ownerAndGroup);
         {
             Connection list(dir + "/Company.mdb");
             QVERIFY(list.open());
@@ -167,6 +169,18 @@ private slots:
             QVERIFY(QFile::exists(dir + "/Company.mdb-wal"));
             QCOMPARE(mode(dir + "/Company.mdb-wal"), ownerAndGroup);
         }
+
+        const QString company = m_dir.filePath("own company.mdb");
+        umask(0);
+        const Run made = runTool({"company", company});
+        umask(mask);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QCOMPARE(mode(company), ownerAndGroup);
+        Connection conn(company);
+        QVERIFY(conn.open());
+        QVERIFY(conn.exec("create table loguser (uid text)") >= 0);
+        QVERIFY(QFile::exists(company + "-wal"));
+        QCOMPARE(mode(company + "-wal"), ownerAndGroup);
     }
 
     void existingFilesAreNeverOverwritten_data()
