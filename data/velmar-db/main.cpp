@@ -8,17 +8,24 @@
 //                                the password)
 //   velmar-db companylist FILE   an empty company list (SQLite)
 //   velmar-db layout DIR         the data of a ready program folder
+//   velmar-db items COMPANY FILE.csv
+//                                adds the items of item-wise slips to a
+//                                company's item list (COMPANY as for
+//                                "company"; the file's form: ItemList.h)
 //
 // No command overwrites an existing file or fills a PostgreSQL database that
 // holds tables. Exit code 0 on success, 1 when the database could not be
-// made, 2 on bad arguments.
+// made or the items were refused (nothing loaded), 2 on bad arguments.
 
 #include "Connection.h"
 #include "DatabaseFiles.h"
+#include "ItemList.h"
 #include "ProgramFolder.h"
+#include "Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -75,6 +82,48 @@ int makeCompany(const QString &target, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// Loads the item list from a CSV file into a company: every refused line
+// is named, and nothing is loaded unless all are good.
+int loadItems(const QString &company, const QString &csv, QTextStream &out, QTextStream &err)
+{
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "velmar-db: cannot read " << csv << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    QList<ItemListRow> rows;
+    QStringList refusals;
+    const bool read = ReadItemList(QString::fromUtf8(file.readAll()), &rows, &refusals);
+    const auto refused = [&] {
+        for (const QString &r : std::as_const(refusals))
+            err << "velmar-db: " << csv << " " << r << Qt::endl;
+        err << "velmar-db: nothing was loaded." << Qt::endl;
+        return 1;
+    };
+    if (!read)
+        return refused();
+    if (rows.isEmpty()) {
+        err << "velmar-db: " << csv << " holds no items; nothing was loaded." << Qt::endl;
+        return 1;
+    }
+    const QString shown = maskPasswords(company);
+    Connection conn(company);
+    DbError e;
+    if (!openCompanyDatabase(conn, &e)) {
+        err << "velmar-db: cannot open the company " << shown << ": " << maskPasswords(e.description) << Qt::endl;
+        return 1;
+    }
+    QString error;
+    if (!LoadItemList(conn, rows, &refusals, &error)) {
+        if (!refusals.isEmpty())
+            return refused();
+        err << "velmar-db: the items could not be loaded into " << shown << ": " << error << Qt::endl;
+        return 1;
+    }
+    out << "Loaded " << rows.size() << (rows.size() == 1 ? " item" : " items") << " into " << shown << Qt::endl;
+    return 0;
+}
+
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
@@ -89,6 +138,10 @@ const std::vector<Command> &commands()
         {QStringLiteral("layout"), QStringLiteral("DIR"),
          QStringLiteral("lay out a ready program folder's data (keeps what is there)"), 1,
          [](const QStringList &a, QTextStream &out, QTextStream &err) { return layoutProgramFolder(a.at(0), out, err); }},
+        {QStringLiteral("items"), QStringLiteral("COMPANY FILE.csv"),
+         QStringLiteral("add the item list of item-wise slips to a company (lines code,name,rate; a header line "
+                        "allowed); nothing is loaded when a line is refused"),
+         2, [](const QStringList &a, QTextStream &out, QTextStream &err) { return loadItems(a.at(0), a.at(1), out, err); }},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 
 #include "Connection.h"
 #include "PgServer.h"
+#include "RecordSet.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -116,6 +117,30 @@ class TestVelmarDb : public QObject {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
         return n;
+    }
+
+    static bool writeText(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+    }
+
+    // The item list of a company (SQLite file or PostgreSQL), one
+    // "code|name|rate" per item; PRate is left empty.
+    static QStringList items(const QString &company)
+    {
+        Connection c(company);
+        if (!c.open())
+            return {"<cannot open>"};
+        QStringList out;
+        const auto rs = c.query("select lcode, lname, rate, PRate from LItem order by lcode");
+        if (!rs)
+            return {"<cannot read>"};
+        for (const QVariantList &r : rs->rows())
+            out << QStringLiteral("%1|%2|%3%4")
+                       .arg(r[0].toString(), r[1].toString(), QString::number(r[2].toDouble()),
+                            r[3].isNull() ? QString() : QStringLiteral("|") + r[3].toString());
+        return out;
     }
 
 private slots:
@@ -379,6 +404,140 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("nosuchdb"), qPrintable(r.err));
         QVERIFY(!r.err.contains(Password));
+    }
+    // velmar-db items loads the item list of item-wise slips from a CSV file
+    // (a header, quoted names, blanks around fields, an empty line, CR LF)
+    // into a company's SQLite file or PostgreSQL database; a second file
+    // adds to it.
+    void itemsAreLoaded_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite file") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+    void itemsAreLoaded()
+    {
+        QFETCH(bool, postgres);
+        QString company = m_dir.filePath("items.mdb");
+        QString shown = company;
+        if (postgres) {
+            REQUIRE_PG_SERVER();
+            QString error;
+            const QString url = PgServer::instance().createDatabase(&error);
+            QVERIFY2(!url.isEmpty(), qPrintable(error));
+            company = withPassword(url);
+            shown = url;
+        }
+        QFile::remove(company);
+        const Run made = runTool({"company", company});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const QString csv = m_dir.filePath("items.csv");
+        QVERIFY(writeText(csv, "\xef\xbb\xbf" "Code, Name ,RATE\r\n1,Shirt,12.50\r\n\r\n 2 ,\"Trouser, \"\"long\"\"\",20\r\n"
+                               "3,  Saree  ,35.5\r\n-4,Ironing only,0\r\n"));
+        const Run r = runTool({"items", company, csv});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY2(r.out.contains("Loaded 4 items into"), qPrintable(r.out));
+        QVERIFY(!r.out.contains(Password));
+        QCOMPARE(items(shown), QStringList({"-4|Ironing only|0", "1|Shirt|12.5", "2|Trouser, \"long\"|20", "3|Saree|35.5"}));
+
+        QVERIFY(writeText(csv, "7,Blazer,80\n"));
+        const Run more = runTool({"items", company, csv});
+        QVERIFY2(more.exitCode == 0, qPrintable(more.err));
+        QVERIFY2(more.out.contains("Loaded 1 item into"), qPrintable(more.out));
+        QCOMPARE(items(shown).size(), 5);
+    }
+
+    // Every refused line is named with its number and reason, and nothing
+    // is loaded. The company holds item 1 "Shirt" already.
+    void refusedItemsLoadNothing_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("code not a whole number")
+            << QByteArray("code,name,rate\n2,Coat,10\n2.5,Cap,3\nx7,Tie,4\n,Belt,2\n")
+            << QStringList({"line 3: the code \"2.5\" is not a whole number",
+                            "line 4: the code \"x7\" is not a whole number", "line 5: the code \"\" is not a whole number"});
+        QTest::newRow("empty or long name")
+            << QByteArray("2,,10\n3,\"  \",4\n4,Sixteen letters!,5\n5,Fifteen letters,6\n")
+            << QStringList({"line 1: the name is empty", "line 2: the name is empty",
+                            "line 3: the name \"Sixteen letters!\" is longer than 15 characters"});
+        QTest::newRow("rate not a number")
+            << QByteArray("2,Coat,1O\n3,Cap,\n4,Tie,1,5\n5,Belt,1e400\n6,Sock,-\n")
+            << QStringList({"line 1: the rate \"1O\" is not a number", "line 2: the rate \"\" is not a number",
+                            "line 3: 4 fields, not the 3 of code,name,rate", "line 4: the rate \"1e400\" is not a number",
+                            "line 5: the rate \"-\" is not a number"});
+        QTest::newRow("a code or name twice")
+            << QByteArray("2,Coat,10\n3,Cap,5\n2,Tie,4\n4,COAT,1\n")
+            << QStringList({"line 3: the code 2 is given twice (first on line 1)",
+                            "line 4: the name \"COAT\" is given twice (first on line 1)"});
+        QTest::newRow("in the list already")
+            << QByteArray("2,Coat,10\n1,Cap,5\n3,shirt,4\n")
+            << QStringList({"line 2: the code 1 is in the item list already (\"Shirt\")",
+                            "line 3: the name \"shirt\" is in the item list already (code 1)"});
+        QTest::newRow("quote not closed") << QByteArray("2,\"Coat,10\n")
+                                          << QStringList({"line 1: a quoted field is not closed"});
+        QTest::newRow("a header after the first line")
+            << QByteArray("2,Coat,10\ncode,name,rate\n")
+            << QStringList({"line 2: the code \"code\" is not a whole number",
+                            "line 2: the rate \"rate\" is not a number"});
+    }
+    void refusedItemsLoadNothing()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, refusals);
+        const QString company = m_dir.filePath(QStringLiteral("refused-%1.mdb").arg(QTest::currentDataTag()));
+        const QString file = m_dir.filePath("refused.csv");
+        QVERIFY(runTool({"company", company}).exitCode == 0);
+        QVERIFY(writeText(file, "1,Shirt,12\n"));
+        QVERIFY(runTool({"items", company, file}).exitCode == 0);
+        const QByteArray before = digest(company);
+        QVERIFY(writeText(file, csv));
+        const Run r = runTool({"items", company, file});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QStringList expected;
+        for (const QString &line : refusals)
+            expected << "velmar-db: " + file + " " + line;
+        expected << "velmar-db: nothing was loaded.";
+        QCOMPARE(r.err.trimmed().split('\n'), expected);
+        QCOMPARE(items(company), QStringList{"1|Shirt|12"});
+        if (r.err.contains("in the item list already"))
+            QCOMPARE(items(company).size(), 1);
+        else
+            QCOMPARE(digest(company), before);
+    }
+
+    // Items need a company database and a readable file: nothing is made or
+    // changed otherwise.
+    void itemsNeedACompanyAndAFile()
+    {
+        const QString file = m_dir.filePath("one.csv");
+        QVERIFY(writeText(file, "1,Shirt,12\n"));
+        const QString missing = m_dir.filePath("no such company.mdb");
+        Run r = runTool({"items", missing, file});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("cannot open the company"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(missing));
+
+        const QString list = m_dir.filePath("a company list.mdb");
+        QCOMPARE(runTool({"companylist", list}).exitCode, 0);
+        const QByteArray before = digest(list);
+        r = runTool({"items", list, file});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("is not a Velmar company database"), qPrintable(r.err));
+        QCOMPARE(digest(list), before);
+
+        const QString company = m_dir.filePath("no items.mdb");
+        QCOMPARE(runTool({"company", company}).exitCode, 0);
+        r = runTool({"items", company, m_dir.filePath("no such file.csv")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("cannot read"), qPrintable(r.err));
+        QVERIFY(writeText(file, "code,name,rate\n\n"));
+        r = runTool({"items", company, file});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("holds no items"), qPrintable(r.err));
+        QCOMPARE(items(company), QStringList());
     }
 };
 
