@@ -70,13 +70,6 @@ bool lookUp(Connection &conn, qint64 key, LookedUpStay *out, QString *message)
     return true;
 }
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The bill's lines, then the four totals as the window shows them.
 void writeBill(QTextStream &out, const BillPreview &bill)
 {
@@ -85,8 +78,8 @@ void writeBill(QTextStream &out, const BillPreview &bill)
     out << "kind,tcode,vouchno,cdate,account,acname,amount,lt,eb,total\n";
     for (const BillLine &l : bill.rows()) {
         const double eb = l.kind == BillLine::ExtraBed ? l.amount : 0.0;
-        out << kinds[l.kind] << ',' << l.tcode << ',' << csvField(l.vouchNo) << ',' << FormatDate(l.date) << ','
-            << l.account << ',' << csvField(l.acname) << ',' << money(l.amount) << ',' << money(l.ltax) << ','
+        out << kinds[l.kind] << ',' << l.tcode << ',' << CsvField(l.vouchNo) << ',' << FormatDate(l.date) << ','
+            << l.account << ',' << CsvField(l.acname) << ',' << money(l.amount) << ',' << money(l.ltax) << ','
             << money(eb) << ',' << money(l.total()) << '\n';
     }
     const QPair<const char *, QString> totals[] = {
