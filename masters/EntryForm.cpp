@@ -123,7 +123,8 @@ int maxLengthFor(const RecordSet::Field &f)
 
 } // namespace
 
-EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent) : QWidget(parent), m_params(params)
+EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent)
+    : QWidget(parent), m_params(params), m_conn(AppContext::hasCurrent() ? app().gConn : nullptr)
 {
     setObjectName(params.windowName);
     setWindowTitle(params.caption);
@@ -452,6 +453,45 @@ void EntryForm::showRow()
     }
 }
 
+bool EntryForm::saveTyping()
+{
+    if (QPushButton *update = button(QStringLiteral("cmdUpdate")))
+        update->click();
+    return atRest();
+}
+
+void EntryForm::discardTyping()
+{
+    if (QPushButton *cancel = button(QStringLiteral("cmdCancel")))
+        cancel->click();
+}
+
+bool EntryForm::boxChanged(int index) const
+{
+    const QLineEdit *box = txtFields(index);
+    return box && box->text() != m_shownTexts.value(index);
+}
+
+bool EntryForm::requery(const QString &query, const QVariantList &params)
+{
+    if (!m_rs || !atRest() || !connection())
+        return false;
+    m_params.query = query;
+    m_params.queryParams = params;
+    if (m_grid->isVisible())
+        Pick();
+    if (!m_rs->open(*connection(), query, params)) {
+        ShowErrorBox(m_rs->lastError().description);
+        onMoveComplete();
+        return false;
+    }
+    if (m_rs->recordCount() > 0)
+        m_rs->moveLast();
+    else
+        onMoveComplete();
+    return true;
+}
+
 void EntryForm::onMoveComplete()
 {
     showRow();
@@ -510,7 +550,7 @@ void EntryForm::SwitchEntryState(bool rest)
 
 Connection *EntryForm::connection() const
 {
-    return AppContext::hasCurrent() ? app().gConn.get() : nullptr;
+    return m_conn.get();
 }
 
 bool EntryForm::proposeCode(qint64 *code, QString *error) const
@@ -704,6 +744,7 @@ bool EntryForm::Update()
     QPushButton *add = button(QStringLiteral("cmdAdd"));
     if (add && add->isEnabled())
         add->setFocus();
+    backAtRest();
     return true;
 }
 
@@ -723,6 +764,7 @@ void EntryForm::Cancel()
     // An edited row shows its stored values again even when no move came.
     showRow();
     reloadGrid();
+    backAtRest();
 }
 
 void EntryForm::Delete()

@@ -19,6 +19,8 @@
 // Controls carry their names as object names: "cmdAdd", "txtFields(1)",
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
+#include "WorkingWindow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QList>
@@ -82,7 +84,7 @@ struct EntryFormParams {
     QList<EntryField> fields;
 };
 
-class EntryForm : public QWidget {
+class EntryForm : public QWidget, public WorkingWindow {
     Q_OBJECT
 public:
     explicit EntryForm(const EntryFormParams &params, QWidget *parent = nullptr);
@@ -127,14 +129,23 @@ public:
     // A master may lock more boxes after the template's switch.
     virtual void SwitchEntryState(bool atRest);
 
+    // A row being added or edited is typing not saved yet; saving it is
+    // what the window's Update button does (a window may save its own way),
+    // dropping it what its Cancel button does.
+    bool holdsUnsavedTyping() const override { return !atRest(); }
+    bool saveTyping() override;
+    void discardTyping() override;
+
 protected:
     // Place, rights, result set, binding, last row, styling. A subclass calls
     // it at the end of its constructor. False when the result set could not
     // be opened (the error was shown; the window stays usable but empty).
     bool load();
 
-    // The database the bound result set reads and writes. Default: the
-    // logged-in company's connection (null when none is open).
+    // The database the window reads, numbers and writes, all on one
+    // connection. Default: the logged-in company's connection when the
+    // window was made (null when none was open); a later login into the same
+    // company keeps it, one into another company closes the window first.
     virtual Connection *connection() const;
 
     // The instance rule of Delete, run before the confirmation; false stops
@@ -167,6 +178,13 @@ protected:
 
     // Shows the current row in the boxes.
     void showRow();
+    // Whether the user changed a box's text from what the row showed.
+    bool boxChanged(int index) const;
+    // Reads the rows anew with another query (the window's mode changed) and
+    // stands on the last one. Only at rest; false with the error shown.
+    bool requery(const QString &query, const QVariantList &params);
+    // After Update saved and after Cancel: the window is at rest again.
+    virtual void backAtRest() {}
 
     // A window's own controls beside the bound boxes, in the boxes' small
     // font, placed in twips: a caption, a text box, and a bound list that is
@@ -205,6 +223,7 @@ private:
     void unload();
 
     EntryFormParams m_params;
+    std::shared_ptr<Connection> m_conn;
     std::unique_ptr<RecordSet> m_rs;
     QList<QPointer<QLineEdit>> m_boxes;        // by txtFields index
     QList<QString> m_shownTexts;               // what each box showed for the row

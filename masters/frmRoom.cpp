@@ -91,8 +91,8 @@ frmRoom::frmRoom(QWidget *parent) : EntryForm(parameters(), parent)
     // The group list, read once per opening of the window.
     guarded([this] {
         QString error;
-        if (AppContext::hasCurrent() && app().gConn
-            && !m_cmbRG->fill(*app().gConn, QStringLiteral("Select * from rgroup Order by lower(rgname), rgcode"),
+        if (Connection *conn = connection();
+            conn && !m_cmbRG->fill(*conn, QStringLiteral("Select * from rgroup Order by lower(rgname), rgcode"),
                               QStringLiteral("rgname"), QStringLiteral("Rgcode"), &error))
             ShowErrorBox(error);
     });
@@ -116,13 +116,14 @@ void frmRoom::fillTax(int tariffBox)
     QLineEdit *taxEdit = txtFields(tariffBox == kRate1Box ? kLt1Box : kLt2Box);
     if (!tariffEdit || !taxEdit || tariffEdit->text().isEmpty())
         return;
-    if (!AppContext::hasCurrent() || !app().gConn)
+    Connection *conn = connection();
+    if (!conn)
         return;
     const double tariff = Val(tariffEdit->text());
     // The second tariff is for two persons: its slab is that of one person's
     // share, its tax a percentage of the whole.
     const double lookup = tariffBox == kRate1Box ? tariff : tariff / 2.0;
-    const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*app().gConn, lookup);
+    const LuxuryTaxSlab slab = LuxuryTaxSlabFor(*conn, lookup);
     if (!slab.ok) {
         ShowErrorBox(slab.error);
         return;

@@ -58,18 +58,73 @@ EntryFormParams frmUser::parameters()
 frmUser::frmUser(QWidget *parent) : EntryForm(parameters(), parent)
 {
     m_manager = HasMenuRight(kSuperUser);
+    m_user = app().gUserId;
     if (QLineEdit *pwd = txtFields(2)) {
         pwd->setEchoMode(QLineEdit::Password);
         pwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     }
     load();
-    if (!m_manager) {
-        // Only his own password: for the window's life, whatever the button
-        // rights say.
-        for (const char *name : {"cmdAdd", "cmdDelete", "cmdRefresh", "cmdSearch"})
-            if (QPushButton *b = button(QString::fromLatin1(name)))
-                b->setEnabled(false);
+    applyMode();
+}
+
+void frmUser::applyMode()
+{
+    const char *const kModeProperty = "disabledByMode";
+    const char *const names[] = {"cmdAdd", "cmdDelete", "cmdRefresh", "cmdSearch"};
+    // The buttons the mode turned off come back first, then the user's
+    // button rights decide, then the mode turns them off again.
+    for (const char *name : names) {
+        QPushButton *b = button(QString::fromLatin1(name));
+        if (b && b->property(kModeProperty).toBool()) {
+            b->setProperty(kModeProperty, QVariant());
+            b->setEnabled(true);
+        }
     }
+    ReapplyButtonRights(this);
+    if (m_manager)
+        return;
+    for (const char *name : names) {
+        QPushButton *b = button(QString::fromLatin1(name));
+        if (b && b->isEnabled()) {
+            b->setProperty(kModeProperty, true);
+            b->setEnabled(false);
+        }
+    }
+}
+
+void frmUser::followLogin()
+{
+    const bool manager = HasMenuRight(kSuperUser);
+    const bool changed = manager != m_manager
+                         || (!manager && m_user.trimmed().compare(app().gUserId.trimmed(), Qt::CaseInsensitive) != 0);
+    m_manager = manager;
+    m_user = app().gUserId;
+    applyMode();
+    // The boxes the new mode locks, also while a row is pending.
+    SwitchEntryState(atRest());
+    if (!changed)
+        return;
+    m_rereadPending = true;
+    if (atRest())
+        backAtRest();
+}
+
+void frmUser::backAtRest()
+{
+    if (!m_rereadPending)
+        return;
+    m_rereadPending = false;
+    const EntryFormParams p = parameters();
+    requery(p.query, p.queryParams);
+}
+
+bool frmUser::isOwnRow() const
+{
+    const RecordSet *rs = adoPrimaryRS();
+    if (!rs || !rs->isOpen() || rs->bof() || rs->eof() || rs->editMode() == RecordSet::EditAdd)
+        return false;
+    return rs->value(QStringLiteral("uid")).toString().trimmed().compare(app().gUserId.trimmed(), Qt::CaseInsensitive)
+        == 0;
 }
 
 void frmUser::SwitchEntryState(bool atRest)
@@ -126,6 +181,12 @@ bool frmUser::deleteAllowed()
 
 bool frmUser::validate()
 {
+    // Anyone but a manager changes only his own password; typing left from a
+    // manager's session before a new login is not his to save.
+    if (!m_manager && (!isEditing() || !isOwnRow() || boxChanged(0) || boxChanged(1) || boxChanged(3))) {
+        app().dialogs->msgBox(QStringLiteral("Only your own password can be changed."), Msg::OkOnly, QString());
+        return false;
+    }
     // An edit must not take " SU" from the last user who holds it.
     RecordSet *rs = adoPrimaryRS();
     if (!isEditing() || !rs || rs->editMode() != RecordSet::EditInProgress)

@@ -20,16 +20,33 @@ public:
 
     void SwitchEntryState(bool atRest) override;
 
+    // A new login into the same company: the window takes the new user's
+    // mode (all users, or his own row) at once, or, while a row is being
+    // added or edited, when it is back at rest; the typing stays, and a save
+    // is checked against the new user.
+    void followLogin() override;
+
+    // Whether the window works in the manager's mode (all users).
+    bool managesUsers() const { return m_manager; }
+
 protected:
     bool deleteAllowed() override;
     bool validate() override;
     bool handleKey(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void backAtRest() override;
 
 private:
+    // Buttons of the manager's mode: off for anyone else, whatever the
+    // button rights say.
+    void applyMode();
+    bool isOwnRow() const;
+
     // Whether another row than the one with this id holds " SU" in its menu
     // rights; false with *error set when the table cannot be read.
     bool otherSuperUserExists(const QVariant &id, QString *error) const;
 
-    bool m_manager = false;  // " SU" in the menu rights when the window opened
+    bool m_manager = false;  // " SU" in the menu rights of the user the window works for
+    QString m_user;          // that user
+    bool m_rereadPending = false;  // the mode changed while a row was pending
 };

@@ -137,6 +137,7 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, const QString &caption)
 {
     Tag = tag;
+    m_conn = AppContext::hasCurrent() ? app().gConn : nullptr;
     if (!caption.isEmpty())
         setWindowTitle(caption);
     m_report = std::move(report);
@@ -232,7 +233,7 @@ void frmPrint::printReport()
     qint64 regNo = 0;
     const int location = InvoiceLocationOfTag(tag, &regNo);
     if (location != 0)
-        LogInvoicePrint(location, 2, regNo);
+        LogInvoicePrint(location, 2, regNo, m_conn.get());
 }
 
 void frmPrint::exportReport()
@@ -285,20 +286,20 @@ int InvoiceLocationOfTag(const QString &tag, qint64 *regNo)
     return location;
 }
 
-bool LogInvoicePrint(int location, int mode, qint64 regNo)
+bool LogInvoicePrint(int location, int mode, qint64 regNo, Connection *connection)
 {
     AppContext &ctx = app();
-    if (!ctx.gConn) {
+    Connection *conn = connection ? connection : ctx.gConn.get();
+    if (!conn) {
         ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), QStringLiteral("No database is open."));
         return false;
     }
     const QDateTime now = ctx.clock->now();
     const QTime time(now.time().hour(), now.time().minute());
     DbError error;
-    const int rows = ctx.gConn->exec(
+    const int rows = conn->exec(
         QStringLiteral("insert into InvoicePrintRep(PDate,PTime,USID,Location,Mode,RegNo) values(?,?,?,?,?,?)"),
-        {ctx.gConn->bindDate(now.date()), ctx.gConn->bindTime(time), ctx.gUserId, location, mode, regNo},
-        &error);
+        {conn->bindDate(now.date()), conn->bindTime(time), ctx.gUserId, location, mode, regNo}, &error);
     if (rows < 0) {
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return false;

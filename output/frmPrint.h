@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class Connection;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -46,7 +47,8 @@ public:
 
     // Shows a report with its tag; every showing replaces the tag, so a
     // report never inherits the tag of a bill shown before it. A non-empty
-    // caption replaces the window's caption.
+    // caption replaces the window's caption. The bill's print is logged into
+    // the company the bill was shown from, whatever login came since.
     void showReport(std::shared_ptr<Report> report, const QString &tag,
                     const QString &caption = QString());
 
@@ -69,6 +71,8 @@ private:
     void updateNavigation();
 
     std::shared_ptr<Report> m_report;
+    // The company database the report was shown from.
+    std::shared_ptr<Connection> m_conn;
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QComboBox *m_zoom = nullptr;
@@ -86,9 +90,10 @@ frmPrint *frmPrintIfOpen();
 
 // Writes one bill print-log row: today, now (hours and minutes), the
 // logged-in user, location (1 check-out bill, 2 modified bill), mode
-// (1 printed directly, 2 printed from the viewer) and the stay key. An error
-// is shown as a box ("number  description"); gives whether the row was written.
-bool LogInvoicePrint(int location, int mode, qint64 regNo);
+// (1 printed directly, 2 printed from the viewer) and the stay key, into the
+// given company database (the logged-in one when none is given). An error is
+// shown as a box ("number  description"); gives whether the row was written.
+bool LogInvoicePrint(int location, int mode, qint64 regNo, Connection *connection = nullptr);
 
 // The bill print-log location a viewer tag stands for (1, 2, or 0 for none)
 // and its stay key.

@@ -721,6 +721,13 @@ bool frmDesg::saveReport()
     return true;
 }
 
+void frmDesg::discardTyping()
+{
+    // The file keeps what it holds; the window forgets the edits.
+    m_modified = false;
+    updateState();
+}
+
 bool frmDesg::settleChanges()
 {
     if (!m_report || !m_modified || !app().dialogs)

@@ -10,6 +10,7 @@
 #include "Report.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
+#include "WorkingWindow.h"
 
 #include <QWidget>
 #include <memory>
@@ -31,7 +32,7 @@ class DesignCanvas;
 // formats, amounts for number formats and totals, texts otherwise.
 ReportData designerSampleData(const ReportLayout &layout);
 
-class frmDesg : public QWidget {
+class frmDesg : public QWidget, public WorkingWindow {
     Q_OBJECT
 public:
     explicit frmDesg(QWidget *parent = nullptr);
@@ -56,6 +57,11 @@ public:
     bool isModified() const { return m_modified; }
     ReportLayout *layout() { return m_report.get(); }
     bool isPreview() const;
+
+    // Layout edits not saved yet are the window's typing.
+    bool holdsUnsavedTyping() const override { return m_report && m_modified; }
+    bool saveTyping() override { return saveReport(); }
+    void discardTyping() override;
 
     // Selection (names are case-insensitive); false when there is none such.
     bool selectObject(const QString &name);

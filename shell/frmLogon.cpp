@@ -11,6 +11,8 @@
 #include "Schema.h"
 #include "SharedProcs.h"
 #include "Twips.h"
+#include "WindowRegistry.h"
+#include "WorkingWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +38,23 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
     l->adjustSize();  // the labels size themselves to their captions
     placeTwips(l, left, top);
     return l;
+}
+
+// Whether two connection strings lead to one database: the same file, or
+// the same database of the same server.
+bool sameDatabase(const QString &a, const QString &b, const QString &programDir)
+{
+    if (a == b)
+        return true;
+    Connection::Target ta, tb;
+    if (!Connection::resolve(a, programDir, &ta, nullptr) || !Connection::resolve(b, programDir, &tb, nullptr)
+        || ta.engine != tb.engine)
+        return false;
+    if (ta.engine == Dialect::SQLite) {
+        const QFileInfo fa(ta.file), fb(tb.file);
+        return fa.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    }
+    return ta.host == tb.host && ta.port == tb.port && ta.database == tb.database && ta.options == tb.options;
 }
 
 } // namespace
@@ -318,11 +337,24 @@ void frmLogon::cmdOK_Click()
         return;
     }
 
+    // A login into another company closes the working windows first, so no
+    // window reads from one company and writes into the next; a window's
+    // unsaved typing is saved or dropped only as its user answers. A login
+    // into the same company keeps the windows and the connection they work
+    // on: two connections to one database would lock each other out.
+    const bool sameCompany =
+        ctx.gConn && ctx.gConn->isOpen() && sameDatabase(ctx.gConnStr, connStr, ctx.programDir);
+    if (ctx.gConn && !sameCompany
+        && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
+        return;
+
     // 7. The login values, all together.
     ctx.gConnStr = connStr;
     ctx.gCompanyName = companyName;
     ctx.gCompanyAdd3 = companyAdd3;
-    ctx.gConn = conn;
+    if (!sameCompany)
+        ctx.gConn = conn;
+    conn.reset();
     ctx.gUserId = user->value(QStringLiteral("uid")).toString().trimmed();
     ctx.gUserRights = user->value(QStringLiteral("urights")).toString();
     ctx.gMenuRights = user->value(QStringLiteral("mrights")).toString();

@@ -12,6 +12,7 @@
 #include "SharedProcs.h"
 #include "Skin.h"
 #include "WindowRegistry.h"
+#include "WorkingWindow.h"
 #include "frmLogon.h"
 
 #include <QAction>
@@ -335,11 +336,10 @@ void frmMenu::showAfterLogin()
     }
     raise();
     activateWindow();
-    // The working windows still open took the earlier user's button rights
-    // at their load: they follow the user who logged in now.
-    WindowRegistry &registry = app().windows();
-    for (const QString &name : registry.openWindows())
-        ReapplyButtonRights(registry.instanceOf(name));
+    // The working windows still open (a login into the same company) took
+    // the earlier user's rights and modes at their load: they follow the
+    // user who logged in now.
+    WorkingWindows::followLogin(mdiArea);
     // Offscreen and some window managers activate later, or not at all
     // when the window is active already: apply the activation steps now.
     applyActivation();

@@ -109,6 +109,7 @@ private slots:
     void viewerPrintLogsBills();
     void viewerPrintsAsSetUp();
     void laterReportClearsTheBillTag();
+    void billLogsIntoItsOwnCompany();
     void unprintedLogsNothing_data();
     void unprintedLogsNothing();
     void failingLogStillPrints();
@@ -233,6 +234,28 @@ void TestFrmPrint::laterReportClearsTheBillTag()
     w->printReport();
     QCOMPARE(env.printers.jobs.size(), 2);
     QCOMPARE(logRows().size(), 1);
+}
+
+// A bill left in the viewer while another company was logged in logs its
+// print into the company it was shown from, never into the next one.
+void TestFrmPrint::billLogsIntoItsOwnCompany()
+{
+    TestEnv env;
+    Workspace workspace;
+    const QString first = env.makeReadyCompany();
+    const QString second = env.makeReadyCompany(QStringLiteral("Third Hotel"), QStringLiteral("Third.mdb"));
+    env.loginAs(first);
+    const std::shared_ptr<Connection> firstConn = app().gConn;
+    frmPrint *w = frmPrintInstance();
+    choosePrinter(env);
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -7"));
+
+    env.loginAs(second, QStringLiteral("NIGHT"));
+    w->printReport();
+    QCOMPARE(env.printers.jobs.size(), 1);
+    QCOMPARE(logRows().size(), 0);
+    const QVariant row = firstConn->scalar(QStringLiteral("select USID || '|' || RegNo from InvoicePrintRep"));
+    QCOMPARE(row.toString(), QStringLiteral("NIGHT|7"));
 }
 
 void TestFrmPrint::unprintedLogsNothing_data()

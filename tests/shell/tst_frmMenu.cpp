@@ -591,8 +591,9 @@ private slots:
         QCOMPARE(callRuns, QStringList{file});
     }
 
-    // Logout shows the login window on its own; the children stay; a login
-    // to another company replaces the connection and the status bar follows.
+    // Logout shows the login window on its own; the children stay while it
+    // is open; a login to another company closes them first, replaces the
+    // connection and the status bar follows.
     void logoutAndLoginElsewhere()
     {
         auto m = start(" SU", " 02 03");
@@ -645,8 +646,8 @@ private slots:
         QVERIFY(app().gConn && app().gConn != firstConn);
         QCOMPARE(app().gConnStr, QString("DSN=Seaside.mdb"));
         QVERIFY(app().gConn->isOpen());
-        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
-        QVERIFY(room->isVisible());
+        QTRY_VERIFY(!app().windows().instanceOf("frmRoom"));
+        QCOMPARE(DummyWindow::closed.value("frmRoom"), 1);
         // The load does not run again: the shared result sets stay.
         QVERIFY(app().gRs);
         QCOMPARE(DummyWindow::created.value("frmRoom"), 1);
@@ -700,6 +701,64 @@ private slots:
         QCOMPARE(room->enabledButtons(), all);
         QVERIFY(!room->findChild<QPushButton *>("cmdPrint")->isEnabled());
         QVERIFY(app().windows().instanceOf("frmAcHead")->isEnabled());
+    }
+
+    // A login into the same company keeps the working windows and the one
+    // connection they work on (a second connection to the database would
+    // lock theirs out). A login into another company stops when a window
+    // refuses to close: the running login, its connection and the window
+    // stay as they were, and the login window stays open.
+    void reloginKeepsOrStops()
+    {
+        auto m = start(" SU", " SU");
+        QString why;
+        QVERIFY2(createLogUserTable(*app().gConn, &why), qPrintable(why));
+        QCOMPARE(app().gConn->exec("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)",
+                                   {"CLERK", "c1", " 01 02", " 02"}),
+                 1);
+        item(*m, "menFile(2)")->trigger();
+        QWidget *room = app().windows().instanceOf("frmRoom");
+        QVERIFY(room);
+        const std::shared_ptr<Connection> first = app().gConn;
+
+        loginThroughLogout(*m, "CLERK", "c1");
+        QCOMPARE(app().gUserId, QString("CLERK"));
+        QCOMPARE(app().gConn, first);
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
+        QCOMPARE(DummyWindow::closed.value("frmRoom"), 0);
+
+        const QString other = env->makeReadyCompany("Seaside Inn", "Seaside.mdb");
+        {
+            Connection c(other, env->dir());
+            QVERIFY(c.open());
+            QVERIFY2(createLogUserTable(c, &why), qPrintable(why));
+            QCOMPARE(c.exec("insert into loguser(uid,pwd,urights,mrights) values ('ANITA','secret',' SU',' SU')"), 1);
+        }
+        DummyWindow::refuseClose.insert("frmRoom");
+        item(*m, "menFile(17)")->trigger();
+        frmLogon *logon = m->logonWindow();
+        QVERIFY(logon);
+        auto *companies = logon->findChild<QComboBox *>("cboDSNList");
+        QTRY_COMPARE(companies->count(), 2);
+        companies->setCurrentIndex(companies->findText("Seaside Inn"));
+        logon->findChild<QLineEdit *>("txtUID")->setText("ANITA");
+        logon->findChild<QLineEdit *>("txtPWD")->setText("secret");
+        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QCOMPARE(m->logonWindow(), logon);
+        QVERIFY(logon->isVisible());
+        QCOMPARE(app().gConn, first);
+        QCOMPARE(app().gCompanyName, QString("Velmar Hotel"));
+        QCOMPARE(app().gUserId, QString("CLERK"));
+        QCOMPARE(app().windows().instanceOf("frmRoom"), room);
+
+        // Once the window lets go, the same OK logs in elsewhere.
+        DummyWindow::refuseClose.clear();
+        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QTRY_VERIFY(!m->logonWindow());
+        QCOMPARE(app().gCompanyName, QString("Seaside Inn"));
+        QVERIFY(app().gConn != first);
+        QTRY_VERIFY(!app().windows().instanceOf("frmRoom"));
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
     }
 
     // The main window is maximised at its first showing only; a later

@@ -1,0 +1,50 @@
+#pragma once
+// What a new login asks of the working windows left open in the workspace.
+//
+// A login into another company closes every working window first, so no
+// window reads from one company and writes into the next: a window holding
+// typing that is not saved asks whether to save it (into the company it was
+// typed for), drop it, or stay (the login stops). A login into the same
+// company keeps the windows on their connection, and each takes the new
+// user's rights and modes.
+//
+// A window that holds typing of its own implements WorkingWindow beside
+// QWidget; windows that do not are closed through their own close handling.
+
+#include <QString>
+
+class QMdiArea;
+class QWidget;
+
+class WorkingWindow {
+public:
+    virtual ~WorkingWindow() = default;
+
+    // Whether the window holds typing that is not saved.
+    virtual bool holdsUnsavedTyping() const = 0;
+    // Saves that typing; false when it could not be saved (the window said
+    // why and keeps the typing).
+    virtual bool saveTyping() = 0;
+    // Drops that typing, as its own Cancel does.
+    virtual void discardTyping() = 0;
+    // A user logged in again to the same company: take his rights and modes.
+    virtual void followLogin() {}
+};
+
+namespace WorkingWindows {
+
+// The question asked for a window holding typing before a login into another
+// company (Yes saves, No drops, Cancel stays).
+QString unsavedTypingQuestion(const QString &window, const QString &fromCompany, const QString &toCompany);
+
+// Closes every window of the workspace before a login into another company.
+// Every window holding typing is asked about first; Cancel, a save that
+// fails, or a window that refuses to close stops it and gives false (the
+// windows not yet closed stay as they are).
+bool closeForCompanyChange(QMdiArea *workspace, const QString &fromCompany, const QString &toCompany);
+
+// After a login into the same company: every open window takes the new
+// user's button rights, and the working windows their modes.
+void followLogin(QMdiArea *workspace);
+
+} // namespace WorkingWindows

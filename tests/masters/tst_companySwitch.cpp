@@ -1,0 +1,267 @@
+// Masters left open across Logout and a new login, driven through a real
+// main window and the login window: a login into another company closes
+// them first and asks about typing that is not saved (saving it into the
+// company it was typed for); a login into the same company keeps them on
+// their connection, saves work, and the user master takes the new user's
+// mode.
+
+#include "CompanyRows.h"
+#include "AppContext.h"
+#include "Connection.h"
+#include "EntryForm.h"
+#include "MasterWindows.h"
+#include "RecordSet.h"
+#include "Schema.h"
+#include "TestEnv.h"
+#include "WindowRegistry.h"
+#include "WorkingWindow.h"
+#include "frmLogon.h"
+#include "frmMenu.h"
+#include "frmUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void addUser(Connection &conn, const QString &uid, const QString &pwd, const QString &urights, const QString &mrights)
+{
+    DbError e;
+    QVERIFY2(conn.exec("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)", {uid, pwd, urights, mrights},
+                       &e)
+                 == 1,
+             qPrintable(e.description));
+}
+
+} // namespace
+
+class tst_companySwitch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<frmMenu> menu;
+    std::shared_ptr<Connection> velmar;  // the first company's connection
+    Connection third;                    // the other company
+
+    EntryForm *openEntry(const QString &name)
+    {
+        auto *w = qobject_cast<EntryForm *>(app().windows().open(name));
+        if (w) {
+            QApplication::setActiveWindow(menu.get());
+            w->activateWindow();
+        }
+        return w;
+    }
+
+    QAction *item(const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); }
+
+    // Logout, then OK in the login window for the company, user and
+    // password; gives the login window (null once it closed).
+    frmLogon *login(const QString &company, const QString &uid, const QString &pwd)
+    {
+        item("menFile(17)")->trigger();
+        frmLogon *logon = menu->logonWindow();
+        if (!logon)
+            return nullptr;
+        auto *companies = logon->findChild<QComboBox *>("cboDSNList");
+        if (!QTest::qWaitFor([&] { return companies->count() == 2; }))
+            return logon;
+        companies->setCurrentIndex(companies->findText(company));
+        logon->findChild<QLineEdit *>("txtUID")->setText(uid);
+        logon->findChild<QLineEdit *>("txtPWD")->setText(pwd);
+        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QTest::qWait(0);
+        return menu->logonWindow();
+    }
+
+    static QString headsNamed(Connection &conn, const QString &name)
+    {
+        auto rs = conn.query("select Accode from achead where Acname = ?", {name});
+        QStringList codes;
+        if (rs)
+            for (const QVariantList &r : rs->rows())
+                codes << QString::number(r.value(0).toLongLong());
+        return codes.join(',');
+    }
+
+private slots:
+    void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        const QString db = env->makeReadyCompany();
+        const QString other = env->makeReadyCompany("Third Hotel", "Third.mdb");
+        QVERIFY(!db.isEmpty() && !other.isEmpty());
+        env->loginAs(db);
+        velmar = app().gConn;
+        QString why;
+        QVERIFY2(createLogUserTable(*velmar, &why), qPrintable(why));
+        addUser(*velmar, "VELMAR", "KWENDO", " SU", " SU");
+        addUser(*velmar, "ALICE", "alicepw", " 02", " 05");
+        addUser(*velmar, "CLERK", "c1", " 01 02", " 03");
+
+        // The other company's heads run up to 40; the first company's stop
+        // at the fixed 5.
+        third = env->open(other);
+        QVERIFY2(createLogUserTable(third, &why), qPrintable(why));
+        addUser(third, "VELMAR", "KWENDO", " SU", " SU");
+        for (int code = 6; code <= 40; ++code)
+            QCOMPARE(third.exec("insert into achead (Accode, Acname) values (?, ?)", {code, QString("HEAD %1").arg(code)}),
+                     1);
+
+        menu = env->showMainWindow();
+        QVERIFY(menu);
+        registerMasterWindows();
+        env->dialogs.clear();
+    }
+
+    void cleanup()
+    {
+        if (menu && menu->logonWindow())
+            delete menu->logonWindow();
+        menu.reset();
+        app().windows().clear();
+        third = Connection();
+        velmar.reset();
+        const QStringList modal = env->guard.found;
+        const QStringList unanswered = env->dialogs.unanswered;
+        env.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal.join('\n')));
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join('\n')));
+    }
+
+    // Another company: the account head window holding a new head is asked
+    // about before anything changes. Yes saves the head into the company it
+    // was typed for (numbered there: 5 + 1 = 6), No drops it, and both close
+    // the window and log in; Cancel keeps the window, its typing and the
+    // running login, and the login window stays open.
+    void anotherCompanyAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save") << int(Msg::Yes);
+        QTest::newRow("drop") << int(Msg::No);
+        QTest::newRow("stay") << int(Msg::Cancel);
+    }
+    void anotherCompanyAsksFirst()
+    {
+        QFETCH(int, answer);
+        EntryForm *heads = openEntry("frmAcHead");
+        QVERIFY(heads);
+        QTest::mouseClick(heads->button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(heads->txtFields(1), "CROSS TEST");
+
+        env->dialogs.answer(answer);
+        frmLogon *logon = login("Third Hotel", "VELMAR", "KWENDO");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{WorkingWindows::unsavedTypingQuestion("Account Head", "Velmar Hotel", "Third Hotel")});
+        QCOMPARE(env->dialogs.shown.first().style, int(Msg::YesNoCancel | Msg::Question));
+        QCOMPARE(headsNamed(third, "CROSS TEST"), QString());
+
+        if (answer == Msg::Cancel) {
+            QVERIFY(logon && logon->isVisible());
+            QCOMPARE(app().gConn, velmar);
+            QCOMPARE(app().gCompanyName, QString("Velmar Hotel"));
+            QCOMPARE(app().windows().instanceOf("frmAcHead"), heads);
+            QVERIFY(heads->isAdding());
+            QCOMPARE(heads->txtFields(1)->text(), QString("CROSS TEST"));
+            QCOMPARE(headsNamed(*velmar, "CROSS TEST"), QString());
+            // The typing is still the user's to save, into its own company.
+            QVERIFY(heads->Update());
+            QCOMPARE(headsNamed(*velmar, "CROSS TEST"), QString("6"));
+            return;
+        }
+        QVERIFY(!logon);
+        QCOMPARE(app().gCompanyName, QString("Third Hotel"));
+        QVERIFY(app().gConn != velmar);
+        QCOMPARE(menu->findChild<QLabel *>("Panel5")->text(), QString("Third Hotel"));
+        QTRY_VERIFY(!app().windows().instanceOf("frmAcHead"));
+        QCOMPARE(headsNamed(*velmar, "CROSS TEST"), QString(answer == Msg::Yes ? "6" : ""));
+        QCOMPARE(headsNamed(third, "CROSS TEST"), QString());
+
+        // A room group window opened now numbers from the new company's own
+        // table (no groups there: 1).
+        EntryForm *groups = openEntry("frmRoomG");
+        QVERIFY(groups);
+        QTest::mouseClick(groups->button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(groups->txtFields(1), "SUITE");
+        QVERIFY(groups->Update());
+        QCOMPARE(third.scalar("select Rgcode from rgroup where Rgname = 'SUITE'").toInt(), 1);
+        QCOMPARE(velmar->scalar("select count(*) from rgroup where Rgname = 'SUITE'").toInt(), 0);
+    }
+
+    // The same company (a shift change): nothing is asked, the windows stay
+    // on the one connection, and what they hold is saved under the new user.
+    // The user master follows the clerk: only his own row, no Add or
+    // Delete, and a manager's typing left in it is not his to save.
+    void sameCompanyKeepsTheWindows()
+    {
+        EntryForm *heads = openEntry("frmAcHead");
+        QVERIFY(heads);
+        QTest::mouseClick(heads->button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(heads->txtFields(1), "SHIFT TEST");
+
+        auto *users = qobject_cast<frmUser *>(openEntry("frmUser"));
+        QVERIFY(users);
+        QVERIFY(users->managesUsers());
+        QCOMPARE(users->adoPrimaryRS()->recordCount(), 3);
+        // The manager starts on ALICE's rights.
+        users->First();
+        QCOMPARE(users->txtFields(1)->text().trimmed(), QString("ALICE"));
+        QTest::mouseClick(users->button("cmdEdit"), Qt::LeftButton);
+        users->txtFields(3)->setText(" SU");
+
+        QVERIFY(!login("Velmar Hotel", "CLERK", "c1"));
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(app().gUserId, QString("CLERK"));
+        QCOMPARE(app().gConn, velmar);
+        QCOMPARE(app().windows().instanceOf("frmAcHead"), heads);
+        QCOMPARE(app().windows().instanceOf("frmUser"), users);
+
+        // The head typed before the login is saved, numbered 5 + 1 = 6.
+        QVERIFY(heads->isAdding());
+        QVERIFY(heads->Update());
+        QCOMPARE(headsNamed(*velmar, "SHIFT TEST"), QString("6"));
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+
+        // The user master is the clerk's now: his rights box is locked, and
+        // the manager's typing is refused and kept.
+        QVERIFY(!users->managesUsers());
+        QVERIFY(users->isEditing());
+        QVERIFY(users->txtFields(3)->isReadOnly());
+        QVERIFY(!users->txtFields(2)->isReadOnly());
+        QVERIFY(!users->Update());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Only your own password can be changed."});
+        QCOMPARE(users->txtFields(3)->text(), QString(" SU"));
+        QCOMPARE(velmar->scalar("select urights from loguser where uid = 'ALICE'").toString(), QString(" 02"));
+        QTest::mouseClick(users->button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(users->adoPrimaryRS()->recordCount(), 1);
+        QCOMPARE(users->txtFields(1)->text().trimmed(), QString("CLERK"));
+        for (const char *name : {"cmdAdd", "cmdDelete", "cmdRefresh", "cmdSearch"})
+            QVERIFY2(!users->button(name)->isEnabled(), name);
+        QVERIFY(users->button("cmdEdit")->isEnabled());
+
+        // His own password he can change.
+        QTest::mouseClick(users->button("cmdEdit"), Qt::LeftButton);
+        QVERIFY(users->txtFields(1)->isReadOnly());
+        users->txtFields(2)->setText("c2");
+        QVERIFY(users->Update());
+        QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'CLERK'").toString(), QString("c2"));
+
+        // The manager back: every user again, with his buttons.
+        QVERIFY(!login("Velmar Hotel", "VELMAR", "KWENDO"));
+        QVERIFY(users->managesUsers());
+        QCOMPARE(users->adoPrimaryRS()->recordCount(), 3);
+        for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"})
+            QVERIFY2(users->button(name)->isEnabled(), name);
+    }
+};
+
+QTEST_MAIN(tst_companySwitch)
+#include "tst_companySwitch.moc"
