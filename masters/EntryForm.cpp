@@ -782,8 +782,32 @@ void EntryForm::Delete()
 
 void EntryForm::deleteConfirmed()
 {
-    if (!m_rs->deleteCurrent())
-        ShowErrorBox(m_rs->lastError().description);
+    Connection *conn = connection();
+    if (!conn) {
+        ShowErrorBox(QStringLiteral("No database is open."));
+        return;
+    }
+    {
+        Transaction tx(*conn);
+        if (!tx.isActive()) {
+            ShowErrorBox(tx.error().description);
+            return;
+        }
+        QString refusal;
+        if (!checkBeforeDelete(&refusal)) {
+            ShowErrorBox(refusal);
+            return;
+        }
+        DbError e;
+        if (!m_rs->deleteCurrent()) {
+            ShowErrorBox(m_rs->lastError().description);
+        } else if (!tx.commit(&e)) {
+            // The row is back in the table: read the rows again.
+            ShowErrorBox(e.description);
+            if (!m_rs->requery())
+                ShowErrorBox(m_rs->lastError().description);
+        }
+    }
     reloadGrid();
     if (m_rs->recordCount() == 0) {
         // The only row is gone: nothing to move to, and nothing went wrong.

@@ -167,9 +167,18 @@ protected:
         Q_UNUSED(error);
         return true;
     }
+    // Runs inside the delete's transaction right before the current row
+    // goes; false (with *refusal, which is shown) keeps the row and ends the
+    // delete where it is.
+    virtual bool checkBeforeDelete(QString *refusal)
+    {
+        Q_UNUSED(refusal);
+        return true;
+    }
     // Delete after the rule and the confirmation: removes the current row
-    // and moves to the next one (the last when none follows). A master that
-    // deletes its own way replaces it.
+    // (after checkBeforeDelete, in one transaction) and moves to the next one
+    // (the last when none follows). A master that deletes its own way
+    // replaces it.
     virtual void deleteConfirmed();
     // Hands the boxes' texts to the pending row; false (error shown) when a
     // value does not fit its column. Subclasses with other bound controls

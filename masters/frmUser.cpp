@@ -16,11 +16,6 @@ namespace {
 
 const QString kSuperUser = QStringLiteral(" SU");
 
-bool holdsSuperUser(const QVariant &menuRights)
-{
-    return menuRights.toString().contains(kSuperUser, Qt::CaseSensitive);
-}
-
 } // namespace
 
 EntryFormParams frmUser::parameters()
@@ -137,23 +132,23 @@ void frmUser::SwitchEntryState(bool atRest)
             box->setReadOnly(true);
 }
 
-bool frmUser::otherSuperUserExists(const QVariant &id, QString *error) const
+bool frmUser::keepsAManager(const std::optional<UserManagers::Rights> &after, QString *refusal)
 {
+    RecordSet *rs = adoPrimaryRS();
     Connection *conn = connection();
-    if (!conn) {
-        *error = QStringLiteral("No database is open.");
+    if (!conn || !rs) {
+        *refusal = QStringLiteral("No database is open.");
         return false;
     }
+    bool keeps = false;
     DbError e;
-    auto rows = conn->query(QStringLiteral("select id, mrights from loguser"), {}, &e);
-    if (!rows) {
-        *error = e.description;
+    if (!UserManagers::KeepsAManager(*conn, rs->value(QStringLiteral("id")), after, &keeps, &e)) {
+        *refusal = e.description;
         return false;
     }
-    for (const QVariantList &r : rows->rows())
-        if (r.value(0) != id && holdsSuperUser(r.value(1)))
-            return true;
-    return false;
+    if (!keeps)
+        *refusal = QLatin1String(UserManagers::LastManagerText);
+    return keeps;
 }
 
 bool frmUser::deleteAllowed()
@@ -161,22 +156,36 @@ bool frmUser::deleteAllowed()
     RecordSet *rs = adoPrimaryRS();
     if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
         return true;  // the template reports the missing row
-    // The logged-in user would lose the session's own user; the last super
-    // user would leave nobody who can manage users, for good.
+    // The logged-in user would lose the session's own user.
     if (rs->value(QStringLiteral("uid")).toString().trimmed().compare(app().gUserId.trimmed(), Qt::CaseInsensitive)
         == 0) {
         app().dialogs->msgBox(QStringLiteral("Cannot Delete the user you are logged in as"), Msg::OkOnly, QString());
         return false;
     }
-    if (holdsSuperUser(rs->value(QStringLiteral("mrights")))) {
-        QString error;
-        if (!otherSuperUserExists(rs->value(QStringLiteral("id")), &error)) {
-            app().dialogs->msgBox(error.isEmpty() ? QStringLiteral("Cannot Delete the last super user") : error,
-                                  Msg::OkOnly, QString());
-            return false;
-        }
+    // Told before the question; checked again inside the delete.
+    QString refusal;
+    if (!keepsAManager(std::nullopt, &refusal)) {
+        app().dialogs->msgBox(refusal, Msg::OkOnly, QString());
+        return false;
     }
     return true;
+}
+
+bool frmUser::checkBeforeDelete(QString *refusal)
+{
+    return keepsAManager(std::nullopt, refusal);
+}
+
+bool frmUser::checkBeforeWrite(QString *error)
+{
+    // An edit must not take the rights to manage users from the last user
+    // who holds them.
+    RecordSet *rs = adoPrimaryRS();
+    if (!rs || rs->editMode() != RecordSet::EditInProgress)
+        return true;
+    return keepsAManager(UserManagers::Rights{rs->value(QStringLiteral("urights")).toString(),
+                                              rs->value(QStringLiteral("mrights")).toString()},
+                         error);
 }
 
 bool frmUser::validate()
@@ -187,19 +196,7 @@ bool frmUser::validate()
         app().dialogs->msgBox(QStringLiteral("Only your own password can be changed."), Msg::OkOnly, QString());
         return false;
     }
-    // An edit must not take " SU" from the last user who holds it.
-    RecordSet *rs = adoPrimaryRS();
-    if (!isEditing() || !rs || rs->editMode() != RecordSet::EditInProgress)
-        return true;
-    const QLineEdit *rights = txtFields(0);
-    if (!holdsSuperUser(rs->value(QStringLiteral("mrights"))) || !rights || holdsSuperUser(rights->text()))
-        return true;
-    QString error;
-    if (otherSuperUserExists(rs->value(QStringLiteral("id")), &error))
-        return true;
-    app().dialogs->msgBox(error.isEmpty() ? QStringLiteral("Cannot remove SU from the last super user") : error,
-                          Msg::OkOnly, QString());
-    return false;
+    return true;
 }
 
 void frmUser::Search()

@@ -1,10 +1,12 @@
 #pragma once
 // User master: the users of the login (table loguser). A user whose menu
 // rights hold " SU" manages every user; any other user sees only his own row
-// and can change only his password. The last super user and the logged-in
-// user's own row cannot be deleted, and the last super user keeps " SU".
+// and can change only his password. The logged-in user's own row cannot be
+// deleted, and no save or delete leaves the table without a user who manages
+// users.
 
 #include "EntryForm.h"
+#include "UserManagers.h"
 
 class frmUser : public EntryForm {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 protected:
     bool deleteAllowed() override;
     bool validate() override;
+    bool checkBeforeWrite(QString *error) override;
+    bool checkBeforeDelete(QString *refusal) override;
     bool handleKey(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void backAtRest() override;
@@ -42,9 +46,9 @@ private:
     void applyMode();
     bool isOwnRow() const;
 
-    // Whether another row than the one with this id holds " SU" in its menu
-    // rights; false with *error set when the table cannot be read.
-    bool otherSuperUserExists(const QVariant &id, QString *error) const;
+    // Whether a user who manages users remains when the current row takes
+    // the rights given (none: it is deleted); otherwise *refusal says why.
+    bool keepsAManager(const std::optional<UserManagers::Rights> &after, QString *refusal);
 
     bool m_manager = false;  // " SU" in the menu rights of the user the window works for
     QString m_user;          // that user

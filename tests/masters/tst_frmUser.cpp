@@ -305,12 +305,14 @@ private slots:
         QCOMPARE(w->statusText(), QString("Record: %1").arg(w->adoPrimaryRS()->absolutePosition()));
     }
 
-    // The last user with menu " SU" can neither be deleted nor lose " SU"
-    // by an edit: nobody could manage the users again.
-    void lastSuperUser()
+    // A user manages users with " SU" in his menu rights and " SU" or
+    // " 02" in his button rights. The last such user can neither be deleted
+    // nor lose those rights by an edit (of either rights box): nobody could
+    // manage the users again. The refusal keeps the typing.
+    void lastManager()
     {
-        // A session whose own row is not a super user's (rights changed since
-        // the login).
+        // A session whose own row is no manager's (rights changed since the
+        // login).
         login("ALBERT", " SU", " SU");
         auto w = open();
         goTo(w.get(), "ALICE");
@@ -318,23 +320,38 @@ private slots:
         click(w.get(), "cmdDelete");
         QCOMPARE(userCount(), 3);
 
+        const QString refusal = "At least one user must keep the rights to manage users.";
         goTo(w.get(), "VELMAR");
         env->dialogs.clear();
         click(w.get(), "cmdDelete");
-        QCOMPARE(env->dialogs.messages(), QStringList({"Cannot Delete the last super user"}));
+        QCOMPARE(env->dialogs.messages(), QStringList({refusal}));
         QCOMPARE(userCount(), 3);
 
+        // Menu rights without " SU", or button rights without " SU" and
+        // " 02", or both emptied: each refused.
+        const QStringList edits[] = {{" 19", " SU"}, {" SU", ""}, {" SU", " 01 03"}, {"", ""}};
+        for (const QStringList &rights : edits) {
+            env->dialogs.clear();
+            click(w.get(), "cmdEdit");
+            w->txtFields(0)->setText(rights[0]);
+            w->txtFields(3)->setText(rights[1]);
+            w->txtFields(2)->setText("changed");
+            click(w.get(), "cmdUpdate");
+            QCOMPARE(env->dialogs.messages(), QStringList({refusal}));
+            QVERIFY(w->isEditing());
+            QCOMPARE(w->txtFields(3)->text(), rights[1]);
+            QCOMPARE(scalar("select mrights || '|' || urights || '|' || pwd from loguser where uid = 'VELMAR'")
+                         .toString(),
+                     QString(" SU| SU|KWENDO"));
+            click(w.get(), "cmdCancel");
+        }
+        // " 02" in place of " SU" keeps him a manager.
         env->dialogs.clear();
         click(w.get(), "cmdEdit");
-        w->txtFields(0)->setText(" 19");
-        w->txtFields(2)->setText("changed");
+        w->txtFields(3)->setText(" 02 04");
         click(w.get(), "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList({"Cannot remove SU from the last super user"}));
-        QVERIFY(w->isEditing());
-        QCOMPARE(scalar("select mrights || '|' || pwd from loguser where uid = 'VELMAR'").toString(),
-                 QString(" SU|KWENDO"));
-        // Another super user first: then the rights may go.
-        click(w.get(), "cmdCancel");
+        QVERIFY(w->atRest());
+        // Another manager first: then the rights may go.
         goTo(w.get(), "BOB");
         click(w.get(), "cmdEdit");
         w->txtFields(0)->setText(" 05 SU");
@@ -345,7 +362,22 @@ private slots:
         click(w.get(), "cmdUpdate");
         QVERIFY(w->atRest());
         QCOMPARE(scalar("select mrights from loguser where uid = 'VELMAR'").toString(), QString(" 19"));
-        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+    }
+
+    // The only manager, logged in, clears his own "User Rights": refused.
+    void managerKeepsHisOwnRights()
+    {
+        QCOMPARE(app().gConn->exec("update loguser set urights = ' 02' where uid = 'ALICE'"), 1);
+        QCOMPARE(app().gConn->exec("update loguser set mrights = ' 05' where uid = 'ALICE'"), 1);
+        auto w = open();
+        QCOMPARE(uidShown(w.get()), QString("VELMAR"));
+        click(w.get(), "cmdEdit");
+        w->txtFields(3)->setText("");
+        click(w.get(), "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList({"At least one user must keep the rights to manage users."}));
+        QCOMPARE(scalar("select urights from loguser where uid = 'VELMAR'").toString(), QString(" SU"));
+        click(w.get(), "cmdCancel");
     }
 
     void search_data()
