@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -118,6 +119,27 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
         return failed(e, QStringLiteral("The stay's bill could not be read."));
     if (lines.toLongLong() > 0 || !snapshot.stay.status.trimmed().isEmpty())
         return outcome(R::AlreadyCheckedOut, QString::fromLatin1(CheckedOutText));
+
+    // The parties the bill goes to: the window's choice, else the stay's
+    // own. One that is no longer in the debtor master would be posted as
+    // cash (0) and the bill lost from the party's account.
+    for (const auto &[chosen, column, box] :
+         {std::tuple{request.customer, "customer", "Credit To"}, std::tuple{request.company, "Company", "Company Name"}}) {
+        const QVariant stored = m_conn.scalar(
+            QStringLiteral("select %1 from checkin where CInCode = ?").arg(QLatin1String(column)), {request.stayKey}, &e);
+        const qint64 party = chosen.value_or(stored.isNull() ? 0 : qint64(std::llround(stored.toDouble())));
+        const QVariant known = e.isError() || party == 0
+                                   ? QVariant(1)
+                                   : m_conn.scalar(QStringLiteral("select count(*) from customer where Cucode = ?"),
+                                                   {party}, &e);
+        if (e.isError())
+            return failed(e, QStringLiteral("The stay's party could not be read."));
+        if (known.toLongLong() == 0)
+            return outcome(R::BadInput, QStringLiteral("The stay names party %1 in \"%2\", which is no longer in the "
+                                                       "debtor master: choose the party and check out again.")
+                                            .arg(party)
+                                            .arg(QLatin1String(box)));
+    }
 
     const BillPostingLines bill = BillEngine::RunPosting(snapshot);
     if (!bill.ok)

@@ -767,10 +767,34 @@ void EntryForm::Cancel()
     backAtRest();
 }
 
+bool EntryForm::notInUse(QString *refusal)
+{
+    if (!m_params.usage || !m_rs || !m_rs->isOpen() || m_rs->bof() || m_rs->eof() || !connection())
+        return true;
+    const MasterUsage::Master master = *m_params.usage;
+    QList<MasterUsage::Use> uses;
+    DbError e;
+    const QVariant code = m_rs->value(MasterUsage::CodeColumn(master));
+    if (!MasterUsage::UsesOf(*connection(), master, code.toLongLong(), &uses, &e)) {
+        *refusal = e.description;
+        return false;
+    }
+    if (uses.isEmpty())
+        return true;
+    *refusal = MasterUsage::RefusalText(master, m_rs->value(MasterUsage::NameColumn(master)).toString(), uses);
+    return false;
+}
+
 void EntryForm::Delete()
 {
     if (!deleteAllowed())
         return;
+    // Told before the question; checked again inside the delete.
+    QString refusal;
+    if (!notInUse(&refusal)) {
+        ShowErrorBox(refusal);
+        return;
+    }
     if (ConfirmDelete() != Msg::Yes)
         return;
     if (!m_rs || !m_rs->isOpen()) {
@@ -794,7 +818,7 @@ void EntryForm::deleteConfirmed()
             return;
         }
         QString refusal;
-        if (!checkBeforeDelete(&refusal)) {
+        if (!notInUse(&refusal) || !checkBeforeDelete(&refusal)) {
             ShowErrorBox(refusal);
             return;
         }

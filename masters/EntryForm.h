@@ -19,6 +19,7 @@
 // Controls carry their names as object names: "cmdAdd", "txtFields(1)",
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
+#include "MasterUsage.h"
 #include "WorkingWindow.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class BoundCombo;
 class QLabel;
@@ -82,6 +84,9 @@ struct EntryFormParams {
     int gridLeft = 2640, gridTop = 0, gridWidth = 3255, gridHeight = 1935;  // DataGrid1, twips
     QMap<int, QString> gridCaptions;  // DataGrid1 column captions by position (others: the column name)
     QList<EntryField> fields;
+    // A master whose rows other tables refer to: a row still in use is not
+    // deleted (the refusal names what uses it).
+    std::optional<MasterUsage::Master> usage;
 };
 
 class EntryForm : public QWidget, public WorkingWindow {
@@ -229,6 +234,9 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
+    // Whether the current row is still used (the master's usage); false
+    // with *refusal naming what uses it, or the error.
+    bool notInUse(QString *refusal);
     void unload();
 
     EntryFormParams m_params;

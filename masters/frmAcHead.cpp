@@ -29,6 +29,7 @@ EntryFormParams frmAcHead::parameters()
     };
     EntryField code = field(0, "Accode", "", 840, 1000);
     code.hidden = true;
+    p.usage = MasterUsage::Master::AccountHead;
     p.fields = {code,
                 field(1, "Acname", "Account Name", 840, 3000),
                 field(2, "remark", "Remark", 1200, 3900),

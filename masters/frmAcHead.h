@@ -1,7 +1,8 @@
 #pragma once
 // Account head master: the heads charges and bill lines are posted to, and
 // the three tax rows (table achead). The tax rows (-3..-1) and the fixed
-// heads 0..5 cannot be deleted: postings, bills and reports find them by code.
+// heads 0..5 cannot be deleted: postings, bills and reports find them by code;
+// nor can a head that charges or bill lines use.
 
 #include "EntryForm.h"
 

@@ -44,6 +44,7 @@ EntryFormParams frmCustomer::parameters()
     fdisc.rightAligned = true;
     EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 2040, 900);
     pellan.rightAligned = true;
+    p.usage = MasterUsage::Master::Debtor;
     // Screen order (which is the tab order).
     p.fields = {code,
                 field(1, "Cuname", "Debtor Name", 840),

@@ -54,6 +54,7 @@ EntryFormParams frmRoom::parameters()
     room.rightAligned = false;
     EntryField type = field(9, "status", "Type", 2640, true, 1200);
     type.rightAligned = false;
+    p.usage = MasterUsage::Master::Room;
     // Screen order, which is the tab order; cmbRG ("Room Group", top 1200)
     // comes after the room number.
     p.fields = {code,

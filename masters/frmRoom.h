@@ -2,7 +2,8 @@
 // Room master: the rooms (table roommast) with their group, tariffs and
 // luxury taxes. Typing the first or second tariff fills its luxury tax from
 // the slab table (LuxuryTax.h). The room group box cmbRG lists the room
-// groups by name and stores the chosen group's code in Rgroup.
+// groups by name and stores the chosen group's code in Rgroup. A room that
+// stays or charges use cannot be deleted.
 
 #include "EntryForm.h"
 

@@ -28,6 +28,7 @@ EntryFormParams frmRoomG::parameters()
     code.hidden = true;
     const EntryField name = EntryField::box(1, "Rgname", "Room Group", 1800, 840, 3000);
     const EntryField remark = EntryField::box(2, "remark", "Remark", 1800, 1260, 3900);
+    p.usage = MasterUsage::Master::RoomGroup;
     p.fields = {code, name, remark};
     return p;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Room group master: the room groups (table rgroup). Codes 2 and below are
-// reserved and cannot be deleted.
+// reserved and cannot be deleted, nor can a group rooms or bookings use.
 
 #include "EntryForm.h"
 

@@ -485,6 +485,14 @@ private slots:
         // A charge on the 9th, before the stay: the Preview's refusal again.
         QTest::newRow("charge out of period") << "period" << int(BillPostingResult::OutOfPeriod)
                                               << "1 Transactions out of Check-In and Check-Out period";
+        // The stay is credited to debtor 5, deleted since (the window's
+        // "Credit To" then shows nobody): never posted as cash.
+        QTest::newRow("stay's party gone") << "party gone" << int(BillPostingResult::BadInput)
+                                           << "The stay names party 5 in \"Credit To\", which is no longer in the "
+                                              "debtor master: choose the party and check out again.";
+        QTest::newRow("chosen company gone") << "company gone" << int(BillPostingResult::BadInput)
+                                             << "The stay names party 9 in \"Company Name\", which is no longer in "
+                                                "the debtor master: choose the party and check out again.";
     }
     void refusalsWriteNothing()
     {
@@ -515,6 +523,11 @@ private slots:
             exec("update checkin set Cdate = ? where CInCode = 7", {f.conn().bindDate(QDate(2024, 3, 11))});
         else if (what == "period")
             f.charge(12, 7, 9, 1, 10);
+        else if (what == "party gone") {
+            exec("update checkin set customer = 5 where CInCode = 7");
+            exec("delete from customer where Cucode = 5");
+        } else if (what == "company gone")
+            r.company = 9;
         const BillPostingResult res = BillPosting(f.conn()).post(r);
         QCOMPARE(int(res.outcome), outcome);
         QCOMPARE(res.message, message);

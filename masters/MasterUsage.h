@@ -1,0 +1,40 @@
+#pragma once
+// What still uses a master row: the rooms and bookings of a room group, the
+// stays and charges of a room, the charges and bill lines of an account
+// head, the stays, bookings, bills and receipts of a debtor. A row in use is
+// not deleted: the reports and bills that name it would lose it. A rename
+// is always allowed (everything refers to the code).
+
+#include "DbError.h"
+
+#include <QList>
+#include <QString>
+
+class Connection;
+
+namespace MasterUsage {
+
+enum class Master { RoomGroup, Room, AccountHead, Debtor };
+
+// One kind of row that uses the master row, and how many.
+struct Use {
+    QString singular, plural;  // "bill", "bills"
+    qint64 count = 0;
+};
+
+// The uses of the master row with this code, kinds with none left out, in a
+// fixed order. Inside a transaction the master row is held first (on
+// PostgreSQL a row lock; SQLite's transaction holds the write lock), so a
+// stay that takes a room at another terminal waits for the delete.
+bool UsesOf(Connection &conn, Master master, qint64 code, QList<Use> *uses, DbError *error = nullptr);
+
+// "Debtor 'Brook Tours' is used by 1 stay and 6 bills: it cannot be
+// deleted."
+QString RefusalText(Master master, const QString &name, const QList<Use> &uses);
+
+// The master row's table, code column and name column.
+QString Table(Master master);
+QString CodeColumn(Master master);
+QString NameColumn(Master master);
+
+} // namespace MasterUsage
