@@ -7,6 +7,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FieldRules.h"
 #include "KeyPreview.h"
 #include "Numbering.h"
 #include "RecordSet.h"
@@ -660,6 +661,22 @@ bool EntryForm::writeBoxesToRow()
     return true;
 }
 
+bool EntryForm::checkFields()
+{
+    for (const EntryField &f : m_params.fields) {
+        QLineEdit *box = txtFields(f.index);
+        if (!box || (!f.required && !f.percent))
+            continue;
+        const QString refusal = FieldRules::Refusal(f.label, box->text(), f.required, f.percent);
+        if (!refusal.isEmpty()) {
+            ShowErrorBox(refusal);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EntryForm::takeCodeForSave(QString *error)
 {
     // The number is taken inside the saving transaction. When another
@@ -717,7 +734,7 @@ bool EntryForm::Update()
         return false;
     }
     if (!atRest()) {
-        if (!validate())
+        if (!checkFields() || !validate())
             return false;
         if (!writeBoxesToRow())
             return false;

@@ -53,6 +53,8 @@ struct EntryField {
     int labelLeft = 120, labelWidth = 1600;
     bool hidden = false;
     bool rightAligned = false;
+    bool required = false;   // a row is not saved with this box empty
+    bool percent = false;    // a value here lies between 0 and 100
 
     // A labelled box at left/top with its width (twips).
     static EntryField box(int index, const char *column, const char *label, int left, int top, int width)
@@ -64,6 +66,13 @@ struct EntryField {
         f.left = left;
         f.top = top;
         f.width = width;
+        return f;
+    }
+    // The same box, which a row may not be saved without.
+    EntryField asRequired() const
+    {
+        EntryField f = *this;
+        f.required = true;
         return f;
     }
 };
@@ -234,6 +243,9 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
+    // The field rules of the boxes (required, percent); false with the
+    // refusal shown and the focus in the box.
+    bool checkFields();
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);

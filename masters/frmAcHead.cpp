@@ -31,7 +31,7 @@ EntryFormParams frmAcHead::parameters()
     code.hidden = true;
     p.usage = MasterUsage::Master::AccountHead;
     p.fields = {code,
-                field(1, "Acname", "Account Name", 840, 3000),
+                field(1, "Acname", "Account Name", 840, 3000).asRequired(),
                 field(2, "remark", "Remark", 1200, 3900),
                 field(3, "PellanCode", "Pellan Code", 1560, 1000),
                 field(4, "TallyAcName", "Tally A/c Name", 1920, 3900)};

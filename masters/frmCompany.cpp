@@ -42,7 +42,7 @@ EntryFormParams frmCompany::parameters()
     EntryField code = field(0, "code", "", 840, 2040, 1000);
     code.hidden = true;
     p.fields = {code,
-                field(1, "name", "Company Name", 840),
+                field(1, "name", "Company Name", 840).asRequired(),
                 field(2, "add1", "Address", 1200),
                 field(3, "add2", "", 1500),
                 field(4, "add3", "", 1800),

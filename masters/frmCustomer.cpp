@@ -38,16 +38,18 @@ EntryFormParams frmCustomer::parameters()
     code.hidden = true;
     EntryField disc = field(8, "Disc", "Disc % on Rooms", 3240, 2040, 900);
     disc.rightAligned = true;
+    disc.percent = true;
     EntryField fdisc = field(9, "FDisc", "Disc % on Food", 3240, 4800, 900);
     fdisc.labelLeft = 3000;
     fdisc.labelWidth = 1750;
     fdisc.rightAligned = true;
+    fdisc.percent = true;
     EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 2040, 900);
     pellan.rightAligned = true;
     p.usage = MasterUsage::Master::Debtor;
     // Screen order (which is the tab order).
     p.fields = {code,
-                field(1, "Cuname", "Debtor Name", 840),
+                field(1, "Cuname", "Debtor Name", 840).asRequired(),
                 field(2, "addr", "Address", 1200),
                 field(4, "addr1", "", 1500),
                 field(6, "Contact", "Contact Person", 1860),

@@ -49,7 +49,7 @@ EntryFormParams frmGuest::parameters()
     code.hidden = true;
     // Row 1 is the firm box's. Screen order is the tab order.
     p.fields = {code,
-                field(1, "CuName", "Guest Name", 0),
+                field(1, "CuName", "Guest Name", 0).asRequired(),
                 field(2, "addr", "Address", 2),
                 field(4, "addr1", "", 3),
                 field(7, "Phone", "Phone", 4),

@@ -50,7 +50,7 @@ EntryFormParams frmRoom::parameters()
     };
     EntryField code = field(0, "Rocode", "", 840);
     code.hidden = true;
-    EntryField room = field(1, "Roname", "Room No.", 840, false, 2000);
+    EntryField room = field(1, "Roname", "Room No.", 840, false, 2000).asRequired();
     room.rightAligned = false;
     EntryField type = field(9, "status", "Type", 2640, true, 1200);
     type.rightAligned = false;

@@ -26,7 +26,7 @@ EntryFormParams frmRoomG::parameters()
 
     EntryField code = EntryField::box(0, "Rgcode", "", 1800, 840, 1000);
     code.hidden = true;
-    const EntryField name = EntryField::box(1, "Rgname", "Room Group", 1800, 840, 3000);
+    const EntryField name = EntryField::box(1, "Rgname", "Room Group", 1800, 840, 3000).asRequired();
     const EntryField remark = EntryField::box(2, "remark", "Remark", 1800, 1260, 3900);
     p.usage = MasterUsage::Master::RoomGroup;
     p.fields = {code, name, remark};

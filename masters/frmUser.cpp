@@ -43,7 +43,7 @@ EntryFormParams frmUser::parameters()
         return EntryField::box(index, column, label, 1800, top, width);
     };
     // Screen order (which is the tab order).
-    p.fields = {field(1, "UID", "User Name", 840, 3000),
+    p.fields = {field(1, "UID", "User Name", 840, 3000).asRequired(),
                 field(2, "PWD", "Password", 1200, 3000),
                 field(3, "urights", "User Rights", 1560, 3900),
                 field(0, "mrights", "Module Rights", 1920, 4200)};

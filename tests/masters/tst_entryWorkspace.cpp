@@ -141,7 +141,7 @@ private slots:
                                       << "achead" << "Accode" << QVariant(90);
         QTest::newRow("debtor") << "frmCustomer"
                                 << "insert into customer (Cucode, Cuname, addr, Disc, FDisc, PellanCode) "
-                                   "values (5, 'Brook Tours', 'Hill Road', 12.3456789, 100000.55, 987654321)"
+                                   "values (5, 'Brook Tours', 'Hill Road', 12.3456789, 99.12345678, 987654321)"
                                 << "customer" << "Cucode" << QVariant(5);
         QTest::newRow("guest") << "frmGuest"
                                << "insert into guest (CuName, firm, addr, GuestPref) values ('Mira Sen', 77, "
