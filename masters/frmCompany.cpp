@@ -90,6 +90,21 @@ Connection *frmCompany::connection() const
     return m_listOpen ? &m_list : nullptr;
 }
 
+bool frmCompany::validate()
+{
+    // A data source name is bound only when the login could open it and
+    // work there; a name left as it was is written back as read.
+    QLineEdit *box = txtFields(8);
+    if (!box || box->text().trimmed().isEmpty() || !(isAdding() || boxChanged(8)))
+        return true;
+    QString why;
+    if (DataSourceCreation::isCompanyDatabase(box->text().trimmed(), &why))
+        return true;
+    ShowErrorBox(why);
+    box->setFocus();
+    return false;
+}
+
 void frmCompany::SwitchEntryState(bool rest)
 {
     EntryForm::SwitchEntryState(rest);
@@ -115,23 +130,23 @@ void frmCompany::CreateDataSource()
     while (path.endsWith(QLatin1Char(' ')))
         path.chop(1);
 
-    // The file is examined before anything is registered: a company list
-    // (or a file that is no database) leaves no data source behind.
-    bool isList = false;
-    QString error;
-    if (!DataSourceCreation::isCompanyList(path, &isList, &error)) {
-        ShowErrorBox(error);
-        return;
-    }
-    if (isList) {
-        dialogs->msgBox(QLatin1String(DataSourceCreation::RefusedText), Msg::Critical);
+    // The file is examined before anything is registered: a company list,
+    // or a file that is no company database, leaves no data source behind.
+    QString refusal;
+    bool companyList = false;
+    if (!DataSourceCreation::checkDataFile(path, &refusal, &companyList)) {
+        if (companyList)
+            dialogs->msgBox(refusal, Msg::Critical);
+        else
+            ShowErrorBox(refusal);
         return;
     }
 
     // A name that already stands for another file is refused rather than
     // re-pointed: the other company keeps its data.
-    if (!DataSourceCreation::create(name, path)) {
-        dialogs->msgBox(QLatin1String(DataSourceCreation::FailedText), Msg::Critical,
+    QString reason;
+    if (!DataSourceCreation::create(name, path, &reason)) {
+        dialogs->msgBox(DataSourceCreation::failedText(reason), Msg::Critical,
                         QLatin1String(DataSourceCreation::FailedTitle));
         return;
     }

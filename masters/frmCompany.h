@@ -2,7 +2,8 @@
 // Company list master: the companies users can log in to (table DRCOMP of
 // the company-list database named by the login value gSysPath, opened on its
 // own connection). "Crea&te" registers the data source of a company data
-// file and puts its connection string into the data source name box.
+// file and puts its connection string into the data source name box; a data
+// source name is saved only when the login could open it and work there.
 
 #include "EntryForm.h"
 
@@ -23,6 +24,7 @@ public:
 
 protected:
     Connection *connection() const override;
+    bool validate() override;
 
 private:
     mutable Connection m_list;

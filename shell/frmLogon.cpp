@@ -272,10 +272,15 @@ void frmLogon::cmdOK_Click()
                 + QStringLiteral(";") + QStringLiteral("\n")
                 + QStringLiteral(" Click \"Yes\" if you like to select Data File or else Click \"No\" to "
                                  "continue with default Data ?");
+            // The company keeps its connection string unless the user
+            // confirms the new one: the failure may pass (a server down
+            // for a moment).
+            m_rebindAfterFailure = true;
             if (dialogs->msgBox(text, Msg::YesNo) == Msg::Yes)
                 SelectDataFile();
             else
                 UseDefaultDataFile();
+            m_rebindAfterFailure = false;
             return;
         }
         ShowErrorBox(error.number, QStringLiteral(" "), error.description);
@@ -391,7 +396,11 @@ void frmLogon::keyF8()
     const QString file = app().dialogs->openFile(request);
     if (file.isEmpty())
         return;
-    WriteIni(QStringLiteral("System"), QStringLiteral("SysPath"), file);
+    if (!WriteIni(QStringLiteral("System"), QStringLiteral("SysPath"), file)) {
+        app().dialogs->msgBox(QStringLiteral("The settings could not be saved to \"%1\".").arg(app().iniPath()),
+                              Msg::OkOnly | Msg::Exclamation);
+        return;
+    }
     app().dialogs->msgBox(QStringLiteral("Data Connection File Selected Successfully.."));
 }
 
@@ -430,16 +439,13 @@ void frmLogon::bindCompanyToDataFile(const QString &name, const QString &chosenP
     while (path.endsWith(QLatin1Char(' ')))
         path.chop(1);
 
-    // A company list is no company database. The file is checked before
-    // anything is registered, so a refused file leaves nothing behind.
-    bool isList = false;
-    QString error;
-    if (!DataSourceCreation::isCompanyList(path, &isList, &error)) {
-        dialogs->msgBox(error);
-        return;
-    }
-    if (isList) {
-        dialogs->msgBox(QLatin1String(DataSourceCreation::RefusedText), Msg::Critical);
+    // The file is checked before anything is registered, so a refused file
+    // leaves nothing behind: a company list, or a file the login could not
+    // work on.
+    QString refusal;
+    bool companyList = false;
+    if (!DataSourceCreation::checkDataFile(path, &refusal, &companyList)) {
+        dialogs->msgBox(refusal, companyList ? Msg::Critical : Msg::OkOnly);
         return;
     }
 
@@ -449,22 +455,42 @@ void frmLogon::bindCompanyToDataFile(const QString &name, const QString &chosenP
         dialogs->msgBox(QStringLiteral("No company is selected."));
         return;
     }
+    Connection list(app().gSysPath, app().programDir);
+    DbError dbError;
+    if (!list.open(&dbError)) {
+        dialogs->msgBox(dbError.description);
+        return;
+    }
+    const QString newDirName = QStringLiteral("DSN=") + name;
+    if (m_rebindAfterFailure) {
+        // After a failed connection the company is bound elsewhere only
+        // when the user says so, knowing both places.
+        const QString oldDirName =
+            list.scalar(QStringLiteral("select DIRNAME from DRCOMP where code = ?"), {code}, &dbError).toString();
+        if (dbError.isError()) {
+            dialogs->msgBox(dbError.description);
+            return;
+        }
+        if (oldDirName != newDirName
+            && dialogs->msgBox(QStringLiteral("Company \"%1\" uses \"%2\", which could not be opened.\n"
+                                              "Use \"%3\" (%4) for it from now on?")
+                                   .arg(cboDSNList->currentText(), DataSourceCreation::shownTarget(oldDirName),
+                                        newDirName, path),
+                               Msg::YesNo | Msg::Question)
+                   != Msg::Yes)
+            return;
+    }
 
     // The company is bound to the data source only when the data source
     // stands for this file: a refused registration (the name already stands
     // for another company's file) must not re-point the company.
     QString reason;
     if (!DataSourceCreation::create(name, path, &reason)) {
-        dialogs->msgBox(QLatin1String(DataSourceCreation::FailedText), Msg::Critical,
+        dialogs->msgBox(DataSourceCreation::failedText(reason), Msg::Critical,
                         QLatin1String(DataSourceCreation::FailedTitle));
         return;
     }
-    Connection list(app().gSysPath, app().programDir);
-    DbError dbError;
-    if (!list.open(&dbError)
-        || list.exec(QStringLiteral("update DRCOMP set DIRNAME = ? where code = ?"),
-                     {QStringLiteral("DSN=") + name, code}, &dbError)
-            < 0) {
+    if (list.exec(QStringLiteral("update DRCOMP set DIRNAME = ? where code = ?"), {newDirName, code}, &dbError) < 0) {
         dialogs->msgBox(dbError.description);
         return;
     }

@@ -59,6 +59,9 @@ private:
     KeyPreview *m_keys = nullptr;
 
     bool m_firstActivation = false;
+    // The data-file choice runs after the company's database could not be
+    // opened: binding it elsewhere needs the user's yes.
+    bool m_rebindAfterFailure = false;
     // Our own message box closing re-activates the window; that activation
     // must not fill the list again (or show the same error again).
     bool m_ignoreNextActivation = false;

@@ -215,7 +215,8 @@ bool DataSourceList::add(const QString &name, const QString &driver, const QStri
     QString drv = stripBraces(valueOf(attrs, QStringLiteral("DRIVER")));
     if (drv.isEmpty())
         drv = stripBraces(driver);
-    QString dbq = valueOf(attrs, QStringLiteral("DBQ"));
+    // A path quoted in braces (it holds ";") is kept whole, without them.
+    QString dbq = stripBraces(valueOf(attrs, QStringLiteral("DBQ")));
     const QString connect = valueOf(attrs, QStringLiteral("CONNECT"));
     if (dbq.isEmpty() && connect.isEmpty()) {
         if (reason)

@@ -231,8 +231,9 @@ private slots:
             << "DSN=Old.mdb" << "Company.mdb" << "";
         // The name stands for another company's file: refused, not re-pointed.
         QTest::newRow("name taken by another file")
-            << "other/VELMarData.mdb" << "DSN Creation Failed ... " << int(Msg::Critical) << "DSN Creation"
-            << "DSN=Old.mdb" << "VELMarData.mdb" << "VELMarData.mdb";
+            << "other/VELMarData.mdb"
+            << "DSN Creation Failed ... Data source \"VELMarData.mdb\" already exists for %DIR%/VELMarData.mdb"
+            << int(Msg::Critical) << "DSN Creation" << "DSN=Old.mdb" << "VELMarData.mdb" << "VELMarData.mdb";
         QTest::newRow("same file again") << "VELMarData.mdb" << "DSN Created Successfully" << 0 << ""
                                          << "DSN=VELMarData.mdb" << "VELMarData.mdb" << "VELMarData.mdb";
         QTest::newRow("cancelled") << "" << "" << 0 << "" << "DSN=Old.mdb" << "" << "";
@@ -247,6 +248,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, dsn);
         QFETCH(QString, dsnFile);
+        message.replace("%DIR%", QFileInfo(env->dir()).canonicalFilePath());
         QDir(env->dir()).mkpath("branch");
         QDir(env->dir()).mkpath("other");
         if (file.startsWith("branch/") || file.startsWith("other/"))
@@ -314,6 +316,73 @@ private slots:
         QVERIFY(w->atRest());
         QCOMPARE(w->txtFields(8)->text(), QString("DSN=VELMarData.mdb"));
         QCOMPARE(stored(1, "DIRNAME").toString(), QString("DSN=VELMarData.mdb"));
+    }
+
+    // Save binds a data source name only when the login could open it and
+    // work there, saying why not; the row keeps its former name. A name
+    // left as it was is written back as read, whatever it stands for.
+    void saveChecksTheDataSource_data()
+    {
+        QTest::addColumn<QString>("typed");   // %DIR% = the program folder
+        QTest::addColumn<QString>("refusal"); // "" = saved
+        QTest::newRow("unknown data source")
+            << "DSN=Missing.mdb"
+            << "The data source \"DSN=Missing.mdb\" cannot be opened: Data source name not found: 'Missing.mdb'.";
+        QTest::newRow("missing file") << "%DIR%/gone.mdb"
+                                      << "The data source \"%DIR%/gone.mdb\" cannot be opened: Could not find file "
+                                         "'%DIR%/gone.mdb'.";
+        QTest::newRow("the company list") << "%DIR%/Company.mdb"
+                                          << "The data source \"%DIR%/Company.mdb\" is a company list, not a company "
+                                             "database.";
+        QTest::newRow("another program's database")
+            << "%DIR%/notes.db" << "The data source \"%DIR%/notes.db\" is not a company database: it has no table "
+                                   "rgroup, roommast, ltrate.";
+        QTest::newRow("a server that does not answer")
+            << "postgresql://clerk:s3cret@127.0.0.1:1/hotel"
+            << "The data source \"postgresql://clerk:***@127.0.0.1:1/hotel\" cannot be opened: ";
+        QTest::newRow("a company database file") << "%DIR%/branch/Branch.mdb" << "";
+        QTest::newRow("its data source") << "DSN=VELMarData.mdb" << "";
+        QTest::newRow("none yet") << "" << "";
+    }
+    void saveChecksTheDataSource()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const QString dir = env->dir();
+        typed.replace("%DIR%", dir);
+        refusal.replace("%DIR%", dir);
+        QDir(dir).mkpath("branch");
+        env->makeCompanyDatabase("branch/Branch.mdb");
+        {
+            Connection notes(env->makeDatabase({"create table notes (id integer)"}));
+            QVERIFY(QFile::rename(notes.connectionString(), env->path("notes.db")));
+        }
+        QCOMPARE(list().exec("update DRCOMP set DIRNAME = 'DSN=Old.mdb', telephone = '1'"), 1);
+
+        auto w = open();
+        // The legacy name, not changed: the edit saves.
+        w->Edit();
+        w->txtFields(5)->setText("0471");
+        QVERIFY(w->Update());
+        QCOMPARE(stored(1, "telephone").toString(), QString("0471"));
+        QCOMPARE(stored(1, "DIRNAME").toString(), QString("DSN=Old.mdb"));
+
+        w->Edit();
+        w->txtFields(8)->setText(typed);
+        const bool saved = w->Update();
+        QCOMPARE(saved, refusal.isEmpty());
+        if (saved) {
+            QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(stored(1, "DIRNAME").toString(), typed);
+            return;
+        }
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(refusal), qPrintable(env->dialogs.lastMessage()));
+        QVERIFY(!env->dialogs.lastMessage().contains("s3cret"));
+        QVERIFY(w->isEditing());
+        QCOMPARE(w->txtFields(8)->text(), typed);
+        QCOMPARE(stored(1, "DIRNAME").toString(), QString("DSN=Old.mdb"));
+        w->Cancel();
     }
 
     // Delete asks first; Yes takes the row out of the company list and

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -79,6 +80,7 @@ private slots:
     void unknownDataSourceOffersTheDataFileChoice_data();
     void unknownDataSourceOffersTheDataFileChoice();
     void dataFileChoiceRefusals();
+    void dataFilePathsKeptWhole();
     void keys();
     void layout();
 };
@@ -312,22 +314,34 @@ void TestLogon::unknownDataSourceOffersTheDataFileChoice_data()
 {
     QTest::addColumn<bool>("chooseFile");
     QTest::addColumn<QString>("file");  // relative to the program folder
-    QTest::newRow("No: the default data file") << false << "VELMarData.mdb";
-    QTest::newRow("Yes: a file in another folder") << true << "data/Hotel Data 2026.mdb";
+    QTest::addColumn<QString>("oldDirName");
+    QTest::addColumn<int>("confirm");   // answer to the question naming both
+    QTest::newRow("No: the default data file") << false << "VELMarData.mdb" << "DSN=Nowhere" << int(Msg::Yes);
+    QTest::newRow("Yes: a file in another folder") << true << "data/Hotel Data 2026.mdb" << "DSN=Nowhere"
+                                                   << int(Msg::Yes);
+    // A server that does not answer may answer again: the company stays
+    // bound to it unless the user says otherwise (its password not shown).
+    QTest::newRow("No: the server kept") << false << "VELMarData.mdb"
+                                         << "postgresql://clerk:s3cret@127.0.0.1:1/hotel" << int(Msg::No);
+    QTest::newRow("Yes: the server kept") << true << "data/Hotel Data 2026.mdb"
+                                          << "postgresql://clerk:s3cret@127.0.0.1:1/hotel" << int(Msg::No);
 }
 
 void TestLogon::unknownDataSourceOffersTheDataFileChoice()
 {
     QFETCH(bool, chooseFile);
     QFETCH(QString, file);
+    QFETCH(QString, oldDirName);
+    QFETCH(int, confirm);
     TestEnv env;
     QDir(env.dir()).mkpath(QStringLiteral("data"));
     const QString dbFile = env.makeCompanyDatabaseFile(file);
-    env.addCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("DSN=Nowhere"));
+    env.addCompany(QStringLiteral("Velmar Hotel"), oldDirName);
     Window win;
     env.dialogs.answer(chooseFile ? Msg::Yes : Msg::No);
     if (chooseFile)
         env.dialogs.chooseFile(dbFile);
+    env.dialogs.answer(confirm);
     win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
 
     const QString name = QFileInfo(dbFile).fileName();
@@ -342,7 +356,22 @@ void TestLogon::unknownDataSourceOffersTheDataFileChoice()
     if (chooseFile) {
         QCOMPARE(env.dialogs.shown.at(1).kind, ShownBox::OpenFile);
         QCOMPARE(env.dialogs.shown.at(1).file.title, QStringLiteral("Select Data File Name"));
-        QCOMPARE(env.dialogs.shown.at(1).file.initialFile, QStringLiteral("DSN=Nowhere"));
+        QCOMPARE(env.dialogs.shown.at(1).file.initialFile, oldDirName);
+    }
+    // The new binding is asked for by both names.
+    const QString shownOld = oldDirName.startsWith("postgresql") ? "postgresql://clerk:***@127.0.0.1:1/hotel"
+                                                                 : oldDirName;
+    const ShownBox rebind = env.dialogs.shown.at(chooseFile ? 2 : 1);
+    QCOMPARE(rebind.text, QStringLiteral("Company \"Velmar Hotel\" uses \"%1\", which could not be opened.\n"
+                                         "Use \"DSN=%2\" (%3) for it from now on?")
+                              .arg(shownOld, name, dbFile));
+    QCOMPARE(Msg::buttonsOf(rebind.style), int(Msg::YesNo));
+    if (confirm == Msg::No) {
+        QCOMPARE(env.dialogs.shown.size(), chooseFile ? 3 : 2);
+        QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), oldDirName);
+        QVERIFY(!DataSourceList(env.dir()).find(name).has_value());
+        QVERIFY(env.dialogs.allAnswersUsed());
+        return;
     }
     QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("DSN Created Successfully"));
     QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), QStringLiteral("DSN=") + name);
@@ -396,11 +425,65 @@ void TestLogon::dataFileChoiceRefusals()
     env.dialogs.chooseFile(sameName);
     QTest::keyClick(win.w, Qt::Key_F12);
     const ShownBox failed = env.dialogs.shown.last();
-    QCOMPARE(failed.text, QStringLiteral("DSN Creation Failed ... "));
+    // The refusal says why.
+    QVERIFY2(failed.text.startsWith(
+                 QStringLiteral("DSN Creation Failed ... Data source \"main.mdb\" already exists for ")),
+             qPrintable(failed.text));
     QCOMPARE(failed.title, QStringLiteral("DSN Creation"));
     QCOMPARE(Msg::iconOf(failed.style), int(Msg::Critical));
     QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
     QVERIFY(env.guard.found.isEmpty());
+}
+
+// A data file in a folder whose name holds ";" is registered with its whole
+// path and logs in; a file name with ";" cannot name a data source and the
+// refusal says so; a database without the company's tables is refused with
+// the reason, and nothing of either is registered or bound.
+void TestLogon::dataFilePathsKeptWhole()
+{
+    TestEnv env;
+    env.makeReadyCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("main.mdb"));
+    const QString before = QStringLiteral("DSN=main.mdb");
+    QDir(env.dir()).mkpath(QStringLiteral("a;b"));
+    const QString inFolder = env.makeCompanyDatabaseFile(QStringLiteral("a;b/Lake View.mdb"));
+    const QString named = env.makeCompanyDatabaseFile(QStringLiteral("x;y.mdb"));
+    Window win;
+
+    env.dialogs.answer(Msg::Yes);
+    env.dialogs.chooseFile(named);
+    QTest::keyClick(win.w, Qt::Key_F12);
+    QCOMPARE(env.dialogs.lastMessage(),
+             QStringLiteral("DSN Creation Failed ... The file name \"x;y.mdb\" holds \";\", which a data source "
+                            "name cannot hold."));
+    QCOMPARE(env.dialogs.shown.last().title, QStringLiteral("DSN Creation"));
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+
+    // Another program's database file (made as a file on SQLite only).
+    if (!env.onPostgres()) {
+        const QString foreign = env.path(QStringLiteral("foreign.mdb"));
+        QVERIFY(QFile::copy(env.makeDatabase({QStringLiteral("create table notes (id integer, txt varchar(20))")}),
+                            foreign));
+        env.dialogs.clear();
+        env.dialogs.answer(Msg::Yes);
+        env.dialogs.chooseFile(foreign);
+        QTest::keyClick(win.w, Qt::Key_F12);
+        QVERIFY2(env.dialogs.lastMessage().contains(QStringLiteral("is not a company database")),
+                 qPrintable(env.dialogs.lastMessage()));
+        QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
+        QVERIFY(!DataSourceList(env.dir()).find(QStringLiteral("foreign.mdb")).has_value());
+    }
+
+    env.dialogs.clear();
+    env.dialogs.answer(Msg::Yes);
+    env.dialogs.chooseFile(inFolder);
+    QTest::keyClick(win.w, Qt::Key_F12);
+    QCOMPARE(env.dialogs.lastMessage(), QStringLiteral("DSN Created Successfully"));
+    QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), QStringLiteral("DSN=Lake View.mdb"));
+    QCOMPARE(DataSourceList(env.dir()).find(QStringLiteral("Lake View.mdb"))->dbq, inFolder);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=Lake View.mdb"));
+    QVERIFY(env.ctx.gConn && env.ctx.gConn->isOpen());
 }
 
 void TestLogon::keys()
@@ -439,6 +522,16 @@ void TestLogon::keys()
     env.dialogs.clear();
     QTest::keyClick(win.pwd, Qt::Key_F8);
     QCOMPARE(env.dialogs.messages().size(), 0);
+
+    // A settings file that cannot be written is reported, not a success.
+    QVERIFY(QFile::remove(env.ctx.iniPath()));
+    QVERIFY(QDir(env.dir()).mkdir(QStringLiteral("Velmar.ini")));  // a folder where the file should be
+    env.dialogs.chooseFile(QStringLiteral("/srv/hotel/Other List.mdb"));
+    QTest::keyClick(win.pwd, Qt::Key_F8);
+    QCOMPARE(env.dialogs.messages(),
+             QStringList{QStringLiteral("The settings could not be saved to \"%1\".").arg(env.ctx.iniPath())});
+    QCOMPARE(Msg::iconOf(env.dialogs.shown.last().style), int(Msg::Exclamation));
+    QVERIFY(QDir(env.dir()).rmdir(QStringLiteral("Velmar.ini")));
 
     // Esc ends the application.
     QTest::keyClick(win.pwd, Qt::Key_Escape);
