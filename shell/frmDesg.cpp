@@ -711,7 +711,16 @@ bool frmDesg::saveReport()
 {
     if (!m_report)
         return false;
+    // The file is written only when the loader every print goes through
+    // reads the layout back; otherwise it keeps what it holds.
     QString error;
+    ReportLayout readBack;
+    if (!readBack.fromXml(m_report->toXml(), &error)) {
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
+                     QStringLiteral("The layout cannot be saved to \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(m_path), error));
+        return false;
+    }
     if (!m_report->saveFile(m_path, &error)) {
         ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), error);
         return false;

@@ -128,6 +128,7 @@ private slots:
     void propertyEditsAreSaved();
     void addAndDeleteObjects();
     void saveFailureKeepsEdits();
+    void unreadableLayoutNotSaved();
     void unsavedEditsAtClose_data();
     void unsavedEditsAtClose();
     void sampleDataFillsEveryField();
@@ -416,6 +417,43 @@ void TestFrmDesg::saveFailureKeepsEdits()
     ReportLayout saved;
     QVERIFY(saved.loadFile(path, nullptr));
     QCOMPARE(saved.object("TXTTEXT1")->text, QStringLiteral("New heading"));
+}
+
+// A field set to "(by name)" without a name cannot be read back by the
+// loader every print uses: the save is refused with the loader's reason and
+// the file keeps every byte; once the field has a name it saves.
+void TestFrmDesg::unreadableLayoutNotSaved()
+{
+    TestEnv env;
+    const QString small = env.path(QStringLiteral("Small.rpt"));
+    writeFile(small, SmallLayout);
+    frmDesg w;
+    QVERIFY(openThroughDialog(env, w, small));
+    QVERIFY(w.selectObject(QStringLiteral("fldAmount")));
+    child<QSpinBox>(w, "txtColumn")->setValue(0);
+    QCOMPARE(child<QSpinBox>(w, "txtColumn")->text(), QStringLiteral("(by name)"));
+    QCOMPARE(child<QLineEdit>(w, "txtField")->text(), QString());
+    env.dialogs.clear();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(env.dialogs.messages().size(), 1);
+    const QString refusal = env.dialogs.lastMessage();
+    QVERIFY2(refusal.startsWith(QStringLiteral("20507  The layout cannot be saved to \"%1\": ").arg(small)),
+             qPrintable(refusal));
+    ReportLayout probe;
+    QString why;
+    QVERIFY(!probe.fromXml(w.layout()->toXml(), &why));
+    QVERIFY(refusal.endsWith(why));
+    QFile file(small);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(SmallLayout));
+    file.close();
+    QVERIFY(w.isModified());
+
+    typeInto(child<QLineEdit>(w, "txtField"), QStringLiteral("Amount"));
+    QVERIFY(w.saveReport());
+    ReportLayout saved;
+    QVERIFY(saved.loadFile(small, nullptr));
+    QCOMPARE(saved.object("fldAmount")->field, QStringLiteral("Amount"));
 }
 
 void TestFrmDesg::unsavedEditsAtClose_data()
