@@ -243,13 +243,20 @@ void frmPrint::exportReport()
     FileDialogRequest request;
     request.title = QStringLiteral("Export");
     request.filter = QStringLiteral("PDF|*.pdf|Rich Text|*.rtf");
-    const QString path = app().dialogs->saveFile(request);
+    int filter = -1;
+    QString path = app().dialogs->saveFileAs(request, &filter);
     if (path.isEmpty())
         return;
+    // The chosen filter decides the format (a dialog that cannot tell: the
+    // typed extension), and the file gets the format's extension when the
+    // name lacks it.
+    const bool rtf = filter >= 0 ? filter == 1
+                                 : QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+    const QString extension = rtf ? QStringLiteral("rtf") : QStringLiteral("pdf");
+    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + extension;
     QString error;
-    const bool ok = QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0
-                        ? m_report->exportRtf(path, &error)
-                        : m_report->exportPdf(path, &error);
+    const bool ok = rtf ? m_report->exportRtf(path, &error) : m_report->exportPdf(path, &error);
     if (!ok)
         app().dialogs->msgBox(error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,
                               Msg::Exclamation);

@@ -67,6 +67,14 @@ public:
     // File dialogs: the chosen full path, or "" when cancelled.
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
+    // A save dialog that also tells which of the request's filters (the
+    // description|pattern pairs, counted from 0) the user chose; -1 when
+    // the dialog cannot tell.
+    virtual QString saveFileAs(const FileDialogRequest &request, int *chosenFilter)
+    {
+        *chosenFilter = -1;
+        return saveFile(request);
+    }
 
     // The printer set-up dialog: printer, paper, orientation and copies.
     // Gives whether it was confirmed; then request holds the choice. A

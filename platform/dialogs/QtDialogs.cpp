@@ -167,6 +167,16 @@ QString QtDialogs::saveFile(const FileDialogRequest &request)
                                         toQtFileFilter(request.filter));
 }
 
+QString QtDialogs::saveFileAs(const FileDialogRequest &request, int *chosenFilter)
+{
+    const QString filters = toQtFileFilter(request.filter);
+    QString selected;
+    const QString path = QFileDialog::getSaveFileName(parentWidget(), titleText(request.title), startPath(request),
+                                                      filters, &selected);
+    *chosenFilter = selected.isEmpty() ? -1 : int(filters.split(QStringLiteral(";;")).indexOf(selected));
+    return path;
+}
+
 bool QtDialogs::printerSetup(PrinterSetupRequest &request)
 {
     QPrinterInfo info = QPrinterInfo::printerInfo(request.printerName);

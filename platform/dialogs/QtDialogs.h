@@ -12,6 +12,7 @@ public:
                      const QString &defaultText = QString(), bool *ok = nullptr) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    QString saveFileAs(const FileDialogRequest &request, int *chosenFilter) override;
     bool printerSetup(PrinterSetupRequest &request) override;
     int listChoice(const QString &title, const QStringList &items, int current = -1) override;
 

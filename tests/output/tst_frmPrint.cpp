@@ -110,6 +110,8 @@ private slots:
     void viewerPrintsAsSetUp();
     void laterReportClearsTheBillTag();
     void billLogsIntoItsOwnCompany();
+    void exportFollowsTheChosenFilter_data();
+    void exportFollowsTheChosenFilter();
     void unprintedLogsNothing_data();
     void unprintedLogsNothing();
     void failingLogStillPrints();
@@ -256,6 +258,45 @@ void TestFrmPrint::billLogsIntoItsOwnCompany()
     QCOMPARE(logRows().size(), 0);
     const QVariant row = firstConn->scalar(QStringLiteral("select USID || '|' || RegNo from InvoicePrintRep"));
     QCOMPARE(row.toString(), QStringLiteral("NIGHT|7"));
+}
+
+void TestFrmPrint::exportFollowsTheChosenFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");     // 0 PDF, 1 rich text
+    QTest::addColumn<QString>("written");
+    QTest::newRow("PDF, no extension") << "bill83" << 0 << "bill83.pdf";
+    QTest::newRow("rich text, no extension") << "bill83" << 1 << "bill83.rtf";
+    QTest::newRow("PDF named so") << "bill83.pdf" << 0 << "bill83.pdf";
+    QTest::newRow("extension in capitals") << "bill83.PDF" << 0 << "bill83.PDF";
+    QTest::newRow("rich text named so") << "bill83.rtf" << 1 << "bill83.rtf";
+    // The filter decides, not a suffix typed for the other format.
+    QTest::newRow("PDF typed .rtf") << "bill83.rtf" << 0 << "bill83.rtf.pdf";
+    QTest::newRow("rich text typed .pdf") << "bill83.pdf" << 1 << "bill83.pdf.rtf";
+}
+
+// The export writes the format of the filter chosen in the dialog, under a
+// name that carries that format's extension.
+void TestFrmPrint::exportFollowsTheChosenFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    TestEnv env;
+    Workspace workspace;
+    env.loginAs(env.makeReadyCompany());
+    frmPrint *w = frmPrintInstance();
+    w->showReport(someReport(env.dir()), QStringLiteral("Invoice -83"));
+    env.dialogs.chooseFile(env.path(typed));
+    env.dialogs.chooseFilter(filter);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdExport")), Qt::LeftButton);
+    QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messages().join('|')));
+    QCOMPARE(env.dialogs.shown.first().file.filter, QStringLiteral("PDF|*.pdf|Rich Text|*.rtf"));
+    QFile file(env.path(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+    QVERIFY(file.readAll().startsWith(filter == 0 ? QByteArray("%PDF") : QByteArray("{\\rtf")));
+    if (written != typed)
+        QVERIFY(!QFile::exists(env.path(typed)));
 }
 
 void TestFrmPrint::unprintedLogsNothing_data()
