@@ -72,14 +72,21 @@ QString WindowRegistry::refusalText(const QString &caption)
 
 bool WindowRegistry::mayOpen(const QString &name) const
 {
+    if (WindowRightOf(name).menuNumber.isEmpty())
+        return true;
+    return AppContext::hasCurrent() && mayOpen(name, app().gUserRights, app().gMenuRights);
+}
+
+bool WindowRegistry::mayOpen(const QString &name, const QString &userRights, const QString &menuRights)
+{
+    // Plain substring tests, letter case counting, as HasMenuRight and
+    // IsSuperUser make them.
     const WindowRight right = WindowRightOf(name);
     if (right.menuNumber.isEmpty())
         return true;
-    if (!AppContext::hasCurrent())
+    if (!menuRights.contains(QLatin1String(" SU")) && !menuRights.contains(right.menuNumber))
         return false;
-    if (!HasMenuRight(QStringLiteral(" SU")) && !HasMenuRight(right.menuNumber))
-        return false;
-    return !right.superUserOnly || IsSuperUser();
+    return !right.superUserOnly || userRights.contains(QLatin1String(" SU"));
 }
 
 QWidget *WindowRegistry::take(const QString &name)

@@ -78,6 +78,8 @@ public:
     // for the super user's windows. A window no restricted menu item opens
     // is open to every user.
     bool mayOpen(const QString &name) const;
+    // The same for given rights strings (a user about to log in).
+    static bool mayOpen(const QString &name, const QString &userRights, const QString &menuRights);
     static QString refusalText(const QString &caption);
 
     // Runs a registered action; false when there is none.

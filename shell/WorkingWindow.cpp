@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <functional>
 
 namespace {
 
@@ -34,20 +35,25 @@ QString unsavedTypingQuestion(const QString &window, const QString &fromCompany,
         .arg(window, fromCompany, toCompany);
 }
 
-bool closeForCompanyChange(QMdiArea *workspace, const QString &fromCompany, const QString &toCompany)
+namespace {
+
+// Closes the windows `which` picks, every question about typing first: a
+// Cancel, a save that fails or a window that refuses to close stops it.
+bool closeWindows(QMdiArea *workspace, const std::function<bool(QWidget *)> &which,
+                  const std::function<QString(QWidget *)> &question)
 {
-    const QList<QPointer<QMdiSubWindow>> all = frames(workspace, true);
-    // Every question first: a Cancel leaves every window open.
-    for (const QPointer<QMdiSubWindow> &sub : all) {
+    QList<QPointer<QMdiSubWindow>> picked;
+    for (const QPointer<QMdiSubWindow> &sub : frames(workspace, true))
+        if (which(sub->widget()))
+            picked << sub;
+    for (const QPointer<QMdiSubWindow> &sub : std::as_const(picked)) {
         if (!sub)
             continue;
         auto *window = dynamic_cast<WorkingWindow *>(sub->widget());
         if (!window || !window->holdsUnsavedTyping())
             continue;
         workspace->setActiveSubWindow(sub);
-        const int answer = app().dialogs->msgBox(
-            unsavedTypingQuestion(sub->widget()->windowTitle(), fromCompany, toCompany),
-            Msg::YesNoCancel | Msg::Question);
+        const int answer = app().dialogs->msgBox(question(sub->widget()), Msg::YesNoCancel | Msg::Question);
         if (answer == Msg::Yes) {
             if (!window->saveTyping())
                 return false;
@@ -57,11 +63,34 @@ bool closeForCompanyChange(QMdiArea *workspace, const QString &fromCompany, cons
             return false;
         }
     }
-    for (const QPointer<QMdiSubWindow> &sub : all) {
+    for (const QPointer<QMdiSubWindow> &sub : std::as_const(picked)) {
         if (sub && !sub->close())
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool closeForCompanyChange(QMdiArea *workspace, const QString &fromCompany, const QString &toCompany)
+{
+    return closeWindows(
+        workspace, [](QWidget *) { return true; },
+        [&](QWidget *w) { return unsavedTypingQuestion(w->windowTitle(), fromCompany, toCompany); });
+}
+
+QString notAllowedTypingQuestion(const QString &window, const QString &user)
+{
+    return QStringLiteral("\"%1\" holds typing that is not saved, and %2 may not open it.\nSave it before the "
+                          "window closes?")
+        .arg(window, user);
+}
+
+bool closeWhereNotAllowed(QMdiArea *workspace, const QString &user, const std::function<bool(QWidget *)> &allowed)
+{
+    return closeWindows(
+        workspace, [&](QWidget *w) { return !allowed(w); },
+        [&](QWidget *w) { return notAllowedTypingQuestion(w->windowTitle(), user); });
 }
 
 void followLogin(QMdiArea *workspace)

@@ -12,6 +12,7 @@
 // QWidget; windows that do not are closed through their own close handling.
 
 #include <QString>
+#include <functional>
 
 class QMdiArea;
 class QWidget;
@@ -42,6 +43,12 @@ QString unsavedTypingQuestion(const QString &window, const QString &fromCompany,
 // fails, or a window that refuses to close stops it and gives false (the
 // windows not yet closed stay as they are).
 bool closeForCompanyChange(QMdiArea *workspace, const QString &fromCompany, const QString &toCompany);
+
+// Before a login into the same company as another user: closes the windows
+// that user may not open (`allowed` says which he may), asking about typing
+// as closeForCompanyChange does (the typing is the earlier user's).
+QString notAllowedTypingQuestion(const QString &window, const QString &user);
+bool closeWhereNotAllowed(QMdiArea *workspace, const QString &user, const std::function<bool(QWidget *)> &allowed);
 
 // After a login into the same company: every open window takes the new
 // user's button rights, and the working windows their modes.

@@ -352,6 +352,15 @@ void frmLogon::cmdOK_Click()
     if (ctx.gConn && !sameCompany
         && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
         return;
+    // The windows the new user may not open go too.
+    const QString newUser = user->value(QStringLiteral("uid")).toString().trimmed();
+    const QString newUserRights = user->value(QStringLiteral("urights")).toString();
+    const QString newMenuRights = user->value(QStringLiteral("mrights")).toString();
+    if (sameCompany
+        && !WorkingWindows::closeWhereNotAllowed(ctx.windows().workspace(), newUser, [&](QWidget *w) {
+               return WindowRegistry::mayOpen(w->objectName(), newUserRights, newMenuRights);
+           }))
+        return;
 
     // 7. The login values, all together.
     ctx.gConnStr = connStr;
@@ -360,9 +369,9 @@ void frmLogon::cmdOK_Click()
     if (!sameCompany)
         ctx.gConn = conn;
     conn.reset();
-    ctx.gUserId = user->value(QStringLiteral("uid")).toString().trimmed();
-    ctx.gUserRights = user->value(QStringLiteral("urights")).toString();
-    ctx.gMenuRights = user->value(QStringLiteral("mrights")).toString();
+    ctx.gUserId = newUser;
+    ctx.gUserRights = newUserRights;
+    ctx.gMenuRights = newMenuRights;
     user.reset();
 
     // 8-9. The saved login and the company's place in the list.

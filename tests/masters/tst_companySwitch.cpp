@@ -105,7 +105,9 @@ private slots:
         QVERIFY2(createLogUserTable(*velmar, &why), qPrintable(why));
         addUser(*velmar, "VELMAR", "KWENDO", " SU", " SU");
         addUser(*velmar, "ALICE", "alicepw", " 02", " 05");
-        addUser(*velmar, "CLERK", "c1", " 01 02", " 03");
+        // The clerk may open the account heads (03) and the user master (19).
+        addUser(*velmar, "CLERK", "c1", " 01 02", " 03 19");
+        addUser(*velmar, "NIGHT", "n1", " 01 02", " 03");
 
         // The other company's heads run up to 40; the first company's stop
         // at the fixed 5.
@@ -210,7 +212,7 @@ private slots:
         auto *users = qobject_cast<frmUser *>(openEntry("frmUser"));
         QVERIFY(users);
         QVERIFY(users->managesUsers());
-        QCOMPARE(users->adoPrimaryRS()->recordCount(), 3);
+        QCOMPARE(users->adoPrimaryRS()->recordCount(), 4);
         // The manager starts on ALICE's rights.
         users->First();
         QCOMPARE(users->txtFields(1)->text().trimmed(), QString("ALICE"));
@@ -257,9 +259,31 @@ private slots:
         // The manager back: every user again, with his buttons.
         QVERIFY(!login("Velmar Hotel", "VELMAR", "KWENDO"));
         QVERIFY(users->managesUsers());
-        QCOMPARE(users->adoPrimaryRS()->recordCount(), 3);
+        QCOMPARE(users->adoPrimaryRS()->recordCount(), 4);
         for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"})
             QVERIFY2(users->button(name)->isEnabled(), name);
+    }
+
+    // The same company as a user who may not open a window left open: that
+    // window closes first, its typing (the earlier user's) saved as he is
+    // asked; the windows he may open stay.
+    void sameCompanyClosesWhatTheUserMayNotOpen()
+    {
+        EntryForm *heads = openEntry("frmAcHead");
+        auto *users = qobject_cast<frmUser *>(openEntry("frmUser"));
+        QVERIFY(heads && users);
+        users->First();
+        QCOMPARE(users->txtFields(1)->text().trimmed(), QString("ALICE"));
+        QTest::mouseClick(users->button("cmdEdit"), Qt::LeftButton);
+        users->txtFields(2)->setText("typedpw");
+
+        env->dialogs.answer(Msg::Yes);
+        QVERIFY(!login("Velmar Hotel", "NIGHT", "n1"));
+        QCOMPARE(env->dialogs.messages(), QStringList{WorkingWindows::notAllowedTypingQuestion("User Master", "NIGHT")});
+        QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'ALICE'").toString(), QString("typedpw"));
+        QCOMPARE(app().gUserId, QString("NIGHT"));
+        QTRY_VERIFY(!app().windows().instanceOf("frmUser"));
+        QCOMPARE(app().windows().instanceOf("frmAcHead"), heads);
     }
 };
 
