@@ -6,9 +6,6 @@
 #include "Schema.h"
 #include "SharedProcs.h"
 
-#include <QRegularExpression>
-#include <QSet>
-
 namespace DataSourceCreation {
 
 namespace {
@@ -60,7 +57,7 @@ bool create(const QString &name, const QString &path, QString *reason)
 
 QString failedText(const QString &reason)
 {
-    return QLatin1String(FailedText) + reason;
+    return QLatin1String(FailedText) + maskPasswords(reason);
 }
 
 bool isCompanyList(const QString &path, bool *isList, QString *error)
@@ -92,49 +89,15 @@ bool checkDataFile(const QString &path, QString *refusal, bool *companyList)
 
 bool isCompanyDatabase(const QString &connectionString, QString *why)
 {
+    // Opened as the login opens a company: a damaged file, or a database
+    // without the company's tables (a company list among them), is refused.
     Connection conn(connectionString, app().programDir);
     DbError e;
-    if (!conn.open(&e)) {
-        *why = QStringLiteral("The data source \"%1\" cannot be opened: %2").arg(shownTarget(connectionString), e.description);
-        return false;
-    }
-    const QStringList names = conn.tables(&e);
-    if (e.isError()) {
-        *why = QStringLiteral("The data source \"%1\" cannot be read: %2").arg(shownTarget(connectionString), e.description);
-        return false;
-    }
-    QSet<QString> present;
-    for (const QString &n : names)
-        present.insert(n.toLower());
-    if (present.contains(QStringLiteral("drcomp"))) {
-        *why = QStringLiteral("The data source \"%1\" is a company list, not a company database.")
-                   .arg(shownTarget(connectionString));
-        return false;
-    }
-    QStringList missing;
-    for (const QString &t : companyTables())
-        if (!present.contains(t.toLower()))
-            missing << t;
-    if (!missing.isEmpty()) {
-        *why = QStringLiteral("The data source \"%1\" is not a company database: it has no table %2.")
-                   .arg(shownTarget(connectionString), missing.mid(0, 3).join(QStringLiteral(", ")));
-        return false;
-    }
-    return true;
-}
-
-QString shownTarget(const QString &connectionString)
-{
-    QString out = connectionString;
-    static const QRegularExpression url(QStringLiteral("(://[^/@:]*:)[^@]*@"));
-    static const QRegularExpression pairs(QStringLiteral("((?:^|;)\\s*(?:PWD|Password)\\s*=)[^;]+"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression options(QStringLiteral("(\\bpassword=)[^&;\\s]+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    out.replace(url, QStringLiteral("\\1***@"));
-    out.replace(pairs, QStringLiteral("\\1***"));
-    out.replace(options, QStringLiteral("\\1***"));
-    return out;
+    if (openCompanyDatabase(conn, &e))
+        return true;
+    *why = QStringLiteral("The data source \"%1\" cannot be used: %2")
+               .arg(maskPasswords(connectionString), maskPasswords(e.description));
+    return false;
 }
 
 } // namespace DataSourceCreation

@@ -37,12 +37,9 @@ bool isCompanyList(const QString &path, bool *isList, QString *error);
 bool checkDataFile(const QString &path, QString *refusal, bool *companyList);
 
 // Whether a company's connection string (DRCOMP.DIRNAME) leads where the
-// login can work: it opens as the login opens it (a known data source, a
-// database file, a server that answers), and the database holds the
-// company's tables and is no company list. False with *why.
+// login can work: it opens as the login opens a company (a known data
+// source, a sound database file, a server that answers, holding the
+// company's tables). False with *why, passwords masked.
 bool isCompanyDatabase(const QString &connectionString, QString *why);
-
-// A connection string as a message may show it: passwords masked.
-QString shownTarget(const QString &connectionString);
 
 } // namespace DataSourceCreation

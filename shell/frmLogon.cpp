@@ -483,7 +483,7 @@ void frmLogon::bindCompanyToDataFile(const QString &name, const QString &chosenP
         if (oldDirName != newDirName
             && dialogs->msgBox(QStringLiteral("Company \"%1\" uses \"%2\", which could not be opened.\n"
                                               "Use \"%3\" (%4) for it from now on?")
-                                   .arg(cboDSNList->currentText(), DataSourceCreation::shownTarget(oldDirName),
+                                   .arg(cboDSNList->currentText(), maskPasswords(oldDirName),
                                         newDirName, path),
                                Msg::YesNo | Msg::Question)
                    != Msg::Yes)

@@ -327,19 +327,19 @@ private slots:
         QTest::addColumn<QString>("refusal"); // "" = saved
         QTest::newRow("unknown data source")
             << "DSN=Missing.mdb"
-            << "The data source \"DSN=Missing.mdb\" cannot be opened: Data source name not found: 'Missing.mdb'.";
+            << "The data source \"DSN=Missing.mdb\" cannot be used: Data source name not found: 'Missing.mdb'.";
         QTest::newRow("missing file") << "%DIR%/gone.mdb"
-                                      << "The data source \"%DIR%/gone.mdb\" cannot be opened: Could not find file "
+                                      << "The data source \"%DIR%/gone.mdb\" cannot be used: Could not find file "
                                          "'%DIR%/gone.mdb'.";
         QTest::newRow("the company list") << "%DIR%/Company.mdb"
-                                          << "The data source \"%DIR%/Company.mdb\" is a company list, not a company "
-                                             "database.";
+                                          << "The data source \"%DIR%/Company.mdb\" cannot be used: The file "
+                                             "'%DIR%/Company.mdb' is not a Velmar company database.";
         QTest::newRow("another program's database")
-            << "%DIR%/notes.db" << "The data source \"%DIR%/notes.db\" is not a company database: it has no table "
-                                   "rgroup, roommast, ltrate.";
+            << "%DIR%/notes.db" << "The data source \"%DIR%/notes.db\" cannot be used: The file '%DIR%/notes.db' is "
+                                   "not a Velmar company database.";
         QTest::newRow("a server that does not answer")
             << "postgresql://clerk:s3cret@127.0.0.1:1/hotel"
-            << "The data source \"postgresql://clerk:***@127.0.0.1:1/hotel\" cannot be opened: ";
+            << "The data source \"postgresql://clerk:***@127.0.0.1:1/hotel\" cannot be used: ";
         QTest::newRow("a company database file") << "%DIR%/branch/Branch.mdb" << "";
         QTest::newRow("its data source") << "DSN=VELMarData.mdb" << "";
         QTest::newRow("none yet") << "" << "";

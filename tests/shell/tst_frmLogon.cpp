@@ -467,7 +467,7 @@ void TestLogon::dataFilePathsKeptWhole()
         env.dialogs.answer(Msg::Yes);
         env.dialogs.chooseFile(foreign);
         QTest::keyClick(win.w, Qt::Key_F12);
-        QVERIFY2(env.dialogs.lastMessage().contains(QStringLiteral("is not a company database")),
+        QVERIFY2(env.dialogs.lastMessage().contains(QStringLiteral("is not a Velmar company database")),
                  qPrintable(env.dialogs.lastMessage()));
         QCOMPARE(dirNameOf(env, QStringLiteral("Velmar Hotel")), before);
         QVERIFY(!DataSourceList(env.dir()).find(QStringLiteral("foreign.mdb")).has_value());
