@@ -41,7 +41,7 @@ void addUser(Connection &conn, const QString &uid, const QString &pwd, const QSt
 
 } // namespace
 
-class tst_companySwitch : public QObject {
+class tst_loginWorkspace : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -287,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_companySwitch)
-#include "tst_companySwitch.moc"
+QTEST_MAIN(tst_loginWorkspace)
+#include "tst_loginWorkspace.moc"
