@@ -86,13 +86,15 @@ bool BenchTarget::writeOptions(const QMap<QString, QString> &options, QString *e
     return true;
 }
 
-bool BenchTarget::open(Connection *connection, QString *error)
+bool BenchTarget::open(Connection *connection, QString *error, bool *lost)
 {
     AppContext::setCurrent(&m_context);
     *connection = Connection(m_target, m_programDir);
     DbError e;
     if (!openCompanyDatabase(*connection, &e)) {
         *error = e.description;
+        if (lost)
+            *lost = e.connectionLost() || (m_postgres && e.cannotOpen());
         return false;
     }
     return true;

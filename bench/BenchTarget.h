@@ -27,7 +27,9 @@ public:
     bool writeOptions(const QMap<QString, QString> &options, QString *error, bool withDefaults = true);
     // Installs the application context (program folder) and opens a new
     // connection; every call gives a connection of its own.
-    bool open(Connection *connection, QString *error);
+    // On failure *lost tells whether the server could not be reached or went
+    // away meanwhile (worth trying again later).
+    bool open(Connection *connection, QString *error, bool *lost = nullptr);
 
     bool isPostgres() const { return m_postgres; }
     QString target() const { return m_target; }

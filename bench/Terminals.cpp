@@ -44,13 +44,25 @@ int benchTerminalWorker(const QStringList &args)
     const double seconds = a.value(QStringLiteral("seconds"), QStringLiteral("5")).toDouble();
     const int index = a.value(QStringLiteral("index"), QStringLiteral("0")).toInt();
     const int terminals = std::max(1, a.value(QStringLiteral("terminals"), QStringLiteral("1")).toInt());
+    const double end = nowMs() + seconds * 1000.0;
     BenchTarget target(a.target, a.value(QStringLiteral("program")));
     Connection conn;
     QString error;
-    if (!target.open(&conn, &error)) {
-        std::printf("failure: %s\n", qPrintable(error));
-        std::printf("RESULT 0 0 0 0 0 1 0\n");
-        return 1;
+    // A terminal started while the server is away waits for it as a working
+    // one does, with the same growing pause, until its time is up.
+    qint64 lostAtOpen = 0;
+    for (int pauseMs = 250;; pauseMs = std::min(2 * pauseMs, 2000)) {
+        bool lost = false;
+        if (target.open(&conn, &error, &lost))
+            break;
+        if (!lost || nowMs() >= end) {
+            std::printf("failure: %s\n", qPrintable(error));
+            std::printf("RESULT 0 0 0 0 0 1 %lld\n", lostAtOpen);
+            return 1;
+        }
+        ++lostAtOpen;
+        std::printf("lost: %s\n", qPrintable(QString(error).replace('\n', ' ')));
+        QThread::msleep(ulong(std::clamp(end - nowMs(), 0.0, double(pauseMs))));
     }
     std::mt19937_64 rng(quint64(index) * 7919 + 17);
     auto uniform = [&rng](int lo, int hi) { return lo + int(rng() % quint64(hi - lo + 1)); };
@@ -80,7 +92,7 @@ int benchTerminalWorker(const QStringList &args)
                     mine.push_back({row.at(0).toLongLong(), row.at(1).toLongLong(), Connection::toTime(row.at(2))});
     }
     Tally t;
-    const double end = nowMs() + seconds * 1000.0;
+    t.lost = lostAtOpen;
     // While the server cannot be reached the terminal waits before it tries
     // again, longer each time up to 2 s, instead of failing as fast as it can.
     int pauseMs = 0;

@@ -731,7 +731,15 @@ bool openCompanyDatabase(Connection &conn, DbError *error)
     QString why;
     if (upgradeCompanySchema(conn, &why))
         return true;
+    const DbError last = conn.lastError();
     conn.close();
+    // A server gone under the upgrade is said as such, so callers can wait
+    // for it rather than take the database for a broken one.
+    if (last.connectionLost()) {
+        if (error)
+            *error = last;
+        return false;
+    }
     if (error)
         *error = DbError::cannotOpenError(
             QStringLiteral("The company database could not be brought up to date with this version of Velmar: %1")

@@ -105,6 +105,48 @@ private slots:
         QVERIFY2(out.contains(QLatin1String("all checks passed")), qPrintable(out));
     }
 
+    // A terminal that starts while the server is away (a desk switched on
+    // before the server is back) waits for it instead of giving up.
+    void terminalStartedWithoutTheServerWaits()
+    {
+        TestEnv env;
+        QString error;
+        const QString target = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!target.isEmpty(), qPrintable(error));
+        const QString program = env.path(QStringLiteral("prog"));
+        QProcess gen;
+        gen.start(QStringLiteral(VELMAR_BENCH),
+                  {QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("4"), QStringLiteral("--days"),
+                   QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--program"),
+                   program, target});
+        QVERIFY(gen.waitForFinished(120000));
+        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+
+        stopServerHard();
+        QProcess worker;
+        worker.start(QStringLiteral(VELMAR_BENCH),
+                     {QStringLiteral("terminal-worker"), QStringLiteral("--seconds"), QStringLiteral("8"),
+                      QStringLiteral("--index"), QStringLiteral("0"), QStringLiteral("--terminals"), QStringLiteral("1"),
+                      QStringLiteral("--day"), QStringLiteral("2026-01-05"), QStringLiteral("--adopt-below"),
+                      QStringLiteral("0"), QStringLiteral("--program"), program, target});
+        QVERIFY(worker.waitForStarted());
+        QThread::msleep(2000);
+        startServerAgain();
+        QVERIFY(worker.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(worker.readAllStandardOutput());
+        // RESULT check-in charges check-out receipts refused failed lost
+        const QRegularExpressionMatch result =
+            QRegularExpression(QStringLiteral("^RESULT((?:\\s+\\d+){7})\\s*$"), QRegularExpression::MultilineOption)
+                .match(out);
+        QVERIFY2(result.hasMatch(), qPrintable(out));
+        const QStringList n = result.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(worker.exitCode() == 0, qPrintable(out));
+        QVERIFY2(n.at(5).toLongLong() == 0, qPrintable(out));
+        // 250 + 500 + 1000 ms of pauses cover the 2 s away: a few attempts.
+        QVERIFY2(n.at(6).toLongLong() >= 1 && n.at(6).toLongLong() <= 6, qPrintable(out));
+        QVERIFY2(n.at(0).toLongLong() + n.at(1).toLongLong() > 0, qPrintable(out));
+    }
+
     void cleanupTestCase() { PgServer::instance().startAgain(); }
 };
 
