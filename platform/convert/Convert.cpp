@@ -267,9 +267,9 @@ QTime TimeFromText(const QString &text)
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), s);
 }
 
-QString NotADateText(const QString &typed, const QString &caption)
+QString NotADateText(const QString &typed, const QString &caption, const QString &form)
 {
-    return QStringLiteral("'%1' in '%2' is not a date (dd/mm/yyyy).").arg(typed, caption);
+    return QStringLiteral("'%1' in '%2' is not a date (%3).").arg(typed, caption, form);
 }
 
 QString NotATimeText(const QString &typed, const QString &caption)

@@ -59,7 +59,7 @@ QTime TimeFromText(const QString &text);
 // The refusal of a box whose text is not a date or a time, naming the box by
 // its caption: "'31/02/2026' in 'Date' is not a date (dd/mm/yyyy)." and
 // "'25:00' in 'Time From' is not a time (hh:mm)."
-QString NotADateText(const QString &typed, const QString &caption);
+QString NotADateText(const QString &typed, const QString &caption, const QString &form = QStringLiteral("dd/mm/yyyy"));
 QString NotATimeText(const QString &typed, const QString &caption);
 
 // The smallest whole number not below x, taken on the decimal value:

@@ -21,11 +21,6 @@ namespace {
 
 const QString kMoney = MaskText(MoneyMask::Amount);
 
-void typeMismatch()
-{
-    ShowErrorBox(ErrorNo::WrongType, QStringLiteral("   "), QStringLiteral("Type mismatch"));
-}
-
 PreviewColumn col(const char *header, bool right, int width, bool shown = true, const QString &format = {})
 {
     return PreviewColumn{QString::fromLatin1(header), right, width, shown, format};
@@ -137,7 +132,8 @@ bool frmRoomStatus::readPeriod(ReportPeriod *period)
         return ReportForm::readPeriod(period);
     const QDate day = DateFromShortText(firstBox()->text());
     if (!day.isValid()) {
-        typeMismatch();
+        // The box takes the system's short date; the message shows that form.
+        ShowErrorBox(NotADateText(firstBox()->text(), QStringLiteral("Date"), ShortDateFormat().toLower()));
         return false;
     }
     *period = ReportPeriod{day, day};

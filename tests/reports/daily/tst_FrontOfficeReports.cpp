@@ -120,7 +120,9 @@ private slots:
             box(w, 4)->setText(QString::fromLatin1(bad));
             click(w, "cmdPreview");
             click(w, "cmdDprint");
-            QCOMPARE(env->dialogs.messages(), (QStringList{"13   Type mismatch", "13   Type mismatch"}));
+            const QString said = QStringLiteral("'%1' in 'Date' is not a date (%2).")
+                                     .arg(QString::fromLatin1(bad), ShortDateFormat().toLower());
+            QCOMPARE(env->dialogs.messages(), (QStringList{said, said}));
         }
         QCOMPARE(previews().size(), 1);
         QVERIFY(env->printers.jobs.isEmpty());
