@@ -6,6 +6,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "InvoicePrintLog.h"
 #include "WindowRegistry.h"
 
 #include <QComboBox>
@@ -304,10 +305,7 @@ bool LogInvoicePrint(int location, int mode, qint64 regNo, Connection *connectio
     const QDateTime now = ctx.clock->now();
     const QTime time(now.time().hour(), now.time().minute());
     DbError error;
-    const int rows = conn->exec(
-        QStringLiteral("insert into InvoicePrintRep(PDate,PTime,USID,Location,Mode,RegNo) values(?,?,?,?,?,?)"),
-        {conn->bindDate(now.date()), conn->bindTime(time), ctx.gUserId, location, mode, regNo}, &error);
-    if (rows < 0) {
+    if (!InvoicePrintLog::write(*conn, {now.date(), time, ctx.gUserId, location, mode, regNo}, &error)) {
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return false;
     }

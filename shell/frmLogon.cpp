@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "Dialogs.h"
 #include "KeyPreview.h"
+#include "LogonStore.h"
 #include "RecordSet.h"
 #include "Schema.h"
 #include "SharedProcs.h"
@@ -298,26 +299,9 @@ void frmLogon::cmdOK_Click()
         return;
     }
     if (!hasUsers) {
-        // The table and its first super user land together in one
-        // transaction: when the user cannot be written the table is not
-        // made either, so the next login retries.
-        Transaction tx(*conn);
         QString why;
-        if (!tx.isActive()) {
-            dialogs->msgBox(tx.error().description);
-            return;
-        }
-        if (!createLogUserTable(*conn, &why)) {
+        if (!LogonStore::createUserTable(*conn, &why)) {
             dialogs->msgBox(why);
-            return;
-        }
-        if (conn->exec(QStringLiteral("insert into loguser(uid,pwd,urights,mrights) values (?,?,?,?)"),
-                       {QStringLiteral("VELMAR"), QStringLiteral("KWENDO"), QStringLiteral(" SU"),
-                        QStringLiteral(" SU")},
-                       &error)
-                != 1
-            || !tx.commit(&error)) {
-            dialogs->msgBox(error.description);
             return;
         }
         dialogs->msgBox(QStringLiteral("New User File Created with Default User ID VELMAR Password KWENDO"));
@@ -499,8 +483,8 @@ void frmLogon::bindCompanyToDataFile(const QString &name, const QString &chosenP
                         QLatin1String(DataSourceCreation::FailedTitle));
         return;
     }
-    if (list.exec(QStringLiteral("update DRCOMP set DIRNAME = ? where code = ?"), {newDirName, code}, &dbError) < 0) {
-        dialogs->msgBox(dbError.description);
+    if (!LogonStore::bindCompany(list, code, newDirName, &reason)) {
+        dialogs->msgBox(reason);
         return;
     }
     dialogs->msgBox(QLatin1String(DataSourceCreation::SuccessText));

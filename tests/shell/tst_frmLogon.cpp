@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "DataSourceList.h"
+#include "FakeDialogs.h"
 #include "IniFile.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
@@ -79,6 +80,7 @@ private slots:
     void noCompanyOrNoCompanyList();
     void unknownDataSourceOffersTheDataFileChoice_data();
     void unknownDataSourceOffersTheDataFileChoice();
+    void companyDeletedWhileChoosingTheDataFile();
     void dataFileChoiceRefusals();
     void dataFilePathsKeptWhole();
     void keys();
@@ -383,6 +385,39 @@ void TestLogon::unknownDataSourceOffersTheDataFileChoice()
     win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
     QTRY_VERIFY(win.w.isNull());
     QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=") + name);
+}
+
+// Another terminal deletes the company while the clerk chooses its data
+// file: the data source is registered, but no company is bound and the
+// clerk is told so instead of a success.
+void TestLogon::companyDeletedWhileChoosingTheDataFile()
+{
+    struct DeletingDialogs : FakeDialogs {
+        QString companyList;
+        QString openFile(const FileDialogRequest &request) override
+        {
+            Connection list(companyList);
+            if (!list.open() || list.exec(QStringLiteral("delete from DRCOMP")) != 1)
+                qWarning("the company was not deleted");
+            return FakeDialogs::openFile(request);
+        }
+    };
+    DeletingDialogs dialogs;  // outlives the environment that points at it
+    TestEnv env;
+    const QString dbFile = env.makeCompanyDatabaseFile(QStringLiteral("Hotel.mdb"));
+    env.addCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("DSN=Nowhere"));
+    dialogs.companyList = env.companyListPath();
+    env.ctx.dialogs = &dialogs;
+    Window win;
+    dialogs.answer(Msg::Yes);
+    dialogs.chooseFile(dbFile);
+    dialogs.answer(Msg::Yes);
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+
+    QVERIFY(!win.w.isNull());
+    QCOMPARE(dialogs.lastMessage(), QStringLiteral("Company 1 is no longer in the company list."));
+    QVERIFY(!dialogs.messages().contains(QStringLiteral("DSN Created Successfully")));
+    QVERIFY(dialogs.allAnswersUsed());
 }
 
 void TestLogon::dataFileChoiceRefusals()
