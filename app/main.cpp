@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "CaptureRestaurantBills.h"
 #include "CheckoutWindows.h"
+#include "DesignerWindows.h"
 #include "ExportWindows.h"
 #include "Clock.h"
 #include "FrontdeskWindows.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     AppContext::setCurrent(&context);
 
     registerShellWindows();
+    registerDesignerWindows();
     registerMasterWindows();
     registerFrontdeskWindows();
     registerPostingWindows();

@@ -4,7 +4,6 @@
 #include "WindowRegistry.h"
 #include "frmAbout.h"
 #include "frmColor.h"
-#include "frmDesg.h"
 #include "frmSyspara.h"
 
 void registerShellWindows()
@@ -12,6 +11,5 @@ void registerShellWindows()
     WindowRegistry &registry = app().windows();
     registry.registerWindow(QStringLiteral("frmSyspara"), [] { return new frmSyspara; });
     registry.registerWindow(QStringLiteral("frmColor"), [] { return new frmColor; });
-    registry.registerWindow(QStringLiteral("frmDesg"), [] { return new frmDesg; });
     registry.registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }

@@ -1,4 +1,4 @@
 #pragma once
 // Registers the shell's own working windows (users, system parameters,
-// colour choice, bill designer, About) with the window registry.
+// colour choice, About) with the window registry.
 void registerShellWindows();

@@ -4,6 +4,8 @@
 // preview with sample data, dragging, and the window's resize rules.
 
 #include "AppContext.h"
+#include "DesignCanvas.h"
+#include "DesignerSampleData.h"
 #include "Report.h"
 #include "ReportLayout.h"
 #include "Skin.h"

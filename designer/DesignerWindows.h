@@ -1,0 +1,3 @@
+#pragma once
+// Registers the bill designer with the window registry.
+void registerDesignerWindows();
