@@ -92,6 +92,23 @@ int sizeForType(FieldType t)
 
 bool isNumber(const QVariant &v) { return IsNumberValue(v); }
 
+bool isTemporal(FieldType type)
+{
+    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
+}
+
+// A value as a date, time or date and time field holds it (QDate, QTime,
+// QDateTime); invalid when it reads as none.
+QVariant temporalValue(FieldType type, const QVariant &v)
+{
+    const auto valid = [](const auto &value) { return value.isValid() ? QVariant(value) : QVariant(); };
+    switch (type) {
+    case FieldType::Date: return valid(Dialect::toDate(v));
+    case FieldType::Time: return valid(Dialect::toTime(v));
+    default: return valid(Dialect::toDateTime(v));
+    }
+}
+
 // A value as read from the database, in the kind of its field: dates and
 // times that SQLite keeps as text become QDate / QTime.
 QVariant convertLoaded(FieldType type, const QVariant &v)
@@ -99,17 +116,11 @@ QVariant convertLoaded(FieldType type, const QVariant &v)
     if (v.isNull())
         return QVariant();
     switch (type) {
-    case FieldType::Date: {
-        const QDate d = Dialect::toDate(v);
-        return d.isValid() ? QVariant(d) : v;
-    }
-    case FieldType::Time: {
-        const QTime t = Dialect::toTime(v);
-        return t.isValid() ? QVariant(t) : v;
-    }
+    case FieldType::Date:
+    case FieldType::Time:
     case FieldType::DateTime: {
-        const QDateTime dt = Dialect::toDateTime(v);
-        return dt.isValid() ? QVariant(dt) : v;
+        const QVariant t = temporalValue(type, v);
+        return t.isValid() ? t : v;
     }
     case FieldType::Double:
         return isNumber(v) ? QVariant(v.toDouble()) : v;
@@ -382,8 +393,7 @@ void RecordSet::setupFields(const QStringList &names, const QList<QMetaType> &ty
     m_keepRead = false;
     if (m_conn.driverKind() == Dialect::SQLite) {
         for (const Field &f : std::as_const(m_fields)) {
-            if (!f.baseColumn.isEmpty()
-                && (f.type == FieldType::Date || f.type == FieldType::Time || f.type == FieldType::DateTime))
+            if (!f.baseColumn.isEmpty() && isTemporal(f.type))
                 m_keepRead = true;
         }
     }
@@ -520,39 +530,20 @@ bool RecordSet::coerce(int index, const QVariant &in, QVariant *out)
             *out = QVariant(d);
         return true;
     }
-    case FieldType::Date: {
-        if (isText && text.isEmpty()) {
-            *out = QVariant();
-            return true;
-        }
-        QDate d = Dialect::toDate(in);
-        if (!d.isValid() && isText)
-            d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid())
-            return mismatch();
-        *out = d;
-        return true;
-    }
-    case FieldType::Time: {
-        if (isText && text.isEmpty()) {
-            *out = QVariant();
-            return true;
-        }
-        const QTime t = Dialect::toTime(in);
-        if (!t.isValid())
-            return mismatch();
-        *out = t;
-        return true;
-    }
+    case FieldType::Date:
+    case FieldType::Time:
     case FieldType::DateTime: {
         if (isText && text.isEmpty()) {
             *out = QVariant();
             return true;
         }
-        const QDateTime dt = Dialect::toDateTime(in);
-        if (!dt.isValid())
+        QVariant v = temporalValue(f.type, in);
+        // A date typed as the windows show it, dd/MM/yyyy.
+        if (!v.isValid() && isText)
+            v = temporalValue(f.type, QDate::fromString(text, QStringLiteral("dd/MM/yyyy")));
+        if (!v.isValid())
             return mismatch();
-        *out = dt;
+        *out = v;
         return true;
     }
     case FieldType::Text: {

@@ -780,6 +780,61 @@ private slots:
         QCOMPARE(rs->lastError().description, QString("The text is too long for the field 'rgname' (at most 25 characters)."));
     }
 
+    // Date, time and date-and-time fields take a value alike: the part
+    // their kind holds, Null for an emptied box, a date typed dd/MM/yyyy
+    // (into a date-and-time at midnight), anything else refused.
+    void temporalFieldsTakeValuesAlike_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QVariant>("time");
+        QTest::addColumn<QVariant>("dateTime");
+        const QVariant refused;
+        const QVariant null(QMetaType::fromType<QString>());  // stands for "Null"
+        const QDate d(2024, 3, 15);
+        const QTime t(10, 30);
+        QTest::newRow("typed date") << QVariant("15/03/2024") << QVariant(d) << refused
+                                    << QVariant(QDateTime(d, QTime(0, 0)));
+        QTest::newRow("stored date") << QVariant("2024-03-15") << QVariant(d) << refused
+                                     << QVariant(QDateTime(d, QTime(0, 0)));
+        QTest::newRow("stored date and time") << QVariant("2024-03-15 10:30:00") << QVariant(d) << QVariant(t)
+                                              << QVariant(QDateTime(d, t));
+        QTest::newRow("time") << QVariant(" 10:30 ") << refused << QVariant(t) << refused;
+        QTest::newRow("QDate") << QVariant(d) << QVariant(d) << refused << QVariant(QDateTime(d, QTime(0, 0)));
+        QTest::newRow("QDateTime") << QVariant(QDateTime(d, t)) << QVariant(d) << QVariant(t)
+                                   << QVariant(QDateTime(d, t));
+        QTest::newRow("emptied box") << QVariant("  ") << null << null << null;
+        QTest::newRow("not a date") << QVariant("31/02/2024") << refused << refused << refused;
+        QTest::newRow("words") << QVariant("tomorrow") << refused << refused << refused;
+    }
+    void temporalFieldsTakeValuesAlike()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, date);
+        QFETCH(QVariant, time);
+        QFETCH(QVariant, dateTime);
+        const QDateTime before(QDate(2000, 1, 1), QTime(8, 0));
+        RecordSet rs({"d", "t", "dt"}, {{before.date(), before.time(), before}});
+        QCOMPARE(rs.field(0).type, FieldType::Date);
+        QCOMPARE(rs.field(1).type, FieldType::Time);
+        QCOMPARE(rs.field(2).type, FieldType::DateTime);
+        const QList<QVariant> expected{date, time, dateTime};
+        for (int i = 0; i < 3; ++i) {
+            const QVariant want = expected[i];
+            const bool taken = rs.setValue(i, in);
+            if (!want.isValid()) {
+                QVERIFY2(!taken, qPrintable(rs.fieldNames()[i]));
+                QCOMPARE(rs.lastError().number, DbError::TypeMismatch);
+                continue;
+            }
+            QVERIFY2(taken, qPrintable(rs.lastError().description));
+            if (want.isNull())
+                QVERIFY2(rs.value(i).isNull(), qPrintable(rs.fieldNames()[i]));
+            else
+                QCOMPARE(rs.value(i), want);
+        }
+    }
+
     void handMadeRowsAndCopies()
     {
         RecordSet rs({"Bill", "Amount"}, {{"B1", 100.0}, {"B2", QVariant()}, {"B3", 50.5}});
