@@ -1,8 +1,12 @@
 # velmar_warnings(<target>...): the warning flags every library, program and
 # test program of the project is built with.
+# Under CI=true (set when the tree is configured) a warning fails the build.
 function(velmar_warnings)
   foreach(target ${ARGN})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if("$ENV{CI}" STREQUAL "true")
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
   endforeach()
 endfunction()
 
