@@ -418,16 +418,16 @@ void frmDesg::resizeEvent(QResizeEvent *event)
 
 void frmDesg::applyResize()
 {
-    const int h = height() * 15;
-    const int w = width() * 15;
+    const int h = pixelsToTwips(height());
+    const int w = pixelsToTwips(width());
     if (h > 1400)
         Design->resize(Design->width(), twipsToPixels(h - 1400));
     if (w > 300)
         Design->resize(twipsToPixels(w - 300), Design->height());
-    const int barHeight = Frame1->height() * 15;
+    const int barHeight = pixelsToTwips(Frame1->height());
     Frame1->setGeometry(Frame1->x(), twipsToPixels(h - barHeight - 300), twipsToPixels(qMax(0, w - 300)),
                         Frame1->height());
-    cmdExit->move(twipsToPixels(Frame1->width() * 15 - cmdExit->width() * 15 - 100), cmdExit->y());
+    cmdExit->move(twipsToPixels(pixelsToTwips(Frame1->width()) - pixelsToTwips(cmdExit->width()) - 100), cmdExit->y());
 }
 
 // ---------------------------------------------------------------------------

@@ -37,10 +37,10 @@ ExportFrame buildExportFrame(QWidget *window, const QString &title, int widthTwi
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromLatin1(captions[i]), window);
         label->setObjectName(QStringLiteral("lblLabels(%1)").arg(i));
-        placeTwips(label, 120 + i * 2400, 660, 900, 285);
+        placeTwips(label, 120 + i * 2400, 660, 1020, 285);
         auto *box = new QLineEdit(today, window);
         box->setObjectName(QStringLiteral("txtFields(%1)").arg(4 + i));
-        placeTwips(box, 1080 + i * 2400, 630, 1200, 315);
+        placeTwips(box, 1200 + i * 2400, 630, 1200, 315);
         (i == 0 ? f.from : f.to) = box;
     }
 

@@ -168,16 +168,16 @@ void frmInfo::buildUi()
         const char *caption;
         int left, top;
     } legend[] = {
-        {"cmdAvail", "Available", 0, 0},      {"cmdOccu", "Occupied", 840, 0},
-        {"cmdMaint", "Mntnance", 1680, 0},    {"cmdNotReady", "Not Ready", 2520, 0},
-        {"cmdReserved", "Reserved", 0, 240},  {"cmdExpChOut", "Exp ChOut", 840, 240},
+        {"cmdAvail", "Available", 0, 0},       {"cmdOccu", "Occupied", 1280, 0},
+        {"cmdMaint", "Mntnance", 2560, 0},     {"cmdNotReady", "Not Ready", 0, 240},
+        {"cmdReserved", "Reserved", 1280, 240}, {"cmdExpChOut", "Exp ChOut", 2560, 240},
     };
     for (const auto &l : legend) {
         auto *b = new QPushButton(QString::fromLatin1(l.caption), this);
         b->setObjectName(QString::fromLatin1(l.name));
         b->setFont(legendFont);
         b->setFocusPolicy(Qt::NoFocus);
-        placeTwips(b, l.left, l.top, 855, 255);
+        placeTwips(b, l.left, l.top, 1270, 255);
     }
     paintLegend();
 
@@ -196,10 +196,10 @@ void frmInfo::buildUi()
     for (const auto &c : counters) {
         auto *caption = new QLabel(QString::fromLatin1(c.caption), this);
         caption->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(c.name).mid(3));
-        placeTwips(caption, 120, c.top, 1860, 255);
+        placeTwips(caption, 120, c.top, 1940, 255);
         auto *value = new QLabel(this);
         value->setObjectName(QString::fromLatin1(c.name));
-        placeTwips(value, 2040, c.top, 1695, 255);
+        placeTwips(value, 2100, c.top, 1635, 255);
         *c.value = value;
     }
 

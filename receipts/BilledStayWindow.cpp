@@ -39,14 +39,14 @@ struct HeaderBox {
 const HeaderBox kHeader[] = {
     {"txtRegNo", "Reg No.", 120, 1800, 0, 855, false},
     {"txtRegCode", nullptr, 0, 2760, 0, 855, false},
-    {"txtBillNo", "Bill No.", 3720, 4920, 0, 855, true},
+    {"txtBillNo", "Bill No.", 3720, 4980, 0, 855, true},
     {"txtCInDt", "Check-In Date", 120, 1800, 360, 1095, false},
-    {"txtCinTm", "Check-In Time", 3720, 4920, 360, 855, false},
+    {"txtCinTm", "Check-In Time", 3720, 4980, 360, 855, false},
     {"txtCname", "Guest Name", 120, 1800, 720, 3975, false},
     {"txtRoomNo", "Room No.", 120, 1800, 1080, 1095, false},
-    {"txtDays", "Days", 3720, 4920, 1080, 855, true},
+    {"txtDays", "Days", 3720, 4980, 1080, 855, true},
     {"txtCoutDt", "Date", 120, 1800, 1440, 1095, false},
-    {"txtCOutTm", "Time", 3720, 4920, 1440, 855, false},
+    {"txtCOutTm", "Time", 3720, 4980, 1440, 855, false},
 };
 
 // The boxes a lookup fills.
@@ -137,14 +137,14 @@ void BilledStayWindow::buildHeader(int top)
     exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     exit->setToolTip(QStringLiteral("Exit"));
     exit->setFocusPolicy(Qt::NoFocus);
-    placeTwips(exit, width() * 15 - 765, 0, 735, 615);
+    placeTwips(exit, pixelsToTwips(width()) - 765, 0, 735, 615);
     connect(exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 
     auto *rule = new QFrame(this);
     rule->setObjectName(QStringLiteral("Picture2"));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    placeTwips(rule, 0, 600, width() * 15, 95);
+    placeTwips(rule, 0, 600, pixelsToTwips(width()), 95);
 
     for (const HeaderBox &d : kHeader) {
         auto *b = new QLineEdit(this);

@@ -42,8 +42,8 @@ chkModifyBill::chkModifyBill(QWidget *parent)
     m_cmbUndoNo = new QComboBox(this);
     m_cmbUndoNo->setObjectName(QStringLiteral("cmbUndoNo"));
     m_cmbUndoNo->setFont(smallFont());
-    placeTwips(m_cmbUndoNo, 4920, 840, 855, 315);
-    addLabel(QStringLiteral("lblUndoNo"), QStringLiteral("Undo No."), 3720, 840, 1140);
+    placeTwips(m_cmbUndoNo, 4980, 840, 855, 315);
+    addLabel(QStringLiteral("lblUndoNo"), QStringLiteral("Undo No."), 3720, 840, 1200);
     buildHeader(1260);
 
     m_cmbCust = addPartyList(3060);

@@ -147,12 +147,12 @@ void frmRcpt1::buildUi()
         int left, top, width;
         bool readOnly;
     } boxes[] = {{kRef, "Receipt Ref.", 1560, 120, 1200, false},  {kDate, "Rcpt Date", 1560, 480, 1200, false},
-                 {kTime, "Time", 4560, 480, 900, false},          {kAmount, "Rcvd. Amt.", 1560, 1560, 1200, false},
-                 {kRemark, "Remark", 1560, 1920, 6000, false},    {kBill, "", 4560, 2640, 1000, true},
+                 {kTime, "Time", 4980, 480, 900, false},          {kAmount, "Rcvd. Amt.", 1560, 1560, 1200, false},
+                 {kRemark, "Remark", 1560, 1920, 6000, false},    {kBill, "", 4980, 2640, 1000, true},
                  {kStay, "", 5760, 2640, 600, true}};
     for (const auto &b : boxes) {
         if (*b.label)
-            label(b.label, b.left == 1560 ? 120 : 3600, b.top);
+            label(b.label, b.left == 1560 ? 120 : 3600, b.top, b.left == 1560 ? 1400 : 1320);
         m_boxes[b.index] = lineEdit(QStringLiteral("txtFields(%1)").arg(b.index), b.left, b.top, b.width, b.readOnly);
     }
     txtFields(kAmount)->setAlignment(Qt::AlignRight);
@@ -179,16 +179,16 @@ void frmRcpt1::buildUi()
     m_cmdShow->setEnabled(false);
     label("Reg No.", 120, 3000);
     m_txtRegNo = lineEdit(QStringLiteral("txtRegNo"), 1560, 3000, 1200, true);
-    label("Due Amount", 3600, 3000);
-    m_txtDueAmount = lineEdit(QStringLiteral("txtDueAmount"), 4560, 3000, 1200, false);
+    label("Due Amount", 3600, 3000, 1320);
+    m_txtDueAmount = lineEdit(QStringLiteral("txtDueAmount"), 4980, 3000, 1200, false);
     label("Room No.", 120, 3360);
     m_txtRoomNo = lineEdit(QStringLiteral("txtRoomNo"), 1560, 3360, 1200, true);
-    label("Guest Name", 3600, 3360);
-    m_txtCname = lineEdit(QStringLiteral("txtCname"), 4560, 3360, 3000, true);
+    label("Guest Name", 3600, 3360, 1320);
+    m_txtCname = lineEdit(QStringLiteral("txtCname"), 4980, 3360, 3000, true);
     label("Check In Date", 120, 3720);
     m_txtCInDt = lineEdit(QStringLiteral("txtCInDt"), 1560, 3720, 1200, true);
-    label("Check In Time", 3600, 3720);
-    m_txtCinTm = lineEdit(QStringLiteral("txtCinTm"), 4560, 3720, 1000, true);
+    label("Check In Time", 3600, 3720, 1320);
+    m_txtCinTm = lineEdit(QStringLiteral("txtCinTm"), 4980, 3720, 1000, true);
 
     m_grid = new QTableWidget(0, 5, this);
     m_grid->setObjectName(QStringLiteral("DataGrid1"));

@@ -89,11 +89,11 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     auto addBox = [&](int index, const QString &label, int left, int top, int width) -> QLineEdit * {
         auto *l = new QLabel(label, this);
         l->setFont(verdana(8.25));
-        placeTwips(l, left, top + 30, 1260, 260);
+        placeTwips(l, left, top + 30, 1400, 260);
         auto *b = new QLineEdit(this);
         b->setObjectName(QStringLiteral("txtFields(%1)").arg(index));
         b->setFont(verdana(8.25));
-        placeTwips(b, left + 1280, top, width, 300);
+        placeTwips(b, left + 1420, top, width - 140, 300);
         m_boxes[index] = b;
         return b;
     };

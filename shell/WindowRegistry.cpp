@@ -45,6 +45,13 @@ void WindowRegistry::clear()
 bool WindowRegistry::hasWindow(const QString &name) const { return m_windows.contains(name); }
 bool WindowRegistry::hasAction(const QString &name) const { return m_actions.contains(name); }
 
+QStringList WindowRegistry::windowNames() const
+{
+    QStringList names = m_windows.keys();
+    names.sort();
+    return names;
+}
+
 void WindowRegistry::setWorkspace(QMdiArea *area)
 {
     if (m_area != area)

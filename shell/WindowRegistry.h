@@ -48,6 +48,8 @@ public:
     bool hasWindow(const QString &name) const;
     bool hasAction(const QString &name) const;
     bool isRegistered(const QString &name) const { return hasWindow(name) || hasAction(name); }
+    // The names of the registered windows, sorted.
+    QStringList windowNames() const;
     static QStringList notSkinnedByDefault();
 
     // The workspace the child windows live in (set by the main window).

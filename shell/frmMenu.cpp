@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "SharedProcs.h"
 #include "Skin.h"
+#include "Twips.h"
 #include "WindowRegistry.h"
 #include "WorkingWindow.h"
 #include "frmLogon.h"
@@ -231,7 +232,7 @@ void frmMenu::buildWindow()
     // the caption stays centred as the window resizes.
     Picture1 = new QWidget(central);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFixedHeight(495 / 15);
+    Picture1->setFixedHeight(twipsToPixels(495));
     Picture1->setAutoFillBackground(true);
     auto *strip = new QHBoxLayout(Picture1);
     strip->setContentsMargins(0, 0, 0, 0);

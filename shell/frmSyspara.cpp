@@ -22,7 +22,7 @@
 namespace {
 
 // The window's design size.
-constexpr int kWidth = 13500;
+constexpr int kWidth = 13680;
 constexpr int kHeight = 6840;
 
 // Where the rows of labelled fields start, and their spacing.
@@ -157,7 +157,7 @@ void frmSyspara::buildWindow()
             box->setObjectName(QString::fromLatin1(d.name));
             if (d.toolTip)
                 box->setToolTip(QString::fromLatin1(d.toolTip));
-            placeTwips(box, 120 + col * 4440, 720 + row * 300, 4380, 285);
+            placeTwips(box, 120 + col * 4500, 720 + row * 300, 4440, 285);
             // A box showing a kept value (neither on nor off) takes only on
             // and off once the user sets it.
             connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });

@@ -25,6 +25,7 @@ namespace {
 
 constexpr qint64 MaxSkinFileSize = 64 * 1024;
 const char *const SheetProperty = "velmarSkinSheet";
+const char *const FontFromParentProperty = "velmarSkinFontFromParent";
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
@@ -177,8 +178,29 @@ void Skin::applySkin(QWidget *window) const
     const QString previous = window->property(SheetProperty).toString();
     if (!previous.isEmpty() && own.startsWith(previous))
         own.remove(0, previous.size());
+    // Under a style sheet Qt no longer hands a window's font down to its
+    // controls: a control polished there falls back to the application's
+    // font. Controls without a font of their own are given their parent's
+    // (noted, so the next skin hands its font down again unless the control
+    // got one of its own since): before the sheet is set, for the controls
+    // polished later, and again after, for those it polished anew.
+    const auto handFontDown = [window] {
+        const auto children = window->findChildren<QWidget *>();   // parents before their children
+        for (QWidget *child : children) {
+            const QVariant handed = child->property(FontFromParentProperty);
+            const bool ownFont = child->testAttribute(Qt::WA_SetFont)
+                && !(handed.isValid() && handed.value<QFont>() == child->font());
+            if (child->isWindow() || ownFont)
+                continue;
+            const QFont font = child->parentWidget()->font();
+            child->setFont(font);
+            child->setProperty(FontFromParentProperty, font);
+        }
+    };
+    handFontDown();
     window->setProperty(SheetProperty, sheet);
     window->setStyleSheet(sheet + own);
+    handFontDown();
 }
 
 bool Skin::styleControl(QWidget *w) const

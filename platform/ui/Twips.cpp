@@ -2,12 +2,32 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
+namespace {
+
+// The dots per inch fonts are sized at: 96 unless the desktop sets its
+// fonts larger (Qt's own scaling leaves this at 96 and scales everything).
+double fontDpi()
+{
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
 int twipsToPixels(int twips)
 {
-    return int(std::lround(twips / 15.0));
+    return int(std::lround(twips * fontDpi() / 1440.0));
+}
+
+int pixelsToTwips(int pixels)
+{
+    return int(std::lround(pixels * 1440.0 / fontDpi()));
 }
 
 void placeTwips(QWidget *widget, int left, int top, int width, int height)

@@ -1,5 +1,6 @@
 #pragma once
-// Window and control placement in twips (15 twips = 1 pixel at 96 dpi), the
+// Window and control placement in twips (1440 to the inch: 15 twips = 1
+// pixel at 96 dpi, 12 at 120 dpi, so controls grow with the fonts), the
 // font helper and the conversion of colour values written in
 // blue-green-red order (255 red, 65280 green, 16711680 blue).
 
@@ -10,6 +11,8 @@
 class QWidget;
 
 int twipsToPixels(int twips);
+// The other way: a size in pixels as twips.
+int pixelsToTwips(int pixels);
 
 // Moves a widget to left/top and, when given (not negative), sizes it, all
 // in twips.

@@ -221,14 +221,14 @@ private slots:
             const char *name, *caption;
             int left, top;
             QColor back;
-        } legend[] = {{"cmdAvail", "Available", 0, 0, green()},     {"cmdOccu", "Occupied", 840, 0, red()},
-                      {"cmdMaint", "Mntnance", 1680, 0, yellow()},  {"cmdNotReady", "Not Ready", 2520, 0, blue()},
-                      {"cmdReserved", "Reserved", 0, 240, black()}, {"cmdExpChOut", "Exp ChOut", 840, 240, red()}};
+        } legend[] = {{"cmdAvail", "Available", 0, 0, green()},        {"cmdOccu", "Occupied", 1280, 0, red()},
+                      {"cmdMaint", "Mntnance", 2560, 0, yellow()},     {"cmdNotReady", "Not Ready", 0, 240, blue()},
+                      {"cmdReserved", "Reserved", 1280, 240, black()}, {"cmdExpChOut", "Exp ChOut", 2560, 240, red()}};
         for (const auto &l : legend) {
             auto *b = w->findChild<QPushButton *>(l.name);
             QVERIFY2(b, l.name);
             QCOMPARE(b->text(), QString(l.caption));
-            QCOMPARE(b->geometry(), QRect(twipsToPixels(l.left), twipsToPixels(l.top), twipsToPixels(855),
+            QCOMPARE(b->geometry(), QRect(twipsToPixels(l.left), twipsToPixels(l.top), twipsToPixels(1270),
                                           twipsToPixels(255)));
             QCOMPARE(frmInfo::backColorOf(b), l.back);
         }

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -162,6 +164,54 @@ private slots:
         QCOMPARE(inner->font().family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(ownFont->font().family(), QStringLiteral("Serif"));  // a control's own font stays
         QVERIFY(window.styleSheet().contains(QStringLiteral("#00ff00")));  // accent
+    }
+
+    // A window is built (its controls polished) before it is placed in the
+    // skinned workspace; skinned there, its controls keep the window's font
+    // rather than falling back to the application's, and follow a skin's
+    // font applied later.
+    void controlsKeepTheWindowsFontInASkinnedWorkspace()
+    {
+        Skin skin, withFont;
+        QVERIFY(skin.load(Skin::defaultSkin()));
+        QVERIFY(withFont.load(oceanLike()));
+        QMdiArea workspace;
+        skin.applySkin(&workspace);
+        workspace.show();
+        auto *window = new QWidget;
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSizeF(8.25);
+        window->setFont(font);
+        auto *label = new QLabel(QStringLiteral("Due Amount"), window);
+        auto *own = new QLabel(QStringLiteral("Total"), window);
+        own->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 12));
+        label->ensurePolished();
+        own->ensurePolished();
+        auto *later = new QLabel(QStringLiteral("Guest Name"), window);
+        QMdiSubWindow *sub = workspace.addSubWindow(window);
+        sub->hide();
+
+        skin.applySkin(window);
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+        QCOMPARE(later->font(), window->font());
+        QCOMPARE(label->font(), window->font());
+        QCOMPARE(label->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(own->font().family(), QStringLiteral("DejaVu Sans Mono"));
+
+        // A skin with a font, then a control given its own font: the next
+        // skin leaves that.
+        withFont.applySkin(window);
+        QCOMPARE(label->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(label->font().pointSizeF(), 11.5);
+        QCOMPARE(later->font().pointSizeF(), 11.5);
+        QCOMPARE(own->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        QFont bold = later->font();
+        bold.setBold(true);
+        later->setFont(bold);
+        withFont.applySkin(window);
+        QVERIFY(later->font().bold());
+        QVERIFY(!label->font().bold());
     }
 
     void applyingAgainReplacesAndKeepsTheWindowsOwnSheet()

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -55,26 +56,35 @@ class TestUi : public QObject {
     };
 
 private slots:
+    // Twips are 1/1440 inch at the fonts' dots per inch: 15 to the pixel at
+    // 96 dpi, 12 at 120 (ctest runs this program at both).
     void twips_data()
     {
         QTest::addColumn<int>("twips");
-        QTest::addColumn<int>("pixels");
-        QTest::newRow("one pixel") << 15 << 1;
-        QTest::newRow("zero") << 0 << 0;
-        QTest::newRow("inch") << 1440 << 96;
-        QTest::newRow("login width") << 7200 << 480;
-        QTest::newRow("login height") << 3435 << 229;
-        QTest::newRow("button width") << 975 << 65;
-        QTest::newRow("rounds down") << 22 << 1;
-        QTest::newRow("rounds up") << 23 << 2;
-        QTest::newRow("negative") << -120 << -8;
+        QTest::addColumn<int>("at96");
+        QTest::addColumn<int>("at120");
+        QTest::newRow("one pixel") << 15 << 1 << 1;
+        QTest::newRow("zero") << 0 << 0 << 0;
+        QTest::newRow("inch") << 1440 << 96 << 120;
+        QTest::newRow("login width") << 7200 << 480 << 600;
+        QTest::newRow("login height") << 3435 << 229 << 286;
+        QTest::newRow("button width") << 975 << 65 << 81;
+        QTest::newRow("rounds down") << 22 << 1 << 2;
+        QTest::newRow("rounds up") << 23 << 2 << 2;
+        QTest::newRow("negative") << -120 << -8 << -10;
     }
 
     void twips()
     {
         QFETCH(int, twips);
-        QFETCH(int, pixels);
+        QFETCH(int, at96);
+        QFETCH(int, at120);
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        QVERIFY2(dpi == 96 || dpi == 120, qPrintable(QString::number(dpi)));
+        const int pixels = dpi == 96 ? at96 : at120;
         QCOMPARE(twipsToPixels(twips), pixels);
+        // Back to twips: within half a pixel.
+        QVERIFY(qAbs(pixelsToTwips(pixels) - twips) <= 1440 / dpi / 2);
     }
 
     void placeInTwips()
@@ -82,11 +92,11 @@ private slots:
         QWidget parent;
         auto *w = new QWidget(&parent);
         placeTwips(w, 120, 480, 975, 375);
-        QCOMPARE(w->geometry(), QRect(8, 32, 65, 25));
+        QCOMPARE(w->geometry(), QRect(twipsToPixels(120), twipsToPixels(480), twipsToPixels(975), twipsToPixels(375)));
         placeTwips(w, 1500, 1500);  // size kept
-        QCOMPARE(w->geometry(), QRect(100, 100, 65, 25));
+        QCOMPARE(w->geometry(), QRect(twipsToPixels(1500), twipsToPixels(1500), twipsToPixels(975), twipsToPixels(375)));
         placeTwips(w, 0, 0, 1500);  // width only
-        QCOMPARE(w->geometry(), QRect(0, 0, 100, 25));
+        QCOMPARE(w->geometry(), QRect(0, 0, twipsToPixels(1500), twipsToPixels(375)));
         placeTwips(nullptr, 1, 2, 3, 4);  // harmless
     }
 
