@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs what Velmar needs, builds it, lays out a ready program folder
+# Installs what Velmar needs, builds an optimised Velmar (with debugging
+# information) in its own build folder, lays out a ready program folder
 # (settings file, company list, empty company database, data-source list,
 # report files, skins) unless it is already there, and starts Velmar at its
 # login window. Without a display it starts Velmar on a virtual display.
+#
+# VELMAR_RUN_BUILD_DIR: the build folder (./build-run); the test build with
+# assertions stays in ./build (test.sh). VELMAR_PROGRAM_DIR: the program
+# folder (./program). VELMAR_SKIP_DEPS=1: leave the package check out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/install-deps.sh"
+if [ "${VELMAR_SKIP_DEPS:-}" != "1" ]; then
+  "$here/scripts/install-deps.sh"
+fi
+build="${VELMAR_RUN_BUILD_DIR:-$here/build-run}"
 # Only the application and its database tool: the test programs are
 # test.sh's.
-"$here/scripts/build.sh" velmar velmar-db
-build="${VELMAR_BUILD_DIR:-$here/build}"
+VELMAR_BUILD_DIR="$build" VELMAR_BUILD_TYPE=RelWithDebInfo "$here/scripts/build.sh" velmar velmar-db
 prog="${VELMAR_PROGRAM_DIR:-$here/program}"
 "$here/scripts/layout-program-folder.sh" "$build/bin" "$prog"
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds Velmar into ./build (or $VELMAR_BUILD_DIR).
+# Configures and builds Velmar into ./build (or $VELMAR_BUILD_DIR), as a
+# debug build with assertions (or the CMake build type $VELMAR_BUILD_TYPE:
+# run.sh builds RelWithDebInfo into ./build-run).
 # With target names (velmar velmar-db ...) builds only those and what they
 # need; without, builds everything, the test programs included.
 set -euo pipefail
