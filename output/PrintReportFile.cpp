@@ -122,11 +122,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
         return DocumentPrintOutcome::Shown;
     }
 
-    ReportPrintResult result;
-    if (app().printers)
-        result = report->print(*app().printers, printerName);
-    else
-        result.error = QStringLiteral("No printer is installed.");
+    const ReportPrintResult result = report->printOrSavePdf(app().printers, app().dialogs, printerName);
     if (result.status == ReportPrintResult::Cancelled)
         return DocumentPrintOutcome::Cancelled;
     if (!result.printed()) {

@@ -209,11 +209,10 @@ void frmPrint::printReport()
     const QString tag = Tag;
     AppContext &ctx = app();
     ReportPrintResult result;
-    if (!ctx.printers) {
-        result.error = QStringLiteral("No printer is installed.");
-    } else if (ctx.printers->installed().isEmpty() || !ctx.dialogs) {
-        // Nothing to choose from: the print says why it cannot go.
-        result = m_report->print(*ctx.printers);
+    if (!ctx.printers || ctx.printers->installed().isEmpty() || !ctx.dialogs) {
+        // No printer to choose: saved as PDF instead, or the print says why
+        // it cannot go.
+        result = m_report->printOrSavePdf(ctx.printers, ctx.dialogs);
     } else {
         int copies = 1;
         if (!m_report->printerSetup(*ctx.printers, *ctx.dialogs, &copies, QStringLiteral("Print")))

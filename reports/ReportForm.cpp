@@ -527,7 +527,8 @@ void ReportForm::PrintReport()
         return;
     Report &report = *layoutObject();
     // One attempt: a failure is told and nothing is printed again.
-    const ReportPrintResult result = printStep ? printStep(report) : report.print(*app().printers);
+    const ReportPrintResult result =
+        printStep ? printStep(report) : report.printOrSavePdf(app().printers, app().dialogs);
     if (result.status == ReportPrintResult::Failed)
         ShowErrorBox(ErrorNo::Print, QString(), result.error);
 }

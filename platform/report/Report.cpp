@@ -962,6 +962,10 @@ bool Report::exportRtf(const QString &path, QString *error)
 
 // ---------------------------------------------------------------- printing
 
+namespace {
+const char *const kNoPrinter = "No printer is installed.";
+} // namespace
+
 ReportPrintResult Report::print(Printers &printers, const QString &printerName, int paperCode,
                                 int orientationCode, int copies)
 {
@@ -979,7 +983,7 @@ ReportPrintResult Report::print(Printers &printers, const QString &printerName, 
         if (name.isEmpty() && !installed.isEmpty())
             name = installed.first();
         if (name.isEmpty()) {
-            result.error = QStringLiteral("No printer is installed.");
+            result.error = QString::fromLatin1(kNoPrinter);
             return result;
         }
     } else if (!installed.contains(name, Qt::CaseInsensitive)) {
@@ -997,6 +1001,29 @@ ReportPrintResult Report::print(Printers &printers, const QString &printerName, 
     settings.orientation = m_layout.orientation;
     settings.copies = qMax(1, copies);
     return printers.print(*this, settings);
+}
+
+ReportPrintResult Report::printOrSavePdf(Printers *printers, Dialogs *dialogs, const QString &printerName, int copies)
+{
+    const bool noPrinter = !printers || (printers->installed().isEmpty() && printers->defaultPrinter().isEmpty());
+    if (!noPrinter)
+        return print(*printers, printerName, 0, 0, copies);
+    ReportPrintResult result;
+    if (!dialogs) {
+        result.error = QString::fromLatin1(kNoPrinter);
+        return result;
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save as PDF");
+    request.filter = QStringLiteral("PDF|*.pdf");
+    const QString path = dialogs->saveFile(request);
+    if (path.isEmpty()) {
+        result.status = ReportPrintResult::Cancelled;
+        return result;
+    }
+    if (exportPdf(path, &result.error))
+        result.status = ReportPrintResult::Printed;
+    return result;
 }
 
 bool Report::printerSetup(Printers &printers, Dialogs &dialogs, int *copies, const QString &title)

@@ -104,6 +104,13 @@ public:
     // paper codes leave it). A printer that is not installed fails.
     ReportPrintResult print(Printers &printers, const QString &printerName = QString(), int paperCode = 0,
                             int orientationCode = 0, int copies = 1);
+    // Prints as print() does where a printer is installed. Where none is
+    // (or there is no printers service), offers "Save as PDF" through
+    // dialogs instead: the report is written to the file chosen and counts
+    // as printed; no file chosen cancels. Without dialogs it fails as
+    // print() does.
+    ReportPrintResult printOrSavePdf(Printers *printers, Dialogs *dialogs, const QString &printerName = QString(),
+                                     int copies = 1);
 
     // The printer set-up for this layout, asked through dialogs; on OK the
     // layout takes the chosen printer, paper and orientation, and *copies

@@ -1,6 +1,7 @@
 // The report viewer and document printing: bill print-log rows only for real
 // prints of bills, the tag replaced by every showing, direct prints counted
-// only when they printed, report-file errors shown as boxes.
+// only when they printed, "Save as PDF" where no printer is installed,
+// report-file errors shown as boxes.
 
 #include "Connection.h"
 #include "PrintReportFile.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -108,6 +110,8 @@ private slots:
     void viewerPrintLogsBills_data();
     void viewerPrintLogsBills();
     void viewerPrintsAsSetUp();
+    void noPrinterSavesAsPdf_data();
+    void noPrinterSavesAsPdf();
     void laterReportClearsTheBillTag();
     void billLogsIntoItsOwnCompany();
     void exportFollowsTheChosenFilter_data();
@@ -206,14 +210,67 @@ void TestFrmPrint::viewerPrintsAsSetUp()
     // The viewer shows the report as it was printed.
     QCOMPARE(w->report()->layout().orientationCode(), 2);
     QCOMPARE(logRows().size(), 1);
+}
 
-    // No printer installed: no set-up, the reason in a box, nothing logged.
+// Where no printer is installed, the viewer's print button and a direct
+// document print offer "Save as PDF" (no printer set-up): the file chosen
+// gets the document and the print counts as done (the bill print log, the
+// document counter); no file chosen prints nothing, logs nothing and says
+// nothing.
+void TestFrmPrint::noPrinterSavesAsPdf_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("viewer, saved") << true << true;
+    QTest::newRow("viewer, cancelled") << true << false;
+    QTest::newRow("direct, saved") << false << true;
+    QTest::newRow("direct, cancelled") << false << false;
+}
+
+void TestFrmPrint::noPrinterSavesAsPdf()
+{
+    QFETCH(bool, viewer);
+    QFETCH(bool, save);
+    TestEnv env;
+    Workspace workspace;
+    env.loginAs(env.makeReadyCompany());
     env.printers.printers.clear();
     env.printers.defaultName.clear();
-    w->printReport();
-    QCOMPARE(env.dialogs.shown.size(), 2);
-    QVERIFY(env.dialogs.lastMessage().contains(QStringLiteral("not installed")));
-    QCOMPARE(logRows().size(), 1);
+    const QString pdf = env.path(QStringLiteral("bill 7.pdf"));
+    env.dialogs.chooseFile(save ? pdf : QString());
+    const int before = counter(QStringLiteral("INVOICE"));
+
+    if (viewer) {
+        frmPrint *w = frmPrintInstance();
+        w->showReport(someReport(env.dir()), QStringLiteral("Invoice -7"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    } else {
+        env.writeIni(QStringLiteral("Database"), QStringLiteral("Output"), QStringLiteral("1"));
+        env.writeIni(QStringLiteral("Options"), QStringLiteral("BillPrinter"), QStringLiteral("Bill Printer"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMAR_SOURCE_DIR "/resources/reports/Bill.rpt"),
+                            env.path(QStringLiteral("Bill.rpt"))));
+        DocumentPrintOptions opt;
+        opt.logLocation = 1;
+        opt.regNo = 7;
+        QCOMPARE(PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), someData(),
+                                 QStringLiteral("INVOICE"), opt),
+                 save ? DocumentPrintOutcome::Printed : DocumentPrintOutcome::Cancelled);
+        QCOMPARE(counter(QStringLiteral("INVOICE")), before + (save ? 1 : 0));
+    }
+
+    QCOMPARE(env.dialogs.shown.size(), 1);   // the file request only: no set-up, no message
+    QCOMPARE(env.dialogs.shown[0].kind, ShownBox::SaveFile);
+    QCOMPARE(env.dialogs.shown[0].file.title, QStringLiteral("Save as PDF"));
+    QVERIFY(env.printers.jobs.isEmpty());
+    QCOMPARE(QFileInfo::exists(pdf), save);
+    if (save)
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    const QList<LogRow> rows = logRows();
+    QCOMPARE(rows.size(), save ? 1 : 0);
+    if (save) {
+        QCOMPARE(rows[0].mode, viewer ? 2 : 1);
+        QCOMPARE(rows[0].regNo, qint64(7));
+    }
 }
 
 void TestFrmPrint::laterReportClearsTheBillTag()

@@ -195,6 +195,7 @@ private slots:
     void printThroughPrinters();
     void printFailures();
     void printerSetupThroughDialogs();
+    void noPrinterOffersSaveAsPdf();
     void exportToUnwritablePathFails();
     void canGrowPushesLinesDown();
     void summaries();
@@ -686,6 +687,64 @@ void TestReportRender::printerSetupThroughDialogs()
     QCOMPARE(dialogs.shown.last().printer.printerName, QStringLiteral("Bill Printer"));
     QCOMPARE(dialogs.shown.last().printer.orientation, QPageLayout::Landscape);
     QVERIFY(dialogs.unanswered.isEmpty());
+}
+
+// Where no printer is installed, printing offers "Save as PDF" through the
+// dialogs' save-file request: no file chosen cancels without a word, a file
+// chosen gets every page and counts as printed; without dialogs to ask, or
+// where a printer is installed, it prints (or fails) as before.
+void TestReportRender::noPrinterOffersSaveAsPdf()
+{
+    FakePrinters printers;
+    printers.outputDir = m_dir.path();
+    printers.printers.clear();
+    printers.defaultName.clear();
+    FakeDialogs dialogs;
+    Report r(groupedLayout());
+    r.layout().printerName = QStringLiteral("Bill Printer");   // named, but nothing is installed
+    r.setTable(1, groupedRows());
+
+    ReportPrintResult result = r.printOrSavePdf(&printers, &dialogs);
+    QCOMPARE(result.status, ReportPrintResult::Cancelled);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, ShownBox::SaveFile);
+    QCOMPARE(dialogs.shown[0].file.title, QStringLiteral("Save as PDF"));
+    QCOMPARE(dialogs.shown[0].file.filter, QStringLiteral("PDF|*.pdf"));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("saved.pdf"));
+    dialogs.chooseFile(pdf);
+    result = r.printOrSavePdf(&printers, &dialogs, QString(), 2);
+    QVERIFY2(result.printed(), qPrintable(result.error));
+    QCOMPARE(pdfPageCount(pdf), r.pageCount());
+    QVERIFY(pdfText(pdf, r.pageCount()).contains(QStringLiteral("GrandTotal 2287.50")));
+    QVERIFY(printers.jobs.isEmpty());
+
+    // No printers service at all: the same offer.
+    const QString second = m_dir.filePath(QStringLiteral("second.pdf"));
+    dialogs.chooseFile(second);
+    QVERIFY(r.printOrSavePdf(nullptr, &dialogs).printed());
+    QCOMPARE(pdfPageCount(second), r.pageCount());
+
+    // A file that cannot be written fails with the reason.
+    dialogs.chooseFile(m_dir.filePath(QStringLiteral("no-such-folder/x.pdf")));
+    result = r.printOrSavePdf(&printers, &dialogs);
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QVERIFY2(result.error.contains(QStringLiteral("no-such-folder")), qPrintable(result.error));
+
+    // Nobody to ask: the print fails and says why.
+    result = r.printOrSavePdf(&printers, nullptr);
+    QCOMPARE(result.status, ReportPrintResult::Failed);
+    QCOMPARE(result.error, QStringLiteral("No printer is installed."));
+
+    // A printer installed: printed there, nothing asked.
+    printers.printers = QStringList{QStringLiteral("Bill Printer")};
+    const int asked = int(dialogs.shown.size());
+    QVERIFY(r.printOrSavePdf(&printers, &dialogs).printed());
+    QCOMPARE(printers.jobs.size(), 1);
+    QCOMPARE(printers.jobs[0].printer, QStringLiteral("Bill Printer"));
+    QCOMPARE(int(dialogs.shown.size()), asked);
+    QVERIFY(dialogs.allAnswersUsed());
 }
 
 void TestReportRender::exportToUnwritablePathFails()
