@@ -130,11 +130,18 @@ frmLogon::frmLogon(QWidget *parent) : QWidget(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmLogon::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogon::cmdCancel_Click);
 
-    // The window sees every key first: Enter moves on, F8, F12 and Esc.
+    // The window sees every key first: Enter, F8, F12 and Esc.
     m_keys = new KeyPreview(this);
     m_keys->onKey(Qt::Key_F12, [this] { keyF12(); return true; });
     m_keys->onKey(Qt::Key_F8, [this] { keyF8(); return true; });
     m_keys->onKey(Qt::Key_Escape, [this] { cmdCancel_Click(); return true; });
+    // Enter on OK logs in; elsewhere it moves on.
+    m_keys->onKey(Qt::Key_Return, [this] {
+        if (focusWidget() != cmdOK)
+            return false;
+        cmdOK_Click();
+        return true;
+    });
 
     Form_Load();
 }
@@ -213,9 +220,21 @@ void frmLogon::Form_Activate()
     for (const auto &e : entries)
         cboDSNList->addItem(e.first, e.second);
 
-    const int wanted = int(Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Company"))));
+    // The last company logged into, by its name: its place in the list
+    // moves when a company is added. A whole number is a place, as older
+    // settings files hold it; anything else not in the list selects the first.
+    const QString wanted = ReadIni(QStringLiteral("Database"), QStringLiteral("Company")).trimmed();
+    int index = -1;
+    for (int i = 0; i < cboDSNList->count() && index < 0 && !wanted.isEmpty(); ++i)
+        if (QString::compare(cboDSNList->itemText(i).trimmed(), wanted, Qt::CaseInsensitive) == 0)
+            index = i;
+    if (index < 0) {
+        bool isPlace = false;
+        const int place = wanted.toInt(&isPlace);
+        index = isPlace && place >= 0 && place < cboDSNList->count() ? place : 0;
+    }
     if (cboDSNList->count() > 0)
-        cboDSNList->setCurrentIndex(wanted >= cboDSNList->count() || wanted < 0 ? 0 : wanted);
+        cboDSNList->setCurrentIndex(index);
 }
 
 int frmLogon::selectedCompanyCode(bool *ok) const
@@ -358,11 +377,11 @@ void frmLogon::cmdOK_Click()
     ctx.gMenuRights = newMenuRights;
     user.reset();
 
-    // 8-9. The saved login and the company's place in the list.
+    // 8-9. The saved login and the company's name.
     const bool save = Check1->isChecked();
     SaveUserValue(QStringLiteral("User"), QStringLiteral("UsID"), save ? typedUser : QString());
     SaveUserValue(QStringLiteral("User"), QStringLiteral("Pwd"), save ? typedPwd : QString());
-    WriteIni(QStringLiteral("Database"), QStringLiteral("Company"), QString::number(cboDSNList->currentIndex()));
+    WriteIni(QStringLiteral("Database"), QStringLiteral("Company"), companyName);
 
     // 11. Hand over to the main window.
     emit loggedIn();

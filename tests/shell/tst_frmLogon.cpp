@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ private slots:
     void savedLoginFillsTheBoxes();
     void companyPreselection_data();
     void companyPreselection();
+    void lastCompanyKeptWhenOneIsAdded();
     void firstLoginCreatesTheUsersTable();
     void wrongPasswordKeepsEverythingThenSucceeds();
     void refusedReloginKeepsTheRunningLogin();
@@ -84,6 +86,7 @@ private slots:
     void dataFileChoiceRefusals();
     void dataFilePathsKeptWhole();
     void keys();
+    void enterOnOkLogsIn();
     void layout();
 };
 
@@ -114,6 +117,10 @@ void TestLogon::companyPreselection_data()
 {
     QTest::addColumn<QString>("setting");  // "-" = key missing
     QTest::addColumn<QString>("selected");
+    QTest::newRow("a name selects it") << "Dogwood" << "Dogwood";
+    QTest::newRow("a name in other letter case") << "cedar" << "Cedar";
+    QTest::newRow("a name no longer listed selects the first") << "Fir" << "Alder";
+    // Older settings files hold the place in the list.
     QTest::newRow("2 selects the third name") << "2" << "Cedar";
     QTest::newRow("5 of five selects the first") << "5" << "Alder";
     QTest::newRow("9 selects the first") << "9" << "Alder";
@@ -136,6 +143,28 @@ void TestLogon::companyPreselection()
     QCOMPARE(win.list->itemText(0), QStringLiteral("Alder"));
     QCOMPARE(win.list->itemText(4), QStringLiteral("Elm"));
     QCOMPARE(win.list->currentText(), selected);
+}
+
+// A company added before the last one in the list's order does not move the
+// next login to another company.
+void TestLogon::lastCompanyKeptWhenOneIsAdded()
+{
+    TestEnv env;
+    env.makeReadyCompany(QStringLiteral("Birch"), QStringLiteral("birch.mdb"));
+    env.makeReadyCompany(QStringLiteral("Cedar"), QStringLiteral("cedar.mdb"));
+    {
+        Window win;
+        win.list->setCurrentIndex(win.list->findText(QStringLiteral("Cedar")));  // the second of two
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QTRY_VERIFY(win.w.isNull());
+    }
+    env.addCompany(QStringLiteral("Alder"), QStringLiteral("DSN=alder.mdb"));  // now first; Birch second
+    Window win;
+    QCOMPARE(win.list->count(), 3);
+    QCOMPARE(win.list->currentText(), QStringLiteral("Cedar"));
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=cedar.mdb"));
 }
 
 void TestLogon::firstLoginCreatesTheUsersTable()
@@ -164,7 +193,7 @@ void TestLogon::firstLoginCreatesTheUsersTable()
     QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("UsID")), QStringLiteral("VELMAR"));
     QCOMPARE(env.userValues->get(QStringLiteral("User"), QStringLiteral("Pwd")), QStringLiteral("KWENDO"));
     QCOMPARE(IniFile(env.ctx.iniPath()).read(QStringLiteral("Database"), QStringLiteral("Company")),
-             QStringLiteral("1"));
+             QStringLiteral("Velmar Hotel"));
     QCOMPARE(env.endRequests, 0);
 
     // The next login with Save Password not ticked clears the saved values,
@@ -537,6 +566,7 @@ void TestLogon::keys()
     QTest::keyClick(win.pwd, Qt::Key_Return);
     QCOMPARE(loggedIn.count(), 0);
     QVERIFY(env.dialogs.shown.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), win.w->findChild<QDateEdit *>(QStringLiteral("DTPicker1")));
 
     // F12 answered No does nothing more.
     env.dialogs.answer(Msg::No);
@@ -572,6 +602,32 @@ void TestLogon::keys()
     QTest::keyClick(win.pwd, Qt::Key_Escape);
     QCOMPARE(env.endRequests, 1);
     QCOMPARE(loggedIn.count(), 0);
+}
+
+// Enter on OK logs in (first the users table is made and said so); Enter
+// on a box before it only moves on.
+void TestLogon::enterOnOkLogsIn()
+{
+    TestEnv env;
+    env.makeReadyCompany();
+    Window win;
+    QSignalSpy loggedIn(win.w.data(), &frmLogon::loggedIn);
+    win.uid->setFocus();
+    QTest::keyClicks(win.uid, QStringLiteral("VELMAR"));
+    QTest::keyClick(win.uid, Qt::Key_Return);
+    QTest::keyClicks(win.pwd, QStringLiteral("KWENDO"));
+    QTest::keyClick(win.pwd, Qt::Key_Return);
+    QCOMPARE(loggedIn.count(), 0);
+    win.save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(win.save, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), win.ok);
+    QCOMPARE(loggedIn.count(), 0);
+    QTest::keyClick(win.ok, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(loggedIn.count(), 1);
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gUserId, QStringLiteral("VELMAR"));
+    QCOMPARE(env.dialogs.messages(),
+             QStringList{QStringLiteral("New User File Created with Default User ID VELMAR Password KWENDO")});
 }
 
 // The boxes at their places (twips at the screen's dots per inch), each
