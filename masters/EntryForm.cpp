@@ -448,6 +448,9 @@ void EntryForm::showRow()
             if (fi >= 0)
                 text = textOf(m_rs->value(fi), m_rs->field(fi).type);
         }
+        // Unchanged, the box is not written, so the stored string stays whole.
+        if (f.hidesPassword)
+            text = maskPasswords(text);
         box->setText(text);
         box->setCursorPosition(0);
         m_shownTexts[f.index] = text;

@@ -55,6 +55,7 @@ struct EntryField {
     bool rightAligned = false;
     bool required = false;   // a row is not saved with this box empty
     bool percent = false;    // a value here lies between 0 and 100
+    bool hidesPassword = false;  // a connection string: the box shows it without its password
 
     // A labelled box at left/top with its width (twips).
     static EntryField box(int index, const char *column, const char *label, int left, int top, int width)
@@ -73,6 +74,14 @@ struct EntryField {
     {
         EntryField f = *this;
         f.required = true;
+        return f;
+    }
+    // The same box, holding a connection string whose password is never
+    // shown; left alone, the stored string is written back as read.
+    EntryField hidingPassword() const
+    {
+        EntryField f = *this;
+        f.hidesPassword = true;
         return f;
     }
 };

@@ -49,7 +49,7 @@ EntryFormParams frmCompany::parameters()
                 field(5, "telephone", "Phone", 2160, 2040, 2400),
                 field(6, "st_date", "A/c Period", 2520, 2040, 1300),
                 field(7, "ed_date", "", 2520, 3420, 1300),
-                field(8, "dirname", "Data Source Name", 2880, 2040, 4200)};
+                field(8, "dirname", "Data Source Name", 2880, 2040, 4200).hidingPassword()};
     return p;
 }
 

@@ -1,16 +1,17 @@
 #include "ErrorBox.h"
 
 #include "AppContext.h"
+#include "Connection.h"
 #include "Dialogs.h"
 
 void ShowErrorBox(const QString &description)
 {
     if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(description, Msg::OkOnly, QString());
+        app().dialogs->msgBox(maskPasswords(description), Msg::OkOnly, QString());
 }
 
 void ShowErrorBox(int number, const QString &blanks, const QString &description)
 {
     if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(QString::number(number) + blanks + description, Msg::OkOnly);
+        app().dialogs->msgBox(QString::number(number) + blanks + maskPasswords(description), Msg::OkOnly);
 }

@@ -6,7 +6,8 @@
 //   ShowErrorBox(e.number, QStringLiteral("  "), e.description);  // "3021  Either BOF..."
 //   connect(button, &QPushButton::clicked, this, [this] { guarded([this] { Save(); }); });
 //
-// The boxes go through the application context's Dialogs. The numbers of
+// The boxes go through the application context's Dialogs; a connection
+// string a description quotes is shown without its password. The numbers of
 // the application's own failures are defined here (the database layer's
 // numbers are DbError's).
 

@@ -288,7 +288,7 @@ void frmLogon::cmdOK_Click()
     auto conn = std::make_shared<Connection>(connStr, ctx.programDir);
     if (!openCompanyDatabase(*conn, &error)) {
         if (error.cannotOpen()) {
-            const QString text = QString::number(error.number) + QStringLiteral("  ") + error.description
+            const QString text = QString::number(error.number) + QStringLiteral("  ") + maskPasswords(error.description)
                 + QStringLiteral(";") + QStringLiteral("\n")
                 + QStringLiteral(" Click \"Yes\" if you like to select Data File or else Click \"No\" to "
                                  "continue with default Data ?");
@@ -427,8 +427,8 @@ void frmLogon::SelectDataFile()
     if (selected) {
         Connection list(app().gSysPath, app().programDir);
         if (list.open())
-            request.initialFile = list.scalar(QStringLiteral("select DIRNAME from DRCOMP where code = ?"), {code})
-                                      .toString();
+            request.initialFile = maskPasswords(
+                list.scalar(QStringLiteral("select DIRNAME from DRCOMP where code = ?"), {code}).toString());
     }
     const QString chosen = app().dialogs->openFile(request);
     if (chosen.isEmpty())

@@ -385,6 +385,36 @@ private slots:
         w->Cancel();
     }
 
+    // A connection string with a password shows without it (the window has
+    // no pick list); a save that leaves the box alone writes the stored
+    // string back whole, and a new one typed is saved as typed.
+    void passwordNeverShown()
+    {
+        const QString withPassword = "postgresql://clerk:s3cret@db:5432/hotel";
+        const QString masked = "postgresql://clerk:***@db:5432/hotel";
+        QCOMPARE(list().exec("update DRCOMP set DIRNAME = ?", {withPassword}), 1);
+        env->addCompany("Second Inn", "Driver={PostgreSQL};Server=db;Database=second;Uid=clerk;PWD=s3cret;");
+        auto w = open();
+        QCOMPARE(w->txtFields(8)->text(), masked);
+        w->Next();
+        QCOMPARE(w->txtFields(8)->text(), QString("Driver={PostgreSQL};Server=db;Database=second;Uid=clerk;PWD=***;"));
+        w->Previous();
+
+        w->Edit();
+        QCOMPARE(w->txtFields(8)->text(), masked);
+        w->txtFields(5)->setText("0471");
+        QVERIFY(w->Update());
+        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(stored(1, "telephone").toString(), QString("0471"));
+        QCOMPARE(stored(1, "DIRNAME").toString(), withPassword);
+        QCOMPARE(w->txtFields(8)->text(), masked);
+
+        w->Edit();
+        w->txtFields(8)->setText("DSN=VELMarData.mdb");
+        QVERIFY(w->Update());
+        QCOMPARE(stored(1, "DIRNAME").toString(), QString("DSN=VELMarData.mdb"));
+    }
+
     // Delete asks first; Yes takes the row out of the company list and
     // leaves the data file and its data source as they were.
     void deleteCompany()

@@ -1,6 +1,7 @@
 // The shared procedures: button rights, type-ahead, delete confirmation,
 // settings through the program folder, styling.
 
+#include "ErrorBox.h"
 #include "IniFile.h"
 #include "SharedProcs.h"
 #include "Skin.h"
@@ -48,6 +49,7 @@ private slots:
     void typeAhead_data();
     void typeAhead();
     void confirmDelete();
+    void errorBoxHidesPasswords();
     void settingsLiveInTheProgramFolder();
     void styleFormColoursControls();
     void tableExists();
@@ -136,6 +138,17 @@ void TestSharedProcs::confirmDelete()
     QCOMPARE(box.text, QStringLiteral("Confirm Deletion ?"));
     QCOMPARE(box.title, QStringLiteral("Delete"));
     QCOMPARE(box.style, int(Msg::YesNo));
+}
+
+// A database error may quote the connection string it failed on: the error
+// box shows it without its password, in either form of the box.
+void TestSharedProcs::errorBoxHidesPasswords()
+{
+    TestEnv env;
+    ShowErrorBox(QStringLiteral("Cannot open postgresql://clerk:s3cret@db/hotel"));
+    ShowErrorBox(-2147467259, QStringLiteral("  "), QStringLiteral("invalid connection: Server=db;PWD=s3cret;"));
+    QCOMPARE(env.dialogs.messages(), (QStringList{QStringLiteral("Cannot open postgresql://clerk:***@db/hotel"),
+                                                  QStringLiteral("-2147467259  invalid connection: Server=db;PWD=***;")}));
 }
 
 void TestSharedProcs::settingsLiveInTheProgramFolder()

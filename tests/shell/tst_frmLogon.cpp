@@ -384,14 +384,18 @@ void TestLogon::unknownDataSourceOffersTheDataFileChoice()
                        "with default Data ?")));
     QCOMPARE(Msg::buttonsOf(question.style), int(Msg::YesNo));
     QCOMPARE(question.title, QString());
+    // The connection string is never shown with its password.
+    const QString shownOld = oldDirName.startsWith("postgresql") ? "postgresql://clerk:***@127.0.0.1:1/hotel"
+                                                                 : oldDirName;
+    for (const ShownBox &box : env.dialogs.shown)
+        QVERIFY2(!box.text.contains("s3cret") && !box.file.initialFile.contains("s3cret"),
+                 qPrintable(box.text + box.file.initialFile));
     if (chooseFile) {
         QCOMPARE(env.dialogs.shown.at(1).kind, ShownBox::OpenFile);
         QCOMPARE(env.dialogs.shown.at(1).file.title, QStringLiteral("Select Data File Name"));
-        QCOMPARE(env.dialogs.shown.at(1).file.initialFile, oldDirName);
+        QCOMPARE(env.dialogs.shown.at(1).file.initialFile, shownOld);
     }
     // The new binding is asked for by both names.
-    const QString shownOld = oldDirName.startsWith("postgresql") ? "postgresql://clerk:***@127.0.0.1:1/hotel"
-                                                                 : oldDirName;
     const ShownBox rebind = env.dialogs.shown.at(chooseFile ? 2 : 1);
     QCOMPARE(rebind.text, QStringLiteral("Company \"Velmar Hotel\" uses \"%1\", which could not be opened.\n"
                                          "Use \"DSN=%2\" (%3) for it from now on?")
