@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "SharedProcs.h"
 
@@ -33,6 +34,20 @@ void frmUndo::unloading()
         app().gFindNo = 0;
 }
 
+void frmUndo::stayLoaded(const BilledStay &stay)
+{
+    m_billNo = stay.billNo;
+    m_guest = stay.guestName;
+    m_room = stay.roomName;
+}
+
+void frmUndo::stayCleared()
+{
+    m_billNo = 0;
+    m_guest.clear();
+    m_room.clear();
+}
+
 void frmUndo::UndoStay()
 {
     Connection *conn = app().gConn.get();
@@ -40,6 +55,13 @@ void frmUndo::UndoStay()
         ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
+    // Without a stay loaded the undo itself says what is missing.
+    if (loadedStay() > 0
+        && app().dialogs->msgBox(QStringLiteral("Undo the check-out of bill %1 (%2, %3)?")
+                                     .arg(QString::number(m_billNo), m_guest.trimmed(), m_room.trimmed()),
+                                 Msg::YesNo | Msg::Question)
+            != Msg::Yes)
+        return;
     UndoRequest request;
     request.stayKey = loadedStay();
     request.billNoText = box("txtBillNo")->text();

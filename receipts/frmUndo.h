@@ -12,9 +12,18 @@ public:
     explicit frmUndo(QWidget *parent = nullptr);
     ~frmUndo() override;
 
-    // "&Update".
+    // "&Update": asks "Undo the check-out of bill N (guest, room)?" first;
+    // No leaves everything as it was.
     void UndoStay();
 
 protected:
     void unloading() override;
+    void stayLoaded(const BilledStay &stay) override;
+    void stayCleared() override;
+
+private:
+    // The bill the loaded stay was checked out with, as the lookup found it.
+    qint64 m_billNo = 0;
+    QString m_guest;
+    QString m_room;
 };

@@ -555,6 +555,13 @@ void ReportForm::EmailReport()
     const ReportMailResult result =
         emailReport(*layoutObject(), format, m_boxes[0]->text(), m_boxes[1]->text(), m_boxes[2]->text(),
                     m_boxes[3]->text(), mailSender);
-    if (!result.ok)
+    if (!result.ok) {
         ShowErrorBox(ErrorNo::Print, QString(), result.error);
+        return;
+    }
+    // The mail program took the message: the clerk learns where it went.
+    QStringList recipients{m_boxes[0]->text().trimmed()};
+    if (!m_boxes[1]->text().trimmed().isEmpty())
+        recipients.append(m_boxes[1]->text().trimmed());
+    app().dialogs->msgBox(QStringLiteral("Sent to ") + recipients.join(QStringLiteral(", ")));
 }

@@ -174,6 +174,20 @@ class tst_frmUndo : public QObject {
         return shown;
     }
 
+    // "&Update" with its question answered Yes: the messages shown after
+    // the question ("<no question>" first when none was asked).
+    QStringList undoAnsweringYes(QWidget *undo)
+    {
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        click(undo, "cmdUpdate");
+        QStringList shown = env->dialogs.messages();
+        if (shown.isEmpty() || !shown.first().startsWith("Undo the check-out of bill "))
+            return QStringList{"<no question>"} + shown;
+        shown.removeFirst();
+        return shown;
+    }
+
     frmUndo *openUndo()
     {
         return qobject_cast<frmUndo *>(app().windows().open(QStringLiteral("frmUndo")));
@@ -231,8 +245,7 @@ private slots:
         QCOMPARE(box(undo, "txtDays")->text(), QString("2"));
         QCOMPARE(box(undo, "txtCname")->text(), QString("Asha"));
         QCOMPARE(box(undo, "txtRoomNo")->text(), QString("101"));
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
 
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
         QCOMPARE(lines("DelCheckOut", 45, true), posted);
@@ -242,9 +255,7 @@ private slots:
                  QString("12:15:30"));
 
         // A second press changes nothing.
-        env->dialogs.clear();
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Guest not Checked-Out.."});
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Guest not Checked-Out.."});
         QCOMPARE(count("select count(*) from DelCheckOut"), qint64(12));
         closeChildWindow(undo);
         QTRY_VERIFY(!undo);
@@ -270,9 +281,7 @@ private slots:
         // Undone again: a second copy under the next number, the same bill.
         undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
-        env->dialogs.clear();
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 2"), postedNoKey);
         QCOMPARE(lines("DelCheckOut", 45, false, " and UndoNo = 1"), postedNoKey);
         QCOMPARE(count("select count(distinct billno) from DelCheckOut"), qint64(1));
@@ -305,9 +314,7 @@ private slots:
 
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
-        env->dialogs.clear();
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
 
         env->clock.set(QDate(2026, 3, 12), QTime(16, 30));
         env->dialogs.clear();
@@ -350,7 +357,7 @@ private slots:
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
         type(box(undo, "txtBillNo"), "777");
-        click(undo, "cmdUpdate");
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
         QCOMPARE(scalar("select UnBillNo from checkin where CInCode = 45").toString(), QString("777"));
 
         env->dialogs.clear();
@@ -391,7 +398,7 @@ private slots:
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, 100)", {billNo});
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
-        click(undo, "cmdUpdate");
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
         QCOMPARE(checkOut("46"), QStringList{"Checked-Out Successfully"});
         exec("update checkout set billno = ? where regno = 46", {billNo});   // held by stay 46's bill
 
@@ -443,6 +450,33 @@ private slots:
         QVERIFY(app().windows().instanceOf("chkModifyBill"));
     }
 
+    // "&Update" asks first, naming the bill, the guest and the room; No
+    // leaves the bill, the stay and the room as they were, Yes undoes.
+    void asksFirst()
+    {
+        login();
+        QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
+        const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
+        const QStringList before = lines("checkout", 45, true);
+        const QString state = stayState(45, 1);
+        frmUndo *undo = openUndo();
+        type(box(undo, "txtRegNo"), "45");
+        type(box(undo, "txtBillNo"), "77");  // the number to keep, not the bill undone
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::No);
+        click(undo, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{QString("Undo the check-out of bill %1 (Asha, 101)?").arg(billNo)});
+        QCOMPARE(Msg::buttonsOf(env->dialogs.shown.first().style), int(Msg::YesNo));
+        QCOMPARE(lines("checkout", 45, true), before);
+        QCOMPARE(count("select count(*) from DelCheckOut"), qint64(0));
+        QCOMPARE(stayState(45, 1), state);
+        QCOMPARE(box(undo, "txtBillNo")->text(), QString("77"));
+
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        QCOMPARE(scalar("select UnBillNo from checkin where CInCode = 45").toString(), QString("77"));
+    }
+
     // The boxes' bill number, date and time are what the stay keeps.
     void changedBoxesAreKept()
     {
@@ -453,9 +487,7 @@ private slots:
         type(box(undo, "txtBillNo"), "77");
         type(box(undo, "txtCoutDt"), "13/03/2026");
         type(box(undo, "txtCOutTm"), "09:05");
-        env->dialogs.clear();
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages(), QStringList{"Check-Out undone succesfully.."});
+        QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
         QCOMPARE(stayState(45, 1), QString("|CLERK|12/03/2026|11:00|13/03/2026|09:05|77 / 2 open / room 'O'"));
     }
 
@@ -495,10 +527,9 @@ private slots:
         type(box(undo, "txtRegNo"), "45");
         if (!boxName.isEmpty())
             type(box(undo, qPrintable(boxName)), typed);
-        env->dialogs.clear();
-        click(undo, "cmdUpdate");
-        QCOMPARE(env->dialogs.messages().size(), 1);
-        QVERIFY2(env->dialogs.lastMessage().startsWith(message), qPrintable(env->dialogs.lastMessage()));
+        const QStringList shown = undoAnsweringYes(undo);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(message), qPrintable(shown.first()));
         QCOMPARE(lines("checkout", 45, true), before);
         QCOMPARE(count("select count(*) from DelCheckOut"), qint64(0));
         QCOMPARE(stayState(45, 1), state);

@@ -433,7 +433,7 @@ private slots:
         setPeriod(w);
         box(w, 0)->setText("owner@example.com");
         click(w, "cmdEmail");
-        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         // The attachment as the mail carries it.
         QFile mail(env->path("mail.eml"));
         QVERIFY(mail.open(QIODevice::ReadOnly));
@@ -514,7 +514,7 @@ private slots:
         box(w, 0)->setText("owner@example.com");
         box(w, 2)->setText("Cash");
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));
         const QString message = QString::fromUtf8(m.readAll());

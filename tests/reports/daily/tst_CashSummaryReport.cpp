@@ -288,7 +288,7 @@ private slots:
         box(w, 0)->setText("owner@example.com");
         box(w, 2)->setText("Cash");
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         const QString message = fileText(saved);
         QVERIFY(message.contains("To: owner@example.com"));
         QVERIFY(message.contains("Subject: Cash"));

@@ -293,7 +293,7 @@ private slots:
         box(w, 2)->setText("Check-outs");
         env->dialogs.clear();
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));
         const QString message = QString::fromUtf8(m.readAll());

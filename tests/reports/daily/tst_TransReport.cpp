@@ -213,7 +213,7 @@ private slots:
         w->mailSender = SendMail(script);
         box(w, 0)->setText("audit@example.com");
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to audit@example.com"});
         QVERIFY(w->layoutObject()->layout().section("GroupHeader1")->suppressed);
         QVERIFY(w->layoutObject()->layout().section("GroupFooter1")->suppressed);
         const QString message = fileText(saved);

@@ -326,7 +326,7 @@ private slots:
         box(w, 2)->setText("Flash");
         w->findChild<QCheckBox *>("Check2")->setChecked(true);
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         QVERIFY(chartShown(w));
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));

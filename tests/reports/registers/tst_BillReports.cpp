@@ -398,7 +398,7 @@ private slots:
         w->mailSender = SendMail(script);
         box(w, 2)->setText("Dues");
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to accounts@example.com"});
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));
         const QString message = QString::fromUtf8(m.readAll());

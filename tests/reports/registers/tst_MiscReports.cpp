@@ -202,7 +202,7 @@ private slots:
         const QString message = QString::fromUtf8(m.readAll());
         QVERIFY(message.contains("To: gm@example.com"));
         QVERIFY2(message.contains("Ledger.rtf"), qPrintable(message.left(2000)));
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to gm@example.com"});
     }
 
     void drillDown_data()
@@ -483,7 +483,7 @@ private slots:
         w->mailSender = SendMail(fakeSendmail(&saved));
         env->dialogs.clear();
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to gm@example.com"});
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(m.readAll()).contains("Ledger.pdf"));

@@ -257,19 +257,27 @@ private slots:
         QPointer<frmTaxRegister> w = openFromMenu<frmTaxRegister>("FORM III (Tax Register)", "frmTaxRegister");
         QVERIFY(w);
         w->mailSender = SendMail(script);
+        // Accepted by the mail program: said where it went.
         box(w, 0)->setText("owner@example.com");
         click(w, "cmdEmail");
-        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com"});
         QFile m(saved);
         QVERIFY(m.open(QIODevice::ReadOnly));
         const QString message = QString::fromUtf8(m.readAll());
         QVERIFY(message.contains("To: owner@example.com"));
         QVERIFY2(message.contains("Ledger.pdf"), qPrintable(message.left(2000)));
+        m.close();
+        env->dialogs.clear();
+        box(w, 1)->setText("accounts@example.com");
+        click(w, "cmdEmail");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Sent to owner@example.com, accounts@example.com"});
 
-        // No mail program: said, not sent.
+        // No mail program: said, not sent, and no "Sent to".
+        env->dialogs.clear();
         w->mailSender = SendMail(env->path("missing-sendmail"));
         click(w, "cmdEmail");
         QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(!env->dialogs.lastMessage().startsWith("Sent to"), qPrintable(env->dialogs.lastMessage()));
 
         // Printer Setup cancelled still writes the three keys.
         env->dialogs.cancelPrinterSetup();
