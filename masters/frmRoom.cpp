@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "Connection.h"
 #include "Convert.h"
+#include "FieldRules.h"
 #include "LuxuryTax.h"
 #include "RecordSet.h"
 #include "Twips.h"
@@ -144,6 +145,17 @@ void frmRoom::afterMove()
 {
     if (m_cmbRG)
         m_cmbRG->setBoundValue(rowGroup());
+}
+
+bool frmRoom::validate()
+{
+    // A group chosen in the box, or, on an edit, the one the room keeps
+    // (also a code the list does not hold).
+    if (m_cmbRG->currentIndex() >= 0 || (!isAdding() && !rowGroup().isNull()))
+        return true;
+    ShowErrorBox(FieldRules::Refusal(QStringLiteral("Room Group"), QString(), true, false));
+    m_cmbRG->setFocus();
+    return false;
 }
 
 bool frmRoom::writeBoxesToRow()

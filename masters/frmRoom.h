@@ -2,8 +2,9 @@
 // Room master: the rooms (table roommast) with their group, tariffs and
 // luxury taxes. Typing the first or second tariff fills its luxury tax from
 // the slab table (LuxuryTax.h). The room group box cmbRG lists the room
-// groups by name and stores the chosen group's code in Rgroup. A room that
-// stays or charges use cannot be deleted.
+// groups by name and stores the chosen group's code in Rgroup; a room
+// without a group is refused. A room that stays or charges use cannot be
+// deleted.
 
 #include "EntryForm.h"
 
@@ -24,6 +25,8 @@ public:
 
 protected:
     void afterMove() override;
+    // A room is not saved without a group (check-in takes its rates from it).
+    bool validate() override;
     bool writeBoxesToRow() override;
 
 private:

@@ -17,6 +17,7 @@
 #include "frmMenu.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,10 +182,12 @@ private slots:
     void computedTaxWrittenWhole()
     {
         exec("insert into ltrate (frate, srate, ltperc) values (0, 9999999, 12.5)");
+        exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe')");
         EntryForm *w = openEntry("frmRoom");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
         w->txtFields(1)->setText("801");
+        w->findChild<QComboBox *>("cmbRG")->setCurrentIndex(0);
         // 12.5 % of 1234567 = 154320.875, kept whole by the box.
         QTest::keyClicks(w->txtFields(2), "1234567");
         QCOMPARE(w->txtFields(4)->text(), QString("154320.88"));
@@ -229,6 +232,7 @@ private slots:
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
         w->txtFields(1)->setText("902");
+        w->findChild<QComboBox *>("cmbRG")->setCurrentIndex(0);
         QTest::keyClicks(w->txtFields(2), "abc");
         QVERIFY(!w->Update());
         QCOMPARE(env->dialogs.lastMessage(), QString("'abc' is not a valid value for the field 'Rate 1 Person'."));

@@ -118,6 +118,7 @@ private slots:
         QTest::keyClicks(w->txtFields(1), "305");
         QTest::keyClicks(w->txtFields(tariffBox), typed);
         QCOMPARE(w->txtFields(taxBox)->text(), tax);
+        w->cmbRG()->setCurrentIndex(0);
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
         QVERIFY(w->atRest());
         const QString taxColumn = taxBox == 4 ? "lt1" : "lt2";
@@ -298,13 +299,14 @@ private slots:
     {
         QTest::addColumn<bool>("save");
         QTest::addColumn<bool>("listOpen");
-        QTest::newRow("Ctrl+S saves without a group") << true << false;
+        QTest::newRow("Ctrl+S tries to save") << true << false;
         QTest::newRow("Esc cancels") << false << false;
-        QTest::newRow("Ctrl+S in the open list saves") << true << true;
+        QTest::newRow("Ctrl+S in the open list tries to save") << true << true;
         QTest::newRow("Esc in the open list cancels") << false << true;
     }
     // The trapped box does not hold the window's own keys back, nor does
-    // its open list: the window sees its keys first.
+    // its open list: the window sees its keys first (Ctrl+S, without a
+    // group, is refused by the save).
     void groupBoxKeysStillAct()
     {
         QFETCH(bool, save);
@@ -320,18 +322,23 @@ private slots:
             closePopup(w.get());
         QWidget *target = listOpen ? static_cast<QWidget *>(w->cmbRG()->view()) : w->cmbRG();
         QTest::keyClick(target, save ? Qt::Key_S : Qt::Key_Escape, save ? Qt::ControlModifier : Qt::NoModifier);
+        if (save) {
+            QCOMPARE(env->dialogs.messages(), QStringList{"The field 'Room Group' cannot be empty."});
+            QVERIFY(w->isAdding());
+            w->Cancel();
+        } else {
+            QVERIFY(env->dialogs.shown.isEmpty());
+        }
         QTRY_VERIFY(!w->cmbRG()->view()->isVisible());
         QVERIFY(w->atRest());
-        QCOMPARE(scalar("select count(*) from roommast").toInt(), save ? 3 : 2);
-        if (save)
-            QVERIFY(scalar("select Rgroup from roommast where Roname = '301'").isNull());
-        QVERIFY(env->dialogs.shown.isEmpty());
+        QCOMPARE(scalar("select count(*) from roommast").toInt(), 2);
     }
 
-    // A room saved without the box ever having had the focus has no group;
-    // an edit that leaves the box alone keeps the stored group, also one the
-    // list does not hold.
-    void groupKeptOrEmpty()
+    // An edit that leaves the box alone keeps the stored group, also one
+    // the list does not hold. A room without a group (one added, one stored
+    // without) is refused with the reason, nothing saved, the typing kept
+    // and the focus in the box, until a group is chosen.
+    void groupKeptOrRequired()
     {
         seedGroups();
         seedRooms();
@@ -345,11 +352,39 @@ private slots:
         QCOMPARE(scalar("select Rgroup from roommast where Rocode = 2").toInt(), 9);
         QCOMPARE(scalar("select status from roommast where Rocode = 2").toString(), QString("Suite AC"));
 
+        QVERIFY(env->dialogs.shown.isEmpty());
+
+        const QString refusal = "The field 'Room Group' cannot be empty.";
         add(w.get());
         QTest::keyClicks(w->txtFields(1), "401");
+        QTest::keyClicks(w->txtFields(2), "900");
         QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
-        QVERIFY(scalar("select Rgroup from roommast where Roname = '401'").isNull());
-        QVERIFY(env->dialogs.shown.isEmpty());
+        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
+        QVERIFY(w->isAdding());
+        QCOMPARE(QApplication::focusWidget(), w->cmbRG());
+        QCOMPARE(w->txtFields(1)->text(), QString("401"));
+        QCOMPARE(scalar("select count(*) from roommast where Roname = '401'").toInt(), 0);
+        if (w->cmbRG()->view()->isVisible())
+            closePopup(w.get());
+        w->cmbRG()->setCurrentIndex(w->cmbRG()->findText("Single"));
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QVERIFY(w->atRest());
+        QCOMPARE(scalar("select Rgroup from roommast where Roname = '401'").toInt(), 3);
+        QCOMPARE(scalar("select rate1 from roommast where Roname = '401'").toDouble(), 900.0);
+
+        // A room stored without a group: its edit needs one too.
+        exec("update roommast set Rgroup = NULL where Rocode = 1");
+        env->dialogs.clear();
+        QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+        QTest::mouseClick(w->button("cmdFirst"), Qt::LeftButton);
+        QCOMPARE(w->txtFields(1)->text(), QString("101"));
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        w->txtFields(10)->setText("3");
+        QTest::mouseClick(w->button("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
+        QVERIFY(w->isEditing());
+        QCOMPARE(scalar("select capacity from roommast where Rocode = 1").toInt(), 2);
+        w->Cancel();
     }
 
     // Cancel of an edit shows the stored group again; after a saved edit the
