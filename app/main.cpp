@@ -1,24 +1,14 @@
 // Velmar: starts at the login window; a successful login opens the main window.
 
+#include "AllWindows.h"
 #include "AppContext.h"
 #include "CaptureRestaurantBills.h"
-#include "CheckoutWindows.h"
-#include "DesignerWindows.h"
-#include "ExportWindows.h"
 #include "Clock.h"
-#include "FrontdeskWindows.h"
 #include "Launcher.h"
-#include "MasterWindows.h"
-#include "PostingWindows.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
-#include "IncomeReportWindows.h"
-#include "DailyReportWindows.h"
-#include "RegisterReportWindows.h"
-#include "ReceiptWindows.h"
 #include "RestaurantCollector.h"
 #include "Scanner.h"
-#include "ShellWindows.h"
 #include "UserValues.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -51,17 +41,7 @@ int main(int argc, char **argv)
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);
 
-    registerShellWindows();
-    registerDesignerWindows();
-    registerMasterWindows();
-    registerFrontdeskWindows();
-    registerPostingWindows();
-    registerCheckoutWindows();
-    registerReceiptWindows();
-    registerExportWindows();
-    registerIncomeReportWindows();
-    registerDailyReportWindows();
-    registerRegisterReportWindows();
+    registerAllWindows();
     // "Cap Korvo" at check-out runs the restaurant collection for its room.
     InstallRestaurantCapture(&RestaurantCollector::Capture);
 

@@ -10,16 +10,7 @@
 // (QT_FONT_DPI=120 without Qt's own scaling), where the twips placement
 // grows the controls with the fonts.
 
-#include "CheckoutWindows.h"
-#include "DailyReportWindows.h"
-#include "ExportWindows.h"
-#include "FrontdeskWindows.h"
-#include "IncomeReportWindows.h"
-#include "MasterWindows.h"
-#include "PostingWindows.h"
-#include "ReceiptWindows.h"
-#include "RegisterReportWindows.h"
-#include "ShellWindows.h"
+#include "AllWindows.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -300,16 +291,7 @@ class tst_captions : public QObject {
         const QString skin = env->path(QStringLiteral("skins/") + QFileInfo(skinFile).fileName());
         QVERIFY(QFile::copy(skinFile, skin));
         env->writeIni(QStringLiteral("Skin"), QStringLiteral("Skin"), skin);
-        registerShellWindows();
-        registerMasterWindows();
-        registerFrontdeskWindows();
-        registerPostingWindows();
-        registerCheckoutWindows();
-        registerReceiptWindows();
-        registerExportWindows();
-        registerIncomeReportWindows();
-        registerDailyReportWindows();
-        registerRegisterReportWindows();
+        registerAllWindows();
         menu = env->showMainWindow();
         QVERIFY(menu);
         QVERIFY(env->dialogs.messages().isEmpty());   // the skin loaded
