@@ -17,6 +17,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "FrontdeskWindows.h"
 #include "frmCheckOut.h"
@@ -88,12 +89,9 @@ const char *const kStayBoxes[] = {"txtRegNo",  "txtRegCode", "txtBillNo", "txtCI
 
 } // namespace
 
-class tst_frmCheckOut : public QObject {
+class tst_frmCheckOut : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-    QString m_db;   // the company database, for a second terminal
 
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     static QPushButton *button(QWidget *w, const char *name)
@@ -132,13 +130,7 @@ class tst_frmCheckOut : public QObject {
 
     void login(const QString &rights = QStringLiteral(" SU"))
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        m_db = db;
-        env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerCheckoutWindows();
+        startMainWindow({registerCheckoutWindows}, {.userId = "CLERK", .userRights = rights});
         // The charge-slip window of the drill-down: a plain window that
         // records the key it was opened on.
         app().windows().registerWindow(QStringLiteral("frmTrans"), [] {
@@ -147,7 +139,6 @@ class tst_frmCheckOut : public QObject {
             w->setProperty("openedOn", app().gFindNo);
             return w;
         });
-        env->dialogs.clear();
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "CheckOutTime", "12:00");
@@ -182,23 +173,15 @@ class tst_frmCheckOut : public QObject {
              {app().gConn->bindDate(in), app().gConn->bindTime(QTime(11, 0)), app().gConn->bindDate(in)});
     }
 
-    frmCheckOut *open()
-    {
-        return qobject_cast<frmCheckOut *>(app().windows().open(QStringLiteral("frmCheckOut")));
-    }
+    frmCheckOut *open() { return openWindow<frmCheckOut>("frmCheckOut"); }
 
     // "Check-Out" (Ctrl+O) of the File menu.
     frmCheckOut *openFromMenu()
     {
-        menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove('&') == QLatin1String("Check-Out"))
-                item = a;
-        if (!item || !item->isEnabled() || item->shortcut() != QKeySequence("Ctrl+O"))
+        QAction *item = menuItem("Check-Out");
+        if (!item || item->shortcut() != QKeySequence("Ctrl+O"))
             return nullptr;
-        item->trigger();
-        return qobject_cast<frmCheckOut *>(app().windows().instanceOf("frmCheckOut"));
+        return WindowTest::openFromMenu<frmCheckOut>("Check-Out", "frmCheckOut");
     }
 
     // Opens the window and loads stay 45 by its room.
@@ -238,19 +221,9 @@ class tst_frmCheckOut : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 12), QTime(11, 0));
-    }
+    void init() { newEnv(QDate(2026, 3, 12), QTime(11, 0)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // The controls with their names, captions and states at opening; one
     // window at a time.
@@ -746,7 +719,7 @@ private slots:
         click(w, "cmdPreview");
         // 2 × (1000 + 100 + 2 + 1) + 120 = 2326, less the advance 500.
         QCOMPARE(box(w, "txtNtot")->text(), QString("1826"));
-        Connection two(m_db, env->dir());
+        Connection two(db, env->dir());
         QVERIFY(two.open());
         DbError e;
         QCOMPARE(two.exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T2',?,45,1,4,300)",

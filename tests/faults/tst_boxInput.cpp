@@ -9,6 +9,7 @@
 #include "EntryForm.h"
 #include "MasterWindows.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "TypingLimit.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -23,12 +24,8 @@
 #include <QTest>
 #include <memory>
 
-class tst_boxInput : public QObject {
+class tst_boxInput : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-    QString db;
 
     // Text that QTest::keyClicks cannot send (it takes ASCII only), typed as
     // the keyboard sends it.
@@ -49,21 +46,10 @@ private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        db = env->makeReadyCompany();
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerMasterWindows();
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerMasterWindows});
     }
-    void cleanup()
-    {
-        menu.reset();
-        app().windows().clear();
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void pasteCutToTheColumn()
     {

@@ -13,6 +13,7 @@
 #include "MasterWindows.h"
 #include "LostServer.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -24,12 +25,8 @@
 #include <QTest>
 #include <memory>
 
-class tst_lostServer : public QObject {
+class tst_lostServer : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-    QString db;
 
     EntryForm *openRoomGroups()
     {
@@ -67,23 +64,14 @@ private slots:
     }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerMasterWindows();
+        newEnv();
+        startMainWindow({registerMasterWindows});
         exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe'), (4, 'Suite')");
-        env->dialogs.clear();
     }
     void cleanup()
     {
         PgServer::instance().startAgain();  // when a failed case left it stopped
-        menu.reset();
-        app().windows().clear();
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
+        endCase();
     }
 
     // Restarted while the window stood open: Refresh, and a new row typed

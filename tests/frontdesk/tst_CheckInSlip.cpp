@@ -8,6 +8,7 @@
 #include "Connection.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -40,11 +41,8 @@ QColor photoColour(const QString &pdf)
 
 } // namespace
 
-class tst_CheckInSlip : public QObject {
+class tst_CheckInSlip : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     QString photo(const QString &name, const QColor &colour)
     {
@@ -60,14 +58,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        newEnv(QDate(2026, 3, 14), QTime(9, 5));
+        startMainWindow();
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "chkin.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
@@ -78,12 +70,7 @@ private slots:
              {photo("red.png", Qt::red), photo("blue.png", Qt::blue)});
     }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // "Output" 1: straight to the bill printer, one page; two slips in turn
     // each with its own photo; nothing counted, nothing logged.

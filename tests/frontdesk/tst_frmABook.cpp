@@ -15,6 +15,7 @@
 #include "MasterWindows.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 #include "frmABook.h"
@@ -61,24 +62,13 @@ int rowOf(BoundCombo *cmb, int code) { return cmb->indexOfValue(code); }
 
 } // namespace
 
-class tst_frmABook : public QObject {
+class tst_frmABook : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     void start(const QString &rights = QStringLiteral(" SU"))
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
-        registerMasterWindows();
-        registerFrontdeskWindows();
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
+        startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userId = "CLERK", .userRights = rights});
         exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single'), (4, 'Deluxe'), (5, 'Suite')");
         // Two debtors of one name, each its own party.
         exec("insert into customer (Cucode, Cuname, addr) values (5, 'Brook Tours', 'Hill Road'), "
@@ -88,19 +78,7 @@ class tst_frmABook : public QObject {
     // The File menu's "Advance Booking Entry", as the user picks it.
     frmABook *openFromMenu()
     {
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Advance Booking Entry")))
-                item = a;
-        if (!item || !item->isEnabled())
-            return nullptr;
-        item->trigger();
-        auto *w = qobject_cast<frmABook *>(app().windows().instanceOf(QStringLiteral("frmABook")));
-        if (w) {
-            QApplication::setActiveWindow(menu.get());
-            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmABook")));
-        }
-        return w;
+        return activate(WindowTest::openFromMenu<frmABook>("Advance Booking Entry", "frmABook"));
     }
 
     static void add(frmABook *w)
@@ -126,15 +104,7 @@ class tst_frmABook : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        if (env)
-            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // The menu item opens the window in the workspace at its size, with
     // the boxes and combos in their places.

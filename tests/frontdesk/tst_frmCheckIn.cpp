@@ -13,6 +13,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "TypingLimit.h"
 #include "UserValues.h"
@@ -47,11 +48,8 @@ qint64 count(const QString &table)
 
 } // namespace
 
-class tst_frmCheckIn : public QObject {
+class tst_frmCheckIn : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     static QLineEdit *field(QWidget *w, int i)
     {
@@ -69,14 +67,7 @@ class tst_frmCheckIn : public QObject {
 
     void login(const QString &rights)
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("VELMAR"), rights);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerMasterWindows();
-        registerFrontdeskWindows();
-        env->dialogs.clear();
+        startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userRights = rights});
         // Rooms: 101 for two (extra bed 300), 102 occupied, 103 not ready,
         // 104 priced below 1. One slab of 10 % up to 5000.
         exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
@@ -88,10 +79,7 @@ class tst_frmCheckIn : public QObject {
              "(5,'ACME','1 Road','Pune',20,5),(6,'ACME','2 Lane','Goa',10,0)");
     }
 
-    frmCheckIn *open()
-    {
-        return qobject_cast<frmCheckIn *>(app().windows().open(QStringLiteral("frmCheckIn")));
-    }
+    frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
 
     static void choose(BoundCombo *c, qint64 code)
     {
@@ -134,19 +122,9 @@ class tst_frmCheckIn : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
-    }
+    void init() { newEnv(QDate(2026, 3, 14), QTime(9, 5)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // Every control of the window with its name, label and typing limit;
     // the menu item opens it; it opens on the last open stay at rest.
@@ -158,10 +136,7 @@ private slots:
         insertStay(12, 2, "Gone", "12");
         // "Check-In Entry" of the File menu is enabled and opens the window.
         menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove('&') == QLatin1String("Check-In Entry"))
-                item = a;
+        QAction *item = menuItem("Check-In Entry");
         QVERIFY(item);
         QVERIFY(item->isEnabled());
         item->trigger();

@@ -11,6 +11,7 @@
 #include "PreviewApi.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmCheckInAdv.h"
 #include "frmLogon.h"
@@ -34,21 +35,15 @@ const QString kNotFound = QStringLiteral("Booking Register Number Not Found .. "
 
 } // namespace
 
-class tst_frmCheckInAdv : public QObject {
+class tst_frmCheckInAdv : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     QLineEdit *box(QWidget *w, const QString &name) { return w->findChild<QLineEdit *>(name); }
     QLineEdit *field(QWidget *w, int i) { return box(w, QStringLiteral("txtFields(%1)").arg(i)); }
     QPushButton *button(QWidget *w, const QString &name) { return w->findChild<QPushButton *>(name); }
     BoundCombo *combo(QWidget *w, const QString &name) { return w->findChild<BoundCombo *>(name); }
 
-    frmCheckInAdv *open()
-    {
-        return qobject_cast<frmCheckInAdv *>(app().windows().open(QStringLiteral("frmCheckInAdv")));
-    }
+    frmCheckInAdv *open() { return openWindow<frmCheckInAdv>("frmCheckInAdv"); }
 
     // Types the booking number and leaves the box.
     void typeBooking(frmCheckInAdv *w, const QString &number)
@@ -75,15 +70,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerFrontdeskWindows();
-        env->dialogs.clear();
+        newEnv(QDate(2026, 3, 14), QTime(9, 5));
+        startMainWindow({registerFrontdeskWindows});
         // Room 101 for two (capacity 2, extra bed 300), 102 occupied, 103
         // reserved; one slab of 10 % up to 5000.
         exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
@@ -101,12 +89,7 @@ private slots:
               app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(12, 0))});
     }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void menuItemEnabled()
     {

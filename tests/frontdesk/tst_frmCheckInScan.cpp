@@ -17,6 +17,7 @@
 #include "ScanError.h"
 #include "Scanner.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
@@ -53,11 +54,8 @@ bool isBlank(const QLabel *box)
 
 } // namespace
 
-class tst_frmCheckInScan : public QObject {
+class tst_frmCheckInScan : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     static QLineEdit *field(QWidget *w, int i)
     {
@@ -85,14 +83,7 @@ class tst_frmCheckInScan : public QObject {
     // "photos/" (a relative setting: the program folder's).
     void login()
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerMasterWindows();
-        registerFrontdeskWindows();
-        env->dialogs.clear();
+        startMainWindow({registerMasterWindows, registerFrontdeskWindows});
         QVERIFY(QDir(env->dir()).mkpath("tempimage"));
         QVERIFY(QDir(env->dir()).mkpath("photos"));
         env->writeIni("System", "PhotoPath", "photos/");
@@ -100,10 +91,7 @@ class tst_frmCheckInScan : public QObject {
              "values(1,'101',1000,1500,1800,0,0,0,0,3,''),(2,'102',1000,1500,1800,0,0,0,0,3,'')");
     }
 
-    frmCheckIn *open()
-    {
-        return qobject_cast<frmCheckIn *>(app().windows().open(QStringLiteral("frmCheckIn")));
-    }
+    frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
 
     frmCheckIn *openAdding()
     {
@@ -139,18 +127,11 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
+        newEnv(QDate(2026, 3, 14), QTime(9, 5));
         QVERIFY(env->sane->ok());
     }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // The five buttons with their captions, tooltips and places, shown only
     // while adding or editing; the thumbnails hidden at load.

@@ -10,6 +10,7 @@
 #include "Connection.h"
 #include "FrontdeskWindows.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 #include "frmInfo.h"
@@ -52,26 +53,22 @@ QColor faceOf(QPushButton *b)
 
 } // namespace
 
-class tst_frmInfo : public QObject {
+class tst_frmInfo : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     const QDate today{2026, 3, 14};
 
     void login(const QString &menuRights = QStringLiteral(" SU"))
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("VELMAR"), menuRights == QLatin1String(" SU") ? menuRights : QString(),
-                     menuRights);
+        logIntoCompany({.userRights = menuRights == QLatin1String(" SU") ? menuRights : QString(),
+                        .menuRights = menuRights});
     }
 
     void showMenu()
     {
-        menu = env->showMainWindow();
-        QVERIFY(menu);
+        showMainWindow();
+        if (!menu)
+            return;
         // Wide enough for the board's place at the right.
         menu->resize(1200, 800);
         registerFrontdeskWindows();
@@ -88,7 +85,6 @@ class tst_frmInfo : public QObject {
             w->resize(200, 100);
             return w;
         });
-        env->dialogs.clear();
     }
 
     // Rooms by code, name and flag (other columns fixed), inserted in the
@@ -120,10 +116,7 @@ class tst_frmInfo : public QObject {
         return scalar("select flag from roommast where Rocode = ?", {room}).toString();
     }
 
-    frmInfo *open()
-    {
-        return qobject_cast<frmInfo *>(app().windows().open("frmInfo"));
-    }
+    frmInfo *open() { return openWindow<frmInfo>("frmInfo"); }
 
     static QString counter(frmInfo *w, const char *name)
     {
@@ -142,21 +135,9 @@ class tst_frmInfo : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(today, QTime(9, 5));
-    }
+    void init() { newEnv(today, QTime(9, 5)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        QVERIFY(env->dialogs.allAnswersUsed());
-        menu.reset();
-        app().windows().clear();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true, .everyAnswerUsed = true}); }
 
     // The board's places: the blank pattern button first, six to a row,
     // rooms in Rocode order whatever order they were stored in; the window's
@@ -547,10 +528,7 @@ private slots:
         addRoom(1, "101", "");
         showMenu();
         menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->windowItems())
-            if (a->text().remove('&') == QLatin1String("Information Window"))
-                item = a;
+        QAction *item = menuItem("Information Window");
         QVERIFY(item);
         QVERIFY(item->isEnabled());
         item->trigger();

@@ -6,6 +6,7 @@
 #include "AppContext.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -70,11 +71,8 @@ public:
 
 } // namespace
 
-class tst_previewWorkspace : public QObject {
+class tst_previewWorkspace : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     QTableView *grid(QWidget *w) const { return w->findChild<QTableView *>("Viewer"); }
 
@@ -115,28 +113,18 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 12, 12), QTime(10, 30));
+        newEnv(QDate(2026, 12, 12), QTime(10, 30));
         // The drill-downs skin the windows they open.
         QFile skin(env->path("Default.skn"));
         QVERIFY(skin.open(QIODevice::WriteOnly));
         skin.write("Background=#204060\nText=#F0E0A0\nAccent=#C04000\n");
         skin.close();
         env->writeIni("Skin", "Skin", env->path("Default.skn"));
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
+        startMainWindow();
         QVERIFY(app().windows().workspace() == menu->workspace());
     }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void previewKeepsItsSize_data()
     {

@@ -21,6 +21,12 @@ struct ItemSlipFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         env.clock.set(QDate(2024, 3, 5), QTime(9, 41));
+        seed();
+    }
+
+    // The rooms, the stay and the items, on the logged-in company.
+    static void seed()
+    {
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O')");
         exec("insert into roommast (Rocode, Roname, flag) values (2, '102', '')");
         exec("insert into checkin (CInCode, RegNo, Cdate, roomno, cname) values (7, '7', ?, 1, 'Asha Rao')",
@@ -32,7 +38,7 @@ struct ItemSlipFixture {
         exec("insert into LItem (lcode, lname, rate) values (3, 'blazer', 30)");
     }
 
-    Connection &conn() { return *app().gConn; }
+    static Connection &conn() { return *app().gConn; }
     int count(const QString &sql, const QVariantList &params = {}) { return scalar(sql, params).toInt(); }
 
     static ItemSlipHeader header(qint64 tcode = 0)

@@ -12,6 +12,7 @@
 #include "PostingWindows.h"
 #include "Schema.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -44,20 +45,14 @@ Call call(int code, const QString &ext, double amount, const QVariant &type = QS
 
 } // namespace
 
-class tst_CallCollector : public QObject {
+class tst_CallCollector : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-    QString db;
 
     // Logs in on a company with the rooms and stays of the fixture and the
     // surcharges 10 % (other calls) and 5 % (local calls).
     void login()
     {
-        db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
+        logIntoCompany();
         seedRoomsAndStays();
         env->writeIni("Options", "TelAddPerc", "10");
         env->writeIni("Options", "TelAddLPerc", "5");
@@ -68,21 +63,16 @@ class tst_CallCollector : public QObject {
     void runMenuItem()
     {
         if (!menu) {
-            menu = env->showMainWindow();
-            QVERIFY(menu);
             registerPostingWindows();
-            env->dialogs.clear();
-        }
-        const QList<QAction *> &items = menu->houseKeepingItems();
-        for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i)->text().remove('&') == QLatin1String("Collect Sonrik Data")) {
-                QVERIFY(!items.at(i)->isVisible());
-                QCOMPARE(items.at(i)->shortcut(), QKeySequence("F4"));
-                menu->menHK_Click(i);
+            showMainWindow();
+            if (!menu)
                 return;
-            }
         }
-        QFAIL("no Collect Sonrik Data item");
+        QAction *item = menuItem("Collect Sonrik Data");
+        QVERIFY2(item, "no Collect Sonrik Data item");
+        QVERIFY(!item->isVisible());
+        QCOMPARE(item->shortcut(), QKeySequence("F4"));
+        menu->menHK_Click(int(menu->houseKeepingItems().indexOf(item)));
     }
 
     QStringList transRows()
@@ -99,15 +89,9 @@ class tst_CallCollector : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init() { newEnv(); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     void callCharge_data()
     {

@@ -17,6 +17,7 @@
 #include "RestaurantDatabase.h"
 #include "Schema.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmCheckOut.h"
 #include "frmLogon.h"
@@ -104,18 +105,12 @@ int unmarked(const QString &file)
 
 } // namespace
 
-class tst_RestaurantCollector : public QObject {
+class tst_RestaurantCollector : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
-    QString db;
 
     void login()
     {
-        db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, "CLERK", " SU", " SU");
+        logIntoCompany({.userId = "CLERK"});
         seedRoomsAndStays();
     }
 
@@ -131,22 +126,17 @@ class tst_RestaurantCollector : public QObject {
     void runMenuItem()
     {
         if (!menu) {
-            menu = env->showMainWindow();
-            QVERIFY(menu);
             registerPostingWindows();
-            env->dialogs.clear();
+            showMainWindow();
+            if (!menu)
+                return;
         }
         menu->applyActivation();
-        const QList<QAction *> &items = menu->houseKeepingItems();
-        for (QAction *a : items) {
-            if (a->text().remove('&') == QLatin1String("Collect Korvo Data")) {
-                QVERIFY(a->isEnabled());
-                QCOMPARE(a->shortcut(), QKeySequence("F5"));
-                a->trigger();
-                return;
-            }
-        }
-        QFAIL("no Collect Korvo Data item");
+        QAction *item = menuItem("Collect Korvo Data");
+        QVERIFY2(item, "no Collect Korvo Data item");
+        QVERIFY(item->isEnabled());
+        QCOMPARE(item->shortcut(), QKeySequence("F5"));
+        item->trigger();
     }
 
     static QStringList transRows()
@@ -162,15 +152,9 @@ class tst_RestaurantCollector : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init() { env = std::make_unique<TestEnv>(); }
+    void init() { newEnv(); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // Every kind of bill with the rows it gives and the mark on every bill
     // read; a second run takes nothing.

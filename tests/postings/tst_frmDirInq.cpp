@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "PostingWindows.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 #include "frmDirInq.h"
@@ -28,11 +29,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-class tst_frmDirInq : public QObject {
+class tst_frmDirInq : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     // gFindNo as each stand-in charge-slip window saw it when it was made.
     QList<double> transOpenedWith;
 
@@ -57,12 +56,7 @@ class tst_frmDirInq : public QObject {
 
     void login(bool standInTrans = true)
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerPostingWindows();
+        startMainWindow({registerPostingWindows});
         // A stand-in charge-slip window that notes the key it was opened on.
         if (standInTrans) {
             app().windows().registerWindow(QStringLiteral("frmTrans"), [this] {
@@ -72,7 +66,6 @@ class tst_frmDirInq : public QObject {
                 return w;
             });
         }
-        env->dialogs.clear();
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
              "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
              "(3,'Mohan','3 Fort','5551',NULL,NULL)");
@@ -95,18 +88,7 @@ class tst_frmDirInq : public QObject {
               QString::fromLatin1(name), status});
     }
 
-    frmDirInq *open()
-    {
-        menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->houseKeepingItems())
-            if (a->text().remove('&') == QLatin1String("Directory Inquiry"))
-                item = a;
-        if (!item || !item->isEnabled())
-            return nullptr;
-        item->trigger();
-        return qobject_cast<frmDirInq *>(app().windows().instanceOf(QStringLiteral("frmDirInq")));
-    }
+    frmDirInq *open() { return openFromMenu<frmDirInq>("Directory Inquiry", "frmDirInq"); }
 
     static void typeInto(QLineEdit *b, const QString &text)
     {
@@ -130,17 +112,11 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
+        newEnv();
         transOpenedWith.clear();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     void controls()
     {

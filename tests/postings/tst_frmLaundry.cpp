@@ -4,6 +4,7 @@
 // that write nothing, laundry-only mode, the hand-over value and the prints.
 
 #include "ItemSlipFixture.h"
+#include "WindowTest.h"
 
 #include "BoundCombo.h"
 #include "Charges.h"
@@ -95,11 +96,10 @@ QStringList linesOf(qint64 tcode)
 
 }  // namespace
 
-class tst_frmLaundry : public QObject {
+class tst_frmLaundry : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<ItemSlipFixture> f;
-    std::unique_ptr<frmMenu> menu;
+    static int count(const QString &sql) { return scalar(sql).toInt(); }
 
     // Slip 5 (laundry, two lines, 5 %), charge 6 (a single slip of account
     // 4, no lines), charge 8 closed by a check-out, slip 9 of room 102 whose
@@ -120,10 +120,7 @@ class tst_frmLaundry : public QObject {
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 20, 1.5, 30)");
     }
 
-    frmLaundry *open()
-    {
-        return qobject_cast<frmLaundry *>(app().windows().open(QStringLiteral("frmLaundry")));
-    }
+    frmLaundry *open() { return openWindow<frmLaundry>("frmLaundry"); }
     // Closes the window as the user does and waits until it is gone.
     static void closeWindow(frmLaundry *w)
     {
@@ -136,21 +133,12 @@ private slots:
 
     void init()
     {
-        f = std::make_unique<ItemSlipFixture>();
-        menu = f->env.showMainWindow();
-        QVERIFY(menu);
-        registerPostingWindows();
-        f->env.dialogs.clear();
+        newEnv(QDate(2024, 3, 5), QTime(9, 41));
+        startMainWindow({registerPostingWindows});
+        ItemSlipFixture::seed();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(f->env.guard.found.isEmpty(), qPrintable(f->env.guard.found.join("; ")));
-        QVERIFY2(f->env.dialogs.unanswered.isEmpty(), qPrintable(f->env.dialogs.unanswered.join("; ")));
-        QVERIFY(f->env.dialogs.allAnswersUsed());
-        menu.reset();
-        f.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true, .everyAnswerUsed = true}); }
 
     // The menu item opens the window on the last open charge; the grid's
     // columns; a stored slip's lines in their formats and its own stay.
@@ -158,10 +146,7 @@ private slots:
     {
         seedCharges();
         menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove('&') == QLatin1String("Transaction Entries (Item Wise)"))
-                item = a;
+        QAction *item = menuItem("Transaction Entries (Item Wise)");
         QVERIFY(item);
         QCOMPARE(item->shortcut(), QKeySequence("Ctrl+U"));
         item->trigger();
@@ -212,7 +197,7 @@ private slots:
         // No calculator key here; Ctrl+E edits at rest.
         field(w, 1)->setFocus();
         QTest::keyClick(field(w, 1), Qt::Key_F10);
-        QVERIFY(f->env.launcher.started.isEmpty());
+        QVERIFY(env->launcher.started.isEmpty());
         QTest::keyClick(field(w, 1), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(w->isEditing());
         QVERIFY(!field(w, 2)->isReadOnly());
@@ -224,7 +209,7 @@ private slots:
         app().gFindNo = 6;
         closeWindow(w);
         QCOMPARE(app().gFindNo, 6.0);
-        QVERIFY(f->env.dialogs.messages().isEmpty());
+        QVERIFY(env->dialogs.messages().isEmpty());
     }
 
     // 2 x 12.50 + 3 x 10.00 at 5 %: typed in the grid, saved as 57.75 with
@@ -289,9 +274,9 @@ private slots:
         // Ctrl+S outside the grid saves.
         field(w, 1)->setFocus();
         QTest::keyClick(field(w, 1), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
-        QVERIFY(f->env.dialogs.messages().isEmpty());
-        QCOMPARE(f->count("select count(*) from trans"), 1);
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
+        QVERIFY(env->dialogs.messages().isEmpty());
+        QCOMPARE(count("select count(*) from trans"), 1);
         auto rs = app().gConn->query("select * from trans");
         QCOMPARE(rs->value("Amount").toDouble(), 57.75);
         QCOMPARE(rs->value("VouchNo").toString(), QString("L-77"));
@@ -324,7 +309,7 @@ private slots:
         click(w, "cmdEdit");
         click(w, "cmdUpdate");
         QCOMPARE(linesOf(tcode).size(), 3);
-        QCOMPARE(f->count("select count(*) from trans"), 1);
+        QCOMPARE(count("select count(*) from trans"), 1);
     }
 
     // The cell rules as the editors apply them.
@@ -371,7 +356,7 @@ private slots:
         // An item name that names no item.
         typeCell(w, 3, 1, "q");
         QCOMPARE(cell(w, 3, 1), QString());
-        QCOMPARE(f->env.dialogs.lastMessage(), QString("Item could not be found.."));
+        QCOMPARE(env->dialogs.lastMessage(), QString("Item could not be found.."));
         // Row 100 counts in the total.
         typeCell(w, 99, 4, "5");
         QCOMPARE(text(w, "lblTotal"), QString("50.00"));
@@ -389,7 +374,7 @@ private slots:
         field(w, 1)->setFocus();
         QTest::keyClick(field(w, 1), Qt::Key_Escape);
         QVERIFY(w->atRest());
-        QCOMPARE(f->count("select count(*) from trans"), 0);
+        QCOMPARE(count("select count(*) from trans"), 0);
     }
 
     // Slip 5 is 2 x 12.50 + 3 x 10.00 at 5 % = 57.75. Zeroing its first line
@@ -407,7 +392,7 @@ private slots:
         typeCell(w, 0, 4, "0");
         QCOMPARE(cell(w, 0, 4), QString("0"));
         click(w, "cmdUpdate");
-        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
         QCOMPARE(linesOf(5), QStringList{"4|3|10|30"});
         QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 31.5);
         QCOMPARE(field(w, 0)->text(), QString("5"));
@@ -470,14 +455,14 @@ private slots:
         click(w, "cmdEdit");
         typeCell(w, 0, 2, "4");
         QTest::keyClick(w->dataGrid2(), Qt::Key_U, Qt::AltModifier);
-        QTRY_VERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QTRY_VERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
         // 4 x 12.50 + 30 = 80.00, + 5 % = 84.00
         QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 84.0);
         // Alt+D deletes the grid's line from the grid.
         click(w, "cmdEdit");
         w->dataGrid2()->setFocus();
         w->dataGrid2()->setCurrentCell(1, 1);
-        f->env.dialogs.answer(Msg::Yes);
+        env->dialogs.answer(Msg::Yes);
         QTest::keyClick(w->dataGrid2(), Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(w->atRest());
         QCOMPARE(linesOf(5), QStringList{"1|4|12.5|50"});
@@ -488,7 +473,7 @@ private slots:
         QVERIFY(w->isEditing());
         typeCell(w, 0, 2, "3", false);
         QTest::keyClick(w->txtGtext(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY2(w->atRest(), qPrintable(f->env.dialogs.messages().join("; ")));
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
         QCOMPARE(linesOf(5), QStringList{"1|3|12.5|37.5"});
         QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 39.375);
         // Ctrl+S from the grid itself.
@@ -511,15 +496,15 @@ private slots:
         QCOMPARE(text(w, "Text1"), QString());
         typeCell(w, 0, 4, "40");  // an amount without an item
         click(w, "cmdUpdate");
-        QCOMPARE(f->env.dialogs.lastMessage(), QString("Room 102 has no guest checked in"));
+        QCOMPARE(env->dialogs.lastMessage(), QString("Room 102 has no guest checked in"));
         QVERIFY(w->isAdding());
         chooseRoom(w, 1);
         QCOMPARE(field(w, 9)->text(), QString("7"));
         click(w, "cmdUpdate");
-        QCOMPARE(f->env.dialogs.lastMessage(), QString("Could not find Laundry account name"));
+        QCOMPARE(env->dialogs.lastMessage(), QString("Could not find Laundry account name"));
         QVERIFY(w->isAdding());
         QCOMPARE(cell(w, 0, 4), QString("40"));
-        QCOMPARE(f->count("select count(*) from trans"), 4);
+        QCOMPARE(count("select count(*) from trans"), 4);
         // Dates: required, from the stay's check-in day (01/03/2024) up to
         // today (05/03/2024).
         typeCell(w, 0, 1, "t");
@@ -532,23 +517,23 @@ private slots:
         for (const auto &d : dates) {
             field(w, 2)->setText(d.typed);
             click(w, "cmdUpdate");
-            QCOMPARE(f->env.dialogs.lastMessage(), QString(d.refusal));
+            QCOMPARE(env->dialogs.lastMessage(), QString(d.refusal));
             QVERIFY(w->isAdding());
         }
         // The bill's own slip numbers.
         field(w, 2)->setText("01/03/2024");
         field(w, 1)->setText("Tariff");
         click(w, "cmdUpdate");
-        QCOMPARE(f->env.dialogs.lastMessage(), QString("Slip No. 'Tariff' is reserved for the bill's own lines"));
+        QCOMPARE(env->dialogs.lastMessage(), QString("Slip No. 'Tariff' is reserved for the bill's own lines"));
         QVERIFY(w->isAdding());
         field(w, 1)->setText("L-10");
-        QCOMPARE(f->count("select count(*) from trans"), 4);
+        QCOMPARE(count("select count(*) from trans"), 4);
         // A tax percent is kept whole.
         field(w, 4)->setText("2.5");
         click(w, "cmdUpdate");
-        QCOMPARE(f->env.dialogs.lastMessage(), QString("'2.5' is not a valid value for the field 'Tax (%)'."));
+        QCOMPARE(env->dialogs.lastMessage(), QString("'2.5' is not a valid value for the field 'Tax (%)'."));
         QVERIFY(w->isAdding());
-        QCOMPARE(f->count("select count(*) from trans"), 4);
+        QCOMPARE(count("select count(*) from trans"), 4);
         field(w, 4)->setText("");
         click(w, "cmdUpdate");
         QVERIFY(w->atRest());
@@ -557,7 +542,7 @@ private slots:
         QCOMPARE(scalar("select Amount from trans where Tcode = 10").toDouble(), 40.0);
 
         // A charge without lines is not changed or deleted here.
-        f->env.dialogs.clear();
+        env->dialogs.clear();
         w->adoPrimaryRS()->moveFirst();
         w->adoPrimaryRS()->find("Tcode = 6");
         QCOMPARE(field(w, 0)->text(), QString("6"));
@@ -565,7 +550,7 @@ private slots:
         click(w, "cmdEdit");
         QVERIFY(w->atRest());
         click(w, "cmdDelete");
-        QCOMPARE(f->env.dialogs.messages(), QStringList({"This charge has no item lines", "This charge has no item lines"}));
+        QCOMPARE(env->dialogs.messages(), QStringList({"This charge has no item lines", "This charge has no item lines"}));
         QCOMPARE(scalar("select Amount from trans where Tcode = 6").toDouble(), 300.0);
 
         // A slip closed by another terminal since the list was read.
@@ -575,15 +560,15 @@ private slots:
         exec("update trans set status = 'C' where Tcode = 5");
         typeCell(w, 0, 2, "9");
         click(w, "cmdUpdate");
-        QCOMPARE(f->env.dialogs.lastMessage(), Charges::closedMessage());
+        QCOMPARE(env->dialogs.lastMessage(), Charges::closedMessage());
         QVERIFY(w->isEditing());
         QCOMPARE(linesOf(5), QStringList({"1|2|12.5|25", "4|3|10|30"}));
         field(w, 1)->setFocus();
         QTest::keyClick(field(w, 1), Qt::Key_Escape);
         QVERIFY(w->atRest());
-        f->env.dialogs.answer(Msg::Yes);
+        env->dialogs.answer(Msg::Yes);
         click(w, "cmdDelete");
-        QCOMPARE(f->env.dialogs.lastMessage(), Charges::closedMessage());
+        QCOMPARE(env->dialogs.lastMessage(), Charges::closedMessage());
         QCOMPARE(linesOf(5).size(), 2);
     }
 
@@ -600,7 +585,7 @@ private slots:
         click(w, "cmdEdit");
         w->dataGrid2()->setFocus();
         w->dataGrid2()->setCurrentCell(1, 1);
-        f->env.dialogs.answer(Msg::Yes);
+        env->dialogs.answer(Msg::Yes);
         click(w, "cmdDeleteC");
         QVERIFY(w->atRest());
         QCOMPARE(linesOf(5), QStringList{"1|2|12.5|25"});
@@ -615,7 +600,7 @@ private slots:
         typeCell(w, 1, 1, "t");
         typeCell(w, 1, 2, "2");
         w->dataGrid2()->setCurrentCell(0, 1);
-        f->env.dialogs.answer(Msg::Yes);
+        env->dialogs.answer(Msg::Yes);
         click(w, "cmdDeleteC");
         QVERIFY(w->isAdding());
         QCOMPARE(shownRow(w, 0), QString("Trouser|2|10|20.00"));
@@ -628,14 +613,14 @@ private slots:
         w->adoPrimaryRS()->moveLast();
         QCOMPARE(field(w, 0)->text(), QString("9"));
         QCOMPARE(w->dataGrid2()->rowCount(), 111);
-        f->env.dialogs.answer(Msg::No);
+        env->dialogs.answer(Msg::No);
         click(w, "cmdDelete");
-        QCOMPARE(f->count("select count(*) from Laundry where ref = 9"), 111);
-        f->env.dialogs.answer(Msg::Yes);
+        QCOMPARE(count("select count(*) from Laundry where ref = 9"), 111);
+        env->dialogs.answer(Msg::Yes);
         click(w, "cmdDelete");
-        QCOMPARE(f->count("select count(*) from Laundry where ref = 9"), 0);
-        QCOMPARE(f->count("select count(*) from trans where Tcode = 9"), 0);
-        QCOMPARE(f->count("select count(*) from DelTrans"), 0);
+        QCOMPARE(count("select count(*) from Laundry where ref = 9"), 0);
+        QCOMPARE(count("select count(*) from trans where Tcode = 9"), 0);
+        QCOMPARE(count("select count(*) from DelTrans"), 0);
         QCOMPARE(field(w, 0)->text(), QString("6"));
         QCOMPARE(linesOf(5).size(), 1);
     }
@@ -645,7 +630,7 @@ private slots:
     void laundryOnly()
     {
         seedCharges();
-        f->env.writeIni("Options", "ShowOnlyLaundry", "1");
+        env->writeIni("Options", "ShowOnlyLaundry", "1");
         frmLaundry *w = open();
         QCOMPARE(w->adoPrimaryRS()->recordCount(), 2);  // 5 and 9
         QVERIFY(!w->cmbAc()->isVisible());
@@ -660,7 +645,7 @@ private slots:
         QCOMPARE(scalar("select Amount from trans where Tcode = 10").toDouble(), 30.0);
         // The setting is read at each use: the window opened later lists all.
         closeWindow(w);
-        f->env.writeIni("Options", "ShowOnlyLaundry", "0");
+        env->writeIni("Options", "ShowOnlyLaundry", "0");
         w = open();
         QCOMPARE(w->adoPrimaryRS()->recordCount(), 4);
         QVERIFY(w->cmbAc()->isVisible());
@@ -716,25 +701,25 @@ private slots:
     {
         seedCharges();
         QString error;
-        QVERIFY2(reportInstallDefaultLayout(f->env.dir(), "Trans.rpt", &error), qPrintable(error));
+        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Trans.rpt", &error), qPrintable(error));
         exec("update checkin set RegNo = '7'");
-        f->env.writeIni("Database", "Output", "1");
+        env->writeIni("Database", "Output", "1");
         const double counted = scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble();
         frmLaundry *w = open();
         w->adoPrimaryRS()->moveFirst();
         click(w, "cmdPrint");
-        QVERIFY2(f->env.dialogs.messages().isEmpty(), qPrintable(f->env.dialogs.messages().join("; ")));
-        QCOMPARE(f->env.printers.jobs.size(), 1);
-        f->env.dialogs.type("4242");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(env->printers.jobs.size(), 1);
+        env->dialogs.type("4242");
         click(w, "cmdRePrint");
-        QCOMPARE(f->env.dialogs.shown.last().text, QString("Slip No. to Print ?"));
-        QCOMPARE(f->env.dialogs.shown.last().title, QString("Slip No"));
-        QCOMPARE(f->env.printers.jobs.size(), 2);
+        QCOMPARE(env->dialogs.shown.last().text, QString("Slip No. to Print ?"));
+        QCOMPARE(env->dialogs.shown.last().title, QString("Slip No"));
+        QCOMPARE(env->printers.jobs.size(), 2);
         QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
-        f->env.writeIni("Database", "Output", "0");
+        env->writeIni("Database", "Output", "0");
         click(w, "cmdPrint");
         QVERIFY(app().windows().instanceOf("frmPrint"));
-        QCOMPARE(f->env.printers.jobs.size(), 2);
+        QCOMPARE(env->printers.jobs.size(), 2);
         QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
     }
 };

@@ -12,6 +12,7 @@
 #include "PostingWindows.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "TypingLimit.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
@@ -48,11 +49,8 @@ QList<QVariantList> storedChanges()
 
 }  // namespace
 
-class tst_frmTrChange : public QObject {
+class tst_frmTrChange : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     static QLineEdit *field(QWidget *w, int i)
     {
@@ -86,14 +84,8 @@ class tst_frmTrChange : public QObject {
 
     void login()
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
         env->userValues->set("Security", "ShowMenu", "Yes");
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerPostingWindows();
-        env->dialogs.clear();
+        startMainWindow({registerPostingWindows});
         // Rooms 101 and 102 occupied, 103 free; one slab of 10 % from 1001
         // to 2000 a person.
         exec("insert into roommast(Rocode,Roname,flag) values(1,'101','O'),(2,'102','O'),(3,'103','')");
@@ -119,32 +111,18 @@ class tst_frmTrChange : public QObject {
     frmTrChange *open()
     {
         menu->applyActivation();
-        QAction *item = nullptr;
-        for (QAction *a : menu->houseKeepingItems())
-            if (a->text().remove('&') == QLatin1String("Tariff Change"))
-                item = a;
-        if (!item || !item->isVisible() || !item->isEnabled())
+        QAction *item = menuItem("Tariff Change");
+        if (!item || !item->isVisible())
             return nullptr;
-        item->trigger();
-        return qobject_cast<frmTrChange *>(app().windows().instanceOf(QStringLiteral("frmTrChange")));
+        return openFromMenu<frmTrChange>("Tariff Change", "frmTrChange");
     }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 14), QTime(9, 5));
-    }
+    void init() { newEnv(QDate(2026, 3, 14), QTime(9, 5)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // The controls with their labels and limits; the window opens at rest
     // on the last change of an open stay, showing that change's own stay;
@@ -202,9 +180,8 @@ private slots:
         // Without "ShowMenu" the item is hidden.
         env->userValues->set("Security", "ShowMenu", "No");
         menu->applyActivation();
-        for (QAction *a : menu->houseKeepingItems())
-            if (a->text().remove('&') == QLatin1String("Tariff Change"))
-                QVERIFY(!a->isVisible());
+        QVERIFY(menuItem("Tariff Change"));
+        QVERIFY(!menuItem("Tariff Change")->isVisible());
     }
 
     // Add starts an empty change dated today (the stay of the change shown

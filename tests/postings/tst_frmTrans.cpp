@@ -16,6 +16,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "TypingLimit.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -99,26 +100,16 @@ void drillDown(const QVariant &key)
 
 } // namespace
 
-class tst_frmTrans : public QObject {
+class tst_frmTrans : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     // Rooms 101..104; stays: 3 (room 1, checked out), 7 (room 1, open,
     // since 01/03/2024), 11 and 12 (both open in room 4). Open charges 20
     // (stay 7) and 22 (stay 12, room 4), a closed charge 21.
     void start()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"));
-        registerPostingWindows();
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
+        startMainWindow({registerPostingWindows}, {.userId = "CLERK"});
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', ''), (3, '103', ''), "
              "(4, '104', 'O')");
         stay(3, 1, "3", "Old Guest", QDate(2024, 2, 1));
@@ -132,25 +123,11 @@ class tst_frmTrans : public QObject {
 
     frmTrans *openFromMenu()
     {
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Transection Entries")))
-                item = a;
-        if (!item || !item->isEnabled())
-            return nullptr;
-        item->trigger();
-        return activate();
+        return activate(WindowTest::openFromMenu<frmTrans>("Transection Entries", "frmTrans"));
     }
 
-    frmTrans *activate()
-    {
-        auto *w = qobject_cast<frmTrans *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
-        if (w) {
-            QApplication::setActiveWindow(menu.get());
-            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmTrans")));
-        }
-        return w;
-    }
+    // The open window, made the workspace's active one.
+    frmTrans *activateOpen() { return activate(qobject_cast<frmTrans *>(app().windows().instanceOf("frmTrans"))); }
 
     static void click(frmTrans *w, const char *name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
 
@@ -181,15 +158,7 @@ class tst_frmTrans : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        if (env)
-            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // The menu opens the window on the last open charge, its own stay
     // shown; the boxes take their widths of typing.
@@ -569,7 +538,7 @@ private slots:
             openFromMenu();
         else
             drillDown(findNo);
-        frmTrans *w = activate();
+        frmTrans *w = activateOpen();
         QVERIFY(w);
         QCOMPARE(text(w, 0), shown);
         if (shown.isEmpty()) {
@@ -580,7 +549,7 @@ private slots:
         QTest::keyClick(w, Qt::Key_Home);
         QCOMPARE(text(w, 0), QString("20"));
         drillDown(22.0);
-        QCOMPARE(activate(), w);
+        QCOMPARE(activateOpen(), w);
         QCOMPARE(text(w, 0), QString("22"));
 
         app().gFindNo = 22;
@@ -633,7 +602,7 @@ private slots:
         viewer->close();
 
         env->writeIni("Database", "Output", "1");
-        activate();
+        activateOpen();
         click(w, "cmdPrint");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
         QCOMPARE(env->printers.jobs.size(), 1);
