@@ -109,7 +109,6 @@ protected:
 class tst_ReportFormOptions : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
     QString layoutPath;
 
     ReportForm::Setup baseSetup(const QString &name)
@@ -140,14 +139,10 @@ private slots:
 
     void init()
     {
-        menu.reset();
-        env.reset();
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
+        newEnv();
+        logIntoCompany();
         app().gCompanyAdd3 = QStringLiteral("Ring Road");
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        showMainWindow();
         layoutPath = env->path("crOptions.xml");
         QFile f(layoutPath);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -156,8 +151,7 @@ private slots:
     void cleanup()
     {
         ReportForm::clearRunAtOnce();
-        menu.reset();
-        env.reset();
+        endCase();
     }
 
     void formWithoutAPeriod()

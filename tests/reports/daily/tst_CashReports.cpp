@@ -35,7 +35,6 @@ using namespace cashfixture;
 class tst_CashReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     // A word of a PDF page and its box (points).
     struct Word {
@@ -112,22 +111,14 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerCashReportWindows();
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerCashReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
         seedMasters();
         seedCashBills();
         seedModifiedBills();
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void cashReportOptionsAndPreview()
     {

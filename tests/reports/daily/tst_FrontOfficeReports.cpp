@@ -29,8 +29,6 @@
 class tst_FrontOfficeReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-
     // Every heading of the preview grid, a hidden column's marked "-".
     QStringList allHeaders(frmprv *p)
     {
@@ -48,19 +46,11 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerDailyReportWindows();
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerDailyReportWindows});
         frontoffice::seed();
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void roomStatusOnTheDay()
     {

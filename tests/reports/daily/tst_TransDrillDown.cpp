@@ -32,17 +32,11 @@ const QString kAskDiscard =
 class tst_TransDrillDown : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     void login(const QString &userRights, const QString &menuRights)
     {
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")), QStringLiteral("RAVI"), userRights,
-                     menuRights);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerDailyReportWindows();
-        registerPostingWindows();
-        env->dialogs.clear();
+        startMainWindow({registerDailyReportWindows, registerPostingWindows},
+                        {.userId = "RAVI", .userRights = userRights, .menuRights = menuRights});
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', 'O')");
         // Stay 7 in 101 and stay 8 in 102, both open, with one charge each.
         exec("insert into checkin (CInCode, RegNo, roomno, customer, persons, Cdate, CTime, cname) values "
@@ -91,18 +85,9 @@ class tst_TransDrillDown : public QObject, ReportWindowDriver {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(mar(12), QTime(9, 0));
-    }
+    void init() { newEnv(mar(12), QTime(9, 0)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // Twice in a row on two rows, and back: the open window follows.
     void eachDrillShowsItsCharge()

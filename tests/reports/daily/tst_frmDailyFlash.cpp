@@ -64,7 +64,6 @@ bool makeRestaurant(const QString &file, const QList<QPair<QDate, double>> &sale
 class tst_frmDailyFlash : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     QPointer<frmDailyFlash> open()
     {
@@ -105,12 +104,8 @@ private slots:
     // 40 on the 11th, 60 on the 1st.
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerFlashReportWindows();
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerFlashReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("update achead set minamt = 99999 where Accode = -1");
         exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
@@ -121,11 +116,7 @@ private slots:
         env->writeIni("DataBase", "KorvoDSN", env->path("korvo.mdb"));
         env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void loadsAndPreviewsTheDay()
     {

@@ -31,20 +31,14 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 class tst_frmIncomeReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerIncomeReportWindows();
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerIncomeReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
         // Stay 1 in house since the 10th; stay 2 left on the 12th at 09:00
@@ -60,11 +54,7 @@ private slots:
         exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 50)",
              {app().gConn->bindDate(dec(12))});
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void dailyReportAsLoadedAndPreviewed()
     {

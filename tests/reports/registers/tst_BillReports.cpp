@@ -31,7 +31,6 @@
 class tst_BillReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     // The report window with its period typed in.
     template <class T> T *openFor(const QString &item, const QString &windowName, const QString &from,
@@ -60,20 +59,11 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerBillRegisterWindows();
+        newEnv();
+        startMainWindow({registerBillRegisterWindows});
         billfixture::seed();
-        env->dialogs.clear();
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void roomWiseBills()
     {

@@ -43,7 +43,6 @@ const QString kNotFound = QStringLiteral("Booking Register Number Not Found .. "
 class tst_MiscReports : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     QString layoutText(ReportForm *w, const char *object)
     {
@@ -62,15 +61,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 12, 12), QTime(9, 0));
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerRegisterReportWindows();
-        registerFrontdeskWindows();
-        env->dialogs.clear();
+        newEnv(QDate(2026, 12, 12), QTime(9, 0));
+        startMainWindow({registerRegisterReportWindows, registerFrontdeskWindows});
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe'), (2, 'Suite')");
         exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
         exec("insert into customer (Cucode, Cuname) values (5, 'Acme Travels')");
@@ -102,10 +94,8 @@ private slots:
     }
     void cleanup()
     {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
         ReportForm::clearRunAtOnce();
-        menu.reset();
-        env.reset();
+        endCase();
     }
 
     void bookingsByOption()

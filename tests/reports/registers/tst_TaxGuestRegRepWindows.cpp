@@ -37,7 +37,6 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 class tst_TaxGuestRegRepWindows : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
 
     QCheckBox *check(QWidget *w, const char *name) { return w->findChild<QCheckBox *>(QString::fromLatin1(name)); }
     QString printed(int job)
@@ -57,16 +56,12 @@ private slots:
 
     void init()
     {
-        menu.reset();
-        env.reset();
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
+        newEnv();
+        logIntoCompany();
         app().gCompanyAdd3 = QStringLiteral("Ring Road, Pune");
-        menu = env->showMainWindow();
-        QVERIFY(menu);
         registerRegisterReportWindows();
         registerPostingWindows();
-        env->dialogs.clear();
+        showMainWindow();
         exec("insert into roommast (Rocode, Roname, rate1) values (1, '101', 1500), (2, '102', 1200)");
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
         exec("insert into customer (Cucode, Cuname) values (5, 'Acme Travels')");
@@ -98,11 +93,7 @@ private slots:
                  {tcode, app().gConn->bindDate(dec(2)), app().gConn->bindTime(QTime(9, 0)), account, amount});
         }
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void taxRegisterPreviewAndOutputs()
     {
