@@ -5,6 +5,7 @@
 #include "ExportWindows.h"
 #include "PellanFixture.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmExportPellan.h"
 #include "frmLogon.h"
@@ -15,11 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class tst_frmExportPellan : public QObject {
+class tst_frmExportPellan : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     QPointer<frmExportPellan> w;
 
     Connection &conn() { return *app().gConn; }
@@ -32,11 +31,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany());
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerExportWindows();
+        newEnv();
+        startMainWindow({registerExportWindows});
         makePellanFile(*env);
         exec("insert into roommast (Rocode, Roname) values (1, '101')");
         exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001)");
@@ -44,15 +40,11 @@ private slots:
         for (const auto &[account, amount, lt] : {std::tuple{0, 1000.0, 100.0}, std::tuple{1, 80.0, 0.0}})
             exec("insert into checkout (regno, billno, coutdate, cdate, account, amount, lt) values (10, 45, ?, ?, ?, ?, ?)",
                  {conn().bindDate(QDate(2026, 12, 10)), conn().bindDate(QDate(2026, 12, 10)), account, amount, lt});
-        w = qobject_cast<frmExportPellan *>(app().windows().open("frmExportPellan"));
+        w = openWindow<frmExportPellan>("frmExportPellan");
         QVERIFY(w);
         env->dialogs.clear();
     }
-    void cleanup()
-    {
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void controls()
     {

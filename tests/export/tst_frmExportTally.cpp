@@ -11,6 +11,7 @@
 #include "ExportWindows.h"
 #include "FakeTally.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmExportTally.h"
 #include "frmLogon.h"
@@ -24,11 +25,9 @@
 #include <QSysInfo>
 #include <QTableWidget>
 
-class tst_frmExportTally : public QObject {
+class tst_frmExportTally : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     std::unique_ptr<FakeTally> tally;
     QPointer<frmExportTally> w;
 
@@ -79,11 +78,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->loginAs(env->makeReadyCompany());
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerExportWindows();
+        newEnv();
+        startMainWindow({registerExportWindows});
         tally = std::make_unique<FakeTally>();
         env->writeIni("Tally", "BillVoucherType", "Sales");
         env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
@@ -99,16 +95,15 @@ private slots:
         exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor, Posted) values "
              "(5, ?, 10, 300, 0, 1, 0), (6, ?, 0, 120, 0, 2, 1)",
              {d(9), d(10)});
-        w = qobject_cast<frmExportTally *>(app().windows().open("frmExportTally"));
+        w = openWindow<frmExportTally>("frmExportTally");
         QVERIFY(w);
         w->setTallyEndpoint({tally->url(), 5000});
         env->dialogs.clear();
     }
     void cleanup()
     {
-        menu.reset();
+        endCase();
         tally.reset();
-        env.reset();
     }
 
     void controls()

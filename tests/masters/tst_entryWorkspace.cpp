@@ -12,6 +12,7 @@
 #include "RecordSet.h"
 #include "Schema.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -45,11 +46,8 @@ QVariantList storedRow(const QString &table, const QString &key, const QVariant 
 
 } // namespace
 
-class tst_entryWorkspace : public QObject {
+class tst_entryWorkspace : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     EntryForm *openEntry(const QString &name)
     {
@@ -65,24 +63,11 @@ private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerMasterWindows();
-        // The main window's own load notes (no skin chosen) are not ours.
-        env->dialogs.clear();
+        newEnv();
+        startMainWindow({registerMasterWindows});
     }
 
-    void cleanup()
-    {
-        menu.reset();
-        app().windows().clear();
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // Each entry window opens at the workspace's top-left corner in a fixed
     // frame without minimise and maximise buttons, at its designed size;

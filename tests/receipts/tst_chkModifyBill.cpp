@@ -19,6 +19,7 @@
 #include "Report.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "chkModifyBill.h"
 #include "frmLogon.h"
@@ -63,21 +64,12 @@ QStringList shownLines()
 
 } // namespace
 
-class tst_chkModifyBill : public QObject {
+class tst_chkModifyBill : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     void login()
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerReceiptWindows();
-        env->dialogs.clear();
+        startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
@@ -114,26 +106,16 @@ class tst_chkModifyBill : public QObject {
         }
     }
 
-    chkModifyBill *open() { return qobject_cast<chkModifyBill *>(app().windows().open("chkModifyBill")); }
+    chkModifyBill *open() { return openWindow<chkModifyBill>("chkModifyBill"); }
 
     void print(chkModifyBill *w) { QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton); }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 13), QTime(9, 0));
-    }
+    void init() { newEnv(QDate(2026, 3, 13), QTime(9, 0)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     // The list holds the archived stays; a pick is looked up on leaving
     // the list and shows the latest copy's header and the present party.

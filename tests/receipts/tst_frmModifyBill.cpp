@@ -20,6 +20,7 @@
 #include "Report.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -74,21 +75,12 @@ QStringList shownAmounts()
 
 } // namespace
 
-class tst_frmModifyBill : public QObject {
+class tst_frmModifyBill : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     void login()
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"), QStringLiteral(" SU"), QStringLiteral(" SU"));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerReceiptWindows();
-        env->dialogs.clear();
+        startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
@@ -115,24 +107,14 @@ class tst_frmModifyBill : public QObject {
                   l.amount});
     }
 
-    frmModifyBill *open() { return qobject_cast<frmModifyBill *>(app().windows().open("frmModifyBill")); }
+    frmModifyBill *open() { return openWindow<frmModifyBill>("frmModifyBill"); }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 12), QTime(9, 30));
-    }
+    void init() { newEnv(QDate(2026, 3, 12), QTime(9, 30)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     void lookupFillsTheHeader()
     {

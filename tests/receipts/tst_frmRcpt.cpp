@@ -18,6 +18,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -61,26 +62,16 @@ private:
 
 } // namespace
 
-class tst_frmRcpt : public QObject {
+class tst_frmRcpt : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     // Room 101 (code 1); stay 7 (RegNo '7', party 5 "Lake Travels") checked
     // out on bill 12: tariff 1000 + 100 luxury tax, a laundry charge of 200
     // and a service-tax line of 40 (account -1).
     void start()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"));
-        registerReceiptWindows();
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
+        startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', '')");
         exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
         exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
@@ -93,22 +84,8 @@ class tst_frmRcpt : public QObject {
               QDate(2024, 3, 2), QDate(2024, 3, 5), QTime(11, 0), QDate(2024, 3, 1)});
     }
 
-    frmRcpt *open()
-    {
-        QAction *item = nullptr;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Receipt Entry")) && !item)
-                item = a;
-        if (!item || !item->isEnabled())
-            return nullptr;
-        item->trigger();
-        auto *w = qobject_cast<frmRcpt *>(app().windows().instanceOf(QStringLiteral("frmRcpt")));
-        if (w) {
-            QApplication::setActiveWindow(menu.get());
-            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt")));
-        }
-        return w;
-    }
+    // The first "Receipt Entry" of the File menu.
+    frmRcpt *open() { return activate(openFromMenu<frmRcpt>("Receipt Entry", "frmRcpt")); }
 
     static void click(frmRcpt *w, const char *name)
     {
@@ -137,15 +114,7 @@ class tst_frmRcpt : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        if (env)
-            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // From an empty table: Add proposes 1, today and now; the saved
     // receipt takes key 1 and, with "Receipt No." empty, the number "1";

@@ -15,6 +15,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -46,26 +47,16 @@ QStringList column(QTableWidget *grid, int c)
 
 } // namespace
 
-class tst_frmRcpt1 : public QObject {
+class tst_frmRcpt1 : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     // Party 5 "Lake Travels" owes bill 12 (stay 7, room 101: 1000 + 100
     // + 200 + 40 tax = 1340) and bill 14 (stay 8, room 102: 500); bill 16
     // (stay 9) is settled; party 6 "Hill Tours" owes bill 18 (stay 10).
     void start()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2024, 3, 5), QTime(14, 7, 31));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"));
-        registerReceiptWindows();
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        env->dialogs.clear();
+        newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
+        startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', ''), (2, '102', '')");
         exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels'), (6, 'Hill Tours')");
         const struct {
@@ -87,22 +78,8 @@ class tst_frmRcpt1 : public QObject {
         exec("insert into rcpt (Rcode, RegNo, Amount) values (30, 9, 100)");   // settles bill 16
     }
 
-    frmRcpt1 *open()
-    {
-        QList<QAction *> items;
-        for (QAction *a : menu->fileItems())
-            if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Receipt Entry")))
-                items << a;
-        if (items.size() < 2 || !items[1]->isEnabled())
-            return nullptr;
-        items[1]->trigger();
-        auto *w = qobject_cast<frmRcpt1 *>(app().windows().instanceOf(QStringLiteral("frmRcpt1")));
-        if (w) {
-            QApplication::setActiveWindow(menu.get());
-            menu->workspace()->setActiveSubWindow(app().windows().subWindowOf(QStringLiteral("frmRcpt1")));
-        }
-        return w;
-    }
+    // The second "Receipt Entry" of the File menu.
+    frmRcpt1 *open() { return activate(openFromMenu<frmRcpt1>("Receipt Entry", "frmRcpt1", 1)); }
 
     static QPushButton *button(frmRcpt1 *w, const char *name) { return w->findChild<QPushButton *>(name); }
     static void click(frmRcpt1 *w, const char *name)
@@ -136,15 +113,7 @@ class tst_frmRcpt1 : public QObject {
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        if (env)
-            QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join('\n')));
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // The amount a line stores: to the paisa, a half away from zero.
     void lineRounding_data()

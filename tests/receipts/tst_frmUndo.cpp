@@ -20,6 +20,7 @@
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
+#include "WindowTest.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -119,22 +120,12 @@ void makeExchangeFile(const QString &file)
 
 } // namespace
 
-class tst_frmUndo : public QObject {
+class tst_frmUndo : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     void login(const QString &rights = QStringLiteral(" SU"))
     {
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db, QStringLiteral("CLERK"), rights, QStringLiteral(" SU"));
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerCheckoutWindows();
-        registerReceiptWindows();
-        env->dialogs.clear();
+        startMainWindow({registerCheckoutWindows, registerReceiptWindows}, {.userId = "CLERK", .userRights = rights});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("update achead set minamt = 1000, rebper = 100, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
@@ -188,27 +179,14 @@ class tst_frmUndo : public QObject {
         return shown;
     }
 
-    frmUndo *openUndo()
-    {
-        return qobject_cast<frmUndo *>(app().windows().open(QStringLiteral("frmUndo")));
-    }
+    frmUndo *openUndo() { return openWindow<frmUndo>("frmUndo"); }
 
 private slots:
     void initTestCase() { VELMAR_REQUIRE_TEST_ENGINE(); }
 
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 3, 12), QTime(11, 0));
-    }
+    void init() { newEnv(QDate(2026, 3, 12), QTime(11, 0)); }
 
-    void cleanup()
-    {
-        QVERIFY2(env->guard.found.isEmpty(), qPrintable(env->guard.found.join("; ")));
-        QVERIFY2(env->dialogs.unanswered.isEmpty(), qPrintable(env->dialogs.unanswered.join("; ")));
-        menu.reset();
-        env.reset();
-    }
+    void cleanup() { endCase({.nothingUnanswered = true}); }
 
     void roundTrip()
     {
@@ -431,15 +409,9 @@ private slots:
         login(rights);
         env->userValues->set("Security", "ShowMenu", "Yes");
         menu->applyActivation();
-        auto item = [](const QList<QAction *> &items, const QString &text) -> QAction * {
-            for (QAction *a : items)
-                if (a->text().remove('&') == text)
-                    return a;
-            return nullptr;
-        };
-        QAction *undo = item(menu->houseKeepingItems(), "Undo Check-Out");
-        QAction *modify = item(menu->houseKeepingItems(), "Modify Bill");
-        QAction *old = item(menu->optionalReportItems(), "Print Old Modified Bill");
+        QAction *undo = menuItem("Undo Check-Out");
+        QAction *modify = menuItem("Modify Bill");
+        QAction *old = menuItem("Print Old Modified Bill");
         QVERIFY(undo && modify && old);
         QVERIFY(undo->isVisible() && modify->isVisible());
         undo->trigger();

@@ -76,19 +76,15 @@ QStringList expect(const char *day, std::initializer_list<double> amounts)
 
 } // namespace
 
-class tst_CashSummaryReport : public QObject {
+class tst_CashSummaryReport : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     QString restA, restB, restC;
 
     frmDailyCashSm *openFromMenu()
     {
-        return openReport<frmDailyCashSm>(*menu, QStringLiteral("Daily Cash Summary"),
-                          QStringLiteral("frmDailyCashSm"));
+        return ReportWindowDriver::openFromMenu<frmDailyCashSm>("Daily Cash Summary", "frmDailyCashSm");
     }
-    QList<frmprv *> previews() { return cashsm_fixture::previews(*menu); }
     QStringList gridRow(frmprv *p, int r)
     {
         QStringList out;
@@ -117,14 +113,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(mar(14), QTime(9, 0));
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerDailyReportWindows();
-        env->dialogs.clear();
+        newEnv(mar(14), QTime(9, 0));
+        startMainWindow({registerDailyReportWindows});
 
         exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
         // Stays 1 and 4 charged to the cash party; 2 to a debtor; 3 to cash
@@ -173,13 +163,7 @@ private slots:
         QVERIFY(makeRestaurant(restB, {{mar(10), 0, 40, 0, 0, 0}}));
         QVERIFY(makeRestaurant(restC, {{mar(11), 0, 60, 0, 0, 0}}));
     }
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void builderDaysColumnsAndTimeWindow()
     {

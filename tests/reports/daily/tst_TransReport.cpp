@@ -61,18 +61,13 @@ QStringList text(const QVariantList &row)
 
 } // namespace
 
-class tst_TransReport : public QObject {
+class tst_TransReport : public QObject, ReportWindowDriver {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     frmDailyTransReport *openFromMenu()
     {
-        return openReport<frmDailyTransReport>(*menu, QStringLiteral("Daily Transaction Report"),
-                          QStringLiteral("frmDailyTransReport"));
+        return ReportWindowDriver::openFromMenu<frmDailyTransReport>("Daily Transaction Report", "frmDailyTransReport");
     }
-    QList<frmprv *> previews() { return cashsm_fixture::previews(*menu); }
     QList<QStringList> build(const QDate &first, const QDate &last,
                              const std::optional<TimeWindow> &w = std::nullopt)
     {
@@ -97,15 +92,8 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(mar(12), QTime(9, 0));
-        const QString db = env->makeReadyCompany(QStringLiteral("Velmar Hotel"));
-        env->loginAs(db);
-        menu = env->showMainWindow();
-        QVERIFY(menu);
-        registerDailyReportWindows();
-        registerPostingWindows();
-        env->dialogs.clear();
+        newEnv(mar(12), QTime(9, 0));
+        startMainWindow({registerDailyReportWindows, registerPostingWindows});
         exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', '')");
         exec("delete from achead where Accode in (1, 2, 9)");
         exec("insert into achead (Accode, Acname) values (1, 'Telephone'), (2, 'Restaurant')");
@@ -122,13 +110,7 @@ private slots:
         charge(1, mar(9), QTime(10, 0), 7, 1, 1, 60);        // outside the period
         charge(8, mar(13), QTime(10, 0), 7, 1, 1, 70);
     }
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     void builderRows()
     {
