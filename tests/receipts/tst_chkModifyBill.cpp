@@ -18,6 +18,7 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -74,8 +75,9 @@ class tst_chkModifyBill : public QObject, WindowTest {
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        exec("insert into roommast(Rocode,Roname,Rgroup,flag) values(1,'101',1,'O'),(2,'102',1,'O')");
-        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        seed::room({.code = 1, .group = 1, .flag = "O"});
+        seed::room({.code = 2, .group = 1, .flag = "O"});
+        seed::party({.code = 5, .name = "ACME"});
         // The account names the rows are told apart by.
         for (const auto &[code, name] : std::initializer_list<std::pair<int, const char *>>{
                  {0, "ROOM"}, {5, "BED"}, {-1, "STAX"}, {-2, "ECESS"}, {-3, "HCESS"}, {1, "PHONE"}, {2, "REST"}}) {
@@ -86,11 +88,11 @@ class tst_chkModifyBill : public QObject, WindowTest {
         }
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,ccity,persons,rate,lt,eb,"
-             "disc,ddate,dtime) values(45,'45',?,?,1,5,0,'Asha','Pune',2,720,0,200,20,?,?),"
-             "(46,'46',?,?,2,5,0,'Ben','Goa',1,800,0,0,0,NULL,NULL)",
-             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(QDate(2026, 3, 12)),
-              c.bindTime(QTime(15, 45, 10)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
+                        .guest = "Asha", .city = "Pune", .persons = 2, .rate = 720, .lt = 0, .eb = 200, .disc = 20,
+                        .undoneOn = QDate(2026, 3, 12), .undoneAt = QTime(15, 45, 10)});
+        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
+                        .guest = "Ben", .city = "Goa", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
         int key = 1;
         for (int undo : {1, 2}) {
             const struct {

@@ -19,6 +19,7 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -85,26 +86,28 @@ class tst_frmModifyBill : public QObject, WindowTest {
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        exec("insert into roommast(Rocode,Roname,Rgroup,flag) values(1,'101',1,'N'),(2,'102',1,'O')");
-        exec("insert into customer(Cucode,Cuname,addr) values(5,'ACME','Main Road'),(6,'BETA','Hill Road')");
+        seed::room({.code = 1, .group = 1, .flag = "N"});
+        seed::room({.code = 2, .group = 1, .flag = "O"});
+        seed::party({.code = 5, .name = "ACME", .address = "Main Road"});
+        seed::party({.code = 6, .name = "BETA", .address = "Hill Road"});
         if (count("select count(*) from achead where Accode = 12") == 0)
             exec("insert into achead(Accode,AcName) values(12,'MISC')");
-        Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc,"
-             "status) values(45,'45',?,?,1,5,0,'Asha',2,800,0,200,20,'45'),(46,'46',?,?,2,5,0,'Ben',1,800,0,0,0,NULL)",
-             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
+                        .guest = "Asha", .persons = 2, .rate = 800, .lt = 0, .eb = 200, .disc = 20, .status = "45"});
+        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
+                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
         const struct {
             int account;
             double amount;
         } lines[] = {{0, 800}, {5, 200}, {-1, 80}, {-2, 1.6}, {-3, 0.8}, {1, 120},
                      {2, 300}, {3, 70},  {4, 40},  {7, 30},   {12, 15}};
+        seed::Bill bill{.stay = 45, .number = 9, .date = QDate(2026, 3, 11), .time = QTime(11, 0), .disc = 0, .days = 1};
         for (const auto &l : lines)
-            exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
-                 "values(45,9,?,?,0,1,?,?,?,?,?,0)",
-                 {c.bindDate(QDate(2026, 3, 11)), c.bindTime(QTime(11, 0)), l.account < 0 ? l.account : 0,
-                  l.account == 0 ? "Tariff" : l.account == 5 ? "Extra Bed" : "V", c.bindDate(in), l.account,
-                  l.amount});
+            bill.lines.append({.tcode = l.account < 0 ? l.account : 0,
+                               .voucher = l.account == 0 ? "Tariff" : l.account == 5 ? "Extra Bed" : "V",
+                               .date = in, .account = l.account, .amount = l.amount, .lt = 0});
+        seed::bill(bill);
     }
 
     frmModifyBill *open() { return openWindow<frmModifyBill>("frmModifyBill"); }

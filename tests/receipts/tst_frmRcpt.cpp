@@ -17,6 +17,7 @@
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -72,16 +73,17 @@ class tst_frmRcpt : public QObject, WindowTest {
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', '')");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-             "values (7, '7', 1, '1', 'Asha Rao', ?, ?, 2, 5)",
-             {QDate(2024, 3, 1), QTime(9, 30)});
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-             "values (7, 12, ?, ?, 4, 0, 'Tariff', ?, 0, 1000, 100), (7, 12, ?, ?, 4, 3, 'L1', ?, 3, 200, 0), "
-             "(7, 12, ?, ?, 4, -1, '0', ?, -1, 40, 0)",
-             {QDate(2024, 3, 5), QTime(11, 0), QDate(2024, 3, 1), QDate(2024, 3, 5), QTime(11, 0),
-              QDate(2024, 3, 2), QDate(2024, 3, 5), QTime(11, 0), QDate(2024, 3, 1)});
+        seed::room({.code = 1, .flag = ""});
+        seed::party({.code = 5, .name = "Lake Travels"});
+        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
+                        .guest = "Asha Rao", .persons = 2, .status = "1"});
+        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 5), .time = QTime(11, 0), .days = 4,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 1000,
+                               .lt = 100},
+                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200,
+                               .lt = 0},
+                              {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
+                               .lt = 0}}});
     }
 
     // The first "Receipt Entry" of the File menu.
@@ -367,12 +369,11 @@ private slots:
     void billNotFoundClearsTheStay()
     {
         start();
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-             "values (8, '8', 1, '8', 'Ravi Iyer', ?, ?, 1, 5)",
-             {QDate(2024, 3, 1), QTime(9, 30)});
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-             "values (8, 8, ?, ?, 1, 0, 'Tariff', ?, 0, 500, 0)",
-             {QDate(2024, 3, 2), QTime(11, 0), QDate(2024, 3, 1)});
+        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
+                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
+        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
+                               .lt = 0}}});
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");

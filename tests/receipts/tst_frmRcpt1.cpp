@@ -14,6 +14,7 @@
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -57,24 +58,25 @@ class tst_frmRcpt1 : public QObject, WindowTest {
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', ''), (2, '102', '')");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels'), (6, 'Hill Tours')");
+        seed::room({.code = 1, .flag = ""});
+        seed::room({.code = 2, .flag = ""});
+        seed::party({.code = 5, .name = "Lake Travels"});
+        seed::party({.code = 6, .name = "Hill Tours"});
         const struct {
             int stay, room, party, bill;
             double amount, lt;
         } bills[] = {{7, 1, 5, 12, 1300, 0}, {8, 2, 5, 14, 500, 0}, {9, 1, 5, 16, 100, 0}, {10, 2, 6, 18, 80, 0}};
         for (const auto &b : bills) {
-            exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-                 "values (?, ?, ?, '1', ?, ?, ?, 1, ?)",
-                 {b.stay, QString::number(b.stay), b.room, QStringLiteral("Guest %1").arg(b.stay), QDate(2024, 3, 1),
-                  QTime(9, 30), b.party});
-            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 4, 0, 'Tariff', ?, 0, ?, ?)",
-                 {b.stay, b.bill, QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1), b.amount, b.lt});
+            seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = b.room,
+                            .party = b.party, .guest = QStringLiteral("Guest %1").arg(b.stay), .persons = 1,
+                            .status = "1"});
+            seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
+                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
+                                   .amount = b.amount, .lt = b.lt}}});
         }
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-             "values (7, 12, ?, ?, 4, -1, '0', ?, -1, 40, 0)",
-             {QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1)});
+        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
+                    .lines = {{.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
+                               .lt = 0}}});
         exec("insert into rcpt (Rcode, RegNo, Amount) values (30, 9, 100)");   // settles bill 16
     }
 
@@ -270,12 +272,11 @@ private slots:
             double amount;
         } bills[] = {{20, 70, 31343.44}, {21, 66, 1000.45}, {22, 13, 500.22}};
         for (const auto &b : bills) {
-            exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-                 "values (?, ?, 1, '1', 'Guest', ?, ?, 1, 5)",
-                 {b.stay, QString::number(b.stay), QDate(2024, 3, 1), QTime(9, 30)});
-            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 4, 0, 'Tariff', ?, 0, ?, 0)",
-                 {b.stay, b.bill, QDate(2024, 3, 4), QTime(11, 0), QDate(2024, 3, 1), b.amount});
+            seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1,
+                            .party = 5, .guest = "Guest", .persons = 1, .status = "1"});
+            seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
+                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
+                                   .amount = b.amount, .lt = 0}}});
         }
         // 1000.45 - 1000 allocated = 0.45 left on bill 66; 500.22 - 500
         // advance = 0.22 left on bill 13.

@@ -19,6 +19,7 @@
 #include "Convert.h"
 #include "ReceiptWindows.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "UserValues.h"
@@ -131,18 +132,19 @@ class tst_frmUndo : public QObject, WindowTest {
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values(1,'101',1,2,'O'),(2,'102',1,2,'O')");
-        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"});
+        seed::room({.code = 2, .group = 1, .capacity = 2, .flag = "O"});
+        seed::party({.code = 5, .name = "ACME"});
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc) "
-             "values(45,'45',?,?,1,5,0,'Asha',2,1000,100,200,0),(46,'46',?,?,2,0,0,'Ben',1,800,0,0,0)",
-             {c.bindDate(in), c.bindTime(QTime(14, 0)), c.bindDate(in), c.bindTime(QTime(14, 0))});
+        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
+                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 100, .eb = 200, .disc = 0});
+        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
+                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
         exec("insert into tariffchange(Fdate,RegNo,persons,newtariff,newltax,newebed) values(?,45,2,1200,120,250)",
              {c.bindDate(QDate(2026, 3, 11))});
-        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T1',?,45,1,1,120),"
-             "('R1',?,45,1,2,300)",
-             {c.bindDate(QDate(2026, 3, 11)), c.bindDate(QDate(2026, 3, 12))});
+        seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120});
+        seed::charge({.voucher = "R1", .date = QDate(2026, 3, 12), .stay = 45, .room = 1, .account = 2, .amount = 300});
     }
 
     // Checks the stay out through the check-out window by its Reg No.;
