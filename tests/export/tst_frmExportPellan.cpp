@@ -4,6 +4,7 @@
 #include "CompanyRows.h"
 #include "ExportWindows.h"
 #include "PellanFixture.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -21,7 +22,6 @@ class tst_frmExportPellan : public QObject, WindowTest {
 
     QPointer<frmExportPellan> w;
 
-    Connection &conn() { return *app().gConn; }
     QLineEdit *box(int i) { return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(i)); }
     QPushButton *button(const char *name) { return w->findChild<QPushButton *>(name); }
     QString pellan(const QString &sql) { return pellanRun(*env, sql).value(0); }
@@ -34,12 +34,13 @@ private slots:
         newEnv();
         startMainWindow({registerExportWindows});
         makePellanFile(*env);
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
-        exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001)");
-        exec("insert into checkin (CInCode, RegNo, roomno, customer) values (10, '10', 1, 1)");
-        for (const auto &[account, amount, lt] : {std::tuple{0, 1000.0, 100.0}, std::tuple{1, 80.0, 0.0}})
-            exec("insert into checkout (regno, billno, coutdate, cdate, account, amount, lt) values (10, 45, ?, ?, ?, ?, ?)",
-                 {conn().bindDate(QDate(2026, 12, 10)), conn().bindDate(QDate(2026, 12, 10)), account, amount, lt});
+        seed::room({.code = 1});
+        seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001});
+        seed::openStay({.key = 10, .room = 1, .party = 1});
+        const QDate day(2026, 12, 10);
+        seed::bill({.stay = 10, .number = 45, .date = day,
+                    .lines = {{.date = day, .account = 0, .amount = 1000.0, .lt = 100.0},
+                              {.date = day, .account = 1, .amount = 80.0, .lt = 0.0}}});
         w = openWindow<frmExportPellan>("frmExportPellan");
         QVERIFY(w);
         env->dialogs.clear();

@@ -10,6 +10,7 @@
 #include "CompanyRows.h"
 #include "ExportWindows.h"
 #include "FakeTally.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -35,9 +36,10 @@ class tst_frmExportTally : public QObject, WindowTest {
     QVariant d(int day) { return conn().bindDate(QDate(2026, 12, day)); }
     void line(int regno, int billno, int day, int account, double amount, double lt, int posted = 0)
     {
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode, Posted) "
-             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0, ?)",
-             {regno, billno, d(day), conn().bindTime(QTime(11, 0)), d(day), account, amount, lt, posted});
+        const QDate date(2026, 12, day);
+        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt,
+                               .posted = posted}}});
     }
     QTableWidget *grid() { return w->findChild<QTableWidget *>("grdBills"); }
     QPushButton *button(const char *name) { return w->findChild<QPushButton *>(name); }
@@ -83,11 +85,13 @@ private slots:
         tally = std::make_unique<FakeTally>();
         env->writeIni("Tally", "BillVoucherType", "Sales");
         env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
-        exec("insert into customer (Cucode, Cuname) values (1, 'Ravi Traders'), (2, 'Hill View')");
+        seed::room({.code = 1});
+        seed::party({.code = 1, .name = "Ravi Traders"});
+        seed::party({.code = 2, .name = "Hill View"});
         exec("update achead set TallyAcName = 'Room Rent' where Accode = 0");
         exec("update achead set TallyAcName = 'Phone' where Accode = 1");
-        exec("insert into checkin (CInCode, RegNo, roomno, customer) values (10, '10', 1, 1), (11, '11', 1, 2)");
+        seed::openStay({.key = 10, .room = 1, .party = 1});
+        seed::openStay({.key = 11, .room = 1, .party = 2});
         line(10, 45, 10, 0, 500, 50);
         line(10, 45, 10, 1, 80, 0);
         line(10, 45, 10, 4, 20, 0);

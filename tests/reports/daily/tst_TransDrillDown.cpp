@@ -9,6 +9,7 @@
 #include "DailyReportWindows.h"
 #include "PostingWindows.h"
 #include "ReportWindowDriver.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "TransReport.h"
 #include "WindowRegistry.h"
@@ -37,20 +38,21 @@ class tst_TransDrillDown : public QObject, ReportWindowDriver {
     {
         startMainWindow({registerDailyReportWindows, registerPostingWindows},
                         {.userId = "RAVI", .userRights = userRights, .menuRights = menuRights});
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', 'O')");
+        seed::room({.code = 1, .flag = "O"});
+        seed::room({.code = 2, .flag = "O"});
         // Stay 7 in 101 and stay 8 in 102, both open, with one charge each.
-        exec("insert into checkin (CInCode, RegNo, roomno, customer, persons, Cdate, CTime, cname) values "
-             "(7, '7', 1, 0, 2, ?, ?, 'Asha'), (8, '8', 2, 0, 1, ?, ?, 'Ben')",
-             {mar(9), QTime(12, 0), mar(9), QTime(13, 0)});
+        seed::openStay({.key = 7, .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0, .guest = "Asha",
+                        .persons = 2});
+        seed::openStay({.key = 8, .arrival = mar(9), .arrivalTime = QTime(13, 0), .room = 2, .party = 0, .guest = "Ben",
+                        .persons = 1});
         charge(1971, 7, 1, -500.75, QTime(8, 0));
         charge(1986, 8, 2, 1200, QTime(9, 0));
     }
 
     static void charge(int tcode, int stay, int room, double amount, const QTime &at)
     {
-        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-             "values (?, ?, ?, ?, ?, ?, 4, ?)",
-             {tcode, QString::number(tcode), mar(10), at, stay, room, amount});
+        seed::charge({.key = tcode, .voucher = QString::number(tcode), .date = mar(10), .time = at, .stay = stay,
+                      .room = room, .account = 4, .amount = amount});
     }
 
     // The preview of 10/03/2026.

@@ -10,6 +10,7 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "SharedProcs.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "TransReport.h"
 #include "TransReportBuilder.h"
@@ -40,11 +41,10 @@ QDate mar(int day) { return QDate(2026, 3, day); }
 void charge(int tcode, const QDate &d, const QTime &t, int stay, int room, int account, double amount,
             const QVariant &status = QVariant(), const QVariant &rcCode = QVariant())
 {
-    exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, status, duration, "
-         "calledno, RC_Code) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         {tcode, QString::number(tcode), d, t, stay, room, account, amount, QStringLiteral("note %1").arg(tcode),
-          status, account == 1 ? QVariant(QStringLiteral("0:02")) : QVariant(),
-          account == 1 ? QVariant(QStringLiteral("555123")) : QVariant(), rcCode});
+    seed::charge({.key = tcode, .voucher = QString::number(tcode), .date = d, .time = t, .stay = stay, .room = room,
+                  .account = account, .amount = amount, .remark = QStringLiteral("note %1").arg(tcode),
+                  .status = status, .duration = account == 1 ? QVariant(QStringLiteral("0:02")) : QVariant(),
+                  .calledNo = account == 1 ? QVariant(QStringLiteral("555123")) : QVariant(), .billCode = rcCode});
 }
 
 // A row as the grid shows it.
@@ -94,13 +94,15 @@ private slots:
     {
         newEnv(mar(12), QTime(9, 0));
         startMainWindow({registerDailyReportWindows, registerPostingWindows});
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', '')");
+        seed::room({.code = 1, .flag = "O"});
+        seed::room({.code = 2, .flag = ""});
         exec("delete from achead where Accode in (1, 2, 9)");
         exec("insert into achead (Accode, Acname) values (1, 'Telephone'), (2, 'Restaurant')");
         // Stay 7 open in 101; stay 3 checked out of 102.
-        exec("insert into checkin (CInCode, RegNo, roomno, customer, persons, Cdate, CTime, cname, status) values "
-             "(7, 'R7', 1, 0, 2, ?, ?, 'Asha', NULL), (3, 'R3', 2, 0, 1, ?, ?, 'Ben', '3')",
-             {mar(9), QTime(12, 0), mar(8), QTime(12, 0)});
+        seed::openStay({.key = 7, .regNo = "R7", .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0,
+                        .guest = "Asha", .persons = 2});
+        seed::openStay({.key = 3, .regNo = "R3", .arrival = mar(8), .arrivalTime = QTime(12, 0), .room = 2, .party = 0,
+                        .guest = "Ben", .persons = 1, .status = "3"});
         // Inserted out of key order: 5 and 2 share a date and time.
         charge(5, mar(10), QTime(8, 0), 7, 1, 2, 20, QVariant(), 44);
         charge(2, mar(10), QTime(8, 0), 7, 1, 1, 10);

@@ -14,6 +14,7 @@
 #include "ReportWindowDriver.h"
 #include "SharedProcs.h"
 #include "TaxGuestReports.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -62,14 +63,14 @@ private slots:
         registerRegisterReportWindows();
         registerPostingWindows();
         showMainWindow();
-        exec("insert into roommast (Rocode, Roname, rate1) values (1, '101', 1500), (2, '102', 1200)");
+        seed::room({.code = 1, .rate1 = 1500});
+        seed::room({.code = 2, .rate1 = 1200});
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Acme Travels')");
+        seed::party({.code = 5, .name = "Acme Travels"});
         auto stay = [](int key, int room, int party, const char *name, const char *city, const QVariant &status) {
-            exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, persons, rate, disc, cname, "
-                 "cadd, ccity, status) values (?, ?, ?, ?, ?, ?, 2, 1000, 10, ?, 'Main Road', ?, ?)",
-                 {key, QString::number(key), app().gConn->bindDate(dec(1)), app().gConn->bindTime(QTime(10, 0)), room,
-                  party, QString::fromLatin1(name), QString::fromLatin1(city), status});
+            seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
+                            .guest = QString::fromLatin1(name), .address = "Main Road", .city = QString::fromLatin1(city),
+                            .persons = 2, .rate = 1000, .disc = 10, .status = status});
         };
         auto line = [](int key, int stay, int bill, int day, const QTime &at, int account, double amount, double lt,
                        int tcode) {
@@ -88,9 +89,8 @@ private slots:
         line(502, 1, 10, 2, QTime(11, 0), 2, 150, 0, 0);
         line(503, 2, 11, 3, QTime(15, 0), 0, 800, 80, 0);
         for (const auto &[tcode, account, amount] : {std::tuple{201, 1, 40.0}, std::tuple{202, 2, 75.5}}) {
-            exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, status) "
-                 "values (?, '1', ?, ?, 3, 1, ?, ?, '')",
-                 {tcode, app().gConn->bindDate(dec(2)), app().gConn->bindTime(QTime(9, 0)), account, amount});
+            seed::charge({.key = tcode, .voucher = "1", .date = dec(2), .time = QTime(9, 0), .stay = 3, .room = 1,
+                          .account = account, .amount = amount, .status = ""});
         }
     }
     void cleanup() { endCase(); }
