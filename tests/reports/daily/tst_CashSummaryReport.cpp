@@ -12,6 +12,7 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "SharedProcs.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -116,16 +117,17 @@ private slots:
         newEnv(mar(14), QTime(9, 0));
         startMainWindow({registerDailyReportWindows});
 
-        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
+        seed::room({.code = 1});
+        seed::room({.code = 2});
         // Stays 1 and 4 charged to the cash party; 2 to a debtor; 3 to cash
         // in a room without a master row.
-        exec("insert into checkin (CInCode, RegNo, roomno, customer, Cdate) values "
-             "(1, 'R1', 1, 0, ?), (2, 'R2', 2, 5, ?), (3, 'R3', 9, 0, ?), (4, 'R4', 2, 0, ?)",
-             {mar(8), mar(8), mar(8), mar(9)});
+        seed::openStay({.key = 1, .regNo = "R1", .arrival = mar(8), .room = 1, .party = 0});
+        seed::openStay({.key = 2, .regNo = "R2", .arrival = mar(8), .room = 2, .party = 5});
+        seed::openStay({.key = 3, .regNo = "R3", .arrival = mar(8), .room = 9, .party = 0});
+        seed::openStay({.key = 4, .regNo = "R4", .arrival = mar(9), .room = 2, .party = 0});
         auto line = [](int stay, const QDate &d, const QTime &t, int account, double amount, const QVariant &lt) {
-            exec("insert into checkout (regno, billno, coutdate, couttime, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {stay, stay, d, t, d, account, amount, lt});
+            seed::bill({.stay = stay, .number = stay, .date = d, .time = t,
+                        .lines = {{.date = d, .account = account, .amount = amount, .lt = lt}}});
         };
         // Stay 1 on the 10th at 11:00: two nights, restaurant (luxury tax
         // empty), service tax. Day 10: tariff 2000, tax 200, other 300.

@@ -12,6 +12,7 @@
 #include "ReportWindowDriver.h"
 #include "Report.h"
 #include "SharedProcs.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmLogon.h"
@@ -108,10 +109,10 @@ private slots:
         startMainWindow({registerFlashReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("update achead set minamt = 99999 where Accode = -1");
-        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (1, 'R1', ?, ?, 1, 1500, 150, 0, 0, '')",
-             {app().gConn->bindDate(dec(1)), app().gConn->bindTime(QTime(14, 0))});
+        seed::room({.code = 1});
+        seed::room({.code = 2});
+        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(1), .arrivalTime = QTime(14, 0), .room = 1, .rate = 1500,
+                        .lt = 150, .eb = 0, .disc = 0, .status = ""});
         QVERIFY(makeRestaurant(env->path("korvo.mdb"), {{dec(12), 300}, {dec(11), 40}, {dec(1), 60}}));
         env->writeIni("DataBase", "KorvoDSN", env->path("korvo.mdb"));
         env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
@@ -245,7 +246,7 @@ private slots:
         click(w, "cmdPreview");
         app().gRs2 = std::make_shared<RecordSet>(QStringList{"roomav"}, QList<QVariantList>{{QVariant(99)}});
         app().gRs3.reset();
-        exec("insert into roommast (Rocode, Roname) values (3, '103')");
+        seed::room({.code = 3});
         w->findChild<QCheckBox *>("Check1")->setChecked(true);
         box(w, 5)->setText("01/12/2026");
         const QString text = printed(w);

@@ -12,6 +12,7 @@
 #include "SharedProcs.h"
 #include "frmLogon.h"
 #include "Report.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "frmMenu.h"
@@ -40,19 +41,18 @@ private slots:
         newEnv();
         startMainWindow({registerIncomeReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
-        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102')");
+        seed::room({.code = 1});
+        seed::room({.code = 2});
         // Stay 1 in house since the 10th; stay 2 left on the 12th at 09:00
         // after one billed night (800, luxury tax 80) and a restaurant line.
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (1, 'R1', ?, ?, 1, 1000, 100, 200, 0, ''), (2, 'R2', ?, ?, 2, 800, 80, 0, 0, 'R2')",
-             {app().gConn->bindDate(dec(10)), app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(dec(11)),
-              app().gConn->bindTime(QTime(14, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-             "values (2, 1, ?, ?, 0, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, 7, '7', ?, 2, 40, 0)",
-             {app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11)),
-              app().gConn->bindDate(dec(12)), app().gConn->bindTime(QTime(9, 0)), app().gConn->bindDate(dec(11))});
-        exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 50)",
-             {app().gConn->bindDate(dec(12))});
+        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(10), .arrivalTime = QTime(14, 0), .room = 1, .rate = 1000,
+                        .lt = 100, .eb = 200, .disc = 0, .status = ""});
+        seed::openStay({.key = 2, .regNo = "R2", .arrival = dec(11), .arrivalTime = QTime(14, 0), .room = 2, .rate = 800,
+                        .lt = 80, .eb = 0, .disc = 0, .status = "R2"});
+        seed::bill({.stay = 2, .number = 1, .date = dec(12), .time = QTime(9, 0),
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(11), .account = 0, .amount = 800, .lt = 80},
+                              {.tcode = 7, .voucher = "7", .date = dec(11), .account = 2, .amount = 40, .lt = 0}}});
+        seed::charge({.voucher = "1", .date = dec(12), .stay = 1, .account = 1, .amount = 50});
     }
     void cleanup() { endCase(); }
 
@@ -129,21 +129,17 @@ private slots:
         // Stay 3 in 101 from the 5th, 14:00, left on the 7th at 10:00: room
         // lines of the 5th and 6th (1000, luxury tax 100), extra-bed lines
         // (300), and a restaurant charge of 1710 on the 6th on slip "Tariff".
-        Connection &c = *app().gConn;
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (3, 'R3', ?, ?, 1, 1000, 100, 300, 0, 'R3')",
-             {c.bindDate(dec(5)), c.bindTime(QTime(14, 0))});
-        const QString line = "insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, "
-                             "account, amount, lt) values (3, 2, ?, ?, ?, ?, ?, ?, ?, ?)";
-        const QVariantList out{c.bindDate(dec(7)), c.bindTime(QTime(10, 0))};
+        seed::openStay({.key = 3, .regNo = "R3", .arrival = dec(5), .arrivalTime = QTime(14, 0), .room = 1, .rate = 1000,
+                        .lt = 100, .eb = 300, .disc = 0, .status = "R3"});
+        seed::Bill bill{.stay = 3, .number = 2, .date = dec(7), .time = QTime(10, 0)};
         for (int day : {5, 6}) {
-            exec(line, out + QVariantList{0, "Tariff", c.bindDate(dec(day)), 0, 1000, 100});
-            exec(line, out + QVariantList{0, "Extra Bed", c.bindDate(dec(day)), 5, 300, 0});
+            bill.lines.append({.tcode = 0, .voucher = "Tariff", .date = dec(day), .account = 0, .amount = 1000, .lt = 100});
+            bill.lines.append({.tcode = 0, .voucher = "Extra Bed", .date = dec(day), .account = 5, .amount = 300, .lt = 0});
         }
-        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, account, Amount, status) "
-             "values (31, 'Tariff', ?, 3, 2, 1710, 'C')",
-             {c.bindDate(dec(6))});
-        exec(line, out + QVariantList{31, "Tariff", c.bindDate(dec(6)), 2, 1710, 0});
+        seed::charge({.key = 31, .voucher = "Tariff", .date = dec(6), .stay = 3, .account = 2, .amount = 1710,
+                      .status = "C"});
+        bill.lines.append({.tcode = 31, .voucher = "Tariff", .date = dec(6), .account = 2, .amount = 1710, .lt = 0});
+        seed::bill(bill);
 
         QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
         QVERIFY(w);
