@@ -16,6 +16,7 @@
 #include "ReceiptStore.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -149,28 +150,28 @@ class tst_frmCheckOut : public QObject, WindowTest {
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values"
-             "(1,'101',1,2,'O'),(2,'102',1,2,'O'),(3,'103',1,2,''),(4,'104',1,2,'O')");
-        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        for (const auto &[code, flag] : {std::pair{1, "O"}, std::pair{2, "O"}, std::pair{3, ""}, std::pair{4, "O"}})
+            seed::room({.code = code, .group = 1, .capacity = 2, .flag = flag});
+        seed::party({.code = 5, .name = "ACME"});
         // 45 in 101 since 10/03 14:00 with an advance of 500 and a call of
         // 120 on 11/03; 46 in 102, checked out already; 47 in 104, its
         // check-out undone (bill 7, 11/03 10:30), 10 % off a published 1000.
         const QDate in(2026, 3, 10);
-        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc,"
-             "card,holder,holdaddr,status,UnDate,UnTime,UnBillNo) values"
-             "(45,'45',?,?,1,5,0,'Asha',2,1000,0,0,0,'C-45','H45','A45',NULL,NULL,NULL,NULL),"
-             "(46,'46',?,?,2,0,0,'Ben',1,800,0,0,0,'','','','46',NULL,NULL,NULL),"
-             "(47,'47',?,?,4,0,0,'Cy',1,900,0,0,10,'','','',NULL,?,?,'7')",
-             {app().gConn->bindDate(in), app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(in),
-              app().gConn->bindTime(QTime(14, 0)), app().gConn->bindDate(in), app().gConn->bindTime(QTime(14, 0)),
-              app().gConn->bindDate(QDate(2026, 3, 11)), app().gConn->bindTime(QTime(10, 30))});
+        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
+                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0, .card = "C-45",
+                        .holder = "H45", .holderAddress = "A45"});
+        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
+                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46",
+                        .card = "", .holder = "", .holderAddress = ""});
+        seed::openStay({.key = 47, .arrival = in, .arrivalTime = QTime(14, 0), .room = 4, .party = 0, .company = 0,
+                        .guest = "Cy", .persons = 1, .rate = 900, .lt = 0, .eb = 0, .disc = 10, .card = "", .holder = "",
+                        .holderAddress = "", .undoneCheckOutDate = QDate(2026, 3, 11),
+                        .undoneCheckOutTime = QTime(10, 30), .undoneBill = "7"});
         exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(1,'1',?,45,300),(2,'2',?,45,200),(3,'3',?,47,50)",
              {app().gConn->bindDate(in), app().gConn->bindDate(in), app().gConn->bindDate(in)});
-        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T1',?,45,1,1,120)",
-             {app().gConn->bindDate(QDate(2026, 3, 11))});
-        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
-             "values(46,3,?,?,0,1,0,'Tariff',?,0,800,0)",
-             {app().gConn->bindDate(in), app().gConn->bindTime(QTime(11, 0)), app().gConn->bindDate(in)});
+        seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120});
+        seed::bill({.stay = 46, .number = 3, .date = in, .time = QTime(11, 0), .disc = 0, .days = 1,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = in, .account = 0, .amount = 800, .lt = 0}}});
     }
 
     frmCheckOut *open() { return openWindow<frmCheckOut>("frmCheckOut"); }
@@ -539,8 +540,7 @@ private slots:
     void outOfPeriodRefused()
     {
         login();
-        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('T0',?,45,1,4,50)",
-             {app().gConn->bindDate(QDate(2026, 3, 9))});
+        seed::charge({.voucher = "T0", .date = QDate(2026, 3, 9), .stay = 45, .room = 1, .account = 4, .amount = 50});
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages(), QStringList{"1 Transactions out of Check-In and Check-Out period"});
@@ -773,10 +773,9 @@ private slots:
             box(w, "txtBillNo")->setText(typed);
         click(w, "cmdPreview");
         // Another terminal posts a bill numbered 4 meanwhile.
-        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
-             "values(46,4,?,?,0,1,0,'Tariff',?,0,800,0)",
-             {app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(10, 0)),
-              app().gConn->bindDate(QDate(2026, 3, 10))});
+        seed::bill({.stay = 46, .number = 4, .date = QDate(2026, 3, 12), .time = QTime(10, 0), .disc = 0, .days = 1,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 10), .account = 0, .amount = 800,
+                               .lt = 0}}});
         click(w, "cmdUpdate");
         const QStringList shown = env->dialogs.messages();
         QCOMPARE(shown.size(), posted ? 2 : 1);
@@ -886,8 +885,7 @@ private slots:
         // of 300; a charge of 500 on account 42, which has no head, on the
         // 10th; the call of 120 on the 11th; receipts 300 + 200.
         exec("update checkin set lt = 106.875, eb = 300 where CInCode = 45");
-        exec("insert into trans(VouchNo,Tdate,RegNo,roomno,account,Amount) values('N1',?,45,1,42,500)",
-             {app().gConn->bindDate(QDate(2026, 3, 10))});
+        seed::charge({.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42, .amount = 500});
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
@@ -990,11 +988,11 @@ private slots:
         env->writeIni("Database", "Output", "1");
         // Stay 47's bill: two nights of 900 after 10 % and a call of 75.
         exec("update checkin set status = '47', rate = 905 where CInCode = 47");
+        seed::Bill bill{.stay = 47, .number = 8, .date = QDate(2026, 3, 12), .time = QTime(11, 0), .disc = 50, .days = 2};
         for (const auto &l : {std::make_pair(0, 900.0), std::make_pair(0, 900.0), std::make_pair(1, 75.0)})
-            exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
-                 "values(47,8,?,?,50,2,0,'x',?,?,?,0)",
-                 {app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(11, 0)),
-                  app().gConn->bindDate(QDate(2026, 3, 10)), l.first, l.second});
+            bill.lines.append({.tcode = 0, .voucher = "x", .date = QDate(2026, 3, 10), .account = l.first,
+                               .amount = l.second, .lt = 0});
+        seed::bill(bill);
         frmCheckOut *w = open();
         type(box(w, "txtRegNo"), "47");
         QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out.."});
