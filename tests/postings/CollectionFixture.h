@@ -9,6 +9,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "Seed.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
@@ -122,13 +123,14 @@ inline bool makeRestaurantFile(const QString &file, const QList<QPair<int, QStri
 inline void seedRoomsAndStays()
 {
     exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-    exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values(1,'101',1,2,'O'),(2,'102',1,2,''),"
-         "(3,'12',1,2,'O')");
-    const QVariant in = app().gConn->bindDate(QDate(2026, 3, 10));
-    const QVariant at = app().gConn->bindTime(QTime(14, 0));
-    exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,persons,rate,lt,eb,disc,status)"
-         " values(45,'45',?,?,1,0,0,'Asha',2,1000,0,0,0,NULL),(46,'46',?,?,2,0,0,'Ben',1,800,0,0,0,'46')",
-         {in, at, in, at});
+    seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"});
+    seed::room({.code = 2, .group = 1, .capacity = 2, .flag = ""});
+    seed::room({.code = 3, .name = "12", .group = 1, .capacity = 2, .flag = "O"});
+    const QDate in(2026, 3, 10);
+    seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 0, .company = 0,
+                    .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
+    seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
+                    .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46"});
 }
 
 // A trigger on the company table that refuses an insert whose column holds

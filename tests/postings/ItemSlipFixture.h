@@ -7,6 +7,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "ItemSlip.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QSqlError>
@@ -21,16 +22,15 @@ struct ItemSlipFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         env.clock.set(QDate(2024, 3, 5), QTime(9, 41));
-        seed();
+        seedRows();
     }
 
     // The rooms, the stay and the items, on the logged-in company.
-    static void seed()
+    static void seedRows()
     {
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O')");
-        exec("insert into roommast (Rocode, Roname, flag) values (2, '102', '')");
-        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, cname) values (7, '7', ?, 1, 'Asha Rao')",
-             {conn().bindDate(QDate(2024, 3, 1))});
+        seed::room({.code = 1, .flag = "O"});
+        seed::room({.code = 2, .flag = ""});
+        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .room = 1, .guest = "Asha Rao"});
         // Stored out of name order, so the order comes from the reading.
         exec("insert into LItem (lcode, lname, rate) values (4, 'Trouser', 10)");
         exec("insert into LItem (lcode, lname, rate) values (2, 'Shirt Silk', 20)");

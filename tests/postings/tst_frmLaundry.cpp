@@ -135,7 +135,7 @@ private slots:
     {
         newEnv(QDate(2024, 3, 5), QTime(9, 41));
         startMainWindow({registerPostingWindows});
-        ItemSlipFixture::seed();
+        ItemSlipFixture::seedRows();
     }
 
     void cleanup() { endCase({.nothingUnanswered = true, .everyAnswerUsed = true}); }

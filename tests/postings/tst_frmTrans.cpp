@@ -15,6 +15,7 @@
 #include "PreviewApi.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "TypingLimit.h"
@@ -41,17 +42,15 @@ namespace {
 
 void stay(int key, int room, const QVariant &status, const QString &name, const QDate &cdate)
 {
-    exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer, cadd, ccity) "
-         "values (?, ?, ?, ?, ?, ?, ?, 2, 0, 'Lake Road', 'Pune')",
-         {key, QString::number(key), room, status, name, cdate, QTime(23, 50)});
+    seed::openStay({.key = key, .arrival = cdate, .arrivalTime = QTime(23, 50), .room = room, .party = 0, .guest = name,
+                    .address = "Lake Road", .city = "Pune", .persons = 2, .status = status});
 }
 
 void charge(int tcode, int regNo, int room, int account, double amount, const QVariant &status = QVariant())
 {
-    exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, status) "
-         "values (?, ?, ?, ?, ?, ?, ?, ?, 'seeded', ?)",
-         {tcode, QStringLiteral("S%1").arg(tcode), QDate(2024, 3, 4), QTime(10, 0), regNo, room, account, amount,
-          status});
+    seed::charge({.key = tcode, .voucher = QStringLiteral("S%1").arg(tcode), .date = QDate(2024, 3, 4), .time = QTime(10, 0),
+                  .stay = regNo, .room = room, .account = account, .amount = amount, .remark = "seeded",
+                  .status = status});
 }
 
 int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
@@ -110,8 +109,8 @@ class tst_frmTrans : public QObject, WindowTest {
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerPostingWindows}, {.userId = "CLERK"});
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', 'O'), (2, '102', ''), (3, '103', ''), "
-             "(4, '104', 'O')");
+        for (const auto &[code, flag] : {std::pair{1, "O"}, std::pair{2, ""}, std::pair{3, ""}, std::pair{4, "O"}})
+            seed::room({.code = code, .flag = flag});
         stay(3, 1, "3", "Old Guest", QDate(2024, 2, 1));
         stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1));
         stay(11, 4, QVariant(), "First Guest", QDate(2024, 3, 3));
