@@ -7,6 +7,7 @@
 #include "CheckInSlip.h"
 #include "Connection.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "WindowRegistry.h"
@@ -63,11 +64,14 @@ private slots:
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "chkin.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
-        exec("insert into roommast(Rocode,Roname,capacity,flag) values(1,'101',2,'O'),(2,'102',2,'O')");
-        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
-        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,persons,rate,PhotoPath) "
-             "values(45,'00045',1,5,'Asha',2,1500,?),(46,'46',2,0,'Ben',1,900,?),(47,'47',9,0,'Nowhere',1,0,'')",
-             {photo("red.png", Qt::red), photo("blue.png", Qt::blue)});
+        seed::room({.code = 1, .capacity = 2, .flag = "O"});
+        seed::room({.code = 2, .capacity = 2, .flag = "O"});
+        seed::party({.code = 5, .name = "ACME"});
+        seed::openStay({.key = 45, .regNo = "00045", .room = 1, .party = 5, .guest = "Asha", .persons = 2, .rate = 1500,
+                        .photo = photo("red.png", Qt::red)});
+        seed::openStay({.key = 46, .room = 2, .party = 0, .guest = "Ben", .persons = 1, .rate = 900,
+                        .photo = photo("blue.png", Qt::blue)});
+        seed::openStay({.key = 47, .room = 9, .party = 0, .guest = "Nowhere", .persons = 1, .rate = 0, .photo = ""});
     }
 
     void cleanup() { endCase(); }

@@ -12,6 +12,7 @@
 #include "MasterWindows.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "Twips.h"
@@ -70,13 +71,18 @@ class tst_frmCheckIn : public QObject, WindowTest {
         startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userRights = rights});
         // Rooms: 101 for two (extra bed 300), 102 occupied, 103 not ready,
         // 104 priced below 1. One slab of 10 % up to 5000.
-        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
-             "values(1,'101',1000,1500,1800,0,0,0,300,2,''),(2,'102',900,1200,1400,0,0,0,0,2,'O'),"
-             "(3,'103',800,1100,1300,0,0,0,0,3,'N'),(4,'104',0.5,0.5,0.5,0,0,0,0,3,NULL)");
+        seed::room({.code = 1, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 300,
+                    .capacity = 2, .flag = ""});
+        seed::room({.code = 2, .rate1 = 900, .rate2 = 1200, .rate3 = 1400, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
+                    .capacity = 2, .flag = "O"});
+        seed::room({.code = 3, .rate1 = 800, .rate2 = 1100, .rate3 = 1300, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
+                    .capacity = 3, .flag = "N"});
+        seed::room({.code = 4, .rate1 = 0.5, .rate2 = 0.5, .rate3 = 0.5, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
+                    .capacity = 3, .flag = QVariant()});
         exec("insert into ltrate(frate,srate,ltperc) values(0,5000,10)");
         // Two parties of one name with their own discounts and addresses.
-        exec("insert into customer(Cucode,Cuname,addr,addr1,Disc,FDisc) values"
-             "(5,'ACME','1 Road','Pune',20,5),(6,'ACME','2 Lane','Goa',10,0)");
+        seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20, .foodDiscount = 5});
+        seed::party({.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0});
     }
 
     frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
@@ -114,9 +120,8 @@ class tst_frmCheckIn : public QObject, WindowTest {
 
     void insertStay(qint64 key, qint64 room, const QString &guest, const QVariant &status = QVariant())
     {
-        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,persons,rate,status) "
-             "values(?,?,?,?,0,?,1,1000,?)",
-             {key, QString::number(key), app().gConn->bindDate(QDate(2026, 3, 1)), room, guest, status});
+        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = guest, .persons = 1,
+                        .rate = 1000, .status = status});
     }
 
 private slots:
@@ -635,12 +640,12 @@ private slots:
         QFETCH(qint64, chargeRoom);
         login(QStringLiteral(" SU"));
         env->writeIni("Options", "RoomStatusAv", "1");
-        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
-             "values(5,'105',700,1300,1600,0,0,0,0,2,'')");
+        seed::room({.code = 5, .rate1 = 700, .rate2 = 1300, .rate3 = 1600, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
+                    .capacity = 2, .flag = ""});
         insertStay(7, 1, "Asha Rao");
         insertStay(21, 2, "Ben Ito");
         exec("update roommast set flag = 'O' where Rocode = 1");
-        exec("insert into trans(VouchNo,RegNo,roomno,account,Amount) values('1',7,1,4,250)");
+        seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250});
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QTest::mouseClick(button(w, "cmdFirst"), Qt::LeftButton);
@@ -752,7 +757,7 @@ private slots:
         login(QStringLiteral(" SU"));
         insertStay(7, 1, "With charge");
         insertStay(8, 2, "Plain");
-        exec("insert into trans(VouchNo,RegNo,roomno,account,Amount) values('1',7,1,4,250)");
+        seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250});
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QTest::mouseClick(button(w, "cmdFirst"), Qt::LeftButton);
@@ -859,8 +864,7 @@ private slots:
     void roomWithoutCapacityRefused()
     {
         login(QStringLiteral(" SU"));
-        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,rateex,capacity,flag) "
-             "values(7,'107',3000,3000,3000,500,0,'')");
+        seed::room({.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0, .flag = ""});
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);
@@ -880,7 +884,7 @@ private slots:
     void carryKeepsTheGuestsAddress()
     {
         login(QStringLiteral(" SU"));
-        exec("insert into customer(Cucode,Cuname,addr,addr1) values(8,'Walk Co','',NULL)");
+        seed::party({.code = 8, .name = "Walk Co", .address = "", .city = QVariant()});
         insertStay(57, 1, "Asha Rao");
         exec("update checkin set cadd = 'Hill St', ccity = 'Ooty' where CInCode = 57");
         QPointer<frmCheckIn> w = open();

@@ -16,6 +16,7 @@
 #include "SaneTestConfig.h"
 #include "ScanError.h"
 #include "Scanner.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "Twips.h"
@@ -87,8 +88,9 @@ class tst_frmCheckInScan : public QObject, WindowTest {
         QVERIFY(QDir(env->dir()).mkpath("tempimage"));
         QVERIFY(QDir(env->dir()).mkpath("photos"));
         env->writeIni("System", "PhotoPath", "photos/");
-        exec("insert into roommast(Rocode,Roname,rate1,rate2,rate3,lt1,lt2,lt3,rateex,capacity,flag) "
-             "values(1,'101',1000,1500,1800,0,0,0,0,3,''),(2,'102',1000,1500,1800,0,0,0,0,3,'')");
+        for (qint64 code : {1, 2})
+            seed::room({.code = code, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
+                        .extraBed = 0, .capacity = 3, .flag = ""});
     }
 
     frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
@@ -410,8 +412,7 @@ private slots:
     void newStayStoresTheCompositeUnderItsFinalNumber()
     {
         login();
-        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,persons,rate,status) "
-             "values(6,'6',2,0,'Gone',1,900,'6')");
+        seed::openStay({.key = 6, .room = 2, .party = 0, .guest = "Gone", .persons = 1, .rate = 900, .status = "6"});
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         QCOMPARE(field(w, 1)->text(), QString("7"));
@@ -443,9 +444,8 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write("stay 7");
         other.close();
-        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,persons,rate,PhotoPath) "
-             "values(7,'7',2,0,'Other',1,900,?)",
-             {other.fileName()});
+        seed::openStay({.key = 7, .room = 2, .party = 0, .guest = "Other", .persons = 1, .rate = 900,
+                        .photo = other.fileName()});
 
         env->dialogs.clear();
         QVERIFY(w->Update());
@@ -529,9 +529,8 @@ private slots:
     {
         login();
         const QString composite = QDir(env->dir()).path() + "/photos/5.jpg";
-        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,persons,rate,PhotoPath) "
-             "values(5,'5',?,1,0,'Asha',2,1500,?)",
-             {app().gConn->bindDate(QDate(2026, 3, 13)), composite});
+        seed::openStay({.key = 5, .arrival = QDate(2026, 3, 13), .room = 1, .party = 0, .guest = "Asha", .persons = 2,
+                        .rate = 1500, .photo = composite});
         QImage old(10, 10, QImage::Format_RGB32);
         old.fill(Qt::red);
         QVERIFY(old.save(composite, "JPG"));

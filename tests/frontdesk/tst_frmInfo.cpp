@@ -9,6 +9,7 @@
 #include "AppContext.h"
 #include "Connection.h"
 #include "FrontdeskWindows.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "WindowTest.h"
 #include "Twips.h"
@@ -92,17 +93,15 @@ class tst_frmInfo : public QObject, WindowTest {
     void addRoom(qint64 code, const QString &name, const QVariant &flag, double rate1 = 1000, double lt1 = 100,
                  const QString &type = "Deluxe")
     {
-        exec("insert into roommast(Rocode,Roname,rate1,lt1,status,flag) values(?,?,?,?,?,?)",
-             {code, name, rate1, lt1, type, flag});
+        seed::room({.code = code, .name = name, .rate1 = rate1, .lt1 = lt1, .type = type, .flag = flag});
     }
 
     void addStay(qint64 key, qint64 room, const QString &guest, const QString &city, const QDate &departure,
                  const QVariant &status = QVariant())
     {
-        exec("insert into checkin(CInCode,RegNo,Cdate,Coutdate,roomno,customer,cname,ccity,persons,rate,status) "
-             "values(?,?,?,?,?,0,?,?,1,1000,?)",
-             {key, QString::number(key), app().gConn->bindDate(today.addDays(-2)),
-              departure.isValid() ? app().gConn->bindDate(departure) : QVariant(), room, guest, city, status});
+        seed::openStay({.key = key, .arrival = today.addDays(-2), .departure = departure.isValid() ? QVariant(departure) : QVariant(),
+                        .room = room, .party = 0, .guest = guest, .city = city, .persons = 1, .rate = 1000,
+                        .status = status});
     }
 
     void addBooking(qint64 key, const QDate &arrival, const QVariant &status = QVariant())
