@@ -9,9 +9,9 @@
 #include "EntryForm.h"
 #include "MasterWindows.h"
 #include "TestEnv.h"
-#include "WindowTest.h"
 #include "TypingLimit.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 

@@ -13,8 +13,8 @@
 #include "MasterWindows.h"
 #include "LostServer.h"
 #include "TestEnv.h"
-#include "WindowTest.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 

@@ -12,8 +12,8 @@
 #include "RecordSet.h"
 #include "Schema.h"
 #include "TestEnv.h"
-#include "WindowTest.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 

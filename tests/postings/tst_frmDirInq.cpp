@@ -10,10 +10,11 @@
 #include "EntryForm.h"
 #include "RecordSet.h"
 #include "PostingWindows.h"
+#include "Seed.h"
 #include "TestEnv.h"
-#include "WindowTest.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmDirInq.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -69,23 +70,26 @@ class tst_frmDirInq : public QObject, WindowTest {
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
              "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
              "(3,'Mohan','3 Fort','5551',NULL,NULL)");
-        exec("insert into customer(Cucode,Cuname,addr,Phone,Email,Fax,Disc,FDisc) values"
-             "(7,'Acme Travels','MG Road','020-5551',NULL,'020-9',10,5)");
-        exec("insert into roommast(Rocode,Roname) values(1,'101'),(2,'102'),(3,'210')");
+        seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-5551", .fax = "020-9",
+                     .email = QVariant(), .discount = 10, .foodDiscount = 5});
+        seed::room({.code = 1});
+        seed::room({.code = 2});
+        seed::room({.code = 3, .name = "210"});
         stay(11, 1, "Asha Rao", QVariant());
         stay(12, 2, "Sean O'Neil", QVariant());
         stay(13, 3, "Old Guest", QStringLiteral("13"));
         // Charges: stay 11 has open 5 and 8 and a closed 9; stay 12 none open.
-        exec("insert into trans(Tcode,RegNo,account,Amount,status) values"
-             "(5,11,4,100,NULL),(8,11,4,50,''),(9,11,4,70,'C'),(6,12,4,10,'C')");
+        seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()});
+        seed::charge({.key = 8, .stay = 11, .account = 4, .amount = 50, .status = ""});
+        seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"});
+        seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"});
     }
 
     static void stay(qint64 key, qint64 room, const char *name, const QVariant &status)
     {
-        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,cadd,persons,rate,disc,fdisc,status) "
-             "values(?,?,?,?,0,?,'Addr',1,1000,12.5,3,?)",
-             {key, QStringLiteral("A-%1").arg(key), app().gConn->bindDate(QDate(2026, 3, 10)), room,
-              QString::fromLatin1(name), status});
+        seed::openStay({.key = key, .regNo = QStringLiteral("A-%1").arg(key), .arrival = QDate(2026, 3, 10), .room = room,
+                        .party = 0, .guest = QString::fromLatin1(name), .address = "Addr", .persons = 1, .rate = 1000,
+                        .disc = 12.5, .fdisc = 3, .status = status});
     }
 
     frmDirInq *open() { return openFromMenu<frmDirInq>("Directory Inquiry", "frmDirInq"); }

@@ -106,17 +106,15 @@ class tst_frmLaundry : public QObject, WindowTest {
     // stay is 7 (the room changed since).
     void seedCharges()
     {
-        const QVariant day = app().gConn->bindDate(QDate(2024, 3, 4));
-        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, TaxRate) "
-             "values (5, 'L-5', ?, '10:15:00', 7, 1, 3, 57.75, 5)", {day});
+        const QDate day(2024, 3, 4);
+        seed::charge({.key = 5, .voucher = "L-5", .date = day, .time = QTime(10, 15), .stay = 7, .room = 1, .account = 3,
+                      .amount = 57.75, .taxRate = 5});
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
-        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, roomno, account, Amount) values (6, 'S-6', ?, 7, 1, 4, 300)",
-             {day});
-        exec("insert into trans (Tcode, Tdate, RegNo, roomno, account, Amount, status) values (8, ?, 7, 1, 3, 10, 'C')",
-             {day});
-        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, TaxRate) "
-             "values (9, 'L-9', ?, '08:00:00', 7, 2, 3, 30, 0)", {app().gConn->bindDate(QDate(2024, 3, 2))});
+        seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300});
+        seed::charge({.key = 8, .date = day, .stay = 7, .room = 1, .account = 3, .amount = 10, .status = "C"});
+        seed::charge({.key = 9, .voucher = "L-9", .date = QDate(2024, 3, 2), .time = QTime(8, 0), .stay = 7, .room = 2,
+                      .account = 3, .amount = 30, .taxRate = 0});
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 20, 1.5, 30)");
     }
 

@@ -11,11 +11,12 @@
 #include "Connection.h"
 #include "PostingWindows.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
-#include "WindowTest.h"
 #include "TypingLimit.h"
 #include "UserValues.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 #include "frmTrChange.h"
@@ -88,7 +89,9 @@ class tst_frmTrChange : public QObject, WindowTest {
         startMainWindow({registerPostingWindows});
         // Rooms 101 and 102 occupied, 103 free; one slab of 10 % from 1001
         // to 2000 a person.
-        exec("insert into roommast(Rocode,Roname,flag) values(1,'101','O'),(2,'102','O'),(3,'103','')");
+        seed::room({.code = 1, .flag = "O"});
+        seed::room({.code = 2, .flag = "O"});
+        seed::room({.code = 3, .flag = ""});
         exec("insert into ltrate(frate,srate,ltperc) values(1001,2000,10)");
         insertStay(11, 1, "Asha", d(10), 2, 0);
         insertStay(12, 2, "Ravi", d(12), 3, 400);
@@ -96,9 +99,8 @@ class tst_frmTrChange : public QObject, WindowTest {
 
     static void insertStay(qint64 key, qint64 room, const QString &guest, const QDate &arrival, int persons, double eb)
     {
-        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,persons,rate,eb,status) "
-             "values(?,?,?,?,0,?,?,1000,?,NULL)",
-             {key, QString::number(key), app().gConn->bindDate(arrival), room, guest, persons, eb});
+        seed::openStay({.key = key, .arrival = arrival, .room = room, .party = 0, .guest = guest, .persons = persons,
+                        .rate = 1000, .eb = eb, .status = QVariant()});
     }
 
     static void insertChange(qint64 stay, const QDate &from, double persons, double tariff, double tax, double eb,

@@ -4,13 +4,13 @@
 // e-mail, the printer keys and the drill-down into the charge-slip window.
 
 #include "CompanyRows.h"
+#include "Seed.h"
 #include "tst_CashSummaryFixture.h"
 #include "DailyReportWindows.h"
 #include "PostingWindows.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "SharedProcs.h"
-#include "Seed.h"
 #include "TestEnv.h"
 #include "TransReport.h"
 #include "TransReportBuilder.h"
