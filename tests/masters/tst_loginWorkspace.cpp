@@ -14,6 +14,7 @@
 #include "Schema.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "WorkingWindow.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
@@ -41,11 +42,9 @@ void addUser(Connection &conn, const QString &uid, const QString &pwd, const QSt
 
 } // namespace
 
-class tst_loginWorkspace : public QObject {
+class tst_loginWorkspace : public QObject, WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
     std::shared_ptr<Connection> velmar;  // the first company's connection
     Connection third;                    // the other company
 
@@ -95,11 +94,10 @@ private slots:
 
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        const QString db = env->makeReadyCompany();
+        newEnv();
+        logIntoCompany();
         const QString other = env->makeReadyCompany("Third Hotel", "Third.mdb");
-        QVERIFY(!db.isEmpty() && !other.isEmpty());
-        env->loginAs(db);
+        QVERIFY(!other.isEmpty());
         velmar = app().gConn;
         QString why;
         QVERIFY2(createLogUserTable(*velmar, &why), qPrintable(why));
@@ -118,25 +116,17 @@ private slots:
             QCOMPARE(third.exec("insert into achead (Accode, Acname) values (?, ?)", {code, QString("HEAD %1").arg(code)}),
                      1);
 
-        menu = env->showMainWindow();
-        QVERIFY(menu);
         registerMasterWindows();
-        env->dialogs.clear();
+        showMainWindow();
     }
 
     void cleanup()
     {
         if (menu && menu->logonWindow())
             delete menu->logonWindow();
-        menu.reset();
-        app().windows().clear();
         third = Connection();
         velmar.reset();
-        const QStringList modal = env->guard.found;
-        const QStringList unanswered = env->dialogs.unanswered;
-        env.reset();
-        QVERIFY2(modal.isEmpty(), qPrintable(modal.join('\n')));
-        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join('\n')));
+        endCase({.nothingUnanswered = true});
     }
 
     // Another company: the account head window holding a new head is asked
