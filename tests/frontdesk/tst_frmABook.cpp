@@ -14,6 +14,7 @@
 #include "FrontdeskWindows.h"
 #include "MasterWindows.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
@@ -71,8 +72,9 @@ class tst_frmABook : public QObject, WindowTest {
         startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userId = "CLERK", .userRights = rights});
         exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single'), (4, 'Deluxe'), (5, 'Suite')");
         // Two debtors of one name, each its own party.
-        exec("insert into customer (Cucode, Cuname, addr) values (5, 'Brook Tours', 'Hill Road'), "
-             "(8, 'Brook Tours', 'Lake Road'), (9, 'Amber Travels', '')");
+        seed::party({.code = 5, .name = "Brook Tours", .address = "Hill Road"});
+        seed::party({.code = 8, .name = "Brook Tours", .address = "Lake Road"});
+        seed::party({.code = 9, .name = "Amber Travels", .address = ""});
     }
 
     // The File menu's "Advance Booking Entry", as the user picks it.

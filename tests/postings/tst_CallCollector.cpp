@@ -187,11 +187,10 @@ private slots:
         login();
         const QString file = env->path("sonrik.mdb");
         if (inTrans)
-            exec("insert into trans (RegNo, account, Amount, OC_Code, fname) values (45, 1, 1, ?, ?)", {inTrans, file});
+            seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = inTrans, .file = file});
         if (inCallreg)
             exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, ?, ?)", {inCallreg, file});
-        exec("insert into trans (RegNo, account, Amount, OC_Code, fname) values (45, 1, 1, 50, ?)",
-             {env->path("other.mdb")});
+        seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = 50, .file = env->path("other.mdb")});
         exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, 60, ?)", {env->path("other.mdb")});
         CallCollector collector(*app().gConn, env->dir());
         DbError e;

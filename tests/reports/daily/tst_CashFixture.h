@@ -32,6 +32,7 @@
 
 #include "CompanyRows.h"
 #include "Convert.h"
+#include "Seed.h"
 
 #include <QDate>
 #include <QStringList>
@@ -44,11 +45,9 @@ inline QDate mar(int day) { return QDate(2026, 3, day); }
 inline void stay(int key, const char *regno, int room, int party, int persons, const QVariant &disc,
                  const QVariant &ref = QVariant())
 {
-    Connection &c = *app().gConn;
-    exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, persons, disc, ref, status) "
-         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         {key, QString::fromLatin1(regno), c.bindDate(mar(8)), c.bindTime(QTime(14, 0)), room, party, persons, disc,
-          ref, QString::fromLatin1(regno)});
+    seed::openStay({.key = key, .regNo = QString::fromLatin1(regno), .arrival = mar(8), .arrivalTime = QTime(14, 0),
+                    .room = room, .party = party, .persons = persons, .disc = disc, .ref = ref,
+                    .status = QString::fromLatin1(regno)});
 }
 
 // One bill line in checkout, or in DelCheckOut under an undo number.
@@ -67,15 +66,15 @@ inline void line(int stay, int billno, const QDate &day, const QTime &at, int ac
 
 inline void receipt(int code, const char *number, const QDate &day, const QTime &at, int party, double amount)
 {
-    Connection &c = *app().gConn;
-    exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, Amount, customer) values (?, ?, ?, ?, 0, ?, ?)",
-         {code, QString::fromLatin1(number), c.bindDate(day), c.bindTime(at), amount, party});
+    seed::receipt({.key = code, .number = QString::fromLatin1(number), .date = day, .time = at, .stay = 0,
+                   .amount = amount, .party = party});
 }
 
 inline void seedMasters()
 {
-    exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102'), (3, '103')");
-    exec("insert into customer (Cucode, Cuname) values (5, 'ACME LTD')");
+    for (qint64 code : {1, 2, 3})
+        seed::room({.code = code});
+    seed::party({.code = 5, .name = "ACME LTD"});
 }
 
 inline void seedCashBills()

@@ -23,6 +23,7 @@
 
 #include "AppContext.h"
 #include "CompanyRows.h"
+#include "Seed.h"
 
 #include <QDate>
 #include <QTime>
@@ -35,15 +36,17 @@ inline void seed()
 {
     Connection &c = *app().gConn;
     exec("insert into rgroup (Rgcode, Rgname) values (1, 'DLX'), (2, 'STD')");
-    exec("insert into roommast (Rocode, Roname, Rgroup, status) values "
-         "(1, '9', 1, 'AC'), (2, '10', 1, 'AC'), (3, '11', 2, 'NON AC'), (4, '12', 2, 'NON AC')");
-    exec("insert into customer (Cucode, Cuname, Disc, FDisc) values (5, 'ACME', 0, 0)");
+    seed::room({.code = 1, .name = "9", .group = 1, .type = "AC"});
+    seed::room({.code = 2, .name = "10", .group = 1, .type = "AC"});
+    seed::room({.code = 3, .name = "11", .group = 2, .type = "NON AC"});
+    seed::room({.code = 4, .name = "12", .group = 2, .type = "NON AC"});
+    seed::party({.code = 5, .name = "ACME", .discount = 0, .foodDiscount = 0});
     auto stay = [&](int key, int room, int party, int arrived, const QTime &at, double rate, bool open) {
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, cadd, ccity, persons,"
-             " rate, lt, disc, status) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?, ?, 5, ?)",
-             {key, QStringLiteral("R%1").arg(key), c.bindDate(dec(arrived)), c.bindTime(at), room, party,
-              QStringLiteral("Guest %1").arg(key), QStringLiteral("Street %1").arg(key), QStringLiteral("Pune"), rate,
-              rate / 10, open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
+        seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = dec(arrived), .arrivalTime = at,
+                        .room = room, .party = party, .guest = QStringLiteral("Guest %1").arg(key),
+                        .address = QStringLiteral("Street %1").arg(key), .city = "Pune", .persons = 2, .rate = rate,
+                        .lt = rate / 10, .disc = 5,
+                        .status = open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
     };
     stay(1, 1, 0, 10, QTime(14, 0), 400, true);
     stay(2, 2, 5, 11, QTime(9, 0), 500, false);
@@ -67,8 +70,8 @@ inline void seed()
     line("checkout", 8, 10, 12, QTime(11, 30), 90, 0);
     line("DelCheckOut", 7, 5, 12, QTime(9, 0), 300, 30);
     auto charge = [&](int stayKey, int day, double amount) {
-        exec("insert into trans (VouchNo, Tdate, TTime, RegNo, account, Amount) values ('1', ?, ?, ?, 1, ?)",
-             {c.bindDate(dec(day)), c.bindTime(QTime(13, 0)), stayKey, amount});
+        seed::charge({.voucher = "1", .date = dec(day), .time = QTime(13, 0), .stay = stayKey, .account = 1,
+                      .amount = amount});
     };
     charge(1, 10, 30);
     charge(1, 13, 20);
@@ -76,9 +79,8 @@ inline void seed()
     charge(4, 12, 15);
     auto receipt = [&](int key, const char *no, int day, const QTime &at, const QVariant &stayKey, double amount,
                        int from) {
-        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, Amount, customer, debtor) "
-             "values (?, ?, ?, ?, ?, ?, 0, ?)",
-             {key, QString::fromLatin1(no), c.bindDate(dec(day)), c.bindTime(at), stayKey, amount, from});
+        seed::receipt({.key = key, .number = QString::fromLatin1(no), .date = dec(day), .time = at, .stay = stayKey,
+                       .amount = amount, .party = 0, .debtor = from});
     };
     receipt(1, "1", 12, QTime(10, 0), 2, 300, 5);
     receipt(2, "2", 12, QTime(11, 30), 2, 200, 0);

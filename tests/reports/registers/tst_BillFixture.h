@@ -3,6 +3,7 @@
 // allocations whose report rows are worked out by hand in the tests.
 
 #include "CompanyRows.h"
+#include "Seed.h"
 
 #include <QDate>
 #include <QTime>
@@ -14,29 +15,26 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
 // A stay charged to a party in a room.
 inline void stay(int key, int room, int party)
 {
-    exec("insert into checkin (CInCode, RegNo, roomno, customer, Cdate) values (?, ?, ?, ?, ?)",
-         {key, QString::number(key), room, party, app().gConn->bindDate(dec(1))});
+    seed::openStay({.key = key, .arrival = dec(1), .room = room, .party = party});
 }
 
 // A bill line of a stay's bill.
 inline void line(int stay, int billno, int day, const QTime &at, int days, int account, const QVariant &amount,
           const QVariant &lt)
 {
-    exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt) "
-         "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         {stay, billno, app().gConn->bindDate(dec(day)), app().gConn->bindTime(at), days,
-          app().gConn->bindDate(dec(day)), account, amount, lt});
+    seed::bill({.stay = stay, .number = billno, .date = dec(day), .time = at, .days = days,
+                .lines = {{.date = dec(day), .account = account, .amount = amount, .lt = lt}}});
 }
 
 inline void allocation(int receipt, int billno, int stay, double amount)
 {
-    exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (?, ?, ?, ?)", {receipt, billno, stay, amount});
+    seed::allocation({.receipt = receipt, .bill = billno, .stay = stay, .amount = amount});
 }
 
 inline void receipt(int code, int stay, double amount, int party)
 {
-    exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount, customer, debtor) values (?, ?, ?, ?, ?, ?, ?)",
-         {code, QString::number(code), app().gConn->bindDate(dec(14)), stay, amount, party, party});
+    seed::receipt({.key = code, .number = QString::number(code), .date = dec(14), .stay = stay, .amount = amount,
+                   .party = party, .debtor = party});
 }
 
 
@@ -45,7 +43,10 @@ inline void receipt(int code, int stay, double amount, int party)
 // Ltd. The period is the 10th to the 14th.
 inline void seed()
 {
-    exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '9'), (3, '10'), (4, 'Suite')");
+    seed::room({.code = 1});
+    seed::room({.code = 2, .name = "9"});
+    seed::room({.code = 3, .name = "10"});
+    seed::room({.code = 4, .name = "Suite"});
     exec("delete from customer");
     exec("insert into customer (Cucode, Cuname) values (0, 'Cash'), (-1, 'Visa Card'), (-2, 'Amex Card'), "
          "(5, 'Bharat Tours'), (7, 'apex travels'), (9, 'Zenith Ltd')");
