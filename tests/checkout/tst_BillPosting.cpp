@@ -15,6 +15,7 @@
 #include "Convert.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "StayDays.h"
 #include "TestEnv.h"
 
@@ -34,9 +35,9 @@ struct PostingFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
-        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, 'O')");
-        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (2, '102', 1, 'O')");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Firm')");
+        seed::room({.code = 1, .group = 1, .flag = "O"});
+        seed::room({.code = 2, .group = 1, .flag = "O"});
+        seed::party({.code = 5, .name = "Firm"});
         exec("update achead set minamt = 1000, rebper = 60, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
@@ -49,16 +50,15 @@ struct PostingFixture {
     void stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
               const QString &unBillNo = QString())
     {
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, "
-             "disc, UnBillNo) values (?, ?, ?, ?, ?, 0, ?, 1, 1000, 100, ?, 0, ?)",
-             {key, regNo.isEmpty() ? QString::number(key) : regNo, conn().bindDate(QDate(2024, 3, 10)),
-              conn().bindTime(QTime(14, 0)), room, QString("Guest %1").arg(key), eb,
-              unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
+        seed::openStay({.key = key, .regNo = regNo.isEmpty() ? QString::number(key) : regNo, .arrival = QDate(2024, 3, 10),
+                        .arrivalTime = QTime(14, 0), .room = room, .party = 0, .guest = QString("Guest %1").arg(key),
+                        .persons = 1, .rate = 1000, .lt = 100, .eb = eb, .disc = 0,
+                        .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
     }
     void charge(qint64 tcode, qint64 key, int day, qint64 account, double amount)
     {
-        exec("insert into trans (Tcode, VouchNo, Tdate, RegNo, roomno, account, Amount) values (?, ?, ?, ?, 1, ?, ?)",
-             {tcode, QString("V%1").arg(tcode), conn().bindDate(QDate(2024, 3, day)), key, account, amount});
+        seed::charge({.key = tcode, .voucher = QString("V%1").arg(tcode), .date = QDate(2024, 3, day), .stay = key,
+                      .room = 1, .account = account, .amount = amount});
     }
 
     static BillPostingRequest request(qint64 key, const QString &outDate = "12/03/2024",
@@ -284,10 +284,8 @@ private slots:
                 const Template &t = stays[i];
                 const qint64 key = 100 + combo * 10 + i;
                 const QString where = QStringLiteral("%1, settings %2").arg(t.name).arg(combo);
-                exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, "
-                     "eb, disc) values (?, ?, ?, ?, 1, 0, 'Guest', 1, ?, ?, ?, ?)",
-                     {key, QString::number(key), f.conn().bindDate(t.in), f.conn().bindTime(t.inTime), t.rate, t.lt,
-                      t.eb, t.disc});
+                seed::openStay({.key = key, .arrival = t.in, .arrivalTime = t.inTime, .room = 1, .party = 0,
+                                .guest = "Guest", .persons = 1, .rate = t.rate, .lt = t.lt, .eb = t.eb, .disc = t.disc});
                 for (const auto &[day, account, amount] : t.charges)
                     f.charge(++tcode, key, day, account, amount);
                 for (const auto &[day, tariff, lt, eb] : t.changes)
@@ -368,9 +366,8 @@ private slots:
     {
         PostingFixture f;
         exec("update achead set minamt = 100000 where Accode = -1");
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, "
-             "disc) values (7, '7', ?, ?, 1, 0, 'Guest', 1, 1425, 106.875, 0, 0)",
-             {f.conn().bindDate(QDate(2024, 3, 10)), f.conn().bindTime(QTime(14, 0))});
+        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 0,
+                        .guest = "Guest", .persons = 1, .rate = 1425, .lt = 106.875, .eb = 0, .disc = 0});
         exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 500)",
              {f.conn().bindDate(QDate(2024, 3, 10))});
         // Out the 13th at 11:00: three days of 1425 and 106.88.
@@ -830,8 +827,7 @@ private slots:
         for (int t = 0; t < terminals; ++t)
             for (int i = 0; i < staysEach; ++i) {
                 const qint64 key = stayOf(t, i);
-                exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (?, ?, 1, 'O')",
-                     {key, QString::number(key)});
+                seed::room({.code = key, .name = QString::number(key), .group = 1, .flag = "O"});
                 f.stay(key, key);
                 f.charge(key, key, 10, 1, 50);
             }
