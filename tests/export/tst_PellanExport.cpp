@@ -9,6 +9,7 @@
 #include "Connection.h"
 #include "PellanExport.h"
 #include "PellanFixture.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include "RecordSet.h"
@@ -24,18 +25,16 @@ class tst_PellanExport : public QObject {
     QString cs;
 
     Connection &conn() { return *app().gConn; }
-    QVariant d(int day) { return conn().bindDate(QDate(2026, 12, day)); }
 
     void line(int regno, int billno, int day, int account, double amount, double lt)
     {
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode) "
-             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0)",
-             {regno, billno, d(day), conn().bindTime(QTime(11, 0)), d(day), account, amount, lt});
+        const QDate date(2026, 12, day);
+        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
     }
     void stay(int key, int party)
     {
-        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, customer, cname) values (?, ?, ?, 1, ?, 'Guest')",
-             {key, QString::number(key), d(1), party});
+        seed::openStay({.key = key, .arrival = QDate(2026, 12, 1), .room = 1, .party = party, .guest = "Guest"});
     }
     bool run(const QString &from, const QString &to)
     {
@@ -84,9 +83,10 @@ private slots:
         cs = env->makeReadyCompany();
         env->loginAs(cs);
         makePellanFile(*env);
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
-        exec("insert into customer (Cucode, Cuname, PellanCode) values (1, 'Ravi Traders', 1001), "
-             "(2, 'Hill View', 1002), (3, 'Walk In', null)");
+        seed::room({.code = 1});
+        seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001});
+        seed::party({.code = 2, .name = "Hill View", .pellanCode = 1002});
+        seed::party({.code = 3, .name = "Walk In", .pellanCode = QVariant()});
         stay(10, 1);
         line(10, 45, 10, 0, 1000, 100);
         line(10, 45, 10, 1, 80, 0);

@@ -9,6 +9,7 @@
 #include "CompanyRows.h"
 #include "Convert.h"
 #include "FlashBuilder.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QSqlDatabase>
@@ -141,19 +142,20 @@ private slots:
         exec("update achead set minamt = 1000, rebper = 50, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
-        exec("insert into roommast (Rocode, Roname) values (1, '101'), (2, '102'), (3, '103'), (0, 'Lobby')");
-        Connection &c = *app().gConn;
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (1, 'R1', ?, ?, 1, 1000, 100, 200, 0, ''), (2, 'R2', ?, ?, 2, 800, 80, 0, 0, 'R2')",
-             {c.bindDate(dec(1)), c.bindTime(QTime(14, 0)), c.bindDate(dec(2)), c.bindTime(QTime(14, 0))});
+        for (qint64 code : {1, 2, 3})
+            seed::room({.code = code});
+        seed::room({.code = 0, .name = "Lobby"});
+        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(1), .arrivalTime = QTime(14, 0), .room = 1, .rate = 1000,
+                        .lt = 100, .eb = 200, .disc = 0, .status = ""});
+        seed::openStay({.key = 2, .regNo = "R2", .arrival = dec(2), .arrivalTime = QTime(14, 0), .room = 2, .rate = 800,
+                        .lt = 80, .eb = 0, .disc = 0, .status = "R2"});
         // Stay 2's bill also holds a restaurant line of the 2nd on a slip
         // numbered "Tariff": no room line, so no second room on the 2nd.
-        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-             "values (2, 1, ?, ?, 0, 'Tariff', ?, 0, 800, 80), (2, 1, ?, ?, 9, 'Tariff', ?, 2, 1710, 0)",
-             {c.bindDate(dec(3)), c.bindTime(QTime(9, 0)), c.bindDate(dec(2)), c.bindDate(dec(3)),
-              c.bindTime(QTime(9, 0)), c.bindDate(dec(2))});
-        exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, 1, 1, 20), ('2', ?, 2, 3, 30)",
-             {c.bindDate(dec(3)), c.bindDate(dec(3))});
+        seed::bill({.stay = 2, .number = 1, .date = dec(3), .time = QTime(9, 0),
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(2), .account = 0, .amount = 800, .lt = 80},
+                              {.tcode = 9, .voucher = "Tariff", .date = dec(2), .account = 2, .amount = 1710, .lt = 0}}});
+        seed::charge({.voucher = "1", .date = dec(3), .stay = 1, .account = 1, .amount = 20});
+        seed::charge({.voucher = "2", .date = dec(3), .stay = 2, .account = 3, .amount = 30});
 
         first = env->path("korvo1.mdb");
         second = env->path("korvo2.mdb");
@@ -316,14 +318,11 @@ private slots:
     void departureAtTheCheckInTimeWithoutBoundary()
     {
         env->writeIni("Options", "CheckOutTime", "");
-        Connection &c = *app().gConn;
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (3, 'R3', ?, ?, 3, 500, 0, 0, 0, 'R3')",
-             {c.bindDate(dec(4)), c.bindTime(QTime(10, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-             "values (3, 2, ?, ?, 0, 'Tariff', ?, 0, 500, 0), (3, 2, ?, ?, 0, 'Tariff', ?, 0, 500, 0)",
-             {c.bindDate(dec(6)), c.bindTime(QTime(10, 0)), c.bindDate(dec(4)), c.bindDate(dec(6)),
-              c.bindTime(QTime(10, 0)), c.bindDate(dec(5))});
+        seed::openStay({.key = 3, .regNo = "R3", .arrival = dec(4), .arrivalTime = QTime(10, 0), .room = 3, .rate = 500,
+                        .lt = 0, .eb = 0, .disc = 0, .status = "R3"});
+        seed::bill({.stay = 3, .number = 2, .date = dec(6), .time = QTime(10, 0),
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(4), .account = 0, .amount = 500, .lt = 0},
+                              {.tcode = 0, .voucher = "Tariff", .date = dec(5), .account = 0, .amount = 500, .lt = 0}}});
         FlashBuilder b(*app().gConn);
         QVERIFY(build(b, options(dec(6), dec(5))));
         // The 6th: stay 1 only counts a room; stay 3 gives its departure row.

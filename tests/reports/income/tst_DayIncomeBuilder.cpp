@@ -6,6 +6,7 @@
 #include "CompanyRows.h"
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 namespace {
@@ -34,23 +35,19 @@ QStringList rowTexts(const QList<DayIncomeRow> &rows)
 void addStay(int key, const QString &regno, const QDate &arrived, const QTime &at, int room, double rate,
              bool open)
 {
-    exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-         "values (?, ?, ?, ?, ?, ?, 100, 200, 10, ?)",
-         {key, regno, app().gConn->bindDate(arrived), app().gConn->bindTime(at), room, rate,
-          open ? QVariant(QString()) : QVariant(regno)});
+    seed::openStay({.key = key, .regNo = regno, .arrival = arrived, .arrivalTime = at, .room = room, .rate = rate,
+                    .lt = 100, .eb = 200, .disc = 10, .status = open ? QVariant(QString()) : QVariant(regno)});
 }
 
 void addTariffLine(int stay, const QDate &day, const QDate &out, const QTime &at, double amount)
 {
-    exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-         "values (?, 1, ?, ?, 0, 'Tariff', ?, 0, ?, 90)",
-         {stay, app().gConn->bindDate(out), app().gConn->bindTime(at), app().gConn->bindDate(day), amount});
+    seed::bill({.stay = stay, .number = 1, .date = out, .time = at,
+                .lines = {{.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 90}}});
 }
 
 void addCharge(int stay, const QDate &day, int account, double amount)
 {
-    exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, ?, ?, ?)",
-         {app().gConn->bindDate(day), stay, account, amount});
+    seed::charge({.voucher = "1", .date = day, .stay = stay, .account = account, .amount = amount});
 }
 
 // Stay 1 arrives on the 10th at 14:00 in room "101" at 1000 a day, luxury
@@ -104,8 +101,8 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
-        exec("insert into roommast (Rocode, Roname) values (2, '102')");
+        seed::room({.code = 1});
+        seed::room({.code = 2});
     }
     void cleanup() { env.reset(); }
 
@@ -332,7 +329,7 @@ private slots:
         // Two rooms whose names differ only in case sum as one.
         exec("update roommast set Roname = 'Suite' where Rocode = 1");
         exec("update roommast set Roname = 'SUITE' where Rocode = 2");
-        exec("insert into roommast (Rocode, Roname) values (3, 'annex')");
+        seed::room({.code = 3, .name = "annex"});
         addStay(1, "R1", d(14), QTime(14, 0), 1, 1000, true);  // Saturday 14th
         addStay(2, "R2", d(15), QTime(14, 0), 2, 500, true);   // Sunday 15th
         addStay(3, "R3", d(15), QTime(14, 0), 3, 300, true);
