@@ -9,6 +9,7 @@
 #include "Connection.h"
 #include "RecordSet.h"
 #include "ReportData.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QSet>
@@ -22,10 +23,10 @@ class tst_BillQuery : public QObject {
 
     static void line(qint64 stay, qint64 account, double amount, const char *vouch, double lt = 0)
     {
-        exec("insert into checkout(regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,amount,lt) "
-             "values(?,?,?,?,500,2,0,?,?,?,?,?)",
-             {stay, stay + 100, app().gConn->bindDate(QDate(2026, 3, 12)), app().gConn->bindTime(QTime(11, 0)),
-              QString::fromLatin1(vouch), app().gConn->bindDate(QDate(2026, 3, 10)), account, amount, lt});
+        seed::bill({.stay = stay, .number = stay + 100, .date = QDate(2026, 3, 12), .time = QTime(11, 0), .disc = 500,
+                    .days = 2,
+                    .lines = {{.tcode = 0, .voucher = QString::fromLatin1(vouch), .date = QDate(2026, 3, 10),
+                               .account = account, .amount = amount, .lt = lt}}});
     }
 
     static std::unique_ptr<RecordSet> run(qint64 stay, BillLines lines = BillLines::All, bool withoutDisc = false)
@@ -57,17 +58,20 @@ private slots:
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        exec("insert into roommast(Rocode,Roname,Rgroup,capacity,flag) values(1,'101',1,2,'N'),(2,'102',7,2,'N')");
-        exec("insert into customer(Cucode,Cuname,addr,addr1,Phone,Fax,Email) values"
-             "(5,'ACME','1 Road','Pune','111','222','a@x'),(6,'GLOBEX','2 Lane','Goa','333','444','g@x')");
+        seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "N"});
+        seed::room({.code = 2, .group = 7, .capacity = 2, .flag = "N"});
+        seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .phone = "111", .fax = "222",
+                     .email = "a@x"});
+        seed::party({.code = 6, .name = "GLOBEX", .address = "2 Lane", .city = "Goa", .phone = "333", .fax = "444",
+                     .email = "g@x"});
         // 45: party 5, company 6, 10 % discount. 46: a party and a company
         // without rows, a room without its group, a full discount.
-        exec("insert into checkin(CInCode,RegNo,Cdate,CTime,roomno,customer,Company,cname,cadd,ccity,persons,rate,"
-             "disc,Remark,PhotoPath,ref,status) values"
-             "(45,'45',?,?,1,5,6,'Asha','3 Hill','Pune',2,900,10,'quiet','/p/a.jpg','CORP','45'),"
-             "(46,'46',?,?,2,9,8,'Ben','','',1,0,100,'','','FREE','46')",
-             {app().gConn->bindDate(QDate(2026, 3, 10)), app().gConn->bindTime(QTime(14, 0)),
-              app().gConn->bindDate(QDate(2026, 3, 10)), app().gConn->bindTime(QTime(15, 30))});
+        seed::openStay({.key = 45, .arrival = QDate(2026, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
+                        .company = 6, .guest = "Asha", .address = "3 Hill", .city = "Pune", .persons = 2, .rate = 900,
+                        .disc = 10, .ref = "CORP", .remark = "quiet", .photo = "/p/a.jpg", .status = "45"});
+        seed::openStay({.key = 46, .arrival = QDate(2026, 3, 10), .arrivalTime = QTime(15, 30), .room = 2, .party = 9,
+                        .company = 8, .guest = "Ben", .address = "", .city = "", .persons = 1, .rate = 0, .disc = 100,
+                        .ref = "FREE", .remark = "", .photo = "", .status = "46"});
         line(45, 0, 900, "Tariff", 90);
         line(45, 5, 300, "Extra Bed");
         line(45, -1, 40, "0");

@@ -5,6 +5,7 @@
 #include "CompanyRows.h"
 #include "FindOpenStay.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QMutex>
@@ -26,7 +27,7 @@ struct ChargeFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         for (int room = 1; room <= 5; ++room)
-            exec("insert into roommast (Rocode, Roname, flag) values (?, ?, 'O')", {room, QString::number(100 + room)});
+            seed::room({.code = room, .flag = "O"});
         // Room 1: a closed stay and an open one; room 2: an open stay with
         // status '' and no name; room 3: a stay closed by a check-out
         // (its registration number in status); room 4: two open stays.
@@ -43,20 +44,19 @@ struct ChargeFixture {
     static void stay(int key, int room, const QVariant &status, const QVariant &name, const QDate &cdate,
                      int persons, double eb)
     {
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, persons, eb) "
-             "values (?, ?, ?, ?, ?, ?, ?, ?)",
-             {key, QString::number(key), room, status, name, cdate, persons, eb});
+        seed::openStay({.key = key, .arrival = cdate, .room = room, .guest = name, .persons = persons, .eb = eb,
+                        .status = status});
     }
 
     // A charge with every column filled, as a collected call leaves it with
     // an earlier edit's stamp.
     static void charge(int tcode, const QVariant &status)
     {
-        exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, "
-             "TaxRate, status, UserName, DDate, DTime, duration, calledno, OC_Code, RC_Code, fname) "
-             "values (?, 'S-1', ?, ?, 7, 1, 1, 125.5, 'late call', 5, ?, 'EDITOR', ?, ?, '00:03:10', "
-             "'02024567', 44, 0, '/data/calls.mdb')",
-             {tcode, QDate(2024, 3, 2), QTime(21, 15), status, QDate(2024, 3, 3), QTime(8, 5)});
+        seed::charge({.key = tcode, .voucher = "S-1", .date = QDate(2024, 3, 2), .time = QTime(21, 15), .stay = 7,
+                      .room = 1, .account = 1, .amount = 125.5, .remark = "late call", .taxRate = 5, .status = status,
+                      .user = "EDITOR", .editDate = QDate(2024, 3, 3), .editTime = QTime(8, 5),
+                      .duration = "00:03:10", .calledNo = "02024567", .callCode = 44, .billCode = 0,
+                      .file = "/data/calls.mdb"});
     }
 
     int count(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }

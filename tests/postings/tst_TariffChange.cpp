@@ -4,6 +4,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TariffChange.h"
 #include "TestEnv.h"
 
@@ -16,9 +17,8 @@ class tst_TariffChange : public QObject {
 
     static void insertStay(qint64 key, qint64 room, const QVariant &status = QVariant())
     {
-        exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,persons,rate,eb,status) "
-             "values(?,?,?,?,0,'Guest',2,1000,0,?)",
-             {key, QString::number(key), app().gConn->bindDate(QDate(2026, 3, 1)), room, status});
+        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = "Guest", .persons = 2,
+                        .rate = 1000, .eb = 0, .status = status});
     }
 
     static QList<qint64> listed()

@@ -8,6 +8,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "StayReceipts.h"
 #include "TestEnv.h"
 
@@ -22,14 +23,14 @@ class tst_PendingBills : public QObject {
     // Stay 7 of party 5 on bill 12 with lines (amount, lt).
     void bill(int stay, int billNo, const QList<QPair<double, double>> &lines)
     {
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-             "values (?, ?, 1, '1', 'Guest', ?, ?, 1, 5)",
-             {stay, QString::number(stay), QDate(2024, 3, 1), QTime(9, 0)});
+        seed::openStay({.key = stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
+                        .guest = "Guest", .persons = 1, .status = "1"});
+        seed::Bill b{.stay = stay, .number = billNo, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2};
         int account = 0;
         for (const auto &l : lines)
-            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 2, 0, 'x', ?, ?, ?, ?)",
-                 {stay, billNo, QDate(2024, 3, 3), QTime(11, 0), QDate(2024, 3, 1), account++, l.first, l.second});
+            b.lines.append({.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = account++,
+                            .amount = l.first, .lt = l.second});
+        seed::bill(b);
     }
 
 private slots:
@@ -41,7 +42,7 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db, QStringLiteral("CLERK"));
-        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
+        seed::party({.code = 5, .name = "Lake Travels"});
     }
     void cleanup() { env.reset(); }
 

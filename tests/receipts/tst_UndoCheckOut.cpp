@@ -10,6 +10,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "UndoCheckOut.h"
 #include "UndoneBill.h"
@@ -27,7 +28,8 @@ struct UndoFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
-        exec("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, 'O'), (2, '102', 1, 'O')");
+        seed::room({.code = 1, .group = 1, .flag = "O"});
+        seed::room({.code = 2, .group = 1, .flag = "O"});
         exec("update achead set minamt = 100000, rebper = 0, taxper = 0 where Accode = -1");
         env.writeIni("Options", "CheckOutTime", "12:00");
     }
@@ -36,11 +38,9 @@ struct UndoFixture {
 
     void stay(qint64 key, qint64 room)
     {
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, persons, rate, lt, eb, disc) "
-             "values (?, ?, ?, ?, ?, 0, 'Guest', 1, 1000, 0, 0, 0)",
-             {key, QString::number(key), conn().bindDate(QDate(2024, 3, 10)), conn().bindTime(QTime(14, 0)), room});
-        exec("insert into trans (VouchNo, Tdate, RegNo, roomno, account, Amount) values ('V', ?, ?, ?, 1, 50)",
-             {conn().bindDate(QDate(2024, 3, 11)), key, room});
+        seed::openStay({.key = key, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = room, .party = 0,
+                        .guest = "Guest", .persons = 1, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
+        seed::charge({.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1, .amount = 50});
     }
 
     qint64 checkOut(qint64 key)
