@@ -7,6 +7,7 @@
 #include "Report.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "crCheckIn.h"
 
@@ -84,8 +85,9 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        exec("insert into roommast(Rocode,Roname,capacity,flag) values(1,'101',2,'O'),(2,'102',2,'O')");
-        exec("insert into customer(Cucode,Cuname) values(5,'ACME')");
+        seed::room({.code = 1, .capacity = 2, .flag = "O"});
+        seed::room({.code = 2, .capacity = 2, .flag = "O"});
+        seed::party({.code = 5, .name = "ACME"});
         const QString notPicture = env->path("notes.jpg");
         QFile f(notPicture);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -93,17 +95,25 @@ private slots:
         f.close();
         photo("photos/green.png", Qt::green);
         // Inserted out of order; 52 has no room and is no card.
-        exec("insert into checkin(CInCode,RegNo,roomno,customer,cname,persons,rate,Cdate,PhotoPath) values"
-             "(47,'47',1,0,'Chandra',1,700,?,''),"
-             "(45,'00045',1,5,'Asha',2,1500,?,?),"
-             "(46,'46',2,0,'Ben',1,900,?,?),"
-             "(48,'48',2,0,'Dev',1,800,?,?),"
-             "(49,'49',1,0,'Esha',1,800,?,?),"
-             "(50,'50',2,0,'Farid',1,800,?,'photos/green.png'),"
-             "(52,'52',9,0,'Nowhere',1,0,?,'')",
-             {QDate(2026, 3, 3), QDate(2026, 3, 1), photo("red.png", Qt::red), QDate(2026, 3, 2),
-              photo("blue.png", Qt::blue), QDate(2026, 3, 4), env->path("missing.jpg"), QDate(2026, 3, 5), notPicture,
-              QDate(2026, 3, 6), QDate(2026, 3, 7)});
+        const struct {
+            int key;
+            const char *regNo;
+            int room, party;
+            const char *guest;
+            int persons;
+            double rate;
+            QDate arrival;
+            QString photo;
+        } stays[] = {{47, "47", 1, 0, "Chandra", 1, 700, QDate(2026, 3, 3), ""},
+                     {45, "00045", 1, 5, "Asha", 2, 1500, QDate(2026, 3, 1), photo("red.png", Qt::red)},
+                     {46, "46", 2, 0, "Ben", 1, 900, QDate(2026, 3, 2), photo("blue.png", Qt::blue)},
+                     {48, "48", 2, 0, "Dev", 1, 800, QDate(2026, 3, 4), env->path("missing.jpg")},
+                     {49, "49", 1, 0, "Esha", 1, 800, QDate(2026, 3, 5), notPicture},
+                     {50, "50", 2, 0, "Farid", 1, 800, QDate(2026, 3, 6), "photos/green.png"},
+                     {52, "52", 9, 0, "Nowhere", 1, 0, QDate(2026, 3, 7), ""}};
+        for (const auto &s : stays)
+            seed::openStay({.key = s.key, .regNo = s.regNo, .arrival = s.arrival, .room = s.room, .party = s.party,
+                            .guest = s.guest, .persons = s.persons, .rate = s.rate, .photo = s.photo});
     }
 
     void cleanup()

@@ -6,6 +6,7 @@
 #include "CompanyRows.h"
 #include "Connection.h"
 #include "DirectoryInquiry.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QTest>
@@ -43,17 +44,19 @@ class tst_DirectoryInquiry : public QObject {
         // Debtors: the fixed cash party 0 and card accounts -1, -2 (without
         // telephones but for -1), two firms.
         exec("update customer set Phone='5551' where Cucode=-1");
-        exec("insert into customer(Cucode,Cuname,addr,Phone,Email,Fax,Disc,FDisc) values"
-             "(7,'Acme Travels','MG Road','020-555',NULL,'020-9',10,5),"
-             "(8,'Ramada Tours',NULL,'',NULL,NULL,2.5,0)");
+        seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-555", .fax = "020-9",
+                     .email = QVariant(), .discount = 10, .foodDiscount = 5});
+        seed::party({.code = 8, .name = "Ramada Tours", .address = QVariant(), .phone = "", .fax = QVariant(),
+                     .email = QVariant(), .discount = 2.5, .foodDiscount = 0});
         // Rooms 1, 2, 10, 21, 112 and 5; stays: open in 1, 10, 21, 112; closed in
         // 2; one open stay whose room row is gone (room 99).
-        exec("insert into roommast(Rocode,Roname) values(1,'1'),(2,'2'),(3,'10'),(4,'21'),(5,'112'),(6,'5')");
+        for (const auto &[code, name] : {std::pair{1, "1"}, std::pair{2, "2"}, std::pair{3, "10"}, std::pair{4, "21"},
+                                         std::pair{5, "112"}, std::pair{6, "5"}})
+            seed::room({.code = code, .name = name});
         auto stay = [](qint64 key, qint64 room, const char *name, const QVariant &status) {
-            exec("insert into checkin(CInCode,RegNo,Cdate,roomno,customer,cname,cadd,persons,rate,disc,fdisc,status) "
-                 "values(?,?,?,?,0,?,'Addr',1,1000,?,0,?)",
-                 {key, QStringLiteral("R%1").arg(key), app().gConn->bindDate(QDate(2026, 3, int(key))), room,
-                  QString::fromLatin1(name), double(key), status});
+            seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = QDate(2026, 3, int(key)),
+                            .room = room, .party = 0, .guest = QString::fromLatin1(name), .address = "Addr",
+                            .persons = 1, .rate = 1000, .disc = double(key), .fdisc = 0, .status = status});
         };
         stay(11, 1, "Asha Rao", QVariant());
         stay(12, 3, "Sean O'Neil", QString());
@@ -225,8 +228,10 @@ private slots:
     // A stay's row leads to its last open charge.
     void lastOpenCharge()
     {
-        exec("insert into trans(Tcode,RegNo,account,Amount,status) values"
-             "(5,11,4,100,NULL),(7,11,4,50,''),(9,11,4,70,'C'),(6,12,4,10,'C')");
+        seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()});
+        seed::charge({.key = 7, .stay = 11, .account = 4, .amount = 50, .status = ""});
+        seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"});
+        seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"});
         qint64 tcode = -1;
         QVERIFY(LastOpenCharge(*app().gConn, 11, &tcode));
         QCOMPARE(tcode, 7);

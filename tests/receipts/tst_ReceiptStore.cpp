@@ -13,6 +13,7 @@
 #include "Connection.h"
 #include "ReceiptStore.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QMutex>
@@ -118,7 +119,7 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db, QStringLiteral("CLERK"));
-        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels')");
+        seed::party({.code = 5, .name = "Lake Travels"});
     }
     void cleanup() { env.reset(); }
 
@@ -390,17 +391,17 @@ private slots:
     // that bill and stay; other stays' and bills' money does not count.
     void billDueAgreesWithPendingBills()
     {
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-             "values (7, '7', 1, '1', 'Guest', ?, ?, 1, 5), (8, '8', 1, '1', 'Guest', ?, ?, 1, 5)",
-             {QDate(2024, 3, 1), QTime(9, 0), QDate(2024, 3, 1), QTime(9, 0)});
+        for (qint64 key : {7, 8})
+            seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
+                            .guest = "Guest", .persons = 1, .status = "1"});
         const struct {
             int stay, bill;
             double amount, lt;
         } lines[] = {{7, 12, 1000, 100}, {7, 12, 200, 0}, {7, 12, 40.35, 0}, {8, 14, 500, 0}, {8, 14, 0.1, 0.2}};
         for (const auto &l : lines)
-            exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 2, 0, 'x', ?, 0, ?, ?)",
-                 {l.stay, l.bill, QDate(2024, 3, 3), QTime(11, 0), QDate(2024, 3, 1), l.amount, l.lt});
+            seed::bill({.stay = l.stay, .number = l.bill, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2,
+                        .lines = {{.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = 0,
+                                   .amount = l.amount, .lt = l.lt}}});
         exec("insert into rcpt (Rcode, RegNo, Amount) values (1, 7, 300), (2, 7, 0.25), (3, 8, 50), (4, NULL, 99)");
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (9, 12, 7, 600), (9, 12, 8, 25), (9, 14, 8, 100)");
         ReceiptStore store(*app().gConn);

@@ -9,6 +9,7 @@
 #include "Convert.h"
 #include "RecordSet.h"
 #include "RegRepBuilder.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 namespace {
@@ -17,17 +18,16 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 
 void addStay(int key, const QString &regNo, int room, const QVariant &status)
 {
-    exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, cname, cadd, ccity, status) "
-         "values (?, ?, ?, ?, ?, 0, 'Guest', 'Main Road', 'Pune', ?)",
-         {key, regNo, app().gConn->bindDate(dec(1)), app().gConn->bindTime(QTime(9, 15)), room, status});
+    seed::openStay({.key = key, .regNo = regNo, .arrival = dec(1), .arrivalTime = QTime(9, 15), .room = room, .party = 0,
+                    .guest = "Guest", .address = "Main Road", .city = "Pune", .status = status});
 }
 
 void addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount, const QVariant &status,
                const QVariant &restBill = QVariant())
 {
-    exec("insert into trans (Tcode, VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark, duration, "
-         "calledno, RC_Code, status) values (?, '1', ?, ?, ?, 1, ?, ?, 'slip', '', '', ?, ?)",
-         {tcode, app().gConn->bindDate(dec(day)), app().gConn->bindTime(at), stay, account, amount, restBill, status});
+    seed::charge({.key = tcode, .voucher = "1", .date = dec(day), .time = at, .stay = stay, .room = 1, .account = account,
+                  .amount = amount, .remark = "slip", .status = status, .duration = "", .calledNo = "",
+                  .billCode = restBill});
 }
 
 void addBillLine(int key, int stay, int day, int account, double amount, double lt, int tcode)
@@ -66,7 +66,7 @@ private slots:
         env.reset();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
+        seed::room({.code = 1});
         // A lower-case head sorts among the others as if upper case.
         exec("update achead set Acname = 'restaurant' where Accode = 2");
         // Stay 20 open: five charges and one to a head that does not exist.

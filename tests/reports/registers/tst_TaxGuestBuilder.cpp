@@ -6,6 +6,7 @@
 #include "CompanyRows.h"
 #include "Convert.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TaxGuestBuilder.h"
 #include "TaxGuestReports.h"
 #include "TestEnv.h"
@@ -17,19 +18,16 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 void addStay(int key, int room, int party, int persons, double rate, double disc, const QVariant &name,
              const QVariant &city)
 {
-    exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, customer, persons, rate, disc, cname, cadd, "
-         "ccity, status) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Main Road', ?, ?)",
-         {key, QString::number(key), app().gConn->bindDate(dec(1)), app().gConn->bindTime(QTime(10, 0)), room, party,
-          persons, rate, disc, name, city, QString::number(key)});
+    seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
+                    .guest = name, .address = "Main Road", .city = city, .persons = persons, .rate = rate, .disc = disc,
+                    .status = QString::number(key)});
 }
 
 // One bill line of a stay's bill.
 void addLine(int stay, int bill, int day, const QTime &at, int days, int account, double amount, double lt)
 {
-    exec("insert into checkout (regno, billno, coutdate, couttime, days, vouchno, cdate, account, amount, lt) "
-         "values (?, ?, ?, ?, ?, '', ?, ?, ?, ?)",
-         {stay, bill, app().gConn->bindDate(dec(day)), app().gConn->bindTime(at), days, app().gConn->bindDate(dec(1)),
-          account, amount, lt});
+    seed::bill({.stay = stay, .number = bill, .date = dec(day), .time = at, .days = days,
+                .lines = {{.voucher = "", .date = dec(1), .account = account, .amount = amount, .lt = lt}}});
 }
 
 // "regno bill tariff/ltax/others=total days" per row, by column name.
@@ -78,9 +76,10 @@ private slots:
         env.reset();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        exec("insert into roommast (Rocode, Roname, rate1) values (1, '101', 1500), (2, '102', 1200)");
+        seed::room({.code = 1, .rate1 = 1500});
+        seed::room({.code = 2, .rate1 = 1200});
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Acme Travels')");
+        seed::party({.code = 5, .name = "Acme Travels"});
         // Stays 1 to 7; stay 3's room (9) and stay 4's party (7) are missing.
         addStay(1, 1, 0, 2, 1000, 10, "Ram Kumar", "Pune");
         addStay(2, 2, 5, 1, 800, 0, "D'Souza", "Goa");
