@@ -11,6 +11,7 @@
 #include "Connection.h"
 #include "FakeTally.h"
 #include "Schema.h"
+#include "Seed.h"
 #include "TallyRequests.h"
 #include "TestEnv.h"
 
@@ -108,14 +109,12 @@ class tst_TallyRequests : public QObject {
 
     void line(int regno, int billno, const QVariant &date, int account, double amount, double lt)
     {
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, cdate, account, amount, lt, tcode) "
-             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, 0)",
-             {regno, billno, date, conn().bindTime(QTime(11, 0)), date, account, amount, lt});
+        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
     }
     void stay(int key, int party)
     {
-        exec("insert into checkin (CInCode, RegNo, Cdate, roomno, customer, cname) values (?, ?, ?, 1, ?, 'Guest')",
-             {key, QString::number(key), d(2026, 12, 8), party});
+        seed::openStay({.key = key, .arrival = QDate(2026, 12, 8), .room = 1, .party = party, .guest = "Guest"});
     }
     int flag(const char *sql, const QVariantList &p) { return scalar(sql, p).toInt(); }
 
@@ -169,8 +168,9 @@ private slots:
         tally = std::make_unique<FakeTally>();
         env->writeIni("Tally", "BillVoucherType", "Sales");
         env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
-        exec("insert into roommast (Rocode, Roname) values (1, '101')");
-        exec("insert into customer (Cucode, Cuname) values (1, 'Ravi Traders'), (2, 'Hill View')");
+        seed::room({.code = 1});
+        seed::party({.code = 1, .name = "Ravi Traders"});
+        seed::party({.code = 2, .name = "Hill View"});
         exec("update achead set TallyAcName = 'Room Rent' where Accode in (0, 5)");
         stay(10, 1);
         line(10, 45, d(2026, 12, 10), 0, 500, 50);

@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "Connection.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "Numbering.h"
 #include "StayStore.h"
 #include "TestEnv.h"
@@ -21,12 +22,10 @@ struct StayFixture {
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
-        for (const QString &sql :
-             {QStringLiteral("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')"),
-              QStringLiteral("insert into roommast (Rocode, Roname, Rgroup, flag) values (1, '101', 1, '')"),
-              QStringLiteral("insert into roommast (Rocode, Roname, Rgroup, flag) values (2, '102', 1, '')"),
-              QStringLiteral("insert into customer (Cucode, Cuname) values (5, 'Firm')")})
-            QVERIFY2(conn().exec(sql) == 1, qPrintable(conn().lastError().description));
+        seed::roomGroup({.code = 1, .name = "Deluxe"});
+        seed::room({.code = 1, .group = 1, .flag = ""});
+        seed::room({.code = 2, .group = 1, .flag = ""});
+        seed::party({.code = 5, .name = "Firm"});
     }
 
     Connection &conn() { return *app().gConn; }
@@ -83,10 +82,8 @@ struct StayFixture {
     // Inserts a stay row directly (open when status is empty).
     void putStay(qint64 code, const QString &status = QString(), qint64 room = 1)
     {
-        QVERIFY(conn().exec(QStringLiteral("insert into checkin (CInCode, RegNo, roomno, customer, cname, persons, "
-                                           "status) values (?, ?, ?, 0, 'x', 1, ?)"),
-                            {code, QString::number(code), room, status.isEmpty() ? QVariant() : QVariant(status)})
-                == 1);
+        seed::openStay({.key = code, .room = room, .party = 0, .guest = "x", .persons = 1,
+                        .status = status.isEmpty() ? QVariant() : QVariant(status)});
     }
     void putBooking(qint64 code, const QString &status = QString())
     {

@@ -13,6 +13,7 @@
 #include "Connection.h"
 #include "ExportClaims.h"
 #include "ReceiptStore.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "UndoCheckOut.h"
 
@@ -29,15 +30,16 @@ struct Fixture {
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
-        exec("insert into roommast (Rocode, Roname, flag) values (1, '101', '')");
-        exec("insert into customer (Cucode, Cuname) values (5, 'Lake Travels'), (6, 'Hill Tours')");
-        exec("insert into checkin (CInCode, RegNo, roomno, status, cname, Cdate, CTime, persons, customer) "
-             "values (7, '7', 1, '1', 'Asha Rao', ?, ?, 2, 5)",
-             {conn().bindDate(QDate(2024, 3, 10)), conn().bindTime(QTime(14, 0))});
-        exec("insert into checkout (regno, billno, coutdate, couttime, days, tcode, vouchno, cdate, account, amount, lt) "
-             "values (7, 12, ?, ?, 2, 0, 'Tariff', ?, 0, 1000, 100), (7, 12, ?, ?, 2, 3, 'L1', ?, 3, 200, 0)",
-             {conn().bindDate(QDate(2024, 3, 12)), conn().bindTime(QTime(11, 0)), conn().bindDate(QDate(2024, 3, 10)),
-              conn().bindDate(QDate(2024, 3, 12)), conn().bindTime(QTime(11, 0)), conn().bindDate(QDate(2024, 3, 11))});
+        seed::room({.code = 1, .flag = ""});
+        seed::party({.code = 5, .name = "Lake Travels"});
+        seed::party({.code = 6, .name = "Hill Tours"});
+        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
+                        .guest = "Asha Rao", .persons = 2, .status = "1"});
+        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 12), .time = QTime(11, 0), .days = 2,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0, .amount = 1000,
+                               .lt = 100},
+                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200,
+                               .lt = 0}}});
         exec("insert into rcpt (Rcode, RcptNo, RegNo, Amount, customer, debtor) values (5, '5', 7, 100, 0, 5)");
         exec("insert into rcpt (Rcode, RcptNo, Amount, customer, debtor) values (6, '6', 40, 0, 5)");
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (6, 12, 7, 40)");
