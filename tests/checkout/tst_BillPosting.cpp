@@ -50,7 +50,8 @@ struct PostingFixture {
     void stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
               const QString &unBillNo = QString())
     {
-        seed::openStay({.key = key, .regNo = regNo.isEmpty() ? QString::number(key) : regNo, .arrival = QDate(2024, 3, 10),
+        seed::openStay({.key = key, .regNo = regNo.isEmpty() ? QString::number(key) : regNo,
+                        .arrival = QDate(2024, 3, 10),
                         .arrivalTime = QTime(14, 0), .room = room, .party = 0, .guest = QString("Guest %1").arg(key),
                         .persons = 1, .rate = 1000, .lt = 100, .eb = eb, .disc = 0,
                         .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
@@ -285,7 +286,8 @@ private slots:
                 const qint64 key = 100 + combo * 10 + i;
                 const QString where = QStringLiteral("%1, settings %2").arg(t.name).arg(combo);
                 seed::openStay({.key = key, .arrival = t.in, .arrivalTime = t.inTime, .room = 1, .party = 0,
-                                .guest = "Guest", .persons = 1, .rate = t.rate, .lt = t.lt, .eb = t.eb, .disc = t.disc});
+                                .guest = "Guest", .persons = 1, .rate = t.rate, .lt = t.lt, .eb = t.eb,
+                                .disc = t.disc});
                 for (const auto &[day, account, amount] : t.charges)
                     f.charge(++tcode, key, day, account, amount);
                 for (const auto &[day, tariff, lt, eb] : t.changes)

@@ -164,8 +164,8 @@ class tst_frmCheckOut : public QObject, WindowTest {
                         .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46",
                         .card = "", .holder = "", .holderAddress = ""});
         seed::openStay({.key = 47, .arrival = in, .arrivalTime = QTime(14, 0), .room = 4, .party = 0, .company = 0,
-                        .guest = "Cy", .persons = 1, .rate = 900, .lt = 0, .eb = 0, .disc = 10, .card = "", .holder = "",
-                        .holderAddress = "", .undoneCheckOutDate = QDate(2026, 3, 11),
+                        .guest = "Cy", .persons = 1, .rate = 900, .lt = 0, .eb = 0, .disc = 10, .card = "",
+                        .holder = "", .holderAddress = "", .undoneCheckOutDate = QDate(2026, 3, 11),
                         .undoneCheckOutTime = QTime(10, 30), .undoneBill = "7"});
         exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(1,'1',?,45,300),(2,'2',?,45,200),(3,'3',?,47,50)",
              {app().gConn->bindDate(in), app().gConn->bindDate(in), app().gConn->bindDate(in)});
@@ -885,7 +885,8 @@ private slots:
         // of 300; a charge of 500 on account 42, which has no head, on the
         // 10th; the call of 120 on the 11th; receipts 300 + 200.
         exec("update checkin set lt = 106.875, eb = 300 where CInCode = 45");
-        seed::charge({.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42, .amount = 500});
+        seed::charge({.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42,
+                      .amount = 500});
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
@@ -988,7 +989,8 @@ private slots:
         env->writeIni("Database", "Output", "1");
         // Stay 47's bill: two nights of 900 after 10 % and a call of 75.
         exec("update checkin set status = '47', rate = 905 where CInCode = 47");
-        seed::Bill bill{.stay = 47, .number = 8, .date = QDate(2026, 3, 12), .time = QTime(11, 0), .disc = 50, .days = 2};
+        seed::Bill bill{.stay = 47, .number = 8, .date = QDate(2026, 3, 12), .time = QTime(11, 0), .disc = 50,
+                        .days = 2};
         for (const auto &l : {std::make_pair(0, 900.0), std::make_pair(0, 900.0), std::make_pair(1, 75.0)})
             bill.lines.append({.tcode = 0, .voucher = "x", .date = QDate(2026, 3, 10), .account = l.first,
                                .amount = l.second, .lt = 0});

@@ -99,7 +99,8 @@ class tst_frmInfo : public QObject, WindowTest {
     void addStay(qint64 key, qint64 room, const QString &guest, const QString &city, const QDate &departure,
                  const QVariant &status = QVariant())
     {
-        seed::openStay({.key = key, .arrival = today.addDays(-2), .departure = departure.isValid() ? QVariant(departure) : QVariant(),
+        seed::openStay({.key = key, .arrival = today.addDays(-2),
+                        .departure = departure.isValid() ? QVariant(departure) : QVariant(),
                         .room = room, .party = 0, .guest = guest, .city = city, .persons = 1, .rate = 1000,
                         .status = status});
     }

@@ -16,6 +16,7 @@
 #include "EntryForm.h"
 #include "MasterUsage.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "frmAcHead.h"
 #include "frmCustomer.h"
@@ -34,30 +35,28 @@ namespace {
 
 void seedHotel()
 {
-    Connection &c = *app().gConn;
-    exec("insert into rgroup (Rgcode, Rgname) values (3, 'SUITE')");
-    exec("insert into rgroup (Rgcode, Rgname) values (4, 'DELUXE')");
-    exec("insert into roommast (Rocode, Roname, Rgroup) values (1, '101', 3)");
-    exec("insert into roommast (Rocode, Roname, Rgroup) values (2, '102', 3)");
-    exec("insert into roommast (Rocode, Roname) values (3, '301')");
+    seed::roomGroup({.code = 3, .name = "SUITE"});
+    seed::roomGroup({.code = 4, .name = "DELUXE"});
+    seed::room({.code = 1, .group = 3});
+    seed::room({.code = 2, .group = 3});
+    seed::room({.code = 3, .name = "301"});
     exec("insert into achead (Accode, Acname) values (8, 'MINIBAR')");
     exec("insert into achead (Accode, Acname) values (9, 'SPARE')");
-    exec("insert into customer (Cucode, Cuname) values (4, 'Brook Tours')");
-    exec("insert into customer (Cucode, Cuname) values (6, 'Idle Co')");
+    seed::party({.code = 4, .name = "Brook Tours"});
+    seed::party({.code = 6, .name = "Idle Co"});
     exec("insert into abook (CInCode, Rgroup, customer) values (1, 3, 4)");
-    const QVariant day = c.bindDate(QDate(2024, 3, 10));
-    exec("insert into checkin (CInCode, Cdate, roomno, customer, Company, status) values (100, ?, 1, 4, 0, '100')",
-         {day});
-    exec("insert into checkin (CInCode, Cdate, roomno, customer, Company, status) values (101, ?, 1, 4, 0, '101')",
-         {day});
-    exec("insert into checkin (CInCode, Cdate, roomno, customer, Company) values (102, ?, 2, 0, 4)", {day});
-    exec("insert into checkin (CInCode, Cdate, roomno, customer, Company) values (103, ?, 2, 0, 0)", {day});
-    exec("insert into checkout (regno, billno, account, amount) values (100, 1, 0, 1000)");
-    exec("insert into checkout (regno, billno, account, amount) values (100, 1, 8, 120)");
-    exec("insert into checkout (regno, billno, account, amount) values (101, 2, 8, 80)");
-    exec("insert into trans (Tcode, RegNo, roomno, account, Amount) values (21, 102, 2, 8, 60)");
-    exec("insert into trans (Tcode, RegNo, roomno, account, Amount) values (22, 103, 2, 3, 40)");
-    exec("insert into rcpt (Rcode, customer, debtor, Amount) values (1, 4, 0, 500)");
+    const QDate day(2024, 3, 10);
+    seed::openStay({.key = 100, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
+                    .status = "100"});
+    seed::openStay({.key = 101, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
+                    .status = "101"});
+    seed::openStay({.key = 102, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 4});
+    seed::openStay({.key = 103, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 0});
+    seed::bill({.stay = 100, .number = 1, .lines = {{.account = 0, .amount = 1000}, {.account = 8, .amount = 120}}});
+    seed::bill({.stay = 101, .number = 2, .lines = {{.account = 8, .amount = 80}}});
+    seed::charge({.key = 21, .stay = 102, .room = 2, .account = 8, .amount = 60});
+    seed::charge({.key = 22, .stay = 103, .room = 2, .account = 3, .amount = 40});
+    seed::receipt({.key = 1, .amount = 500, .party = 4, .debtor = 0});
     exec("insert into rcpt (Rcode, customer, debtor, Amount) values (2, 0, 4, 300)");
     exec("insert into rcpt (Rcode, customer, debtor, Amount) values (3, 0, 0, 100)");
 }

@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 #include "TypingLimit.h"
 #include "frmRoom.h"
@@ -34,10 +35,10 @@ void seedGroups()
 // the slabs, so a recomputation would show.
 void seedRooms()
 {
-    exec("insert into roommast (Rocode, Roname, Rgroup, rate1, rate2, rate3, lt1, lt2, lt3, rateex, capacity, status) "
-         "values (1, '101', 2, 250, 300, 400, 99, 98, 97, 50, 2, 'AC')");
-    exec("insert into roommast (Rocode, Roname, Rgroup, rate1, rate2, rate3, lt1, lt2, lt3, rateex, capacity, status) "
-         "values (2, '102', 1, 150, 200, 250, 11, 12, 13, 40, 2, 'Non AC')");
+    seed::room({.code = 1, .group = 2, .rate1 = 250, .rate2 = 300, .rate3 = 400, .lt1 = 99, .lt2 = 98, .lt3 = 97,
+                .extraBed = 50, .capacity = 2, .type = "AC"});
+    seed::room({.code = 2, .group = 1, .rate1 = 150, .rate2 = 200, .rate3 = 250, .lt1 = 11, .lt2 = 12, .lt3 = 13,
+                .extraBed = 40, .capacity = 2, .type = "Non AC"});
 }
 
 } // namespace
@@ -436,9 +437,9 @@ private slots:
     // The pick list orders rooms by number as text.
     void searchByRoomNumber()
     {
-        exec("insert into roommast (Rocode, Roname) values (1, '9')");
-        exec("insert into roommast (Rocode, Roname) values (2, '10')");
-        exec("insert into roommast (Rocode, Roname) values (3, '101')");
+        seed::room({.code = 1, .name = "9"});
+        seed::room({.code = 2, .name = "10"});
+        seed::room({.code = 3, .name = "101"});
         auto w = open();
         QTest::mouseClick(w->button("cmdSearch"), Qt::LeftButton);
         QTableView *grid = w->DataGrid1();

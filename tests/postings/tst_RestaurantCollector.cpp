@@ -372,8 +372,8 @@ private slots:
         // What the old runs wrote: bill 1 charged on 01/03 to room 101, bill
         // 2 charged on 02/03 and deleted since, bill 3 for table 103 in
         // restreg; the charge of bill 4 is gone without a copy.
-        seed::charge({.date = QDate(2026, 3, 1), .time = QTime(20, 0), .stay = 45, .room = 1, .account = 2, .amount = 100,
-                      .billCode = 1, .file = file});
+        seed::charge({.date = QDate(2026, 3, 1), .time = QTime(20, 0), .stay = 45, .room = 1, .account = 2,
+                      .amount = 100, .billCode = 1, .file = file});
         exec("insert into DelTrans (Tcode, RegNo, Tdate, roomno, account, Amount, RC_Code, fname) "
              "values (900, 45, ?, 1, 2, 55, 2, ?)",
              {app().gConn->bindDate(QDate(2026, 3, 2)), file});

@@ -17,8 +17,8 @@ class tst_TariffChange : public QObject {
 
     static void insertStay(qint64 key, qint64 room, const QVariant &status = QVariant())
     {
-        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = "Guest", .persons = 2,
-                        .rate = 1000, .eb = 0, .status = status});
+        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = "Guest",
+                        .persons = 2, .rate = 1000, .eb = 0, .status = status});
     }
 
     static QList<qint64> listed()

@@ -87,7 +87,8 @@ class tst_frmDirInq : public QObject, WindowTest {
 
     static void stay(qint64 key, qint64 room, const char *name, const QVariant &status)
     {
-        seed::openStay({.key = key, .regNo = QStringLiteral("A-%1").arg(key), .arrival = QDate(2026, 3, 10), .room = room,
+        seed::openStay({.key = key, .regNo = QStringLiteral("A-%1").arg(key), .arrival = QDate(2026, 3, 10),
+                        .room = room,
                         .party = 0, .guest = QString::fromLatin1(name), .address = "Addr", .persons = 1, .rate = 1000,
                         .disc = 12.5, .fdisc = 3, .status = status});
     }

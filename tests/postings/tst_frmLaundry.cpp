@@ -107,8 +107,8 @@ class tst_frmLaundry : public QObject, WindowTest {
     void seedCharges()
     {
         const QDate day(2024, 3, 4);
-        seed::charge({.key = 5, .voucher = "L-5", .date = day, .time = QTime(10, 15), .stay = 7, .room = 1, .account = 3,
-                      .amount = 57.75, .taxRate = 5});
+        seed::charge({.key = 5, .voucher = "L-5", .date = day, .time = QTime(10, 15), .stay = 7, .room = 1,
+                      .account = 3, .amount = 57.75, .taxRate = 5});
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
         seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300});

@@ -48,7 +48,8 @@ void stay(int key, int room, const QVariant &status, const QString &name, const 
 
 void charge(int tcode, int regNo, int room, int account, double amount, const QVariant &status = QVariant())
 {
-    seed::charge({.key = tcode, .voucher = QStringLiteral("S%1").arg(tcode), .date = QDate(2024, 3, 4), .time = QTime(10, 0),
+    seed::charge({.key = tcode, .voucher = QStringLiteral("S%1").arg(tcode), .date = QDate(2024, 3, 4),
+                  .time = QTime(10, 0),
                   .stay = regNo, .room = room, .account = account, .amount = amount, .remark = "seeded",
                   .status = status});
 }

@@ -36,7 +36,8 @@ struct Fixture {
         seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
                         .guest = "Asha Rao", .persons = 2, .status = "1"});
         seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 12), .time = QTime(11, 0), .days = 2,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0, .amount = 1000,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0,
+                    .amount = 1000,
                                .lt = 100},
                               {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200,
                                .lt = 0}}});

@@ -38,9 +38,10 @@ struct UndoFixture {
 
     void stay(qint64 key, qint64 room)
     {
-        seed::openStay({.key = key, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = room, .party = 0,
-                        .guest = "Guest", .persons = 1, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
-        seed::charge({.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1, .amount = 50});
+        seed::openStay({.key = key, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = room,
+                        .party = 0, .guest = "Guest", .persons = 1, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
+        seed::charge({.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1,
+                      .amount = 50});
     }
 
     qint64 checkOut(qint64 key)

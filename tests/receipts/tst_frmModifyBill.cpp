@@ -102,7 +102,8 @@ class tst_frmModifyBill : public QObject, WindowTest {
             double amount;
         } lines[] = {{0, 800}, {5, 200}, {-1, 80}, {-2, 1.6}, {-3, 0.8}, {1, 120},
                      {2, 300}, {3, 70},  {4, 40},  {7, 30},   {12, 15}};
-        seed::Bill bill{.stay = 45, .number = 9, .date = QDate(2026, 3, 11), .time = QTime(11, 0), .disc = 0, .days = 1};
+        seed::Bill bill{.stay = 45, .number = 9, .date = QDate(2026, 3, 11), .time = QTime(11, 0), .disc = 0,
+                        .days = 1};
         for (const auto &l : lines)
             bill.lines.append({.tcode = l.account < 0 ? l.account : 0,
                                .voucher = l.account == 0 ? "Tariff" : l.account == 5 ? "Extra Bed" : "V",

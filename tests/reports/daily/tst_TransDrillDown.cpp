@@ -41,8 +41,8 @@ class tst_TransDrillDown : public QObject, ReportWindowDriver {
         seed::room({.code = 1, .flag = "O"});
         seed::room({.code = 2, .flag = "O"});
         // Stay 7 in 101 and stay 8 in 102, both open, with one charge each.
-        seed::openStay({.key = 7, .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0, .guest = "Asha",
-                        .persons = 2});
+        seed::openStay({.key = 7, .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0,
+                        .guest = "Asha", .persons = 2});
         seed::openStay({.key = 8, .arrival = mar(9), .arrivalTime = QTime(13, 0), .room = 2, .party = 0, .guest = "Ben",
                         .persons = 1});
         charge(1971, 7, 1, -500.75, QTime(8, 0));

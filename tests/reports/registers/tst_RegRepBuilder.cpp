@@ -18,14 +18,15 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 
 void addStay(int key, const QString &regNo, int room, const QVariant &status)
 {
-    seed::openStay({.key = key, .regNo = regNo, .arrival = dec(1), .arrivalTime = QTime(9, 15), .room = room, .party = 0,
-                    .guest = "Guest", .address = "Main Road", .city = "Pune", .status = status});
+    seed::openStay({.key = key, .regNo = regNo, .arrival = dec(1), .arrivalTime = QTime(9, 15), .room = room,
+                    .party = 0, .guest = "Guest", .address = "Main Road", .city = "Pune", .status = status});
 }
 
 void addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount, const QVariant &status,
                const QVariant &restBill = QVariant())
 {
-    seed::charge({.key = tcode, .voucher = "1", .date = dec(day), .time = at, .stay = stay, .room = 1, .account = account,
+    seed::charge({.key = tcode, .voucher = "1", .date = dec(day), .time = at, .stay = stay, .room = 1,
+                  .account = account,
                   .amount = amount, .remark = "slip", .status = status, .duration = "", .calledNo = "",
                   .billCode = restBill});
 }

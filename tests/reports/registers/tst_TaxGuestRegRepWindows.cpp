@@ -69,7 +69,8 @@ private slots:
         seed::party({.code = 5, .name = "Acme Travels"});
         auto stay = [](int key, int room, int party, const char *name, const char *city, const QVariant &status) {
             seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
-                            .guest = QString::fromLatin1(name), .address = "Main Road", .city = QString::fromLatin1(city),
+                            .guest = QString::fromLatin1(name), .address = "Main Road",
+                            .city = QString::fromLatin1(city),
                             .persons = 2, .rate = 1000, .disc = 10, .status = status});
         };
         auto line = [](int key, int stay, int bill, int day, const QTime &at, int account, double amount, double lt,
