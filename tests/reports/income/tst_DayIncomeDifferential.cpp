@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "DayIncomeBuilder.h"
 #include "RecordSet.h"
+#include "Seed.h"
 #include "TestEnv.h"
 
 #include <QRandomGenerator>
@@ -23,9 +24,8 @@ QDate march(int day) { return QDate(2026, 3, 1).addDays(day - 1); }
 void generateMonth()
 {
     QRandomGenerator rng(20260301);
-    Connection &conn = *app().gConn;
     for (int room = 1; room <= 12; ++room)
-        exec("insert into roommast (Rocode, Roname) values (?, ?)", {room, QStringLiteral("R%1").arg(100 + room)});
+        seed::room({.code = room, .name = QStringLiteral("R%1").arg(100 + room)});
     const double rates[] = {500, 749, 750, 1000, 1999.5};
     const QTime leave[] = {QTime(8, 0), QTime(11, 30), QTime(12, 0), QTime(12, 1), QTime(15, 0), QTime(20, 0)};
     for (int stay = 1; stay <= 45; ++stay) {
@@ -34,34 +34,31 @@ void generateMonth()
         const double rate = rates[rng.bounded(0, 5)];
         const bool open = stay % 5 == 0;
         const QString regno = QStringLiteral("G%1").arg(stay);
-        exec("insert into checkin (CInCode, RegNo, Cdate, CTime, roomno, rate, lt, eb, disc, status) "
-             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {stay, regno, conn.bindDate(arrived), conn.bindTime(at), stay % 13 + 1 > 12 ? 99 : stay % 13 + 1,
-              rate, rate >= 1000 ? 100.0 : 37.5, stay % 3 == 0 ? 150.0 : 0.0, stay % 4 == 0 ? 10.0 : 0.0,
-              open ? QString() : regno});
+        seed::openStay({.key = stay, .regNo = regno, .arrival = arrived, .arrivalTime = at,
+                        .room = stay % 13 + 1 > 12 ? 99 : stay % 13 + 1, .rate = rate,
+                        .lt = rate >= 1000 ? 100.0 : 37.5, .eb = stay % 3 == 0 ? 150.0 : 0.0,
+                        .disc = stay % 4 == 0 ? 10.0 : 0.0, .status = open ? QString() : regno});
         if (open)
             continue;
         const QDate out = arrived.addDays(rng.bounded(0, 6));
         const QTime outAt = leave[rng.bounded(0, 6)];
         const bool billLastDay = rng.bounded(0, 2) == 1;
+        seed::Bill bill{.stay = stay, .number = stay, .date = out, .time = outAt};
         for (QDate day = arrived; day < out || (day == out && billLastDay); day = day.addDays(1)) {
             const double amount = rng.bounded(0, 4) == 0 ? rate / 2 : rate;
-            exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-                 "values (?, ?, ?, ?, 0, 'Tariff', ?, 0, ?, 10)",
-                 {stay, stay, conn.bindDate(out), conn.bindTime(outAt), conn.bindDate(day), amount});
+            bill.lines.append({.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 10});
         }
         // A restaurant line; every other one on a slip numbered "Tariff",
         // which is no room line.
-        exec("insert into checkout (regno, billno, coutdate, couttime, tcode, vouchno, cdate, account, amount, lt) "
-             "values (?, ?, ?, ?, ?, ?, ?, 2, 75, 0)",
-             {stay, stay, conn.bindDate(out), conn.bindTime(outAt), 1000 + stay,
-              stay % 2 == 0 ? QStringLiteral("Tariff") : QStringLiteral("9"), conn.bindDate(out)});
+        bill.lines.append({.tcode = 1000 + stay,
+                           .voucher = stay % 2 == 0 ? QStringLiteral("Tariff") : QStringLiteral("9"),
+                           .date = out, .account = 2, .amount = 75, .lt = 0});
+        seed::bill(bill);
     }
     const int accounts[] = {-1, 0, 1, 2, 3, 4, 5, 6, 9};
     for (int i = 0; i < 180; ++i) {
-        exec("insert into trans (VouchNo, Tdate, RegNo, account, Amount) values ('1', ?, ?, ?, ?)",
-             {conn.bindDate(march(int(rng.bounded(-1, 33)))), int(rng.bounded(1, 46)), accounts[rng.bounded(0, 9)],
-              double(rng.bounded(1, 100000)) / 100});
+        seed::charge({.voucher = "1", .date = march(int(rng.bounded(-1, 33))), .stay = int(rng.bounded(1, 46)),
+                      .account = accounts[rng.bounded(0, 9)], .amount = double(rng.bounded(1, 100000)) / 100});
     }
 }
 
