@@ -13,6 +13,7 @@
 #include "AllWindows.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
+#include "WindowTest.h"
 #include "frmLogon.h"
 #include "frmMenu.h"
 
@@ -262,11 +263,8 @@ QStringList faultsOf(QWidget *window, const QString &name)
 
 } // namespace
 
-class tst_captions : public QObject {
+class tst_captions : public QObject, WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<frmMenu> menu;
 
     // One line per control whose text is not seen whole (a failure's own
     // message would be cut short).
@@ -282,16 +280,15 @@ class tst_captions : public QObject {
     // window, skinned with a shipped skin as a program folder holds it.
     void start(const QString &skinFile)
     {
-        env = std::make_unique<TestEnv>();
-        env->clock.set(QDate(2026, 12, 12), QTime(23, 25, 47));
-        const QString db = env->makeReadyCompany();
-        QVERIFY(!db.isEmpty());
-        env->loginAs(db);
+        newEnv(QDate(2026, 12, 12), QTime(23, 25, 47));
+        logIntoCompany();
         QDir(env->dir()).mkpath(QStringLiteral("skins"));
         const QString skin = env->path(QStringLiteral("skins/") + QFileInfo(skinFile).fileName());
         QVERIFY(QFile::copy(skinFile, skin));
         env->writeIni(QStringLiteral("Skin"), QStringLiteral("Skin"), skin);
         registerAllWindows();
+        // Shown here rather than by showMainWindow(), which drops the
+        // messages the skin check reads.
         menu = env->showMainWindow();
         QVERIFY(menu);
         QVERIFY(env->dialogs.messages().isEmpty());   // the skin loaded
@@ -304,13 +301,7 @@ private slots:
         qInfo("fonts at %.0f dpi", QGuiApplication::primaryScreen()->logicalDotsPerInchY());
     }
 
-    void cleanup()
-    {
-        menu.reset();
-        if (AppContext::hasCurrent())
-            app().windows().clear();
-        env.reset();
-    }
+    void cleanup() { endCase(); }
 
     // Under each shipped skin (its style sheet gives buttons their border
     // and padding; some set a font of their own).
@@ -350,7 +341,7 @@ private slots:
 
     void loginWindow()
     {
-        env = std::make_unique<TestEnv>();
+        newEnv();
         env->makeReadyCompany();
         frmLogon logon;
         logon.show();
