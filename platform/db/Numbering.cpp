@@ -34,8 +34,17 @@ bool Numbering::resolveKey(Key &key, DbError *error)
     if (!key.sqlTable.isEmpty())
         return true;
     QString catalogueTable;
-    const QList<ColumnInfo> columns =
-        m_conn.dialect().columns(m_conn.database(), key.table, &catalogueTable);
+    QList<ColumnInfo> columns = m_conn.dialect().columns(m_conn.database(), key.table, &catalogueTable);
+    if (columns.isEmpty()) {
+        // The catalogue also reads empty when the server went away: a
+        // statement through the connection tells a lost server (reported as
+        // such) from a missing table, and makes the connection again if it can.
+        DbError probe;
+        m_conn.scalar(QStringLiteral("select 1"), {}, &probe);
+        if (probe.isError())
+            return fail(probe, error);
+        columns = m_conn.dialect().columns(m_conn.database(), key.table, &catalogueTable);
+    }
     if (columns.isEmpty())
         return fail(DbError::other(DbError::ItemNotFound,
                                    QStringLiteral("The table '%1' does not exist.").arg(key.table)),

@@ -7,6 +7,7 @@
 
 #include "Connection.h"
 #include "LostServer.h"
+#include "Numbering.h"
 #include "RecordSet.h"
 #include "TestEnv.h"
 
@@ -215,11 +216,22 @@ private slots:
         Transaction tx(c);
         QVERIFY(!tx.isActive());
         QCOMPARE(tx.error().description, unreachableText());
+        // The numbering looks the table up first: a server away is said as
+        // such, never taken for a missing table.
+        qint64 number = 0;
+        QVERIFY(!Numbering(c, QStringLiteral("note"), QStringLiteral("id")).proposal(&number, 1, &e));
+        QVERIFY2(e.connectionLost(), qPrintable(e.description));
+        QCOMPARE(e.description, unreachableText());
 
         startServerAgain();
         QCOMPARE(c.scalar("select count(*) from note", {}, &e).toInt(), 2);
         QVERIFY(rs->requery());
         QCOMPARE(rs->recordCount(), 2);
+        // Its first look-up after a restart finds the table on the connection made again.
+        restartServerHard();
+        QVERIFY2(Numbering(c, QStringLiteral("note"), QStringLiteral("id")).proposal(&number, 1, &e),
+                 qPrintable(e.description));
+        QCOMPARE(number, 3);
     }
 
     void cleanupTestCase()
