@@ -31,6 +31,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -186,12 +187,15 @@ std::vector<std::pair<QString, ReportRun>> reportBuilders()
 // A report's rows as CSV: a header of its column names, values as stored.
 bool writeDump(const QString &file, const ReportResult &r) { return writeCsv(file, r.columns, r.rows); }
 
-bool scanRows(Connection &conn, const QString &sql, qint64 *rows, QString *error)
+bool scanRows(Connection &conn, const QString &sql, const QVariantList &params, qint64 *rows, QString *error)
 {
     // Read to the end, forward only: the physical limit of one aggregate pass.
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    bool sent = q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!sent || !q.exec()) {
         *error = q.lastError().text();
         return false;
     }
@@ -298,7 +302,8 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
 int benchRun(const QStringList &args)
 {
     const BenchArgs a = parseBenchArgs(args, {QStringLiteral("repeat"), QStringLiteral("json"), QStringLiteral("dump"),
-                                              QStringLiteral("program"), QStringLiteral("only")});
+                                              QStringLiteral("program"), QStringLiteral("only"), QStringLiteral("from"),
+                                              QStringLiteral("to")});
     bool ok = a.error.isEmpty();
     const int repeat = a.value(QStringLiteral("repeat"), QStringLiteral("3")).toInt(&ok);
     if (!a.error.isEmpty() || !ok || repeat < 1) {
@@ -313,9 +318,28 @@ int benchRun(const QStringList &args)
         std::fprintf(stderr, "velmar-bench run: %s\n", qPrintable(error));
         return 1;
     }
+    // The reports' period: --from and --to, else the first and last day of
+    // the charges.
     DbError e;
-    const QDate from = Connection::toDate(conn.scalar(QStringLiteral("select min(Tdate) from trans"), {}, &e));
-    const QDate to = Connection::toDate(conn.scalar(QStringLiteral("select max(Tdate) from trans"), {}, &e));
+    QDate from, to;
+    for (const auto &[name, day, bound] :
+         {std::tuple{QStringLiteral("from"), &from, QStringLiteral("min")},
+          std::tuple{QStringLiteral("to"), &to, QStringLiteral("max")}}) {
+        const QString given = a.value(name);
+        *day = given.isEmpty()
+                   ? Connection::toDate(conn.scalar(QStringLiteral("select %1(Tdate) from trans").arg(bound), {}, &e))
+                   : DateFromText(given);
+        if (!given.isEmpty() && !day->isValid()) {
+            std::fprintf(stderr, "velmar-bench run: --%s %s is not a date (dd/MM/yyyy)\n", qPrintable(name),
+                         qPrintable(given));
+            return 2;
+        }
+    }
+    if (!from.isValid() || !to.isValid() || from > to) {
+        std::fprintf(stderr, "velmar-bench run: no period (%s)\n",
+                     e.isError() ? qPrintable(e.description) : "no charges, or --from after --to");
+        return 2;
+    }
 
     // Each report's rows are dumped as soon as it is measured and then
     // freed; the largest is built again (untimed) for the grid preview. The
@@ -431,11 +455,15 @@ int benchRun(const QStringList &args)
     for (int k = 0; k < repeat; ++k) {
         qint64 rows = 0;
         const double t0 = nowMs();
-        if (!scanRows(conn, QStringLiteral("select RegNo, Tdate, sum(Amount) from trans group by RegNo, Tdate"), &rows,
-                      &error)
+        const QVariantList period{conn.bindDate(from), conn.bindDate(to)};
+        if (!scanRows(conn,
+                      QStringLiteral("select RegNo, Tdate, sum(Amount) from trans where Tdate between ? and ? "
+                                     "group by RegNo, Tdate"),
+                      period, &rows, &error)
             || !scanRows(conn,
-                         QStringLiteral("select regno, cdate, sum(amount) from checkout group by regno, cdate"), &rows,
-                         &error)) {
+                         QStringLiteral("select regno, cdate, sum(amount) from checkout where cdate between ? and ? "
+                                        "group by regno, cdate"),
+                         period, &rows, &error)) {
             std::fprintf(stderr, "velmar-bench run: baseline: %s\n", qPrintable(error));
             return 1;
         }

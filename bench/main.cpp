@@ -2,7 +2,8 @@
 //
 //   velmar-bench generate --rooms N --days D --seed S --start yyyy-mm-dd
 //                [--option Key=Value ...] [--program DIR] [--log FILE] TARGET
-//   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET
+//   velmar-bench run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT]
+//                [--from dd/MM/yyyy] [--to dd/MM/yyyy] TARGET
 //   velmar-bench terminals --terminals T --seconds S [--program DIR] TARGET
 //   velmar-bench bill --stay KEY --out "dd/MM/yyyy HH:mm" [--lastday P] [--advance A]
 //                [--billno N] (--preview | --post) [--csv FILE] [--option Key=Value ...]
@@ -44,12 +45,15 @@ const char *const Usage =
     "      item-wise slips), tariff changes and check-outs. Deterministic for a seed.\n"
     "      --option values go into [Options] of the program folder's \"Velmar.ini\".\n"
     "      --log FILE writes one CSV line per check-out.\n"
-    "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT] TARGET\n"
+    "  run [--repeat K] [--json FILE] [--dump DIR] [--program DIR] [--only TEXT]\n"
+    "      [--from dd/MM/yyyy] [--to dd/MM/yyyy] TARGET\n"
     "      Times (minimum of K runs) opening the company, the baseline aggregate\n"
-    "      scan, each report builder, the grid preview of the largest result, the\n"
+    "      scan of the period, each report builder over the period (the one-day\n"
+    "      reports over its last day), the grid preview of the largest result, the\n"
     "      check-out of a 30-day stay with 300 charges (rolled back) and the login;\n"
     "      prints a table with each figure's ratio to the baseline and the peak memory.\n"
-    "      --only TEXT measures only the figures whose name holds TEXT.\n"
+    "      --only TEXT measures only the figures whose name holds TEXT. The period is\n"
+    "      --from to --to, else the first to the last day of the charges.\n"
     "  terminals --terminals T --seconds S [--program DIR] TARGET\n"
     "      T processes, each its own connection, check guests in, post charges and\n"
     "      check out on the same database at once; then checks the database.\n"

@@ -197,6 +197,30 @@ private slots:
             QCOMPARE(c.scalar(QStringLiteral("select count(*) from checkin where cname = 'BENCH GUEST'")).toInt(), 0);
         }
 
+        // run over a period: the reports cover it (a one-day report its last
+        // day) and the baseline scans it alone.
+        {
+            const QString part = env.path(QStringLiteral("part"));
+            const Run p = bench({QStringLiteral("run"), QStringLiteral("--repeat"), QStringLiteral("1"),
+                                 QStringLiteral("--only"), QStringLiteral("Daily"), QStringLiteral("--from"),
+                                 QStringLiteral("01/03/2026"), QStringLiteral("--to"), QStringLiteral("05/03/2026"),
+                                 QStringLiteral("--dump"), part, QStringLiteral("--program"), program, first});
+            QVERIFY2(p.exitCode == 0, qPrintable(p.out + p.err));
+            QFile periods(part + QStringLiteral("/periods.csv"));
+            QVERIFY(periods.open(QIODevice::ReadOnly | QIODevice::Text));
+            const QString written = QString::fromUtf8(periods.readAll());
+            QVERIFY2(written.contains(QLatin1String("\nfrmDailyIncome,2026-03-01,2026-03-05,")), qPrintable(written));
+            QVERIFY2(written.contains(QLatin1String("\nfrmDailyReport,2026-03-05,2026-03-05,")), qPrintable(written));
+            const auto baselineRows = [](const QString &out) {
+                return simplifiedLine(out, QStringLiteral("baseline scan")).section(QLatin1Char(' '), 2, 2).toLongLong();
+            };
+            QVERIFY2(baselineRows(p.out) > 0 && baselineRows(p.out) < baselineRows(run.out), qPrintable(p.out + run.out));
+            QCOMPARE(bench({QStringLiteral("run"), QStringLiteral("--from"), QStringLiteral("31/02/2026"),
+                            QStringLiteral("--program"), program, first})
+                         .exitCode,
+                     2);
+        }
+
         // report: a window's builder with its controls and options set by
         // name, the rows as run --dump writes them.
         QString from, to;
