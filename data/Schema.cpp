@@ -283,8 +283,12 @@ const std::vector<Index> &companyIndexes()
         {QStringLiteral("restreg"), {QStringLiteral("bdate")}},
         {QStringLiteral("checkout"), {QStringLiteral("regno")}},
         {QStringLiteral("checkout"), {QStringLiteral("billno")}},
-        {QStringLiteral("checkout"), {QStringLiteral("coutdate")}},
+        // A period's departures (one per stay) read from the index alone.
+        {QStringLiteral("checkout"), {QStringLiteral("coutdate"), QStringLiteral("regno"), QStringLiteral("couttime")}},
         {QStringLiteral("checkout"), {QStringLiteral("cdate"), QStringLiteral("vouchno")}},
+        // The room lines of a period's days, without the other lines of
+        // those days.
+        {QStringLiteral("checkout"), {QStringLiteral("account"), QStringLiteral("tcode"), QStringLiteral("cdate")}},
         {QStringLiteral("DelCheckOut"), {QStringLiteral("regno")}},
         {QStringLiteral("DelCheckOut"), {QStringLiteral("coutdate")}},
         // The bill posting's next number looks past the undone bills while

@@ -4,6 +4,7 @@
 #include "RecordSet.h"
 
 #include <QMap>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -137,11 +138,25 @@ bool FlashBuilder::run(const ReportPeriod &period)
         return fail(typeMismatch);
     const QDate monthStart(day.year(), day.month(), 1);
 
-    // The tax terms and the day boundary, once for the three runs.
+    // The tax terms and the day boundary, once for the builds. A day's rows
+    // do not depend on the period they are built in, so one build from the
+    // first of the month to the report day gives the report day, the month
+    // and the compare day when it lies in the month or next to it; a
+    // compare day further away gets a build of its own.
+    const QDate compare = o.compareDate;
+    const bool shared = compare.isValid() && compare >= monthStart.addDays(-1) && compare <= day.addDays(1);
+    const QDate first = shared ? std::min(compare, monthStart) : monthStart;
+    const QDate last = shared ? std::max(compare, day) : day;
     DayIncomeBuilder income(m_conn, DayIncomeBuilder::Variant::Standard);
-    QMap<QDate, Totals> dayTotals;
-    if (!income.prepare() || !income.run(day, day, into(&dayTotals)))
+    QMap<QDate, Totals> built;
+    if (!income.prepare() || !income.run(first, last, into(&built)))
         return fail(income.error());
+    const auto daysOf = [](const QMap<QDate, Totals> &from, const QDate &a, const QDate &b) {
+        QMap<QDate, Totals> out;
+        for (auto it = from.lowerBound(a); it != from.end() && it.key() <= b; ++it)
+            out.insert(it.key(), it.value());
+        return out;
+    };
 
     // The restaurant databases, each opened once and read once.
     static const char *const missing[] = {"Korvo Connection string not found...",
@@ -161,20 +176,21 @@ bool FlashBuilder::run(const ReportPeriod &period)
         sales << s;
     }
 
+    QMap<QDate, Totals> dayTotals = daysOf(built, day, day);
     addSales(&dayTotals, sales, day, day);
     m_day = perDay(dayTotals);
 
-    if (!o.compareDate.isValid())
+    if (!compare.isValid())
         return fail(typeMismatch);
     QMap<QDate, Totals> compareTotals;
-    if (!income.run(o.compareDate, o.compareDate, into(&compareTotals)))
+    if (shared)
+        compareTotals = daysOf(built, compare, compare);
+    else if (!income.run(compare, compare, into(&compareTotals)))
         return fail(income.error());
-    addSales(&compareTotals, sales, o.compareDate, o.compareDate);
+    addSales(&compareTotals, sales, compare, compare);
     m_compare = perDay(compareTotals);
 
-    QMap<QDate, Totals> monthDays;
-    if (!income.run(monthStart, day, into(&monthDays)))
-        return fail(income.error());
+    QMap<QDate, Totals> monthDays = daysOf(built, monthStart, day);
     addSales(&monthDays, sales, monthStart, day);
     if (monthDays.isEmpty()) {
         QVariantList empty{0};

@@ -5,8 +5,10 @@
 // number of rooms.
 //
 // The stays' income comes from the day-by-day income builder (prepared once,
-// run for the report day, the compare day and the month to date; the day
-// boundary read once per build). A restaurant database adds, for each day,
+// the day boundary read once per build), run once from the first of the
+// month to the report day, which gives the report day and the month to
+// date, and the compare day too when it lies in that month or next to it;
+// a compare day further away is built on its own. A restaurant database adds, for each day,
 // the sum of amount + amount1 + stax - disc of its bills at tables whose
 // number has fewer than three characters and whose customer is not -1 (a
 // bill without customer code, or with an empty amount, adds nothing); each

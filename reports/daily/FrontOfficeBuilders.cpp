@@ -149,23 +149,30 @@ bool ReceiptReportBuilder::run(const ReportPeriod &period)
     ReportPeriod taken = period;
     if (period.runAtOnce)
         taken.window = TimeWindow::wholeDay();
+    // The receipts of the period: a condition of the query, and the choice
+    // too, so that a receipt it leaves out never comes back when the
+    // preview's own filter is cleared. No stay is RegNo 0 or Null (a
+    // debtor's receipt over several bills has Null).
+    QVariantList params;
+    QString receipts = taken.condition(m_conn, QStringLiteral("rcpt.RcptDt"), QStringLiteral("rcpt.RcptTm"), &params);
+    if (m_refs == Refs::WithoutStay)
+        receipts += QStringLiteral(" AND (rcpt.RegNo IS NULL OR rcpt.RegNo = 0)");
+    else if (m_refs == Refs::WithStay)
+        receipts += QStringLiteral(" AND rcpt.RegNo <> 0");
+    // Each receipt's stay's bill (its number and the sum of its lines) is
+    // summed once per stay, over the stays of those receipts only, and
+    // joined to its receipts.
+    params += params;
     QString sql = QStringLiteral("SELECT ")
                   + joined({as("rcpt.Rcode", "rcode"), as("rcpt.RcptDt", "rcptdt"), as("rcpt.RcptNo", "rcptno"),
                             as("rcpt.RegNo", "regno"), as("rcpt.RcptTm", "rcpttm"), as("customer.Cucode", "cucode"),
-                            as("customer.Cuname", "cuname"), as("MAX(checkout.billno)", "xBillNo"),
-                            as("SUM(checkout.amount)", "xBillAmount"), as("rcpt.Amount", "amount")})
+                            as("customer.Cuname", "cuname"), as("MAX(bill.billno)", "xBillNo"),
+                            as("SUM(bill.amount)", "xBillAmount"), as("rcpt.Amount", "amount")})
                   + QStringLiteral(" FROM rcpt LEFT JOIN customer ON rcpt.debtor = customer.Cucode"
-                                   " LEFT JOIN checkout ON rcpt.RegNo = checkout.regno"
-                                   " WHERE ");
-    QVariantList params;
-    sql += taken.condition(m_conn, QStringLiteral("rcpt.RcptDt"), QStringLiteral("rcpt.RcptTm"), &params);
-    // The choice is a condition of the query: a receipt it leaves out never
-    // comes back when the preview's own filter is cleared. No stay is
-    // RegNo 0 or Null (a debtor's receipt over several bills has Null).
-    if (m_refs == Refs::WithoutStay)
-        sql += QStringLiteral(" AND (rcpt.RegNo IS NULL OR rcpt.RegNo = 0)");
-    else if (m_refs == Refs::WithStay)
-        sql += QStringLiteral(" AND rcpt.RegNo <> 0");
+                                   " LEFT JOIN (SELECT regno, MAX(billno) AS billno, SUM(amount) AS amount"
+                                   " FROM checkout WHERE regno IN (SELECT rcpt.RegNo FROM rcpt WHERE ")
+                  + receipts
+                  + QStringLiteral(") GROUP BY regno) bill ON rcpt.RegNo = bill.regno WHERE ") + receipts;
     sql += QStringLiteral(" GROUP BY rcpt.Rcode, rcpt.RcptDt, rcpt.RcptNo, rcpt.RegNo, rcpt.RcptTm, customer.Cucode,"
                           " customer.Cuname, rcpt.Amount ORDER BY 1, 3, 2");
     return load(sql, params,

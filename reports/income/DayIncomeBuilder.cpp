@@ -174,14 +174,20 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last, const Sink &si
 
     // 1. The stays: open ones arrived by the last day, and those whose bill
     // has a tariff line or its check-out in the period; with their room.
+    // Each part reads its own index (the open stays, the period's bill
+    // lines by day and by check-out date), so a short period reads few
+    // rows however long the history; a stay found by both comes twice and
+    // is taken once below.
+    const QString stayColumns = QStringLiteral(
+        "SELECT v.cincode, v.regno, v.cdate, v.ctime, v.status, v.tariff, v.orgtariff, v.ltax, "
+        "v.eb, v.disc, r.Roname FROM viewcheckin v INNER JOIN roommast r ON v.RoomNo = r.Rocode ");
     auto stays = m_conn.query(
-        QStringLiteral(
-            "SELECT v.cincode, v.regno, v.cdate, v.ctime, v.status, v.tariff, v.orgtariff, v.ltax, "
-            "v.eb, v.disc, r.Roname FROM viewcheckin v INNER JOIN roommast r ON v.RoomNo = r.Rocode "
-            "WHERE ((v.status IS NULL OR v.status = '') AND v.cdate <= ?) OR EXISTS (SELECT 1 FROM "
-            "checkout c WHERE c.regno = v.cincode AND ((%1 AND c.cdate BETWEEN ? AND ?) OR "
-            "c.coutdate BETWEEN ? AND ?)) ORDER BY v.cincode, v.regno")
-            .arg(isTariff),
+        stayColumns + QStringLiteral("WHERE (v.status IS NULL OR v.status = '') AND v.cdate <= ? UNION ALL ")
+            + stayColumns
+            + QStringLiteral("WHERE v.cincode IN (SELECT c.regno FROM checkout c WHERE %1 AND c.cdate BETWEEN ? "
+                             "AND ? UNION SELECT c.regno FROM checkout c WHERE c.coutdate BETWEEN ? AND ?) "
+                             "ORDER BY 1, 2")
+                  .arg(isTariff),
         {l, f, l, f, l}, &e);
     if (!stays)
         return fail(e);

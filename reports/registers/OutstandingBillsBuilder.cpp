@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "StayReceipts.h"
 
 using namespace BillValue;
 
@@ -42,8 +43,12 @@ bool OutstandingBillsBuilder::run(const ReportPeriod &period)
         sql += QStringLiteral(" WHERE cu.Cucode = ?");
         params << m_partyCode;
     }
-    if (!m_allBills)
-        sql += QStringLiteral(" AND b.regno IN (SELECT RegNo FROM PendingBills WHERE xDueAmount > 1)");
+    if (!m_allBills) {
+        // What is due is worked out for the period's bills alone, by their
+        // keys, rounded to the paisa as PendingBills rounds it.
+        sql += QStringLiteral(" AND CAST(ROUND(CAST(%1 AS NUMERIC), 2) AS DOUBLE PRECISION) > 1")
+                   .arg(BillDueSql(QStringLiteral("b.billno"), QStringLiteral("b.regno")));
+    }
     sql += QStringLiteral(" ORDER BY b.coutdate, b.billno, ci.CInCode, a.rcode");
     auto rs = m_conn.query(sql, params, &m_error);
     if (!rs)

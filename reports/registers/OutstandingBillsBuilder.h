@@ -8,8 +8,10 @@
 // Which bills: the stay, its room and its party exist; a party code of 0
 // keeps the credit debtors (code above 0), another code that party alone
 // (a card account too); unless every bill is asked for, only bills on
-// which PendingBills shows more than 1 still due. Rows come in bill date
-// order, then bill number, stay key and receipt.
+// which more than 1 is still due as PendingBills works it out (worked out
+// here for each of the period's bills by its keys, not for every bill
+// kept). Rows come in bill date order, then bill number, stay key and
+// receipt.
 //
 // One statement: the period's bill lines summed per bill, the allocations
 // summed per stay and receipt, joined; nothing is written.
@@ -30,7 +32,7 @@ public:
     explicit OutstandingBillsBuilder(const Connection &connection, qint64 partyCode = 0, bool allBills = false);
 
     // Builds the rows of the period's days. False with error() set and no
-    // rows (a database without PendingBills fails unless allBills).
+    // rows.
     bool run(const ReportPeriod &period) override;
 
     // cincode, coutdate, regno, billno, couttime, days, cuname, roname,

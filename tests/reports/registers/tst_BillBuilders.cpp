@@ -1,8 +1,8 @@
 // The bill report builders over one small fixture, rows worked out by hand:
 // the room- and party-wise bills (sums per bill, inclusive period, missing
 // room or party rows, chooser codes), the outstanding bills (the four
-// variants, 1.00 and 1.01 due, receipts per bill, half-even totals, a
-// database without PendingBills) and the debtor summary.
+// variants, 1.00 and 1.01 due, receipts per bill, half-even totals, the
+// same rows on a database without PendingBills) and the debtor summary.
 
 #include "BillReportBuilder.h"
 #include "CompanyRows.h"
@@ -164,12 +164,15 @@ private slots:
 
     void outstandingWithoutPendingBills()
     {
+        // The builder works out what is due on the period's bills itself, as
+        // PendingBills does: the same rows without the view.
+        OutstandingBillsBuilder withView(*app().gConn, 0, false);
+        QVERIFY2(withView.run(ReportPeriod{dec(10), dec(14)}), qPrintable(withView.error().description));
+        QCOMPARE(withView.rows().size(), 3);
         exec("DROP VIEW PendingBills");
         OutstandingBillsBuilder b(*app().gConn, 0, false);
-        QVERIFY(!b.run(ReportPeriod{dec(10), dec(14)}));
-        QVERIFY(b.error().isError());
-        QVERIFY(b.rows().isEmpty());
-        // Every bill asked for: the view is not read.
+        QVERIFY2(b.run(ReportPeriod{dec(10), dec(14)}), qPrintable(b.error().description));
+        QCOMPARE(texts(b.rows()), texts(withView.rows()));
         OutstandingBillsBuilder all(*app().gConn, 0, true);
         QVERIFY2(all.run(ReportPeriod{dec(10), dec(14)}), qPrintable(all.error().description));
         QCOMPARE(all.rows().size(), 5);

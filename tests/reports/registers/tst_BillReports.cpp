@@ -243,18 +243,19 @@ private slots:
 
     void outstandingWithoutPendingBills()
     {
-        exec("DROP VIEW PendingBills");
+        // What is due is worked out for the period's bills by the report
+        // itself: the same pending bills without the view.
         QPointer<frmOutRep> w = openFor<frmOutRep>("Outstanding Bills", "frmOutRep", "10/12/2026", "14/12/2026");
         QVERIFY(w);
         click(w, "cmdPreview");
-        QCOMPARE(env->dialogs.messages().size(), 1);
-        QVERIFY(env->dialogs.messages()[0].contains("   "));
-        QCOMPARE(previews<frmprv>().size(), 0);
-        QCOMPARE(printed(w), QString("<no print>"));
-        // Every bill asked for: the view is not needed.
-        w->findChild<QCheckBox *>("chkAll")->setChecked(true);
-        click(w, "cmdPreview");
         QCOMPARE(previews<frmprv>().size(), 1);
+        const int pending = previews<frmprv>().last()->rows()->recordCount();
+        QVERIFY(pending > 0);
+        exec("DROP VIEW PendingBills");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(), QStringList());
+        QCOMPARE(previews<frmprv>().size(), 2);
+        QCOMPARE(previews<frmprv>().last()->rows()->recordCount(), pending);
     }
 
     void debtorSummaryInTheSecondGrid()
