@@ -14,13 +14,6 @@ struct DbError;
 // The SQL condition that the rcpt row under `alias` has no allocation line.
 QString ReceiptWithoutLines(const QString &alias);
 
-// What is still due on one bill as PendingBills works it out (the bill's
-// lines with their tax, less the stay's receipts without allocation lines,
-// less the allocations to the bill), as an SQL expression read by the keys
-// alone: `billNo` and `stay` are SQL (columns of the enclosing query, or
-// "?" bound in the order bill, stay, stay, bill, stay). Not rounded.
-QString BillDueSql(const QString &billNo, const QString &stay);
-
 // The stay's advance: the sum of its receipts that have no allocation line
 // (0 when none). False with *error on a database error.
 bool StayAdvance(Connection &conn, qint64 stayKey, double *advance, DbError *error = nullptr);

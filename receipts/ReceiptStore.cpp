@@ -126,8 +126,13 @@ QString ReceiptStore::conflictText()
 bool ReceiptStore::billDue(qint64 billNo, qint64 stay, double *due, DbError *error)
 {
     DbError e;
-    const QVariant v = m_conn.scalar(QStringLiteral("select ") + BillDueSql(QStringLiteral("?"), QStringLiteral("?")),
-                                     {billNo, stay, stay, billNo, stay}, &e);
+    const QVariant v = m_conn.scalar(
+        QStringLiteral("select (select sum(coalesce(amount, 0) + coalesce(lt, 0)) from checkout "
+                       "where billno = ? and regno = ?) "
+                       "- coalesce((select sum(coalesce(Amount, 0)) from rcpt where RegNo = ? and %1), 0) "
+                       "- coalesce((select sum(coalesce(amount, 0)) from rcpt1 where rcptno = ? and regno = ?), 0)")
+            .arg(ReceiptWithoutLines(QStringLiteral("rcpt"))),
+        {billNo, stay, stay, billNo, stay}, &e);
     if (e.isError()) {
         if (error)
             *error = e;

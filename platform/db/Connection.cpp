@@ -422,7 +422,10 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
         db.setDatabaseName(t.database);
         db.setUserName(t.user);
         db.setPassword(t.password);
-        QString options = QStringLiteral("connect_timeout=10");
+        // No JIT compilation: it is planned by estimated cost, and a report's
+        // misestimated joins spend more in compiling (0.5 to 1 s) than the
+        // statement takes to run.
+        QString options = QStringLiteral("connect_timeout=10;options=-cjit=off");
         if (!t.options.isEmpty())
             options += QLatin1Char(';') + t.options;
         db.setConnectOptions(options);

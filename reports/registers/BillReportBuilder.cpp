@@ -21,7 +21,8 @@ QString BillSumsSelect(bool withBillNo)
     return QStringLiteral("SELECT %1, "
                           "SUM(CASE WHEN account = 0 THEN amount ELSE 0 END) AS tariff, "
                           "SUM(lt) AS ltax, "
-                          "SUM(CASE WHEN account <> 0 THEN amount ELSE 0 END) AS others "
+                          "SUM(CASE WHEN account <> 0 THEN amount ELSE 0 END) AS others, "
+                          "SUM(COALESCE(amount, 0) + COALESCE(lt, 0)) AS total "
                           "FROM checkout WHERE coutdate >= ? AND coutdate <= ? GROUP BY %1")
         .arg(keys);
 }

@@ -57,8 +57,9 @@ private:
 
 // The period's bill lines summed per bill, as a sub-select for the bill
 // reports: regno, coutdate, couttime, days (and billno when asked), tariff,
-// ltax, others, with the Null rules of a SUM. Binds two parameters, the
-// first and last day.
+// ltax, others, with the Null rules of a SUM, and total (amount and lt of
+// every line, Null as 0, as PendingBills sums a bill). Binds two
+// parameters, the first and last day.
 QString BillSumsSelect(bool withBillNo);
 
 // A sum of three parts that is Null when one of them is Null.

@@ -27,7 +27,11 @@ bool OutstandingBillsBuilder::run(const ReportPeriod &period)
     m_rows.clear();
     m_error = DbError();
     // The bill's sums come from its own lines, whatever number of receipts
-    // were allocated against the stay.
+    // were allocated against the stay. Unless every bill is asked for, what
+    // is still due is worked out for the period's bills alone, as
+    // PendingBills works it out: the bill's lines (every line of a bill
+    // carries its check-out date), less the stay's receipts without
+    // allocation lines, less the allocations to the bill, to the paisa.
     QString sql = QStringLiteral("SELECT ci.CInCode, b.coutdate, ci.RegNo, b.billno, b.couttime, b.days, "
                                  "cu.Cuname, r.Roname, b.tariff, b.ltax, b.others, a.rcode, a.xTotRcpt FROM (")
                   + BillSumsSelect(true)
@@ -36,6 +40,12 @@ bool OutstandingBillsBuilder::run(const ReportPeriod &period)
                                    "INNER JOIN customer cu ON cu.Cucode = ci.customer "
                                    "LEFT JOIN (SELECT rcode, regno, MAX(amount) AS xTotRcpt FROM rcpt1 "
                                    "GROUP BY rcode, regno) a ON a.regno = b.regno");
+    if (!m_allBills)
+        sql += QStringLiteral(" LEFT JOIN (SELECT RegNo, SUM(COALESCE(Amount, 0)) AS received FROM rcpt WHERE %1 "
+                              "GROUP BY RegNo) rr ON rr.RegNo = b.regno "
+                              "LEFT JOIN (SELECT rcptno, regno, SUM(COALESCE(amount, 0)) AS allocated FROM rcpt1 "
+                              "GROUP BY rcptno, regno) al ON al.rcptno = b.billno AND al.regno = b.regno")
+                   .arg(ReceiptWithoutLines(QStringLiteral("rcpt")));
     QVariantList params{m_conn.bindDate(period.first), m_conn.bindDate(period.last)};
     if (m_partyCode == 0) {
         sql += QStringLiteral(" WHERE cu.Cucode > 0");
@@ -43,12 +53,9 @@ bool OutstandingBillsBuilder::run(const ReportPeriod &period)
         sql += QStringLiteral(" WHERE cu.Cucode = ?");
         params << m_partyCode;
     }
-    if (!m_allBills) {
-        // What is due is worked out for the period's bills alone, by their
-        // keys, rounded to the paisa as PendingBills rounds it.
-        sql += QStringLiteral(" AND CAST(ROUND(CAST(%1 AS NUMERIC), 2) AS DOUBLE PRECISION) > 1")
-                   .arg(BillDueSql(QStringLiteral("b.billno"), QStringLiteral("b.regno")));
-    }
+    if (!m_allBills)
+        sql += QStringLiteral(" AND CAST(ROUND(CAST(b.total - COALESCE(rr.received, 0) - COALESCE(al.allocated, 0) "
+                              "AS NUMERIC), 2) AS DOUBLE PRECISION) > 1");
     sql += QStringLiteral(" ORDER BY b.coutdate, b.billno, ci.CInCode, a.rcode");
     auto rs = m_conn.query(sql, params, &m_error);
     if (!rs)
