@@ -2,6 +2,12 @@
 
 #include "RecordSet.h"
 
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <array>
+#include <iterator>
+
 TransReportBuilder::TransReportBuilder(const Connection &company) : m_conn(company) {}
 
 QStringList TransReportBuilder::columns()
@@ -32,17 +38,70 @@ bool TransReportBuilder::run(const ReportPeriod &period)
                        "WHERE %1 "
                        "ORDER BY t.Tdate, t.TTime NULLS FIRST, t.Tcode")
             .arg(condition);
-    auto rs = m_conn.query(sql, params, &m_error);
-    if (!rs)
+    // Read forward only, each value converted once into what the report
+    // shows, straight into the rows: no result set in between, so a year's
+    // charges are held once. Texts that repeat down a column (rooms, heads,
+    // a status) share one copy.
+    QSqlQuery q(m_conn.database());
+    if (!m_conn.run(q, sql, params, &m_error))
         return false;
-    m_rows = rs->rows();
-    // The rows are this builder's alone from here: converted in place, not
-    // copied away from the result set's.
-    rs.reset();
-    for (QVariantList &row : m_rows) {
-        row[1] = Connection::toDate(row[1]);
-        const QTime time = Connection::toTime(row[2]);
-        row[2] = time.isValid() ? QVariant(time) : QVariant();
+    enum Kind { Whole, Day, Time, Number, Text };
+    static constexpr Kind kinds[] = {Whole, Day, Time, Whole, Text, Text, Whole,
+                                     Text,  Number, Text, Text, Text, Whole, Text};
+    constexpr int count = int(std::size(kinds));
+    constexpr qsizetype kShared = 4096;
+    std::array<QHash<QString, QString>, count> known;
+    std::array<bool, count> sharing;
+    sharing.fill(true);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = q.value(i);
+            if (kinds[i] == Day) {
+                // The period's charges all have a date.
+                row << QVariant(Connection::toDate(v));
+                continue;
+            }
+            if (v.isNull()) {
+                row << QVariant();
+                continue;
+            }
+            switch (kinds[i]) {
+            case Whole:
+                row << QVariant(v.toLongLong());
+                break;
+            case Number:
+                row << QVariant(v.toDouble());
+                break;
+            case Time: {
+                const QTime t = Connection::toTime(v);
+                row << (t.isValid() ? QVariant(t) : QVariant());
+                break;
+            }
+            case Day:  // read above
+            case Text: {
+                QString text = v.toString();
+                if (sharing[i]) {
+                    const auto it = known[i].constFind(text);
+                    if (it != known[i].constEnd())
+                        text = it.value();
+                    else if (known[i].size() < kShared)
+                        known[i].insert(text, text);
+                    else
+                        sharing[i] = false, known[i].clear();
+                }
+                row << QVariant(text);
+                break;
+            }
+            }
+        }
+        m_rows << row;
+    }
+    if (q.lastError().isValid()) {
+        m_error = DbError::other(DbError::CommandError, q.lastError().text());
+        m_rows.clear();
+        return false;
     }
     return true;
 }

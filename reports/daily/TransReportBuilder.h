@@ -8,7 +8,7 @@
 // charge key, the amount and the status):
 //   tcode, tdate, ttime, cincode, regno, roname, persons, acname, amount,
 //   remark, duration, calledno, rc_code, status
-// One statement.
+// One statement, read forward only into the rows.
 //
 //   TransReportBuilder b(*app().gConn);
 //   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
