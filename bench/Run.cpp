@@ -192,10 +192,10 @@ bool scanRows(Connection &conn, const QString &sql, const QVariantList &params, 
     // Read to the end, forward only: the physical limit of one aggregate pass.
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    bool sent = q.prepare(sql);
+    bool sent = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
     for (const QVariant &p : params)
         q.addBindValue(p);
-    if (!sent || !q.exec()) {
+    if (!sent || (!params.isEmpty() && !q.exec())) {
         *error = q.lastError().text();
         return false;
     }
@@ -321,14 +321,13 @@ int benchRun(const QStringList &args)
     // The reports' period: --from and --to, else the first and last day of
     // the charges.
     DbError e;
+    const QDate firstCharge = Connection::toDate(conn.scalar(QStringLiteral("select min(Tdate) from trans"), {}, &e));
+    const QDate lastCharge = Connection::toDate(conn.scalar(QStringLiteral("select max(Tdate) from trans"), {}, &e));
     QDate from, to;
-    for (const auto &[name, day, bound] :
-         {std::tuple{QStringLiteral("from"), &from, QStringLiteral("min")},
-          std::tuple{QStringLiteral("to"), &to, QStringLiteral("max")}}) {
+    for (const auto &[name, day, fallback] : {std::tuple{QStringLiteral("from"), &from, firstCharge},
+                                              std::tuple{QStringLiteral("to"), &to, lastCharge}}) {
         const QString given = a.value(name);
-        *day = given.isEmpty()
-                   ? Connection::toDate(conn.scalar(QStringLiteral("select %1(Tdate) from trans").arg(bound), {}, &e))
-                   : DateFromText(given);
+        *day = given.isEmpty() ? fallback : DateFromText(given);
         if (!given.isEmpty() && !day->isValid()) {
             std::fprintf(stderr, "velmar-bench run: --%s %s is not a date (dd/MM/yyyy)\n", qPrintable(name),
                          qPrintable(given));
@@ -455,14 +454,21 @@ int benchRun(const QStringList &args)
     for (int k = 0; k < repeat; ++k) {
         qint64 rows = 0;
         const double t0 = nowMs();
-        const QVariantList period{conn.bindDate(from), conn.bindDate(to)};
+        // A period that holds every charge is scanned whole: a range
+        // condition would read the table through its date index.
+        const bool whole = from <= firstCharge && to >= lastCharge;
+        const auto within = [whole](const char *column) {
+            return whole ? QString() : QStringLiteral("where %1 between ? and ? ").arg(QLatin1String(column));
+        };
+        const QVariantList period =
+            whole ? QVariantList() : QVariantList{conn.bindDate(from), conn.bindDate(to)};
         if (!scanRows(conn,
-                      QStringLiteral("select RegNo, Tdate, sum(Amount) from trans where Tdate between ? and ? "
-                                     "group by RegNo, Tdate"),
+                      QStringLiteral("select RegNo, Tdate, sum(Amount) from trans %1group by RegNo, Tdate")
+                          .arg(within("Tdate")),
                       period, &rows, &error)
             || !scanRows(conn,
-                         QStringLiteral("select regno, cdate, sum(amount) from checkout where cdate between ? and ? "
-                                        "group by regno, cdate"),
+                         QStringLiteral("select regno, cdate, sum(amount) from checkout %1group by regno, cdate")
+                             .arg(within("cdate")),
                          period, &rows, &error)) {
             std::fprintf(stderr, "velmar-bench run: baseline: %s\n", qPrintable(error));
             return 1;
