@@ -172,47 +172,44 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last, const Sink &si
     const QString isTariff = RoomLineCondition(QStringLiteral("c"));
     DbError e;
 
-    // 1. The stays: open ones arrived by the last day, and those whose bill
-    // has a tariff line or its check-out in the period; with their room.
-    // Each part reads its own index (the open stays, the period's bill
-    // lines by day and by check-out date), so a short period reads few
-    // rows however long the history; a stay found by both comes twice and
-    // is taken once below.
+    // 1. The open stays arrived by the last day, with their room; the stays
+    // of the period's bill lines and departures are read by their keys
+    // after those (4), so a period reads its own rows however long the
+    // history.
     const QString stayColumns = QStringLiteral(
         "SELECT v.cincode, v.regno, v.cdate, v.ctime, v.status, v.tariff, v.orgtariff, v.ltax, "
         "v.eb, v.disc, r.Roname FROM viewcheckin v INNER JOIN roommast r ON v.RoomNo = r.Rocode ");
-    auto stays = m_conn.query(
-        stayColumns + QStringLiteral("WHERE (v.status IS NULL OR v.status = '') AND v.cdate <= ? UNION ALL ")
-            + stayColumns
-            + QStringLiteral("WHERE v.cincode IN (SELECT c.regno FROM checkout c WHERE %1 AND c.cdate BETWEEN ? "
-                             "AND ? UNION SELECT c.regno FROM checkout c WHERE c.coutdate BETWEEN ? AND ?) "
-                             "ORDER BY 1, 2")
-                  .arg(isTariff),
-        {l, f, l, f, l}, &e);
-    if (!stays)
-        return fail(e);
     QHash<qint64, Stay> byKey;
     QList<qint64> openStays;
-    for (bool ok = stays->moveFirst(); ok && !stays->eof(); ok = stays->moveNext()) {
-        Stay s;
-        s.cincode = stays->value(0).toLongLong();
-        s.regno = stays->value(1).toString();
-        s.cdate = Connection::toDate(stays->value(2));
-        s.ctime = Connection::toTime(stays->value(3));
-        const QVariant status = stays->value(4);
-        s.open = status.isNull() || status.toString().isEmpty();
-        s.tariff = num(stays->value(5));
-        s.orgtariff = num(stays->value(6));
-        s.ltax = num(stays->value(7));
-        s.eb = num(stays->value(8));
-        s.disc = num(stays->value(9));
-        s.roname = stays->value(10).toString();
-        if (byKey.contains(s.cincode))
-            continue;
-        byKey.insert(s.cincode, s);
-        if (s.open && s.cdate.isValid())
-            openStays.append(s.cincode);
-    }
+    const auto readStays = [&](RecordSet &stays) {
+        for (bool ok = stays.moveFirst(); ok && !stays.eof(); ok = stays.moveNext()) {
+            Stay s;
+            s.cincode = stays.value(0).toLongLong();
+            s.regno = stays.value(1).toString();
+            s.cdate = Connection::toDate(stays.value(2));
+            s.ctime = Connection::toTime(stays.value(3));
+            const QVariant status = stays.value(4);
+            s.open = status.isNull() || status.toString().isEmpty();
+            s.tariff = num(stays.value(5));
+            s.orgtariff = num(stays.value(6));
+            s.ltax = num(stays.value(7));
+            s.eb = num(stays.value(8));
+            s.disc = num(stays.value(9));
+            s.roname = stays.value(10).toString();
+            if (byKey.contains(s.cincode))
+                continue;
+            byKey.insert(s.cincode, s);
+            if (s.open && s.cdate.isValid())
+                openStays.append(s.cincode);
+        }
+    };
+    auto stays = m_conn.query(
+        stayColumns + QStringLiteral("WHERE (v.status IS NULL OR v.status = '') AND v.cdate <= ? "
+                                     "ORDER BY v.cincode, v.regno"),
+        {l}, &e);
+    if (!stays)
+        return fail(e);
+    readStays(*stays);
 
     // 2. The period's tariff lines with their bill's check-out date and time.
     auto lines = m_conn.query(
@@ -255,7 +252,34 @@ bool DayIncomeBuilder::run(const QDate &first, const QDate &last, const Sink &si
         departuresByDay[b.coutdate.toJulianDay()].append(b);
     }
 
-    // 4. The period's charges per stay, day and account (account 0 and the
+    // 4. The stays of those bill lines and departures not read yet, by
+    // their keys (a few hundred at a time), in key order.
+    QSet<qint64> wanted = departed;
+    for (const QList<BillLine> &day : std::as_const(linesByDay))
+        for (const BillLine &b : day)
+            wanted.insert(b.regno);
+    QList<qint64> keys;
+    for (qint64 key : std::as_const(wanted))
+        if (!byKey.contains(key))
+            keys.append(key);
+    std::sort(keys.begin(), keys.end());
+    constexpr qsizetype chunk = 500;
+    for (qsizetype i = 0; i < keys.size(); i += chunk) {
+        const QList<qint64> part = keys.mid(i, chunk);
+        QVariantList params;
+        for (qint64 key : part)
+            params << key;
+        QStringList marks(part.size(), QStringLiteral("?"));
+        auto more = m_conn.query(stayColumns
+                                     + QStringLiteral("WHERE v.cincode IN (%1) ORDER BY v.cincode, v.regno")
+                                           .arg(marks.join(QLatin1Char(','))),
+                                 params, &e);
+        if (!more)
+            return fail(e);
+        readStays(*more);
+    }
+
+    // 5. The period's charges per stay, day and account (account 0 and the
     // tax heads feed nothing).
     auto charges = m_conn.query(
         QStringLiteral("SELECT RegNo, Tdate, account, SUM(Amount) FROM trans WHERE Tdate BETWEEN ? AND ? "

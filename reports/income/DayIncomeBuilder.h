@@ -14,9 +14,11 @@
 // The day boundary is the setting Options/CheckOutTime, or, when empty,
 // each stay's own check-in time.
 //
-// The build reads a fixed number of statements whatever the period's length
-// (the stays, the period's tariff lines, the period's departures, the
-// period's charges summed per stay, day and account), works the days out in
+// The build reads the open stays, the period's tariff lines, the period's
+// departures, the stays of those lines and departures by their keys (a few
+// hundred per statement) and the period's charges summed per stay, day and
+// account, each through its index, so a short period costs little however
+// long the history kept; it works the days out in
 // memory and hands each row over as it is built: a report sums the rows
 // into its own (one per date, room or weekday), so memory follows the
 // report's size, not stays x days. Nothing is written to the database.
