@@ -3,7 +3,6 @@
 #include "AllWindows.h"
 #include "AppContext.h"
 #include "CaptureRestaurantBills.h"
-#include "Clock.h"
 #include "Launcher.h"
 #include "QtDialogs.h"
 #include "QtPrinters.h"
@@ -24,7 +23,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELMAR_VERSION));
 
     QtDialogs dialogs;
-    Clock clock;
     Launcher launcher;
     QtPrinters printers;
     UserValues userValues;
@@ -33,7 +31,6 @@ int main(int argc, char **argv)
     AppContext context;
     context.programDir = QCoreApplication::applicationDirPath();
     context.dialogs = &dialogs;
-    context.clock = &clock;
     context.launcher = &launcher;
     context.printers = &printers;
     context.userValues = &userValues;

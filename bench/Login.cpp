@@ -3,7 +3,6 @@
 
 #include "BenchDialogs.h"
 #include "BenchTarget.h"
-#include "Clock.h"
 #include "DatabaseFiles.h"
 #include "Dialogs.h"
 #include "IniFile.h"
@@ -61,12 +60,10 @@ bool benchLogin(BenchTarget &target, int repeat, double *ms, QString *error)
         .write(QStringLiteral("SYSTEM"), QStringLiteral("SYSPATH"), list);
 
     BenchDialogs dialogs;
-    Clock clock;
     UserValues userValues(QDir(dir.path()).filePath(QStringLiteral("user.ini")));
     AppContext ctx;
     ctx.programDir = dir.path();
     ctx.dialogs = &dialogs;
-    ctx.clock = &clock;
     ctx.userValues = &userValues;
     ctx.endApplication = [] {};
     AppContext::setCurrent(&ctx);

@@ -6,7 +6,6 @@
 #include "BenchCommands.h"
 #include "BenchDialogs.h"
 #include "BenchTarget.h"
-#include "Clock.h"
 #include "DailyReportWindows.h"
 #include "IncomeReportWindows.h"
 #include "IniFile.h"
@@ -104,11 +103,9 @@ int benchReport(const QStringList &args)
         IniFile(ini).write(QStringLiteral("Options"), key, value);
 
     BenchDialogs dialogs(true);
-    Clock clock;
     AppContext ctx;
     ctx.programDir = folder.path();
     ctx.dialogs = &dialogs;
-    ctx.clock = &clock;
     // The super user, as the login's first user: the registry's rights
     // check lets every report window open.
     ctx.gUserId = QStringLiteral("VELMAR");

@@ -106,7 +106,7 @@ int msg(const QString &text, int style = Msg::OkOnly)
 
 QDateTime now()
 {
-    return app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    return app().now();
 }
 
 bool isInside(const QWidget *w, const QWidget *container)

@@ -32,7 +32,7 @@ ExportFrame buildExportFrame(QWidget *window, const QString &title, int widthTwi
     QObject::connect(exit, &QPushButton::clicked, window, [window] { closeChildWindow(window); });
 
     ExportFrame f;
-    const QString today = FormatDate(app().clock ? app().clock->today() : QDate::currentDate());
+    const QString today = FormatDate(app().today());
     const char *captions[2] = {"Date From", "To"};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromLatin1(captions[i]), window);

@@ -178,8 +178,8 @@ QString EscapeChar(const QString &text, const QString &character, const QString 
     return out + text.mid(from);
 }
 
-TallyPoster::TallyPoster(Connection conn, QString programDir, Dialogs &dialogs)
-    : m_conn(std::move(conn)), m_programDir(std::move(programDir)), m_dialogs(dialogs),
+TallyPoster::TallyPoster(Connection conn, QString programDir, Dialogs &dialogs, const Clock &clock)
+    : m_conn(std::move(conn)), m_programDir(std::move(programDir)), m_dialogs(dialogs), m_clock(clock),
       m_terminal(QSysInfo::machineHostName())
 {
 }
@@ -372,7 +372,7 @@ QString TallyPoster::voucherName(TallyVoucher kind, qint64 key)
 
 QDateTime TallyPoster::now() const
 {
-    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    return m_clock.now();
 }
 
 bool TallyPoster::readSource(TallyVoucher kind, qint64 key, Source *source, DbError *error)
@@ -765,9 +765,7 @@ bool TallyPoster::buildPayment(qint64 receiptCode, QByteArray *request)
 
 TallyPoster appTallyPoster()
 {
-    TallyPoster p(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs);
-    p.setClock(app().clock);
-    return p;
+    return TallyPoster(app().gConn ? *app().gConn : Connection(), app().programDir, *app().dialogs, app().clock());
 }
 
 void ExportMasters() { appTallyPoster().ExportMasters(); }

@@ -56,15 +56,13 @@ struct TallyPostState {
 class TallyPoster {
 public:
     // Works on the company connection, writes its files into the program
-    // folder (whose "Velmar.ini" holds the "Tally" keys) and shows its
-    // messages through the dialogs.
-    TallyPoster(Connection conn, QString programDir, Dialogs &dialogs);
+    // folder (whose "Velmar.ini" holds the "Tally" keys), shows its
+    // messages through the dialogs and times its claims by the clock.
+    TallyPoster(Connection conn, QString programDir, Dialogs &dialogs, const Clock &clock);
 
     // Test hook: another server or time limit.
     void setEndpoint(const TallyEndpoint &endpoint) { m_endpoint = endpoint; }
-    // The clock a claim's time comes from (none: the system's) and the
-    // terminal it names (by default this machine's name).
-    void setClock(const Clock *clock) { m_clock = clock; }
+    // The terminal a claim names (by default this machine's name).
     void setTerminal(const QString &terminal) { m_terminal = terminal; }
 
     // Sends one request file; true only when the package's reply is
@@ -142,7 +140,7 @@ private:
     QString m_programDir;
     Dialogs &m_dialogs;
     TallyEndpoint m_endpoint;
-    const Clock *m_clock = nullptr;
+    const Clock &m_clock;
     QString m_terminal;
 };
 

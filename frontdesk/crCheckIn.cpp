@@ -61,7 +61,7 @@ std::unique_ptr<Report> MakecrCheckInReport(const ReportData &data)
 {
     auto report = std::make_unique<Report>(crCheckInLayout());
     report->setData(data);
-    report->setClock(app().clock);
+    report->setClock(&app().clock());
     const QString programDir = app().programDir;
     report->setSectionFormatHook(QStringLiteral("Section12"), [programDir](ReportSection &section,
                                                                            const ReportRowView &row) {

@@ -193,7 +193,7 @@ void frmABook::SwitchEntryState(bool rest)
     if (rest || !isAdding())
         return;
     // A new booking: its proposed number, arriving and leaving today, now.
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     txtFields(kRegNo)->setText(QString::number(m_proposal));
     txtFields(kArrDate)->setText(FormatDate(now.date()));
     txtFields(kDepDate)->setText(FormatDate(now.date()));

@@ -578,7 +578,7 @@ void frmCheckIn::startNewStay(qint64 proposal)
     const QString number = QString::number(proposal);
     m_boxes.value(kKey)->setText(number);
     m_boxes.value(kRegNo)->setText(number);
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     m_boxes.value(kArrDate)->setText(FormatDate(now.date()));
     m_boxes.value(kArrTime)->setText(FormatTime(now.time()));
 }

@@ -446,7 +446,7 @@ void frmCheckInAdv::Add()
     const QString proposal = QString::number(last + 1);
     m_boxes.value(0)->setText(proposal);
     m_boxes.value(1)->setText(proposal);
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     m_boxes.value(2)->setText(FormatDate(now.date()));
     m_boxes.value(3)->setText(FormatTime(now.time()));
     m_txtBookNo->setFocus();

@@ -103,7 +103,7 @@ QString textOf(const QVariant &v)
 
 QDate today()
 {
-    return AppContext::hasCurrent() && app().clock ? app().clock->today() : QDate::currentDate();
+    return app().today();
 }
 
 // Makes the rooms with an open stay exactly the occupied ones.

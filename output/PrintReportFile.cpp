@@ -109,7 +109,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
     const QString printerName = printerKey.isEmpty() ? QString() : ReadIni(QStringLiteral("Options"), printerKey);
 
     report->setData(data);
-    report->setClock(app().clock);
+    report->setClock(&app().clock());
 
     const bool direct = Val(ReadIni(QStringLiteral("Database"), QStringLiteral("Output"))) != 0;
     if (!direct) {

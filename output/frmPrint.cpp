@@ -301,7 +301,7 @@ bool LogInvoicePrint(int location, int mode, qint64 regNo, Connection *connectio
         ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), QStringLiteral("No database is open."));
         return false;
     }
-    const QDateTime now = ctx.clock->now();
+    const QDateTime now = ctx.now();
     const QTime time(now.time().hour(), now.time().minute());
     DbError error;
     if (!InvoicePrintLog::write(*conn, {now.date(), time, ctx.gUserId, location, mode, regNo}, &error)) {

@@ -663,7 +663,7 @@ void frmLaundry::AddSlip()
     Add();
     if (!isAdding())
         return;
-    const QDateTime now = app().clock->now();
+    const QDateTime now = app().now();
     txtFields(kDateBox)->setText(FormatDate(now.date()));
     txtFields(kTimeBox)->setText(FormatTime(now.time()));
     txtFields(kSlipBox)->setFocus();
@@ -779,7 +779,7 @@ bool frmLaundry::writeBoxesToRow()
     h.tdate = DateFromText(dateText);
     h.ttime = TimeFromText(timeText);
     h.dateText = dateText;
-    h.today = app().clock->today();
+    h.today = app().today();
     // The date is required (the check-out bills a charge by its date); the
     // time may stay empty.
     if (!h.tdate.isValid()) {

@@ -39,7 +39,7 @@ EntryField numberBox(int index, const char *column, const char *label, int left,
 }
 
 // Today as the application's clock reads it.
-QDate today() { return app().clock ? app().clock->today() : QDate::currentDate(); }
+QDate today() { return app().today(); }
 
 }  // namespace
 

@@ -72,7 +72,7 @@ qint64 keyOf(double number)
 bool fromDialogs() { return AppContext::hasCurrent() && app().dialogs; }
 
 // Today as the application's clock reads it.
-QDate today() { return app().clock ? app().clock->today() : QDate::currentDate(); }
+QDate today() { return app().today(); }
 
 } // namespace
 
@@ -373,7 +373,7 @@ void frmTrans::SwitchEntryState(bool rest)
     if (rest || !isAdding())
         return;
     // A new slip: today and now; no stay until a room is chosen.
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     txtFields(kDate)->setText(FormatDate(now.date()));
     txtFields(kTime)->setText(FormatTime(now.time()));
     txtFields(kRegCode)->clear();
@@ -423,7 +423,7 @@ bool frmTrans::writeBoxesToRow()
         return false;
     if (isEditing()) {
         // The last edit's stamp: who, today, now.
-        const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+        const QDateTime now = app().now();
         if (!rs->setValue(QStringLiteral("UserName"), app().gUserId)
             || !rs->setValue(QStringLiteral("DDate"), now.date())
             || !rs->setValue(QStringLiteral("DTime"), now.time())) {
@@ -484,7 +484,7 @@ void frmTrans::deleteConfirmed()
         return;
     }
     const qint64 tcode = currentKey();
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     DbError e;
     switch (Charges::DeleteCharge(*connection(), tcode, {app().gUserId, now.date(), now.time()}, &e)) {
     case Charges::Outcome::NotOpen:

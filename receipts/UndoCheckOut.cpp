@@ -248,7 +248,7 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
         return outcome(R::Failed, QStringLiteral("The stay's bill changed while it was undone: nothing was changed. "
                                                  "Try again."));
 
-    const QDateTime now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
+    const QDateTime now = request.now;
     const QTime nowTime(now.time().hour(), now.time().minute(), now.time().second());
     if (conn.exec(QStringLiteral("update checkin set username = ?, ddate = ?, dtime = ?, status = NULL, UnDate = ?, "
                                  "UnTime = ?, UnBillNo = ? where CInCode = ?"),

@@ -369,7 +369,7 @@ void frmRcpt::SwitchEntryState(bool rest)
         search->setEnabled(false);
     if (rest || !isAdding())
         return;
-    const QDateTime now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = app().now();
     txtFields(kDate)->setText(FormatDate(now.date()));
     txtFields(kTime)->setText(FormatTime(now.time()));
     txtFields(kStay)->clear();

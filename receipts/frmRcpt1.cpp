@@ -70,7 +70,7 @@ QTime timeFromBox(const QString &text)
     return TimeFromText(t);
 }
 
-QDateTime now() { return app().clock ? app().clock->now() : QDateTime::currentDateTime(); }
+QDateTime now() { return app().now(); }
 
 void msg(const QString &text) { app().dialogs->msgBox(text, Msg::OkOnly, QString()); }
 

@@ -68,7 +68,7 @@ void frmUndo::UndoStay()
     request.checkOutDate = box("txtCoutDt")->text();
     request.checkOutTime = box("txtCOutTm")->text();
     request.userId = app().gUserId;
-    request.now = app().clock ? app().clock->now() : QDateTime::currentDateTime();
+    request.now = app().now();
     const UndoResult result = UndoCheckOut::Run(*conn, request);
     if (result.outcome == UndoResult::Failed)
         ShowErrorBox(result.message);

@@ -214,7 +214,7 @@ ReportForm::~ReportForm() = default;
 
 QDate ReportForm::today()
 {
-    return app().clock ? app().clock->today() : QDate::currentDate();
+    return app().today();
 }
 
 QLineEdit *ReportForm::box(int index) const
@@ -266,7 +266,7 @@ std::shared_ptr<Report> ReportForm::layoutObject()
         if (!f.open(QIODevice::ReadOnly) || !layout.fromXml(QString::fromUtf8(f.readAll()), &error))
             qFatal("%s layout: %s", qPrintable(m_setup.layoutResource), qPrintable(error));
         report = std::make_shared<Report>(layout);
-        report->setClock(app().clock);
+        report->setClock(&app().clock());
     }
     return report;
 }

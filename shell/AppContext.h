@@ -3,6 +3,8 @@
 // login fills it, every window reads it; a new login replaces the login
 // values. Nothing else in the application is global.
 
+#include "Clock.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -13,7 +15,6 @@ class Connection;
 class QVariant;
 class RecordSet;
 class Dialogs;
-class Clock;
 class Launcher;
 class Printers;
 class UserValues;
@@ -40,9 +41,15 @@ public:
     QString iniPath() const;
     QString programFile(const QString &name) const;
 
+    // "Today" and "now" of the business: the system clock unless a test
+    // sets another (not owned; null sets the system clock again).
+    const Clock &clock() const { return *m_clock; }
+    void setClock(const Clock *clock) { m_clock = clock ? clock : &m_systemClock; }
+    QDateTime now() const { return m_clock->now(); }
+    QDate today() const { return m_clock->today(); }
+
     // Services the windows reach the desktop through. Not owned.
     Dialogs *dialogs = nullptr;
-    Clock *clock = nullptr;
     Launcher *launcher = nullptr;
     Printers *printers = nullptr;
     UserValues *userValues = nullptr;
@@ -81,6 +88,8 @@ public:
 
 private:
     static AppContext *s_current;
+    Clock m_systemClock;
+    const Clock *m_clock = &m_systemClock;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<Calculator> m_calculator;
 };

@@ -154,7 +154,7 @@ void frmLogon::Form_Load()
     ctx.gSysPath = ReadIni(QStringLiteral("SYSTEM"), QStringLiteral("SYSPATH"));
     txtUID->setText(GetUserValue(QStringLiteral("User"), QStringLiteral("UsId")));
     txtPWD->setText(GetUserValue(QStringLiteral("User"), QStringLiteral("Pwd")));
-    DTPicker1->setDate(ctx.clock->today());
+    DTPicker1->setDate(ctx.today());
     if (!txtUID->text().isEmpty())
         Check1->setChecked(true);
     m_firstActivation = true;

@@ -454,8 +454,7 @@ void frmMenu::applyActivation()
     // 3. Company and user panels (and the date, which may have turned).
     panelCompany->setText(app().gCompanyName);
     panelUser->setText(QStringLiteral("User : ") + app().gUserId);
-    if (app().clock)
-        panelDate->setText(app().clock->today().toString(QStringLiteral("dd/MM/yyyy")));
+    panelDate->setText(app().today().toString(QStringLiteral("dd/MM/yyyy")));
     updateKeyPanels();
 
     // 4. Banner colours from the skin.

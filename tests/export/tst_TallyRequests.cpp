@@ -102,7 +102,7 @@ class tst_TallyRequests : public QObject {
 
     TallyPoster poster()
     {
-        TallyPoster p(conn(), env->dir(), env->dialogs);
+        TallyPoster p(conn(), env->dir(), env->dialogs, env->clock);
         p.setEndpoint({tally->url(), 5000});
         return p;
     }
@@ -133,7 +133,8 @@ class tst_TallyRequests : public QObject {
             if (!c.open())
                 return;
             FakeDialogs dialogs;
-            TallyPoster p(c, dir, dialogs);
+            const Clock clock;
+            TallyPoster p(c, dir, dialogs, clock);
             p.setEndpoint({url, 60000});
             p.setTerminal(terminal);
             *result = p.PostBillVoucher(billNo);
@@ -483,7 +484,7 @@ private slots:
         QFETCH(bool, result);
         tally->reply = reply;
         tally->answer = mode != 1;
-        TallyPoster p(conn(), env->dir(), env->dialogs);
+        TallyPoster p(conn(), env->dir(), env->dialogs, env->clock);
         p.setEndpoint({mode == 2 ? FakeTally::deadUrl() : tally->url(), 700});
         QCOMPARE(p.PostBillVoucher(45), result);
         QCOMPARE(env->dialogs.messages().size(), 1);
@@ -505,10 +506,9 @@ private slots:
     void timeOutLeavesTheVoucherUncertain()
     {
         tally->delayMs = 3000;
-        TallyPoster p(conn(), env->dir(), env->dialogs);
+        TallyPoster p(conn(), env->dir(), env->dialogs, env->clock);
         p.setEndpoint({tally->url(), 1000});
         p.setTerminal("DESK1");
-        p.setClock(&env->clock);
         QVERIFY(!p.PostBillVoucher(45));
         QCOMPARE(env->dialogs.messages(),
                  QStringList{"9000 / Tally did not answer within 1 seconds. Tally may hold voucher 45 (Bill 45): it is "
@@ -524,7 +524,7 @@ private slots:
 
         // Another terminal is told, and sends nothing.
         FakeDialogs other;
-        TallyPoster desk2(conn(), env->dir(), other);
+        TallyPoster desk2(conn(), env->dir(), other, env->clock);
         desk2.setEndpoint({tally->url(), 1000});
         other.answer(Msg::No);
         QVERIFY(!desk2.PostBillVoucher(45));
@@ -588,7 +588,7 @@ private slots:
                  qPrintable(e.description));
 
         FakeDialogs shown;
-        TallyPoster second(desk2, env->dir(), shown);
+        TallyPoster second(desk2, env->dir(), shown, env->clock);
         second.setEndpoint({tally->url(), 5000});
         TallyPostState state;
         QVERIFY(second.stateOf(TallyVoucher::Bill, 45, &state, &e));
