@@ -83,6 +83,7 @@ bool BenchTarget::writeOptions(const QMap<QString, QString> &options, QString *e
             *error = QStringLiteral("cannot write %1=%2 into %3").arg(it.key(), it.value(), ini.path());
             return false;
         }
+    m_context.readOptions();
     return true;
 }
 
@@ -97,6 +98,8 @@ bool BenchTarget::open(Connection *connection, QString *error, bool *lost)
             *lost = e.connectionLost() || (m_postgres && e.cannotOpen());
         return false;
     }
+    // The hotel's options, as a login reads them.
+    m_context.readOptions();
     return true;
 }
 

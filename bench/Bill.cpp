@@ -12,7 +12,6 @@
 #include "PrintReportFile.h"
 #include "RecordSet.h"
 #include "Report.h"
-#include "SharedProcs.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -162,10 +161,10 @@ int benchBill(const QStringList &args)
     LookedUpStay stay;
     if (!lookUp(conn, key, &stay, &error))
         return refuse(command, error);
-    const BillSettings settings = BillSnapshotLoader::ReadSettings();
+    const BillSettings settings = BillSnapshotLoader::Settings(app().options);
     LookedUpBoxes boxes;
     if (!FillBoxesAsLookup(conn, stay.stay, day, time, stay.undoneBillNo, settings.checkOutTime,
-                           ReadIni(QStringLiteral("Options"), QStringLiteral("LastDayHours")), &boxes, &error))
+                           app().options.lastDayHours, &boxes, &error))
         return refuse(command, error);
     // What the clerk types over the lookup's boxes.
     BillWindowInputs &in = boxes.window;
@@ -202,7 +201,7 @@ int benchBill(const QStringList &args)
     request.holder = stay.holder;
     request.holdAddr = stay.holdAddr;
     request.previewed = shown.bill;
-    const BillPostingResult result = BillPosting(conn).post(request);
+    const BillPostingResult result = BillPosting(conn).post(request, app().options);
     if (!result.ok())
         return refuse(command, result.message);
     if (result.billNoMoved)

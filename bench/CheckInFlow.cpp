@@ -1,10 +1,10 @@
 #include "CheckInFlow.h"
 
+#include "AppContext.h"
 #include "CheckInTariff.h"
 #include "Connection.h"
 #include "Convert.h"
 #include "LuxuryTax.h"
-#include "SharedProcs.h"
 
 CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
 {
@@ -14,13 +14,10 @@ CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
         out.message = message;
         return out;
     };
-    const QString options = QStringLiteral("Options");
     CheckInTariffInput in;
     in.rules = r.fromBooking ? CheckInRules::Booking : CheckInRules::WalkIn;
     in.state = TariffEntryState::Adding;
-    in.settings.fixLuxTax = Val(ReadIni(options, QStringLiteral("FixLuxTax")));
-    in.settings.taxOnPublish = Val(ReadIni(options, QStringLiteral("TaxOnPublish")));
-    in.settings.taxOnRoomTariff = Val(ReadIni(options, QStringLiteral("TaxOnRoomTariff")));
+    in.settings = TariffSettings::Of(app().options);
     QString readError;
     in.room = CheckInTariff::readRoom(conn, r.roomName, &readError);
     if (!readError.isEmpty())

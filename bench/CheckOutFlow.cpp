@@ -1,10 +1,10 @@
 #include "CheckOutFlow.h"
 
+#include "AppContext.h"
 #include "BillPosting.h"
 #include "BillSnapshot.h"
 #include "Connection.h"
 #include "Convert.h"
-#include "SharedProcs.h"
 #include "StayReceipts.h"
 #include "UndoneBill.h"
 
@@ -55,13 +55,9 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
                                  const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
                                  qint64 undoneBillNo)
 {
-    // The settings file is read once per process (the window reads it at
-    // each step; the values do not change during a run).
-    const QString options = QStringLiteral("Options");
-    static const BillSettings settings = BillSnapshotLoader::ReadSettings();
-    static const double roomStatusAv = Val(ReadIni(options, QStringLiteral("RoomStatusAv")));
-    static const double capKorvo = Val(ReadIni(options, QStringLiteral("CapKorvoBeforeCheckOut")));
-    static const QString lastDayHours = ReadIni(options, QStringLiteral("LastDayHours"));
+    // The options the company's opening read, as the window has them.
+    const HotelOptions &options = app().options;
+    const BillSettings settings = BillSnapshotLoader::Settings(options);
 
     CheckOutOutcome out;
     auto fail = [&out](CheckOutOutcome::Kind kind, const QString &message) {
@@ -71,7 +67,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     };
     QString message;
     LookedUpBoxes boxes;
-    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, settings.checkOutTime, lastDayHours, &boxes,
+    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, settings.checkOutTime, options.lastDayHours, &boxes,
                            &message))
         return fail(CheckOutOutcome::Failed, message);
     const qint64 proposal = boxes.billNo;
@@ -101,7 +97,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.proposedBillNo = boxes.billNoKept ? 0 : proposal;   // a kept number never moves
     request.customer = stay.customer;
     request.previewed = preview.bill;
-    const BillPostingResult result = BillPosting(conn).post(request, settings, capKorvo, roomStatusAv);
+    const BillPostingResult result = BillPosting(conn).post(request, options);
     if (result.outcome == BillPostingResult::Failed)
         return fail(CheckOutOutcome::Failed, result.message);
     if (!result.ok())

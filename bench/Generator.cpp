@@ -8,7 +8,6 @@
 #include "ItemSlip.h"
 #include "LuxuryTax.h"
 #include "ReceiptStore.h"
-#include "SharedProcs.h"
 #include "StayDays.h"
 #include "StayStore.h"
 #include "TariffChange.h"
@@ -20,8 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString Options = QStringLiteral("Options");
 
 struct GroupRow {
     const char *name;
@@ -64,7 +61,7 @@ Generator::Generator(Connection &connection, const GenerateOptions &options)
          [this](const QDate &, QString *error) {
              // With RoomStatusAv other than 1 a check-out leaves its room "not
              // ready"; housekeeping readies it for the next morning.
-             if (Val(ReadIni(Options, QStringLiteral("RoomStatusAv"))) == 1)
+             if (app().options.roomStatusAv == 1)
                  return true;
              return step(m_conn, QStringLiteral("update roommast set flag = '' where flag = 'N'"), {}, error);
          }},

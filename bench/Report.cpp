@@ -121,6 +121,7 @@ int benchReport(const QStringList &args)
     }
     ctx.gConn = conn;
     ctx.gConnStr = target.target();
+    ctx.readOptions();
 
     QMdiArea workspace;
     ctx.windows().setWorkspace(&workspace);

@@ -95,8 +95,9 @@ template <class Builder, class... Args> ReportRun report(QString options, Args..
 
 ReportRun incomeReport(IncomeReportBuilder::Report which, bool lastDayOnly = false)
 {
-    return report([which](Connection &conn) { return std::make_unique<IncomeReportBuilder>(conn, which); }, {},
-                  lastDayOnly);
+    return report(
+        [which](Connection &conn) { return std::make_unique<IncomeReportBuilder>(conn, app().options, which); }, {},
+        lastDayOnly);
 }
 
 // One of the cash reports over the whole days of the period (all parties).
@@ -115,7 +116,7 @@ std::vector<std::pair<QString, ReportRun>> dailyReportBuilders()
              // The year's last day beside the day before and its month to date.
              FlashBuilder::Options o;
              o.compareDate = to.addDays(-1);
-             FlashBuilder b(conn, o);
+             FlashBuilder b(conn, app().options, o);
              if (!b.run(ReportPeriod{to, to})) {
                  *error = b.error().description;
                  return false;
@@ -215,7 +216,7 @@ bool scanRows(Connection &conn, const QString &sql, const QVariantList &params, 
 // so the company stays as it was.
 bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
 {
-    const BillSettings settings = BillSnapshotLoader::ReadSettings();
+    const BillSettings settings = BillSnapshotLoader::Settings(app().options);
     DbError e;
     Transaction outer(conn);
     if (!outer.isActive()) {

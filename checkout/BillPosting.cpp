@@ -3,9 +3,9 @@
 #include "BillSnapshot.h"
 #include "Connection.h"
 #include "Convert.h"
+#include "HotelOptions.h"
 #include "Numbering.h"
 #include "RecordSet.h"
-#include "SharedProcs.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -82,12 +82,10 @@ bool BillPosting::ParseBillNumber(const QString &text, qint64 *number)
     return true;
 }
 
-BillPostingResult BillPosting::post(const BillPostingRequest &request)
+BillPostingResult BillPosting::post(const BillPostingRequest &request, const HotelOptions &options)
 {
-    const QString options = QStringLiteral("Options");
-    return post(request, BillSnapshotLoader::ReadSettings(),
-                Val(ReadIni(options, QStringLiteral("CapKorvoBeforeCheckOut"))),
-                Val(ReadIni(options, QStringLiteral("RoomStatusAv"))));
+    return post(request, BillSnapshotLoader::Settings(options), options.capKorvoBeforeCheckOut,
+                options.roomStatusAv);
 }
 
 BillPostingResult BillPosting::post(const BillPostingRequest &request, const BillSettings &settings,

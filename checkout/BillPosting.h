@@ -12,6 +12,7 @@
 #include <optional>
 
 class Connection;
+struct HotelOptions;
 
 struct BillPostingRequest {
     qint64 stayKey = 0;        // txtRegCode; 0: no stay loaded
@@ -79,8 +80,8 @@ public:
     // "Bill No.": a whole number above 0 (blanks around it ignored).
     static bool ParseBillNumber(const QString &text, qint64 *number);
 
-    // Posts with the settings of the application's settings file.
-    BillPostingResult post(const BillPostingRequest &request);
+    // Posts by the hotel's options.
+    BillPostingResult post(const BillPostingRequest &request, const HotelOptions &options);
     // Posts with the settings given ("CapKorvoBeforeCheckOut" and
     // "RoomStatusAv" as numbers).
     BillPostingResult post(const BillPostingRequest &request, const BillSettings &settings,

@@ -2,8 +2,8 @@
 
 #include "Connection.h"
 #include "Convert.h"
+#include "HotelOptions.h"
 #include "RecordSet.h"
-#include "SharedProcs.h"
 #include "StayReceipts.h"
 
 namespace {
@@ -25,21 +25,14 @@ double number(const QVariant &v)
 
 } // namespace
 
-BillSettings BillSnapshotLoader::ReadSettings()
+BillSettings BillSnapshotLoader::Settings(const HotelOptions &options)
 {
-    const QString options = QStringLiteral("Options");
     BillSettings s;
-    s.checkOutTime = ReadIni(options, QStringLiteral("CheckOutTime"));
-    s.taxOnPublish = Val(ReadIni(options, QStringLiteral("TaxOnPublish")));
-    s.staxOnExtBed = Val(ReadIni(options, QStringLiteral("STax_on_ExtBed")));
-    s.roundSTax = Val(ReadIni(options, QStringLiteral("Round_STax")));
+    s.checkOutTime = options.checkOutTime;
+    s.taxOnPublish = options.taxOnPublish;
+    s.staxOnExtBed = options.staxOnExtBed;
+    s.roundSTax = options.roundSTax;
     return s;
-}
-
-bool BillSnapshotLoader::Load(Connection &connection, qint64 stayKey, const BillWindowInputs &window,
-                              BillSnapshot *snapshot, QString *error)
-{
-    return Load(connection, stayKey, window, ReadSettings(), snapshot, error);
 }
 
 bool BillSnapshotLoader::Load(Connection &conn, qint64 stayKey, const BillWindowInputs &window,

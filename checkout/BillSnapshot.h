@@ -8,19 +8,16 @@
 #include "BillEngine.h"
 
 class Connection;
+struct HotelOptions;
 
 class BillSnapshotLoader {
 public:
-    // The settings of the application's settings file.
-    static BillSettings ReadSettings();
+    // The bill's settings among the hotel's options.
+    static BillSettings Settings(const HotelOptions &options);
 
     // Fills *snapshot for the stay `stayKey` (checkin.CInCode). A stay that
     // does not exist leaves snapshot->stay.found false (not an error). False
     // with *error on a database error.
-    static bool Load(Connection &connection, qint64 stayKey, const BillWindowInputs &window,
-                     BillSnapshot *snapshot, QString *error = nullptr);
-
-    // Load with the settings given instead of the settings file.
     static bool Load(Connection &connection, qint64 stayKey, const BillWindowInputs &window,
                      const BillSettings &settings, BillSnapshot *snapshot, QString *error = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "StayDays.h"
 
 #include "Convert.h"
-#include "SharedProcs.h"
+#include "HotelOptions.h"
 
 #include <cmath>
 
@@ -55,9 +55,9 @@ StayDaysResult StayDays::Recount(const StayDaysInput &input)
     return result;
 }
 
-StayDaysResult StayDays::RecountWithSettings(StayDaysInput input)
+StayDaysResult StayDays::RecountWithSettings(StayDaysInput input, const HotelOptions &options)
 {
-    input.checkOutTimeSetting = ReadIni(QStringLiteral("Options"), QStringLiteral("CheckOutTime"));
-    input.lastDayHoursSetting = ReadIni(QStringLiteral("Options"), QStringLiteral("LastDayHours"));
+    input.checkOutTimeSetting = options.checkOutTime;
+    input.lastDayHoursSetting = options.lastDayHours;
     return Recount(input);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTime>
 
+struct HotelOptions;
+
 struct StayDaysInput {
     // The window's boxes as they read now.
     QString checkInDate;   // txtCInDt
@@ -51,6 +53,6 @@ public:
     // window, when the check-out time is later than the hour.
     static StayDaysResult Recount(const StayDaysInput &input);
 
-    // Recount with the settings read from the application's settings file.
-    static StayDaysResult RecountWithSettings(StayDaysInput input);
+    // Recount with the settings of the hotel's options.
+    static StayDaysResult RecountWithSettings(StayDaysInput input, const HotelOptions &options);
 };

@@ -347,7 +347,7 @@ void frmCheckOut::buildUi()
 
 void frmCheckOut::load()
 {
-    if (Val(ReadIni(QStringLiteral("Options"), QStringLiteral("CapKorvoBeforeCheckOut"))) != 0)
+    if (app().options.capKorvoBeforeCheckOut != 0)
         msg(QStringLiteral("Please Update Korvo and Sonrik Data before Check-Out"));
     Connection *conn = company();
     if (!conn)
@@ -677,7 +677,7 @@ void frmCheckOut::RecountDays()
     in.checkOutDate = box("txtCoutDt")->text();
     in.checkOutTime = box("txtCOutTm")->text();
     in.daysText = box("txtDays")->text();
-    const StayDaysResult r = StayDays::RecountWithSettings(in);
+    const StayDaysResult r = StayDays::RecountWithSettings(in, app().options);
     if (!r.apply)
         return;
     box("txtDays")->setText(r.daysText);
@@ -741,7 +741,8 @@ void frmCheckOut::CalcBill()
     }
     BillSnapshot snapshot;
     QString error;
-    if (!BillSnapshotLoader::Load(*conn, m_loadedKey, in, &snapshot, &error)) {
+    if (!BillSnapshotLoader::Load(*conn, m_loadedKey, in, BillSnapshotLoader::Settings(app().options), &snapshot,
+                                  &error)) {
         ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), error);
         return;
     }
@@ -824,7 +825,7 @@ void frmCheckOut::PostBill()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BillPosting posting(*conn);
-    const BillPostingResult result = posting.post(request);
+    const BillPostingResult result = posting.post(request, app().options);
     QApplication::restoreOverrideCursor();
     if (!result.ok()) {
         ShowErrorBox(result.message);

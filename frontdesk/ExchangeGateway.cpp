@@ -2,13 +2,18 @@
 
 #include "AppContext.h"
 #include "Connection.h"
-#include "Convert.h"
 #include "ExchangeConnection.h"
-#include "SharedProcs.h"
+
+ExchangeGateway::ExchangeGateway() : ExchangeGateway(app().options, app().programDir) {}
+
+ExchangeGateway::ExchangeGateway(const HotelOptions &options, QString programDir)
+    : m_options(&options), m_programDir(std::move(programDir))
+{
+}
 
 bool ExchangeGateway::LineLockingOn() const
 {
-    return Val(ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXLockSupport"))) != 0;
+    return m_options->epabxLockSupport != 0;
 }
 
 bool ExchangeGateway::WriteLineRequest(const QString &room, const QString &guest, const QString &action,
@@ -19,10 +24,10 @@ bool ExchangeGateway::WriteLineRequest(const QString &room, const QString &guest
             *error = text;
         return false;
     };
-    const QString file = ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXFile"));
+    const QString file = m_options->epabxFile;
     if (file.trimmed().isEmpty())
         return fail(QStringLiteral("The telephone exchange database is not set ([Options] EPABXFile)."));
-    Connection conn(ExchangeConnectionString(file), app().programDir);
+    Connection conn(ExchangeConnectionString(file), m_programDir);
     DbError e;
     if (!conn.open(&e))
         return fail(e.description.isEmpty()

@@ -4,9 +4,11 @@
 // bars it). The exchange's software acts on the rows; we only append them.
 //
 // The switch ([Options] "EPABXLockSupport", a number) and the file
-// ([Options] "EPABXFile") are read from "Velmar.ini" at each request, so a
-// changed setting counts at once. Each request opens its own connection and
-// closes it again.
+// ([Options] "EPABXFile") come from the hotel's options as they are at each
+// request, so a saved change counts at once. Each request opens its own
+// connection and closes it again.
+
+#include "HotelOptions.h"
 
 #include <QString>
 
@@ -15,8 +17,11 @@ public:
     static constexpr const char *Unlock = "UNLOCK";
     static constexpr const char *Lock = "LOCK";
 
-    // Reads the settings of the program folder of the application context.
-    ExchangeGateway() = default;
+    // By the application context's options and program folder.
+    ExchangeGateway();
+    // By the options given (kept by reference, not copied); a relative file
+    // is taken in programDir.
+    ExchangeGateway(const HotelOptions &options, QString programDir);
 
     // Whether line requests are switched on: "EPABXLockSupport" read as a
     // number (missing or no leading number: 0) is not 0.
@@ -27,4 +32,8 @@ public:
     // be opened, or the insert fails; nothing is swallowed.
     bool WriteLineRequest(const QString &room, const QString &guest, const QString &action,
                           QString *error = nullptr) const;
+
+private:
+    const HotelOptions *m_options;
+    QString m_programDir;
 };

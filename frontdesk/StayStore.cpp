@@ -1,5 +1,6 @@
 #include "StayStore.h"
 
+#include "AppContext.h"
 #include "CheckInTariff.h"
 #include "Connection.h"
 #include "Numbering.h"
@@ -167,7 +168,12 @@ QString StayStore::TemporaryCompositePath(const QString &stem)
 }
 
 StayStore::StayStore(Connection &connection, ExchangeGateway exchange)
-    : m_conn(connection), m_exchange(exchange)
+    : StayStore(connection, app().options, std::move(exchange))
+{
+}
+
+StayStore::StayStore(Connection &connection, const HotelOptions &options, ExchangeGateway exchange)
+    : m_conn(connection), m_options(options), m_exchange(std::move(exchange))
 {
 }
 
@@ -383,9 +389,7 @@ bool StayStore::releaseRoom(qint64 roomno, DbError *error)
     // As the check-out leaves a room: available with "RoomStatusAv" 1,
     // else not ready. A room another open stay still holds stays occupied;
     // a room set otherwise meanwhile (maintenance) keeps its state.
-    const QString flag = Val(ReadIni(QStringLiteral("Options"), QStringLiteral("RoomStatusAv"))) == 1
-                             ? QString()
-                             : QStringLiteral("N");
+    const QString flag = m_options.roomStatusAv == 1 ? QString() : QStringLiteral("N");
     return m_conn.exec(QStringLiteral("update roommast set flag = ? where Rocode = ? and flag = 'O' and not exists "
                                       "(select 1 from checkin where roomno = ? and ")
                            + OpenStay + QStringLiteral(")"),

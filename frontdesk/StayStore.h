@@ -71,8 +71,11 @@ struct StoreResult {
 
 class StayStore {
 public:
-    // Works on the connection given; line requests through the gateway.
+    // Works on the connection given by the application context's options;
+    // line requests through the gateway.
     explicit StayStore(Connection &connection, ExchangeGateway exchange = ExchangeGateway());
+    // The same by the options given (kept by reference, not copied).
+    StayStore(Connection &connection, const HotelOptions &options, ExchangeGateway exchange);
 
     // Whether the per-user value "MenualREGNo" turns manual numbering on:
     // exactly "Yes".
@@ -171,5 +174,6 @@ private:
                              const QString &failure, const QString &gone);
 
     Connection &m_conn;
+    const HotelOptions &m_options;
     ExchangeGateway m_exchange;
 };

@@ -93,11 +93,6 @@ bool isPlainNumber(const QString &text)
     return plain.match(text).hasMatch();
 }
 
-double optionNumber(const char *key)
-{
-    return Val(ReadIni(QStringLiteral("Options"), QString::fromLatin1(key)));
-}
-
 Connection *company()
 {
     Connection *conn = app().gConn.get();
@@ -826,7 +821,7 @@ bool frmCheckIn::checkEntry(bool personsReported)
                           box);
     }
     const QString disc = m_boxes.value(kDisc)->text();
-    if (optionNumber("RefError") != 0 && m_boxes.value(kReference)->text().isEmpty() && !disc.isEmpty()
+    if (app().options.refError != 0 && m_boxes.value(kReference)->text().isEmpty() && !disc.isEmpty()
         && Val(disc) > 0)
         return refuse(QStringLiteral("Please Entry Reference Name To Continue..."), m_boxes.value(kReference),
                       Msg::Critical);
@@ -997,9 +992,7 @@ bool frmCheckIn::runTariff(int trigger, bool *personsReported)
     CheckInTariffInput in;
     in.rules = CheckInRules::WalkIn;
     in.state = mbAddNewFlag ? TariffEntryState::Adding : TariffEntryState::Editing;
-    in.settings.fixLuxTax = optionNumber("FixLuxTax");
-    in.settings.taxOnPublish = optionNumber("TaxOnPublish");
-    in.settings.taxOnRoomTariff = optionNumber("TaxOnRoomTariff");
+    in.settings = TariffSettings::Of(app().options);
     const TariffBoxWidgets boxes{m_boxes.value(kPersons), m_boxes.value(kDisc),     m_boxes.value(kTariff),
                                  m_boxes.value(kTax),     m_boxes.value(kExtraBed), m_txtTariff};
     const CheckInTariffResult out =
@@ -1067,7 +1060,7 @@ void frmCheckIn::guestLookup()
             msg(QStringLiteral("Special Pref. : ") + pref);
         return;
     }
-    if (optionNumber("SaveGuestName") == 1)
+    if (app().options.saveGuestName == 1)
         return;   // added quietly on leaving "City"
     if (msg(QStringLiteral("New Guest ? Would you like to Add Details ?"), Msg::YesNo) != Msg::Yes)
         return;
@@ -1078,7 +1071,7 @@ void frmCheckIn::guestLookup()
 
 void frmCheckIn::quietGuestAddition()
 {
-    if (!mbAddNewFlag || optionNumber("SaveGuestName") != 1)
+    if (!mbAddNewFlag || app().options.saveGuestName != 1)
         return;
     const QString name = m_boxes.value(kGuest)->text();
     if (name.trimmed().isEmpty())

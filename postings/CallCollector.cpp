@@ -145,7 +145,6 @@ bool CallCollector::Collect(const QString &file)
 {
     return RunAndShowCollection([&file](Connection &company) {
         return CallCollector(company, app().programDir)
-            .collect(file, ReadIni(QStringLiteral("Options"), QStringLiteral("TelAddPerc")),
-                     ReadIni(QStringLiteral("Options"), QStringLiteral("TelAddLPerc")));
+            .collect(file, app().options.telAddPerc, app().options.telAddLPerc);
     });
 }

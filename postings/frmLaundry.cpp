@@ -63,7 +63,7 @@ QString noLinesText()
 
 bool frmLaundry::laundryOnly()
 {
-    return Val(ReadIni(QStringLiteral("Options"), QStringLiteral("ShowOnlyLaundry"))) == 1;
+    return app().options.showOnlyLaundry == 1;
 }
 
 EntryFormParams frmLaundry::parameters()

@@ -25,6 +25,8 @@
 // as the shortest plain decimal text (NumText); only the slab tax is rounded,
 // to 2 decimals with a half going to the even digit.
 
+#include "HotelOptions.h"
+
 #include <QString>
 
 #include <functional>
@@ -65,12 +67,16 @@ struct RoomTariffRow {
     QString flag;                            // '' available, 'O', 'N', 'M', 'R'
 };
 
-// Section "Options" of "Velmar.ini", each key read by the window as a number
-// (ReadIni then Val) at the moment it asks; a missing key is 0.
+// The tariff's keys of the hotel's options.
 struct TariffSettings {
     double fixLuxTax = 0;       // not 0: the tax is the room's lt1/lt2/lt3, no slabs
     double taxOnPublish = 0;    // not 0: the tax is reckoned on the published tariff
     double taxOnRoomTariff = 0; // not 0: the slab of the tariff itself, else of tariff/persons
+
+    static TariffSettings Of(const HotelOptions &options)
+    {
+        return {options.fixLuxTax, options.taxOnPublish, options.taxOnRoomTariff};
+    }
 };
 
 // The boxes' texts as the window shows them.

@@ -2,6 +2,7 @@
 
 #include "Calculator.h"
 #include "Connection.h"
+#include "IniFile.h"
 #include "RecordSet.h"
 #include "WindowRegistry.h"
 
@@ -28,6 +29,8 @@ AppContext &AppContext::current()
 
 void AppContext::setCurrent(AppContext *context) { s_current = context; }
 bool AppContext::hasCurrent() { return s_current != nullptr; }
+
+void AppContext::readOptions() { options = HotelOptions::Read(IniFile(iniPath())); }
 
 QString AppContext::iniPath() const { return programFile(QStringLiteral("Velmar.ini")); }
 

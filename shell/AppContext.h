@@ -4,6 +4,7 @@
 // values. Nothing else in the application is global.
 
 #include "Clock.h"
+#include "HotelOptions.h"
 
 #include <QDate>
 #include <QHash>
@@ -79,6 +80,11 @@ public:
     QString gMenuRights;
     QString gCompanyName;
     QString gCompanyAdd3;
+
+    // The hotel's [Options] as the login read them (System Parameters'
+    // save reads them again).
+    HotelOptions options;
+    void readOptions();
 
     // Shared report result sets.
     std::shared_ptr<RecordSet> gRs, gRs2, gRs3, gRs4;

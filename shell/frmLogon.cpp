@@ -375,6 +375,7 @@ void frmLogon::cmdOK_Click()
     ctx.gUserId = newUser;
     ctx.gUserRights = newUserRights;
     ctx.gMenuRights = newMenuRights;
+    ctx.readOptions();
     user.reset();
 
     // 8-9. The saved login and the company's name.

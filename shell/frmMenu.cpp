@@ -400,8 +400,7 @@ void frmMenu::Form_Load()
 
     // 6. The information window at start, when the settings ask for it.
     loadStep([] {
-        if (Val(ReadIni(QStringLiteral("Options"), QStringLiteral("Info"))) > 0
-            && app().windows().hasWindow(kInfoWindow))
+        if (app().options.info > 0 && app().windows().hasWindow(kInfoWindow))
             app().windows().open(kInfoWindow);
     });
 }
@@ -628,8 +627,7 @@ void frmMenu::collectRestaurantBills()
 void frmMenu::collectCalls()
 {
     // The exchange database path as it is set, an empty one included.
-    app().windows().run(QLatin1String(kCollectCalls),
-                                   ReadIni(QStringLiteral("Options"), QStringLiteral("EPABXFile")));
+    app().windows().run(QLatin1String(kCollectCalls), app().options.epabxFile);
 }
 
 void frmMenu::logout()

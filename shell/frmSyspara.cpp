@@ -309,6 +309,8 @@ bool frmSyspara::saveSettings()
     for (const Setting &s : settings())
         if (!WriteIni(QString::fromLatin1(s.section), QString::fromLatin1(s.key), valueOf(s)))
             all = false;
+    // The next check-in or check-out works by what was saved.
+    app().readOptions();
     return all;
 }
 

@@ -169,7 +169,6 @@ frmDailyCheckReport::frmDailyCheckReport(QWidget *parent) : ReportForm(checkSetu
 std::unique_ptr<ReportBuilder> frmDailyCheckReport::makeBuilder(const ReportPeriod &)
 {
     CashReportBuilder::Options o;
-    // Read anew at every build.
-    o.checkOutTime = ReadIni(QStringLiteral("Options"), QStringLiteral("CheckOutTime"));
+    o.checkOutTime = app().options.checkOutTime;
     return cashBuilder(CashReportBuilder::Report::Status, o);
 }

@@ -109,8 +109,8 @@ QStringList FlashMonthColumns()
             QStringLiteral("tedcess"),  QStringLiteral("thedcess")};
 }
 
-FlashBuilder::FlashBuilder(const Connection &connection, const Options &options)
-    : m_conn(connection), m_options(options)
+FlashBuilder::FlashBuilder(const Connection &connection, const HotelOptions &hotel, const Options &options)
+    : m_conn(connection), m_hotel(hotel), m_options(options)
 {
 }
 
@@ -147,7 +147,7 @@ bool FlashBuilder::run(const ReportPeriod &period)
     const bool shared = compare.isValid() && compare >= monthStart.addDays(-1) && compare <= day.addDays(1);
     const QDate first = shared ? std::min(compare, monthStart) : monthStart;
     const QDate last = shared ? std::max(compare, day) : day;
-    DayIncomeBuilder income(m_conn, DayIncomeBuilder::Variant::Standard);
+    DayIncomeBuilder income(m_conn, m_hotel, DayIncomeBuilder::Variant::Standard);
     QMap<QDate, Totals> built;
     if (!income.prepare() || !income.run(first, last, into(&built)))
         return fail(income.error());

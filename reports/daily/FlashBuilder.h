@@ -20,11 +20,12 @@
 //   o.compareDate = day.addDays(-1);
 //   o.restaurants = {ReadIni("DataBase", "KorvoDSN"), ReadIni("DataBase", "KorvoDSN1")};
 //   o.programDir = app().programDir;
-//   FlashBuilder b(*app().gConn, o);
+//   FlashBuilder b(*app().gConn, app().options, o);
 //   if (!b.run(ReportPeriod{day, day})) ...b.error()...;
 //   b.day().rows, b.compare().rows, b.month().rows, b.rooms().rows
 
 #include "Connection.h"
+#include "HotelOptions.h"
 #include "ReportBuilder.h"
 
 #include <QDate>
@@ -49,7 +50,8 @@ public:
         QString programDir;      // where DSN= names are looked up
     };
 
-    explicit FlashBuilder(const Connection &connection, const Options &options = {});
+    // The hotel's options give the income's tax terms and day boundary.
+    FlashBuilder(const Connection &connection, const HotelOptions &hotel, const Options &options = {});
 
     void setOptions(const Options &options) { m_options = options; }
 
@@ -81,6 +83,7 @@ private:
     bool fail(const DbError &e);
 
     Connection m_conn;
+    HotelOptions m_hotel;
     Options m_options;
     FlashTable m_day, m_compare, m_month, m_rooms;
 };

@@ -89,7 +89,7 @@ std::unique_ptr<ReportBuilder> frmDailyFlash::makeBuilder(const ReportPeriod &pe
     o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
                      ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};
     o.programDir = app().programDir;
-    return std::make_unique<FlashBuilder>(*app().gConn, o);
+    return std::make_unique<FlashBuilder>(*app().gConn, app().options, o);
 }
 
 bool frmDailyFlash::afterBuild(ReportBuilder &builder, RecordSet &)

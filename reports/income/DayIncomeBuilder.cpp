@@ -4,7 +4,6 @@
 #include "Money.h"
 #include "ErrorBox.h"
 #include "RecordSet.h"
-#include "SharedProcs.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,11 +44,6 @@ double num(const QVariant &v)
     return Val(v.toString());
 }
 
-bool isOn(const QString &section, const QString &key)
-{
-    return Val(ReadIni(section, key)) != 0;
-}
-
 DbError typeMismatch()
 {
     return DbError::other(ErrorNo::WrongType, QStringLiteral("Type mismatch"));
@@ -84,8 +78,8 @@ quint64 dayKey(qint64 stay, const QDate &day)
 
 } // namespace
 
-DayIncomeBuilder::DayIncomeBuilder(const Connection &connection, Variant variant)
-    : m_conn(connection), m_variant(variant)
+DayIncomeBuilder::DayIncomeBuilder(const Connection &connection, const HotelOptions &options, Variant variant)
+    : m_conn(connection), m_options(options), m_variant(variant)
 {
 }
 
@@ -104,11 +98,10 @@ bool DayIncomeBuilder::prepare()
     m_terms = IncomeTaxTerms();
     m_boundary.reset();
 
-    const QString options = QStringLiteral("Options");
     if (m_variant == Variant::Standard || m_variant == Variant::DailyReport) {
-        m_terms.taxOnPublish = isOn(options, QStringLiteral("TaxOnPublish"));
-        m_terms.taxOnExtraBed = isOn(options, QStringLiteral("STax_on_ExtBed"));
-        m_terms.roundCess = isOn(options, QStringLiteral("Round_STax"));
+        m_terms.taxOnPublish = m_options.taxOnPublish != 0;
+        m_terms.taxOnExtraBed = m_options.staxOnExtBed != 0;
+        m_terms.roundCess = m_options.roundSTax != 0;
         double *targets[3][3] = {
             {&m_terms.minAmount, &m_terms.taxablePercent, &m_terms.taxPercent},
             {nullptr, nullptr, &m_terms.eduCessPercent},
@@ -138,7 +131,7 @@ bool DayIncomeBuilder::prepare()
         }
     }
 
-    const QString cot = ReadIni(options, QStringLiteral("CheckOutTime")).trimmed();
+    const QString cot = m_options.checkOutTime.trimmed();
     if (!cot.isEmpty()) {
         const QTime t = TimeFromText(cot);
         if (!t.isValid())

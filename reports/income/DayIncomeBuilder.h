@@ -23,13 +23,14 @@
 // into its own (one per date, room or weekday), so memory follows the
 // report's size, not stays x days. Nothing is written to the database.
 //
-//   DayIncomeBuilder b(*app().gConn);
+//   DayIncomeBuilder b(*app().gConn, app().options);
 //   DateSummary summary;
 //   if (!b.prepare() || !b.run(first, last, [&](const DayIncomeRow &r) { summary.add(r); }))
 //       ShowErrorBox(b.error().number, "   ", ...);
 //   summary.rows();
 
 #include "Connection.h"
+#include "HotelOptions.h"
 #include "DbError.h"
 
 #include <QDate>
@@ -98,10 +99,10 @@ public:
         Chart,
     };
 
-    explicit DayIncomeBuilder(const Connection &connection, Variant variant = Variant::Standard);
+    DayIncomeBuilder(const Connection &connection, const HotelOptions &options, Variant variant = Variant::Standard);
 
-    // Reads the settings (TaxOnPublish, STax_on_ExtBed, Round_STax,
-    // CheckOutTime) and the tax rows -1, -2, -3 of achead, once per build.
+    // Takes the options (TaxOnPublish, STax_on_ExtBed, Round_STax,
+    // CheckOutTime) and reads the tax rows -1, -2, -3 of achead, once per build.
     // False with error() set: a missing tax row (except in DailyReport), a
     // CheckOutTime that is not a time, a failing read.
     bool prepare();
@@ -126,6 +127,7 @@ private:
     bool fail(const DbError &e);
 
     Connection m_conn;
+    HotelOptions m_options;
     Variant m_variant;
     bool m_prepared = false;
     IncomeTaxTerms m_terms;

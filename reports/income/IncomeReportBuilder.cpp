@@ -25,8 +25,8 @@ DayIncomeBuilder::Variant variantOf(IncomeReportBuilder::Report report)
 
 } // namespace
 
-IncomeReportBuilder::IncomeReportBuilder(const Connection &connection, Report report)
-    : m_conn(connection), m_report(report)
+IncomeReportBuilder::IncomeReportBuilder(const Connection &connection, const HotelOptions &options, Report report)
+    : m_conn(connection), m_options(options), m_report(report)
 {
 }
 
@@ -46,7 +46,7 @@ bool IncomeReportBuilder::run(const ReportPeriod &period)
     if (oneDay && m_checkOutOnly)
         return runBills(period.first);
 
-    DayIncomeBuilder days(m_conn, variantOf(m_report));
+    DayIncomeBuilder days(m_conn, m_options, variantOf(m_report));
     const bool prepared = days.prepare();
     for (const DbError &w : days.warnings())
         m_notices << QString::number(w.number) + QStringLiteral("   ") + w.description;

@@ -13,11 +13,12 @@
 // The time window plays no part. A missing tax row of the daily report is a
 // notice (its box shown, counted 0) and the run goes on.
 //
-//   IncomeReportBuilder b(*app().gConn, IncomeReportBuilder::Report::DateSummary);
+//   IncomeReportBuilder b(*app().gConn, app().options, IncomeReportBuilder::Report::DateSummary);
 //   if (!b.run(ReportPeriod{first, last})) ...b.error()...;
 //   std::unique_ptr<RecordSet> rows = b.takeRows();
 
 #include "Connection.h"
+#include "HotelOptions.h"
 #include "ReportBuilder.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ class IncomeReportBuilder : public ReportBuilder {
 public:
     enum class Report { DailyReport, DateSummary, RoomSummary, WeekdaySummary, WeekdayChart };
 
-    IncomeReportBuilder(const Connection &connection, Report report);
+    IncomeReportBuilder(const Connection &connection, const HotelOptions &options, Report report);
 
     // The daily income report only: the day's bills instead of its income.
     void setCheckOutOnly(bool checkOutOnly) { m_checkOutOnly = checkOutOnly; }
@@ -44,6 +45,7 @@ private:
     bool runBills(const QDate &day);
 
     Connection m_conn;
+    HotelOptions m_options;
     Report m_report;
     bool m_checkOutOnly = false;
     QStringList m_columns;

@@ -88,7 +88,7 @@ ReportForm::Setup dailySetup()
 
 std::unique_ptr<ReportBuilder> incomeBuilder(IncomeReportBuilder::Report report)
 {
-    return std::make_unique<IncomeReportBuilder>(*app().gConn, report);
+    return std::make_unique<IncomeReportBuilder>(*app().gConn, app().options, report);
 }
 
 } // namespace
@@ -104,7 +104,8 @@ frmDailyReport::frmDailyReport(QWidget *parent) : ReportForm(dailySetup(), paren
 
 std::unique_ptr<ReportBuilder> frmDailyReport::makeBuilder(const ReportPeriod &)
 {
-    auto builder = std::make_unique<IncomeReportBuilder>(*app().gConn, IncomeReportBuilder::Report::DailyReport);
+    auto builder = std::make_unique<IncomeReportBuilder>(*app().gConn, app().options,
+                                                         IncomeReportBuilder::Report::DailyReport);
     builder->setCheckOutOnly(m_checkOutOnly->isChecked());
     return builder;
 }

@@ -178,7 +178,7 @@ private slots:
         }
         BillPostingRequest r = PostingFixture::request(7, outDate, outTime, days);
         r.window.lastDayText = lastDay;
-        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        const BillPostingResult res = BillPosting(f.conn()).post(r, app().options);
         QVERIFY2(res.ok(), qPrintable(res.message));
         QCOMPARE(f.lines(), expected);
         QCOMPARE(res.lineCount, expected.size());
@@ -226,7 +226,7 @@ private slots:
         change(7, 12, 1300, 130, 90);
         change(8, 10, 5000, 500, 500);
         const BillPostingResult res =
-            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"));
+            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"), app().options);
         QVERIFY2(res.ok(), qPrintable(res.message));
         // The stay's own extra bed 200 on the 10th; under a change the line
         // is always written, with newebed.
@@ -374,7 +374,7 @@ private slots:
              {f.conn().bindDate(QDate(2024, 3, 10))});
         // Out the 13th at 11:00: three days of 1425 and 106.88.
         const BillPostingResult res =
-            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"));
+            BillPosting(f.conn()).post(PostingFixture::request(7, "13/03/2024", "11:00", "3"), app().options);
         QVERIFY2(res.ok(), qPrintable(res.message));
         QCOMPARE(f.lines(), QStringList({"0|10/03|1425|106.88", "0|11/03|1425|106.88", "0|12/03|1425|106.88"}));
         // 3 × 1531.88 = 4595.64; less the receipt 500: 4095.64.
@@ -436,7 +436,7 @@ private slots:
         r.card = "4111";
         r.holder = "A. Holder";
         r.holdAddr = "1 Lake Road";
-        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        const BillPostingResult res = BillPosting(f.conn()).post(r, app().options);
         QVERIFY2(res.ok(), qPrintable(res.message));
         QCOMPARE(f.closing(7), QString("7|-1|5|4111|A. Holder|1 Lake Road / 0 open 2 closed / room '%1'").arg(flag));
         QCOMPARE(f.closing(8, 2), QString("|0|||| / 1 open 0 closed / room 'O'"));
@@ -449,7 +449,7 @@ private slots:
         BillPostingRequest r2 = PostingFixture::request(9);
         r2.billNoText = "2";
         r2.proposedBillNo = 2;
-        QVERIFY(BillPosting(f.conn()).post(r2).ok());
+        QVERIFY(BillPosting(f.conn()).post(r2, app().options).ok());
         QCOMPARE(f.closing(9, 2), QString("9|0|0||| / 0 open 0 closed / room '%1'").arg(flag));
     }
 
@@ -527,7 +527,7 @@ private slots:
             exec("delete from customer where Cucode = 5");
         } else if (what == "company gone")
             r.company = 9;
-        const BillPostingResult res = BillPosting(f.conn()).post(r);
+        const BillPostingResult res = BillPosting(f.conn()).post(r, app().options);
         QCOMPARE(int(res.outcome), outcome);
         QCOMPARE(res.message, message);
         QVERIFY(f.nothingWritten(7));
@@ -535,7 +535,7 @@ private slots:
         // The capture flag lets the same posting through.
         if (what == "capture") {
             r.restaurantCaptured = true;
-            QVERIFY(BillPosting(f.conn()).post(r).ok());
+            QVERIFY(BillPosting(f.conn()).post(r, app().options).ok());
         }
     }
 
@@ -633,7 +633,7 @@ private slots:
         }
         f.stay(7);
         f.charge(11, 7, 10, 1, 50);
-        const BillPostingResult res = BillPosting(f.conn()).post(PostingFixture::request(7));
+        const BillPostingResult res = BillPosting(f.conn()).post(PostingFixture::request(7), app().options);
         QCOMPARE(int(res.outcome), int(BillPostingResult::Failed));
         QVERIFY2(res.message.contains("room locked by test"), qPrintable(res.message));
         QVERIFY(f.nothingWritten(7));
@@ -641,7 +641,7 @@ private slots:
 
         // Without the fault the same posting goes through.
         exec("drop trigger refuse_room" + QString(f.env.onPostgres() ? " on roommast" : ""));
-        QVERIFY(BillPosting(f.conn()).post(PostingFixture::request(7)).ok());
+        QVERIFY(BillPosting(f.conn()).post(PostingFixture::request(7), app().options).ok());
         // 10th: room, three tax rows, the charge; 11th: room, three tax rows.
         QCOMPARE(f.count("checkout"), 9);
     }
@@ -652,11 +652,11 @@ private slots:
         f.stay(7);
         f.charge(11, 7, 10, 1, 50);
         BillPosting posting(f.conn());
-        QVERIFY(posting.post(PostingFixture::request(7)).ok());
+        QVERIFY(posting.post(PostingFixture::request(7), app().options).ok());
         const QStringList first = f.lines();
         BillPostingRequest again = PostingFixture::request(7);
         again.billNoText = "2";
-        const BillPostingResult res = posting.post(again);
+        const BillPostingResult res = posting.post(again, app().options);
         QCOMPARE(int(res.outcome), int(BillPostingResult::AlreadyCheckedOut));
         QCOMPARE(res.message, QString("Guest already Checked-Out"));
         QCOMPARE(f.lines(), first);
@@ -681,7 +681,7 @@ private slots:
             BillPostingRequest r = PostingFixture::request(7);
             r.billNoText = taken;
             r.proposedBillNo = 10;
-            const BillPostingResult res = posting.post(r);
+            const BillPostingResult res = posting.post(r, app().options);
             QCOMPARE(int(res.outcome), int(BillPostingResult::BillNoTaken));
             QCOMPARE(res.message, QString("Bill No. %1 already belongs to another stay's bill. Enter another number.")
                                       .arg(taken));
@@ -693,7 +693,7 @@ private slots:
         BillPostingRequest r = PostingFixture::request(7);
         r.billNoText = " 10 ";
         r.proposedBillNo = 10;
-        const BillPostingResult res = posting.post(r);
+        const BillPostingResult res = posting.post(r, app().options);
         QVERIFY2(res.ok(), qPrintable(res.message));
         QCOMPARE(res.billNo, 11);
         QVERIFY(res.billNoMoved);
@@ -707,7 +707,7 @@ private slots:
         BillPostingRequest own = PostingFixture::request(99);
         own.billNoText = "9";
         own.proposedBillNo = 9;
-        const BillPostingResult undone = posting.post(own);
+        const BillPostingResult undone = posting.post(own, app().options);
         QVERIFY2(undone.ok(), qPrintable(undone.message));
         QCOMPARE(undone.billNo, 9);
         QVERIFY(!undone.billNoMoved);

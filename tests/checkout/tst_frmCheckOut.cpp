@@ -17,6 +17,7 @@
 #include "RecordSet.h"
 #include "ReportLayout.h"
 #include "Seed.h"
+#include "ShellWindows.h"
 #include "TestEnv.h"
 #include "WindowRegistry.h"
 #include "FrontdeskWindows.h"
@@ -707,6 +708,29 @@ private slots:
         click(w, "cmdUpdate");
         QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out"});
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+    }
+
+    // System Parameters' save counts for the next check-out without a new
+    // login: "Room Status Available after Check-Out" checked and saved, the
+    // room left is available ('') instead of not ready ('N').
+    void systemParametersSavedCountAtOnce()
+    {
+        login();
+        registerShellWindows();
+        menu->menHK_Click(2);
+        QWidget *parameters = app().windows().instanceOf("frmSyspara");
+        QVERIFY(parameters);
+        auto *available = parameters->findChild<QCheckBox *>(QStringLiteral("chkRoomStatusAv"));
+        QVERIFY(available && !available->isChecked());
+        QTest::mouseClick(available, Qt::LeftButton);
+        QVERIFY(available->isChecked());
+        QVERIFY(app().windows().subWindowOf("frmSyspara")->close());
+
+        frmCheckOut *w = openOn45();
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select flag from roommast where Rocode = 1").toString(), QString(""));
     }
 
     // Another terminal posts a charge to the stay after the Preview: Update

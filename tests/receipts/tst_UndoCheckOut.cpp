@@ -63,7 +63,7 @@ struct UndoFixture {
             billNo = unBill.toLongLong();
         r.billNoText = QString::number(billNo);
         r.proposedBillNo = billNo;
-        const BillPostingResult res = BillPosting(conn()).post(r);
+        const BillPostingResult res = BillPosting(conn()).post(r, app().options);
         return res.ok() ? res.billNo : 0;
     }
 

@@ -174,7 +174,7 @@ private slots:
 
     void dayCompareDayAndMonthToDate()
     {
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         QVERIFY2(build(b, options(dec(3), dec(2))), qPrintable(b.error().description));
         QCOMPARE(b.notices(), QStringList());
         QCOMPARE(b.day().columns, (QStringList{"cdate", "roomoc", "ttariff", "tlt", "teb", "ttele", "trest",
@@ -200,7 +200,7 @@ private slots:
     // Days that stand in special relations to one another.
     void firstOfMonthAndCompareDayEqual()
     {
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         QVERIFY(build(b, options(dec(1), dec(1))));
         QCOMPARE(texts(b.day()), QStringList{"01/12/2026 1 1000 100 200 0 0 0 0 0 50 1401.5 50 1 0.5"});
         QCOMPARE(texts(b.compare()), texts(b.day()));
@@ -217,7 +217,7 @@ private slots:
 
     void dayWithNothing()
     {
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         QVERIFY(build(b, options(QDate(2026, 11, 15), QDate(2026, 11, 14))));
         QVERIFY(b.day().rows.isEmpty());
         QVERIFY(b.compare().rows.isEmpty());
@@ -231,7 +231,7 @@ private slots:
     void restaurantDayWithEmptySums()
     {
         QVERIFY(makeRestaurant(env->path("korvo3.mdb"), {{QDate(2026, 11, 20), 1, 10, QVariant(), 0, 0, 0}}));
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         Request o = options(QDate(2026, 11, 20), QDate(2026, 11, 20));
         o.options.restaurants = {env->path("korvo3.mdb"), QString()};
         QVERIFY(build(b, o));
@@ -265,7 +265,7 @@ private slots:
         auto pick = [&](const QString &key) {
             return key == "first" ? first : key == "second" ? second : key;
         };
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         Request o = options(dec(3), dec(2));
         o.options.restaurants = {pick(firstKey), pick(secondKey)};
         QVERIFY2(build(b, o), qPrintable(b.error().description));
@@ -296,7 +296,7 @@ private slots:
              {"Korvo Connection string not found...", "Korvo 2 Connection string not found..."}, 13},
         };
         for (const Case &c : cases) {
-            FlashBuilder b(*app().gConn);
+            FlashBuilder b(*app().gConn, app().options);
             Request o = options(c.day, c.compare);
             o.options.restaurants = c.restaurants;
             QVERIFY2(!build(b, o), c.name);
@@ -308,7 +308,7 @@ private slots:
 
         // A missing tax row ends the build before the restaurants are read.
         exec("delete from achead where Accode = -2");
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         QVERIFY(!build(b, options(dec(3), dec(2))));
         QVERIFY(b.error().isError());
         QCOMPARE(b.notices(), QStringList());
@@ -325,7 +325,7 @@ private slots:
                     .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(4), .account = 0, .amount = 500, .lt = 0},
                               {.tcode = 0, .voucher = "Tariff", .date = dec(5), .account = 0, .amount = 500,
                                .lt = 0}}});
-        FlashBuilder b(*app().gConn);
+        FlashBuilder b(*app().gConn, app().options);
         QVERIFY(build(b, options(dec(6), dec(5))));
         // The 6th: stay 1 only counts a room; stay 3 gives its departure row.
         QCOMPARE(texts(b.day())[0].section(' ', 1, 2), QString("1 1000"));

@@ -85,7 +85,7 @@ class tst_DayIncomeBuilder : public QObject {
 
     QList<DayIncomeRow> build(DayIncomeBuilder::Variant variant, int first, int last, DbError *error = nullptr)
     {
-        DayIncomeBuilder b(*app().gConn, variant);
+        DayIncomeBuilder b(*app().gConn, app().options, variant);
         const bool ok = b.prepare() && b.run(d(first), d(last));
         if (error)
             *error = b.error();
@@ -305,7 +305,7 @@ private slots:
         DbError e;
         QVERIFY(build(DayIncomeBuilder::Variant::Standard, 10, 10, &e).isEmpty());
         QCOMPARE(e.number, int(DbError::NoCurrentRow));
-        DayIncomeBuilder daily(*app().gConn, DayIncomeBuilder::Variant::DailyReport);
+        DayIncomeBuilder daily(*app().gConn, app().options, DayIncomeBuilder::Variant::DailyReport);
         QVERIFY(daily.prepare());
         QCOMPARE(daily.warnings().size(), 1);
         QVERIFY(daily.run(d(10), d(10)));
@@ -316,7 +316,7 @@ private slots:
         exec("insert into achead (Accode, Acname, taxper) values (-2, 'EDUCATION CESS', 0)");
         setTaxRow(-1, QVariant(), 50, 10);
         exec("update checkin set rate = 10");
-        DayIncomeBuilder b(*app().gConn);
+        DayIncomeBuilder b(*app().gConn, app().options);
         QVERIFY(b.prepare());
         QCOMPARE(b.taxTerms().minAmount, 0.0);
         QVERIFY(b.run(d(10), d(10)));

@@ -293,7 +293,7 @@ private slots:
         env->writeIni("Options", "Round_STax", s.r ? "1" : "0");
         env->writeIni("Options", "CheckOutTime", boundary);
 
-        DayIncomeBuilder builder(*app().gConn);
+        DayIncomeBuilder builder(*app().gConn, app().options);
         QVERIFY(builder.prepare());
         QVERIFY(builder.run(march(1), march(31)));
         QList<DayIncomeRow> expected;
