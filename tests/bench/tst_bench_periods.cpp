@@ -170,7 +170,7 @@ private slots:
     void dayIncomeOfTheMonth()
     {
         QFETCH(int, variant);
-        DayIncomeBuilder b(conn(), DayIncomeBuilder::Variant(variant));
+        DayIncomeBuilder b(conn(), app().options, DayIncomeBuilder::Variant(variant));
         QVERIFY2(b.prepare(), qPrintable(b.error().description));
         const auto values = [](const QList<DayIncomeRow> &rows) {
             QList<QVariantList> out;
@@ -203,13 +203,13 @@ private slots:
     // as their windows run them.
     void incomeReports()
     {
-        IncomeReportBuilder daily(conn(), IncomeReportBuilder::Report::DailyReport);
-        IncomeReportBuilder dates(conn(), IncomeReportBuilder::Report::DateSummary);
+        IncomeReportBuilder daily(conn(), app().options, IncomeReportBuilder::Report::DailyReport);
+        IncomeReportBuilder dates(conn(), app().options, IncomeReportBuilder::Report::DateSummary);
         const QList<QVariantList> allDates = rowsOf(dates, Start, End);
         QString missing;
         QVERIFY2(coversBoundaries(allDates, 0, &missing), qPrintable(missing));
         QCOMPARE(lines(rowsOf(dates, First, Last)), lines(within(allDates, 0, First, Last)));
-        DayIncomeBuilder days(conn(), DayIncomeBuilder::Variant::DailyReport);
+        DayIncomeBuilder days(conn(), app().options, DayIncomeBuilder::Variant::DailyReport);
         QVERIFY2(days.prepare() && days.run(Start, End), qPrintable(days.error().description));
         for (const QDate &day : {First, Last}) {
             QList<DayIncomeRow> ofDay;
@@ -239,14 +239,14 @@ private slots:
     {
         QFETCH(QDate, day);
         QFETCH(QDate, compare);
-        DayIncomeBuilder income(conn(), DayIncomeBuilder::Variant::Standard);
+        DayIncomeBuilder income(conn(), app().options, DayIncomeBuilder::Variant::Standard);
         QVERIFY2(income.prepare(), qPrintable(income.error().description));
         const auto sums = [&](const QDate &a, const QDate &b) {
             return income.run(a, b) ? flashSums(income.rows()) : QVariantList{};
         };
         FlashBuilder::Options o;
         o.compareDate = compare;
-        FlashBuilder b(conn(), o);
+        FlashBuilder b(conn(), app().options, o);
         QVERIFY2(b.run(ReportPeriod{day, day}), qPrintable(b.error().description));
         QCOMPARE(b.day().rows.size(), 1);
         QCOMPARE(b.compare().rows.size(), 1);
