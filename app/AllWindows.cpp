@@ -1,16 +1,16 @@
-#include "AllWindows.h"
+#include "app/AllWindows.h"
 
-#include "CheckoutWindows.h"
-#include "DailyReportWindows.h"
-#include "DesignerWindows.h"
-#include "ExportWindows.h"
-#include "FrontdeskWindows.h"
-#include "IncomeReportWindows.h"
-#include "MasterWindows.h"
-#include "PostingWindows.h"
-#include "ReceiptWindows.h"
-#include "RegisterReportWindows.h"
-#include "ShellWindows.h"
+#include "checkout/CheckoutWindows.h"
+#include "designer/DesignerWindows.h"
+#include "export/ExportWindows.h"
+#include "frontdesk/FrontdeskWindows.h"
+#include "masters/MasterWindows.h"
+#include "postings/PostingWindows.h"
+#include "receipts/ReceiptWindows.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "reports/income/IncomeReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
+#include "shell/ShellWindows.h"
 
 void registerAllWindows()
 {

@@ -1,16 +1,16 @@
 // Velmar: starts at the login window; a successful login opens the main window.
 
-#include "AllWindows.h"
-#include "AppContext.h"
-#include "CaptureRestaurantBills.h"
-#include "Launcher.h"
-#include "QtDialogs.h"
-#include "QtPrinters.h"
-#include "RestaurantCollector.h"
-#include "Scanner.h"
-#include "UserValues.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "app/AllWindows.h"
+#include "checkout/CaptureRestaurantBills.h"
+#include "desktop/Launcher.h"
+#include "dialogs/QtDialogs.h"
+#include "postings/RestaurantCollector.h"
+#include "report/QtPrinters.h"
+#include "scan/Scanner.h"
+#include "settings/UserValues.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // its default button (Yes to a question), so nothing waits for a user; the
 // texts are kept, and echoed on standard error when asked.
 
-#include "Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QStringList>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "BenchTarget.h"
+#include "bench/BenchTarget.h"
 
-#include "DatabaseFiles.h"
-#include "IniFile.h"
-#include "Schema.h"
+#include "data/DatabaseFiles.h"
+#include "data/Schema.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 // The application's rules read their settings through the application
 // context, so the target installs one whose program folder is that folder.
 
-#include "AppContext.h"
-#include "Connection.h"
+#include "db/Connection.h"
+#include "shell/AppContext.h"
 
 #include <QMap>
 #include <QString>

@@ -1,17 +1,17 @@
 // velmar-bench bill and print-bill: the check-out window's bill of one stay,
 // previewed or posted as the window does it, and the printed bill as a PDF.
 
-#include "BenchCommands.h"
-#include "BenchTarget.h"
-#include "BillPosting.h"
-#include "BillQuery.h"
-#include "BillSnapshot.h"
-#include "CheckOutFlow.h"
-#include "Convert.h"
-#include "Money.h"
-#include "PrintReportFile.h"
-#include "RecordSet.h"
-#include "Report.h"
+#include "bench/BenchCommands.h"
+#include "bench/BenchTarget.h"
+#include "bench/CheckOutFlow.h"
+#include "checkout/BillPosting.h"
+#include "checkout/BillQuery.h"
+#include "checkout/BillSnapshot.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "output/PrintReportFile.h"
+#include "report/Report.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,10 +1,10 @@
-#include "CheckInFlow.h"
+#include "bench/CheckInFlow.h"
 
-#include "AppContext.h"
-#include "CheckInTariff.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "LuxuryTax.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "rules/CheckInTariff.h"
+#include "rules/LuxuryTax.h"
+#include "shell/AppContext.h"
 
 CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
 {

@@ -4,7 +4,7 @@
 // save; then the stay saved through the stay store (a walk-in, or a booking
 // made and taken up at once).
 
-#include "StayStore.h"
+#include "frontdesk/StayStore.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,12 +1,12 @@
-#include "CheckOutFlow.h"
+#include "bench/CheckOutFlow.h"
 
-#include "AppContext.h"
-#include "BillPosting.h"
-#include "BillSnapshot.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "StayReceipts.h"
-#include "UndoneBill.h"
+#include "checkout/BillPosting.h"
+#include "checkout/BillSnapshot.h"
+#include "checkout/UndoneBill.h"
+#include "convert/Convert.h"
+#include "data/StayReceipts.h"
+#include "db/Connection.h"
+#include "shell/AppContext.h"
 
 bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
                        qint64 undoneBillNo, const QString &checkOutTimeSetting, const QString &lastDayHoursSetting,

@@ -3,8 +3,8 @@
 // the advance received, the days recounted from the dates and times, the
 // clerk's own changes to the boxes, the preview, then the posting.
 
-#include "BillEngine.h"
-#include "StayDays.h"
+#include "checkout/BillEngine.h"
+#include "checkout/StayDays.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,4 +1,4 @@
-#include "BenchCommands.h"
+#include "bench/BenchCommands.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "BenchCommands.h"
-#include "BenchTarget.h"
-#include "Generator.h"
+#include "bench/BenchCommands.h"
+#include "bench/BenchTarget.h"
+#include "bench/Generator.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 // random stream of their own, so the stays, charges and bills of a seed are
 // the same with or without them.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QDate>
 #include <QFile>

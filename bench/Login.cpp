@@ -1,15 +1,15 @@
 // The login as staff see it: the login window shown, the company picked,
 // user id and password typed, OK, until the main window is shown.
 
-#include "BenchDialogs.h"
-#include "BenchTarget.h"
-#include "DatabaseFiles.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "ShellWindows.h"
-#include "UserValues.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "bench/BenchDialogs.h"
+#include "bench/BenchTarget.h"
+#include "data/DatabaseFiles.h"
+#include "dialogs/Dialogs.h"
+#include "settings/IniFile.h"
+#include "settings/UserValues.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/ShellWindows.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,17 +2,17 @@
 // it, with the window's boxes and controls set by name, its rows written as
 // CSV (the same header and values as `run --dump`).
 
-#include "AppContext.h"
-#include "BenchCommands.h"
-#include "BenchDialogs.h"
-#include "BenchTarget.h"
-#include "DailyReportWindows.h"
-#include "IncomeReportWindows.h"
-#include "IniFile.h"
-#include "RecordSet.h"
-#include "RegisterReportWindows.h"
-#include "ReportForm.h"
-#include "WindowRegistry.h"
+#include "bench/BenchCommands.h"
+#include "bench/BenchDialogs.h"
+#include "bench/BenchTarget.h"
+#include "db/RecordSet.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "reports/income/IncomeReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
+#include "reports/ReportForm.h"
+#include "settings/IniFile.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

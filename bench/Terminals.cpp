@@ -3,12 +3,12 @@
 // taking advances and settlements and checking them out; then the database
 // is checked.
 
-#include "BenchCommands.h"
-#include "BenchTarget.h"
-#include "CheckInFlow.h"
-#include "CheckOutFlow.h"
-#include "ReceiptStore.h"
-#include "RecordSet.h"
+#include "bench/BenchCommands.h"
+#include "bench/BenchTarget.h"
+#include "bench/CheckInFlow.h"
+#include "bench/CheckOutFlow.h"
+#include "db/RecordSet.h"
+#include "receipts/ReceiptStore.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -16,7 +16,7 @@
 // file is in --program DIR, else beside a SQLite file, else in the folder named
 // after a PostgreSQL database (BenchTarget::namedProgramDir).
 
-#include "BenchCommands.h"
+#include "bench/BenchCommands.h"
 
 #include <QApplication>
 #include <QTextStream>

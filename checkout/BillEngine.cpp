@@ -1,7 +1,7 @@
-#include "BillEngine.h"
+#include "checkout/BillEngine.h"
 
-#include "Convert.h"
-#include "Money.h"
+#include "convert/Convert.h"
+#include "money/Money.h"
 
 #include <QRegularExpression>
 #include <algorithm>

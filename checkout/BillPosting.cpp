@@ -1,11 +1,11 @@
-#include "BillPosting.h"
+#include "checkout/BillPosting.h"
 
-#include "BillSnapshot.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "HotelOptions.h"
-#include "Numbering.h"
-#include "RecordSet.h"
+#include "checkout/BillSnapshot.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "rules/HotelOptions.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -6,7 +6,7 @@
 // terminals posting other stays wait for each other only for that short
 // step. The telephone line request after the commit is the window's.
 
-#include "BillEngine.h"
+#include "checkout/BillEngine.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "BillQuery.h"
+#include "checkout/BillQuery.h"
 
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "Money.h"
-#include "PrintReportFile.h"
-#include "ReportData.h"
+#include "convert/Convert.h"
+#include "money/Money.h"
+#include "output/PrintReportFile.h"
+#include "report/ReportData.h"
+#include "shell/ErrorBox.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "BillSnapshot.h"
+#include "checkout/BillSnapshot.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "HotelOptions.h"
-#include "RecordSet.h"
-#include "StayReceipts.h"
+#include "convert/Convert.h"
+#include "data/StayReceipts.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "rules/HotelOptions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // bed's name), and the settings as the application reads them. The window's
 // boxes come from the caller.
 
-#include "BillEngine.h"
+#include "checkout/BillEngine.h"
 
 class Connection;
 struct HotelOptions;

@@ -1,8 +1,8 @@
-#include "CaptureRestaurantBills.h"
+#include "checkout/CaptureRestaurantBills.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "WindowRegistry.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "CheckoutWindows.h"
+#include "checkout/CheckoutWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmCheckOut.h"
+#include "checkout/frmCheckOut.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerCheckoutWindows()
 {

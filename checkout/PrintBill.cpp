@@ -1,7 +1,7 @@
-#include "PrintBill.h"
+#include "checkout/PrintBill.h"
 
-#include "Convert.h"
-#include "ReportData.h"
+#include "convert/Convert.h"
+#include "report/ReportData.h"
 
 DocumentPrintOutcome PrintBill(qint64 regNo, const BillPrintChoice &choice)
 {

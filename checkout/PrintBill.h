@@ -4,8 +4,8 @@
 // writes one print-log row; the viewer gets the tag "Invoice -" and the stay
 // key, so a print from there is logged as the check-out bill's.
 
-#include "BillQuery.h"
-#include "PrintReportFile.h"
+#include "checkout/BillQuery.h"
+#include "output/PrintReportFile.h"
 
 struct BillPrintChoice {
     BillLines lines = BillLines::All;

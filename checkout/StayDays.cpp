@@ -1,7 +1,7 @@
-#include "StayDays.h"
+#include "checkout/StayDays.h"
 
-#include "Convert.h"
-#include "HotelOptions.h"
+#include "convert/Convert.h"
+#include "rules/HotelOptions.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "UndoneBill.h"
+#include "checkout/UndoneBill.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "Money.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 // "Tag" and opens the window; the room is taken up when the window becomes
 // the active one.
 
-#include "BillEngine.h"
-#include "UndoneBill.h"
+#include "checkout/BillEngine.h"
+#include "checkout/UndoneBill.h"
 
 #include <QHash>
 #include <QString>

@@ -11,7 +11,8 @@ function(velmar_warnings)
 endfunction()
 
 # velmar_library(<target> [DEPS ...]): a static library made of every source in the
-# calling folder. The folder itself is the include root of its headers.
+# calling folder. Headers are included by their folder: "checkout/BillEngine.h"
+# from the source root, the platform layers' as "db/Connection.h".
 function(velmar_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -21,13 +22,13 @@ function(velmar_library target)
   if(sources)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} STATIC ${sources} ${headers})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     velmar_warnings(${target})
   else()
     # Headers only (or not written yet).
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()

@@ -1,8 +1,8 @@
-#include "DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "Schema.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "ExportClaims.h"
+#include "data/ExportClaims.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 QString TallyVoucherName(const QString &kindCode, qint64 key)
 {

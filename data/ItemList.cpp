@@ -1,7 +1,7 @@
-#include "ItemList.h"
+#include "data/ItemList.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "Schema.h"
+#include "data/Schema.h"
 
-#include "RecordSet.h"
-#include "StayReceipts.h"
+#include "data/StayReceipts.h"
+#include "db/RecordSet.h"
 
 #include <QHash>
 #include <QSet>

@@ -5,7 +5,7 @@
 // open connection (a save point inside a transaction the caller holds) and
 // either completes or leaves the database as it was.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QString>
 #include <QStringList>

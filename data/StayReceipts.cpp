@@ -1,6 +1,6 @@
-#include "StayReceipts.h"
+#include "data/StayReceipts.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 QString ReceiptWithoutLines(const QString &alias)
 {

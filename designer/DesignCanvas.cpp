@@ -1,6 +1,6 @@
-#include "DesignCanvas.h"
+#include "designer/DesignCanvas.h"
 
-#include "DesignerKinds.h"
+#include "designer/DesignerKinds.h"
 
 #include <QMouseEvent>
 #include <QPainter>

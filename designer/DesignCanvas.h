@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Report.h"
-#include "ReportLayout.h"
+#include "report/Report.h"
+#include "report/ReportLayout.h"
 
 #include <QWidget>
 

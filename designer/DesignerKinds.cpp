@@ -1,4 +1,4 @@
-#include "DesignerKinds.h"
+#include "designer/DesignerKinds.h"
 
 namespace DesignerKinds {
 

@@ -2,7 +2,7 @@
 // What the designer says of a layout's sections and allows of its objects,
 // shared by the designer window, its design view and the sample data.
 
-#include "ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QString>
 

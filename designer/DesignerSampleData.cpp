@@ -1,6 +1,6 @@
-#include "DesignerSampleData.h"
+#include "designer/DesignerSampleData.h"
 
-#include "DesignerKinds.h"
+#include "designer/DesignerKinds.h"
 
 #include <QDate>
 #include <QTime>

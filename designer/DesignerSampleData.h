@@ -1,8 +1,8 @@
 #pragma once
 // The rows the designer's preview prints a layout with.
 
-#include "ReportData.h"
-#include "ReportLayout.h"
+#include "report/ReportData.h"
+#include "report/ReportLayout.h"
 
 // Rows that fill every field, total and group a layout asks for, so a
 // preview shows each object: dates for date formats, times for time

@@ -1,8 +1,8 @@
-#include "DesignerWindows.h"
+#include "designer/DesignerWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmDesg.h"
+#include "designer/frmDesg.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerDesignerWindows()
 {

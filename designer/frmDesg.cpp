@@ -1,13 +1,13 @@
-#include "frmDesg.h"
+#include "designer/frmDesg.h"
 
-#include "AppContext.h"
-#include "DesignCanvas.h"
-#include "DesignerKinds.h"
-#include "DesignerSampleData.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "designer/DesignCanvas.h"
+#include "designer/DesignerKinds.h"
+#include "designer/DesignerSampleData.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,9 +7,9 @@
 // field objects added and removed, a preview painted by the report engine with
 // sample data, and saving back to the same file.
 
-#include "Report.h"
-#include "ReportLayout.h"
-#include "WorkingWindow.h"
+#include "report/Report.h"
+#include "report/ReportLayout.h"
+#include "shell/WorkingWindow.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "ExportFrame.h"
+#include "export/ExportFrame.h"
 
-#include "AppContext.h"
-#include "ChildWindow.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "KeyPreview.h"
-#include "Twips.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/ErrorBox.h"
+#include "ui/KeyPreview.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

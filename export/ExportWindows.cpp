@@ -1,9 +1,9 @@
-#include "ExportWindows.h"
+#include "export/ExportWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmExportPellan.h"
-#include "frmExportTally.h"
+#include "export/frmExportPellan.h"
+#include "export/frmExportTally.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerExportWindows()
 {

@@ -1,14 +1,14 @@
-#include "PellanExport.h"
+#include "export/PellanExport.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Money.h"
-#include "Dialogs.h"
-#include "Hourglass.h"
-#include "IniFile.h"
-#include "Numbering.h"
-#include "RecordSet.h"
-#include "Schema.h"
+#include "convert/Convert.h"
+#include "data/Schema.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "export/Hourglass.h"
+#include "money/Money.h"
+#include "settings/IniFile.h"
+#include "shell/AppContext.h"
 
 #include <QDir>
 #include <QFileInfo>

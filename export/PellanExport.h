@@ -14,7 +14,7 @@
 // lines. An export that stopped in between is settled by the next one:
 // a batch Pellan holds is only marked, one it lacks is released.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "TallyRequests.h"
+#include "export/TallyRequests.h"
 
-#include "AppContext.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "Hourglass.h"
-#include "IniFile.h"
-#include "RecordSet.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "export/Hourglass.h"
+#include "settings/IniFile.h"
+#include "shell/AppContext.h"
 
 #include <QDir>
 #include <QDomDocument>

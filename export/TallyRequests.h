@@ -15,8 +15,8 @@
 // left "being posted" (a crash, a lost database) or uncertain is shown by
 // the export window, where the user decides.
 
-#include "Connection.h"
-#include "ExportClaims.h"
+#include "data/ExportClaims.h"
+#include "db/Connection.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "frmExportPellan.h"
+#include "export/frmExportPellan.h"
 
-#include "ErrorBox.h"
-#include "ExportFrame.h"
-#include "PellanExport.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "export/ExportFrame.h"
+#include "export/PellanExport.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,14 +1,14 @@
-#include "frmExportTally.h"
+#include "export/frmExportTally.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "ExportFrame.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "export/ExportFrame.h"
+#include "money/Money.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

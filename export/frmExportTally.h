@@ -5,7 +5,7 @@
 // voucher whose post has not ended shows its state (and since when, from
 // which terminal); a double-click on it lets the user decide.
 
-#include "TallyRequests.h"
+#include "export/TallyRequests.h"
 
 #include <QWidget>
 

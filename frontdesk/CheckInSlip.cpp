@@ -1,10 +1,10 @@
-#include "CheckInSlip.h"
+#include "frontdesk/CheckInSlip.h"
 
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "PrintReportFile.h"
-#include "ReportData.h"
-#include "crCheckIn.h"
+#include "convert/Convert.h"
+#include "frontdesk/crCheckIn.h"
+#include "output/PrintReportFile.h"
+#include "report/ReportData.h"
+#include "shell/ErrorBox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ExchangeGateway.h"
+#include "frontdesk/ExchangeGateway.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "ExchangeConnection.h"
+#include "db/Connection.h"
+#include "shell/AppContext.h"
+#include "shell/ExchangeConnection.h"
 
 ExchangeGateway::ExchangeGateway() : ExchangeGateway(app().options, app().programDir) {}
 

@@ -8,7 +8,7 @@
 // request, so a saved change counts at once. Each request opens its own
 // connection and closes it again.
 
-#include "HotelOptions.h"
+#include "rules/HotelOptions.h"
 
 #include <QString>
 

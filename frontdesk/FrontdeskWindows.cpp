@@ -1,11 +1,11 @@
-#include "FrontdeskWindows.h"
+#include "frontdesk/FrontdeskWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmABook.h"
-#include "frmCheckIn.h"
-#include "frmCheckInAdv.h"
-#include "frmInfo.h"
+#include "frontdesk/frmABook.h"
+#include "frontdesk/frmCheckIn.h"
+#include "frontdesk/frmCheckInAdv.h"
+#include "frontdesk/frmInfo.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerFrontdeskWindows()
 {

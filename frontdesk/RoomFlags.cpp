@@ -1,6 +1,6 @@
-#include "RoomFlags.h"
+#include "frontdesk/RoomFlags.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 RoomFlags::RoomFlags(Connection &connection) : m_conn(connection) {}
 

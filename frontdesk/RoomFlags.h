@@ -2,7 +2,7 @@
 // The room board's writes to the rooms' flags (roommast.flag: 'O' occupied,
 // 'N' not ready, 'M' under maintenance, 'R' reserved, empty available).
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "ScanPanel.h"
+#include "frontdesk/ScanPanel.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "ScanComposite.h"
-#include "Scanner.h"
-#include "SharedProcs.h"
-#include "StayStore.h"
-#include "Twips.h"
+#include "dialogs/Dialogs.h"
+#include "frontdesk/StayStore.h"
+#include "scan/ScanComposite.h"
+#include "scan/Scanner.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QDir>

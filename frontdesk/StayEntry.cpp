@@ -1,10 +1,10 @@
-#include "StayEntry.h"
+#include "frontdesk/StayEntry.h"
 
-#include "BoundCombo.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "shell/ErrorBox.h"
+#include "ui/BoundCombo.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // a box shows it, the chosen party's values, the number boxes' key filter,
 // and the tariff rules run over the boxes.
 
-#include "CheckInTariff.h"
+#include "rules/CheckInTariff.h"
 
 #include <QString>
 #include <QVariant>

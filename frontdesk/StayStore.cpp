@@ -1,17 +1,17 @@
-#include "StayStore.h"
+#include "frontdesk/StayStore.h"
 
-#include "AppContext.h"
-#include "CheckInTariff.h"
-#include "Connection.h"
-#include "Numbering.h"
-#include "SharedProcs.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "rules/CheckInTariff.h"
+#include "shell/AppContext.h"
+#include "shell/SharedProcs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // (manual numbering, moving the charges), so no box waits while the
 // database is locked for writing.
 
-#include "ExchangeGateway.h"
+#include "frontdesk/ExchangeGateway.h"
 
 #include <QDate>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "crCheckIn.h"
+#include "frontdesk/crCheckIn.h"
 
-#include "AppContext.h"
-#include "ErrorBox.h"
-#include "PrintReportFile.h"
-#include "Report.h"
+#include "output/PrintReportFile.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
 
 #include <QDir>
 #include <QFile>

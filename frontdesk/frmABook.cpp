@@ -1,16 +1,16 @@
-#include "frmABook.h"
+#include "frontdesk/frmABook.h"
 
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "Calculator.h"
-#include "Clock.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "Launcher.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "desktop/Calculator.h"
+#include "desktop/Launcher.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/BoundCombo.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -10,7 +10,7 @@
 // number. "Reg. No." is never typed into: other windows find a booking by
 // it.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 class BoundCombo;
 class RecordSet;

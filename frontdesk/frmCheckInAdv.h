@@ -6,7 +6,7 @@
 // and takes the booking up. A reduced entry window: Add, Update and Close
 // only, no rights, no browsing; every activation at rest starts a new stay.
 
-#include "DrillDownTarget.h"
+#include "shell/DrillDownTarget.h"
 
 #include <QHash>
 #include <QPointer>

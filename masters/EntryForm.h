@@ -19,8 +19,8 @@
 // Controls carry their names as object names: "cmdAdd", "txtFields(1)",
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
-#include "MasterUsage.h"
-#include "WorkingWindow.h"
+#include "masters/MasterUsage.h"
+#include "shell/WorkingWindow.h"
 
 #include <QPointer>
 #include <QString>

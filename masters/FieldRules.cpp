@@ -1,4 +1,4 @@
-#include "FieldRules.h"
+#include "masters/FieldRules.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "MasterUsage.h"
+#include "masters/MasterUsage.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 namespace MasterUsage {
 

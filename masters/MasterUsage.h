@@ -5,7 +5,7 @@
 // not deleted: the reports and bills that name it would lose it. A rename
 // is always allowed (everything refers to the code).
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QList>
 #include <QString>

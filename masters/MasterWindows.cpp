@@ -1,14 +1,14 @@
-#include "MasterWindows.h"
+#include "masters/MasterWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmAcHead.h"
-#include "frmCompany.h"
-#include "frmCustomer.h"
-#include "frmGuest.h"
-#include "frmRoom.h"
-#include "frmRoomG.h"
-#include "frmUser.h"
+#include "masters/frmAcHead.h"
+#include "masters/frmCompany.h"
+#include "masters/frmCustomer.h"
+#include "masters/frmGuest.h"
+#include "masters/frmRoom.h"
+#include "masters/frmRoomG.h"
+#include "masters/frmUser.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerMasterWindows()
 {

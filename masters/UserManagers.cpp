@@ -1,7 +1,7 @@
-#include "UserManagers.h"
+#include "masters/UserManagers.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 namespace UserManagers {
 

@@ -3,7 +3,7 @@
 // without one nobody could add, edit or delete users or open System
 // Parameters again, for good.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QString>
 #include <QVariant>

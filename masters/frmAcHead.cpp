@@ -1,8 +1,8 @@
-#include "frmAcHead.h"
+#include "masters/frmAcHead.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
+#include "convert/Convert.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,7 @@
 // heads 0..5 cannot be deleted: postings, bills and reports find them by code;
 // nor can a head that charges or bill lines use.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 class frmAcHead : public EntryForm {
     Q_OBJECT

@@ -1,11 +1,11 @@
-#include "frmCompany.h"
+#include "masters/frmCompany.h"
 
-#include "AppContext.h"
-#include "ErrorBox.h"
-#include "DataSourceCreation.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/DataSourceCreation.h"
+#include "shell/ErrorBox.h"
+#include "ui/Twips.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 // file and puts its connection string into the data source name box; a data
 // source name is saved only when the login could open it and work there.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 class frmCompany : public EntryForm {
     Q_OBJECT

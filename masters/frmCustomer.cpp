@@ -1,9 +1,9 @@
-#include "frmCustomer.h"
+#include "masters/frmCustomer.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,7 @@
 // the cash party and the card accounts cannot be deleted, nor can a party that
 // stays, bookings, bills or receipts use.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 class frmCustomer : public EntryForm {
     Q_OBJECT

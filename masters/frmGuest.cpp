@@ -1,12 +1,12 @@
-#include "frmGuest.h"
+#include "masters/frmGuest.h"
 
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "ErrorBox.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/BoundCombo.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 // copies the chosen debtor's address and contacts into the guest's boxes;
 // "Browse" picks the guest's photo file.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
-#include "BoundCombo.h"
+#include "ui/BoundCombo.h"
 
 class frmGuest : public EntryForm {
     Q_OBJECT

@@ -1,14 +1,14 @@
-#include "frmRoom.h"
+#include "masters/frmRoom.h"
 
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "ErrorBox.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "FieldRules.h"
-#include "LuxuryTax.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "masters/FieldRules.h"
+#include "rules/LuxuryTax.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/BoundCombo.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

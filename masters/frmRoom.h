@@ -6,10 +6,10 @@
 // without a group is refused. A room that stays or charges use cannot be
 // deleted.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 
-#include "BoundCombo.h"
+#include "ui/BoundCombo.h"
 class RecordSet;
 
 class frmRoom : public EntryForm {

@@ -1,8 +1,8 @@
-#include "frmRoomG.h"
+#include "masters/frmRoomG.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
+#include "convert/Convert.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
 
 #include <QLineEdit>
 

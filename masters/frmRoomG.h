@@ -2,7 +2,7 @@
 // Room group master: the room groups (table rgroup). Codes 2 and below are
 // reserved and cannot be deleted, nor can a group rooms or bookings use.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 class frmRoomG : public EntryForm {
     Q_OBJECT

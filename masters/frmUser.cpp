@@ -1,11 +1,11 @@
-#include "frmUser.h"
+#include "masters/frmUser.h"
 
-#include "AppContext.h"
-#include "ErrorBox.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
-#include "SharedProcs.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 // deleted, and no save or delete leaves the table without a user who manages
 // users.
 
-#include "EntryForm.h"
-#include "UserManagers.h"
+#include "masters/EntryForm.h"
+#include "masters/UserManagers.h"
 
 class frmUser : public EntryForm {
     Q_OBJECT

@@ -1,8 +1,8 @@
-#include "GridPreviewModel.h"
+#include "output/GridPreviewModel.h"
 
-#include "Convert.h"
-#include "Money.h"
-#include "Criteria.h"
+#include "convert/Convert.h"
+#include "db/Criteria.h"
+#include "money/Money.h"
 
 #include <QDate>
 #include <QDateTime>

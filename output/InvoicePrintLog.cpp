@@ -1,6 +1,6 @@
-#include "InvoicePrintLog.h"
+#include "output/InvoicePrintLog.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 namespace InvoicePrintLog {
 

@@ -1,16 +1,16 @@
-#include "PreviewApi.h"
+#include "output/PreviewApi.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "KeyPreview.h"
-#include "RecordSet.h"
-#include "SharedProcs.h"
-#include "Twips.h"
-#include "WindowRegistry.h"
-#include "frmprv.h"
-#include "frmprv1.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "output/frmprv.h"
+#include "output/frmprv1.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
+#include "ui/KeyPreview.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 // window's title unless the form that shows it names them; what a
 // drill-down opens depends on the title only.
 
-#include "GridPreviewModel.h"
+#include "output/GridPreviewModel.h"
 
 #include <QList>
 #include <QString>

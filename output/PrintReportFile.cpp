@@ -1,13 +1,13 @@
-#include "PrintReportFile.h"
+#include "output/PrintReportFile.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "RecordSet.h"
-#include "SharedProcs.h"
-#include "frmPrint.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "output/frmPrint.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
 
 #include <QFileInfo>
 #include <QImage>

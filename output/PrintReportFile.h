@@ -3,7 +3,7 @@
 // a report file of the program folder: straight to the document's printer
 // when [Database] "Output" is not 0, else shown in the report viewer.
 
-#include "Report.h"
+#include "report/Report.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,13 +1,13 @@
-#include "frmPrint.h"
+#include "output/frmPrint.h"
 
-#include "AppContext.h"
-#include "Clock.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "InvoicePrintLog.h"
-#include "WindowRegistry.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "dialogs/Dialogs.h"
+#include "output/InvoicePrintLog.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // time with page navigation, zoom, print and export. Printing a bill shown
 // by the check-out or bill modification window writes a bill print-log row.
 
-#include "Report.h"
+#include "report/Report.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "frmprv.h"
+#include "output/frmprv.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "ui/Twips.h"
 
 #include <QHash>
 #include <QScreen>

@@ -4,7 +4,7 @@
 // with F9, and a drill-down from a row into the booking check-in window or
 // the charge-slip window. A new instance is made for every preview.
 
-#include "PreviewApi.h"
+#include "output/PreviewApi.h"
 
 class frmprv : public GridPreview {
     Q_OBJECT

@@ -1,14 +1,14 @@
-#include "frmprv1.h"
+#include "output/frmprv1.h"
 
-#include "Convert.h"
-#include "ErrorBox.h"
+#include "convert/Convert.h"
+#include "shell/ErrorBox.h"
 
 #include <QHash>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 
-#include "Twips.h"
+#include "ui/Twips.h"
 
 namespace {
 

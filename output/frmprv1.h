@@ -5,7 +5,7 @@
 // the row's day (dayChosen), which the report form that opened it hands to
 // the next report form the user opens.
 
-#include "PreviewApi.h"
+#include "output/PreviewApi.h"
 
 #include <QDate>
 

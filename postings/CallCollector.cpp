@@ -1,11 +1,11 @@
-#include "CallCollector.h"
+#include "postings/CallCollector.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "ExchangeConnection.h"
-#include "RecordSet.h"
-#include "SharedProcs.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "shell/AppContext.h"
+#include "shell/ExchangeConnection.h"
+#include "shell/SharedProcs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // rows of `callreg` when the extension's room has none. Extensions shorter
 // than three characters and calls without a date are passed over.
 
-#include "Collections.h"
+#include "postings/Collections.h"
 
 #include <QString>
 #include <QVariant>

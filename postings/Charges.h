@@ -3,7 +3,7 @@
 // may carry (slip number, account head, date), whether a charge or a stay is
 // still open, and the charge delete that keeps a copy in `DelTrans`.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "Collections.h"
+#include "postings/Collections.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // its message, the ledger that keeps any item from being posted twice, and
 // the open stay of a room found by the room's name.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "DirectoryInquiry.h"
+#include "postings/DirectoryInquiry.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 namespace DirectoryInquiry {
 

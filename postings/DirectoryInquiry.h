@@ -6,7 +6,7 @@
 // ignoring case; a Null or empty column never matches, an empty text
 // matches every other column.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QList>

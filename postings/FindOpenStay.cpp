@@ -1,7 +1,7 @@
-#include "FindOpenStay.h"
+#include "postings/FindOpenStay.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The open stay of a room, which charges, item-wise slips and tariff changes
 // are posted to: a stay of `checkin` whose `status` is Null or ''.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ItemLines.h"
+#include "postings/ItemLines.h"
 
-#include "Convert.h"
-#include "Money.h"
+#include "convert/Convert.h"
+#include "money/Money.h"
 
 namespace ItemLines {
 

@@ -1,9 +1,9 @@
-#include "ItemSlip.h"
+#include "postings/ItemSlip.h"
 
-#include "Charges.h"
-#include "Connection.h"
-#include "Numbering.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "postings/Charges.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Every write of a slip is one transaction: the slip row, its lines and its
 // amount are saved together, or nothing is.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QList>

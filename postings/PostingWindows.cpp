@@ -1,13 +1,13 @@
-#include "PostingWindows.h"
+#include "postings/PostingWindows.h"
 
-#include "AppContext.h"
-#include "CallCollector.h"
-#include "RestaurantCollector.h"
-#include "WindowRegistry.h"
-#include "frmDirInq.h"
-#include "frmLaundry.h"
-#include "frmTrChange.h"
-#include "frmTrans.h"
+#include "postings/CallCollector.h"
+#include "postings/frmDirInq.h"
+#include "postings/frmLaundry.h"
+#include "postings/frmTrans.h"
+#include "postings/frmTrChange.h"
+#include "postings/RestaurantCollector.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerPostingWindows()
 {

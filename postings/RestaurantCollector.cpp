@@ -1,10 +1,10 @@
-#include "RestaurantCollector.h"
+#include "postings/RestaurantCollector.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "RestaurantDatabase.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "dialogs/Dialogs.h"
+#include "postings/RestaurantDatabase.h"
+#include "shell/AppContext.h"
 
 #include <QHash>
 #include <QSet>

@@ -9,7 +9,7 @@
 // table, so a restaurant that starts its numbering again has its new bills
 // charged.
 
-#include "Collections.h"
+#include "postings/Collections.h"
 
 #include <QString>
 #include <optional>

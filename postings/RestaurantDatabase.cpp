@@ -1,7 +1,7 @@
-#include "RestaurantDatabase.h"
+#include "postings/RestaurantDatabase.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // the open orders of a table. Each operation opens its own connection and
 // closes it after.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QList>

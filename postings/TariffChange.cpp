@@ -1,9 +1,9 @@
-#include "TariffChange.h"
+#include "postings/TariffChange.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "LuxuryTax.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "rules/LuxuryTax.h"
 
 namespace TariffChange {
 

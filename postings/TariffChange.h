@@ -3,7 +3,7 @@
 // list the tariff-change window shows, the stay a change belongs to, the
 // luxury tax of a typed tariff, and the checks before a change is written.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 // stay's row opens the charge-slip window on the stay's last open charge.
 // The window writes nothing.
 
-#include "DbError.h"
+#include "db/DbError.h"
 
 #include <QList>
 #include <QWidget>

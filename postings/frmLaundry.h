@@ -7,7 +7,7 @@
 // slip, its lines and its amount in one transaction (ItemSlip); so does the
 // delete of a slip with all its lines.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 // and the persons fill the luxury tax. While browsing the boxes show the change as stored
 // and its own stay (by RegNo): nothing is looked up or computed into them.
 
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
 
 class BoundCombo;
 class QLineEdit;

@@ -10,8 +10,8 @@
 // sets it before opening the window); closing sets gFindNo to 0. Print
 // and Re-Print print a slip through "TransSingle.rpt".
 
-#include "DrillDownTarget.h"
-#include "EntryForm.h"
+#include "masters/EntryForm.h"
+#include "shell/DrillDownTarget.h"
 
 class BoundCombo;
 class QLabel;

@@ -1,16 +1,16 @@
-#include "BilledStayWindow.h"
+#include "receipts/BilledStayWindow.h"
 
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "Calculator.h"
-#include "ChildWindow.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "FocusGuard.h"
-#include "KeyPreview.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "desktop/Calculator.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/ErrorBox.h"
+#include "ui/BoundCombo.h"
+#include "ui/FocusGuard.h"
+#include "ui/KeyPreview.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

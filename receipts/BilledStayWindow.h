@@ -7,7 +7,7 @@
 // of the window ever names a stay the boxes do not show. Enter moves to the
 // next control, F10 brings up the calculator.
 
-#include "UndoCheckOut.h"
+#include "receipts/UndoCheckOut.h"
 
 #include <QHash>
 #include <QString>

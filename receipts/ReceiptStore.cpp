@@ -1,11 +1,11 @@
-#include "ReceiptStore.h"
+#include "receipts/ReceiptStore.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "Money.h"
-#include "Numbering.h"
-#include "RecordSet.h"
-#include "StayReceipts.h"
+#include "convert/Convert.h"
+#include "data/StayReceipts.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
 
 #include <QStringList>
 #include <cmath>

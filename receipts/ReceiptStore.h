@@ -26,8 +26,8 @@
 // that a Tally post holds (a voucher of it being posted or uncertain) is
 // refused the same way: Tally may hold it already.
 
-#include "DbError.h"
-#include "ExportClaims.h"
+#include "data/ExportClaims.h"
+#include "db/DbError.h"
 
 #include <QDate>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "ReceiptWindows.h"
+#include "receipts/ReceiptWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "chkModifyBill.h"
-#include "frmModifyBill.h"
-#include "frmUndo.h"
-#include "frmRcpt.h"
-#include "frmRcpt1.h"
+#include "receipts/chkModifyBill.h"
+#include "receipts/frmModifyBill.h"
+#include "receipts/frmRcpt.h"
+#include "receipts/frmRcpt1.h"
+#include "receipts/frmUndo.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerReceiptWindows()
 {

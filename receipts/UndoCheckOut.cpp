@@ -1,12 +1,12 @@
-#include "UndoCheckOut.h"
+#include "receipts/UndoCheckOut.h"
 
-#include "BillPosting.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Dialect.h"
-#include "ExportClaims.h"
-#include "Numbering.h"
-#include "RecordSet.h"
+#include "checkout/BillPosting.h"
+#include "convert/Convert.h"
+#include "data/ExportClaims.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
 
 #include <QSqlDatabase>
 #include <cmath>

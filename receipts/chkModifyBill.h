@@ -7,7 +7,7 @@
 // time. The party, guest and company are the stay's present ones. A direct
 // print is counted; nothing is logged.
 
-#include "BilledStayWindow.h"
+#include "receipts/BilledStayWindow.h"
 
 class BoundCombo;
 class QCheckBox;

@@ -1,15 +1,15 @@
-#include "frmModifyBill.h"
+#include "receipts/frmModifyBill.h"
 
-#include "AppContext.h"
-#include "BillQuery.h"
-#include "BoundCombo.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "PrintReportFile.h"
-#include "ReportData.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "checkout/BillQuery.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "output/PrintReportFile.h"
+#include "report/ReportData.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/BoundCombo.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

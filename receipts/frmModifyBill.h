@@ -5,7 +5,7 @@
 // guest photo. A direct print is counted and logged at location 2; in the
 // viewer the tag "Invoice1-" and the key log a print made there.
 
-#include "BilledStayWindow.h"
+#include "receipts/BilledStayWindow.h"
 
 #include <QList>
 

@@ -12,8 +12,8 @@
 // deleting a receipt removes its allocation lines (rcpt1) with it. Print
 // prints "Rcpt.rpt".
 
-#include "EntryForm.h"
-#include "ReceiptStore.h"
+#include "masters/EntryForm.h"
+#include "receipts/ReceiptStore.h"
 
 class BoundCombo;
 class QCheckBox;

@@ -10,7 +10,7 @@
 // one transaction; a receipt posted to the accounts is neither changed nor
 // deleted. Print prints "RcptMulti.rpt".
 
-#include "ReceiptStore.h"
+#include "receipts/ReceiptStore.h"
 
 #include <QDate>
 #include <QList>

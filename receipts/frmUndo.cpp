@@ -1,11 +1,11 @@
-#include "frmUndo.h"
+#include "receipts/frmUndo.h"
 
-#include "AppContext.h"
-#include "Clock.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "ErrorBox.h"
-#include "SharedProcs.h"
+#include "clock/Clock.h"
+#include "db/Connection.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

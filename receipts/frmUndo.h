@@ -4,7 +4,7 @@
 // bill number, date and time shown are kept on the stay for its next
 // check-out, and may be changed before "&Update".
 
-#include "BilledStayWindow.h"
+#include "receipts/BilledStayWindow.h"
 
 class frmUndo : public BilledStayWindow {
     Q_OBJECT

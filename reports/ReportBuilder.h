@@ -11,8 +11,8 @@
 //       ShowErrorBox(b.error().number, "   ", b.error().description);
 //   std::unique_ptr<RecordSet> rows = b.takeRows();
 
-#include "DbError.h"
-#include "ReportPeriod.h"
+#include "db/DbError.h"
+#include "reports/ReportPeriod.h"
 
 #include <QStringList>
 #include <memory>

@@ -53,10 +53,10 @@
 // - the headings are read from the boxes when the rows are built and go
 //   with them: reused rows print under the heading they were built with.
 
-#include "GridPreviewModel.h"
-#include "Printers.h"
-#include "ReportPeriod.h"
-#include "SendMail.h"
+#include "mail/SendMail.h"
+#include "output/GridPreviewModel.h"
+#include "report/Printers.h"
+#include "reports/ReportPeriod.h"
 
 #include <QDate>
 #include <QPointer>

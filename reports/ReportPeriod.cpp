@@ -1,6 +1,6 @@
-#include "ReportPeriod.h"
+#include "reports/ReportPeriod.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 QString ReportPeriod::condition(const Connection &connection, const QString &dateColumn, const QString &timeColumn,
                                 QVariantList *params) const

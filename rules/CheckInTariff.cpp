@@ -1,8 +1,8 @@
-#include "CheckInTariff.h"
+#include "rules/CheckInTariff.h"
 
-#include "Connection.h"
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 #include <memory>
 

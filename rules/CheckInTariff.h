@@ -25,13 +25,13 @@
 // as the shortest plain decimal text (NumText); only the slab tax is rounded,
 // to 2 decimals with a half going to the even digit.
 
-#include "HotelOptions.h"
+#include "rules/HotelOptions.h"
 
 #include <QString>
 
 #include <functional>
 
-#include "LuxuryTax.h"
+#include "rules/LuxuryTax.h"
 
 class Connection;
 

@@ -1,7 +1,7 @@
-#include "HotelOptions.h"
+#include "rules/HotelOptions.h"
 
-#include "Convert.h"
-#include "IniFile.h"
+#include "convert/Convert.h"
+#include "settings/IniFile.h"
 
 HotelOptions HotelOptions::Read(const IniFile &ini)
 {

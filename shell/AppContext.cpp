@@ -1,10 +1,10 @@
-#include "AppContext.h"
+#include "shell/AppContext.h"
 
-#include "Calculator.h"
-#include "Connection.h"
-#include "IniFile.h"
-#include "RecordSet.h"
-#include "WindowRegistry.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "desktop/Calculator.h"
+#include "settings/IniFile.h"
+#include "shell/WindowRegistry.h"
 
 #include <QDir>
 

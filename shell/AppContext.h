@@ -3,8 +3,8 @@
 // login fills it, every window reads it; a new login replaces the login
 // values. Nothing else in the application is global.
 
-#include "Clock.h"
-#include "HotelOptions.h"
+#include "clock/Clock.h"
+#include "rules/HotelOptions.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "ChildWindow.h"
+#include "shell/ChildWindow.h"
 
-#include "Twips.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>

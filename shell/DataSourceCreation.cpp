@@ -1,10 +1,10 @@
-#include "DataSourceCreation.h"
+#include "shell/DataSourceCreation.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "Schema.h"
-#include "SharedProcs.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
+#include "shell/AppContext.h"
+#include "shell/SharedProcs.h"
 
 namespace DataSourceCreation {
 

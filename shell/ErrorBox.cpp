@@ -1,8 +1,8 @@
-#include "ErrorBox.h"
+#include "shell/ErrorBox.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Dialogs.h"
+#include "db/Connection.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
 
 void ShowErrorBox(const QString &description)
 {

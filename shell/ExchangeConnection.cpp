@@ -1,4 +1,4 @@
-#include "ExchangeConnection.h"
+#include "shell/ExchangeConnection.h"
 
 QString ExchangeConnectionString(const QString &file)
 {

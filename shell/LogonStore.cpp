@@ -1,7 +1,7 @@
-#include "LogonStore.h"
+#include "shell/LogonStore.h"
 
-#include "Connection.h"
-#include "Schema.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
 
 namespace LogonStore {
 

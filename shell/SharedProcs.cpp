@@ -1,11 +1,11 @@
-#include "SharedProcs.h"
+#include "shell/SharedProcs.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "Skin.h"
-#include "UserValues.h"
+#include "db/Connection.h"
+#include "dialogs/Dialogs.h"
+#include "settings/IniFile.h"
+#include "settings/UserValues.h"
+#include "shell/AppContext.h"
+#include "skin/Skin.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The shared procedures every window uses: settings file, delete
 // confirmation, styling, button rights, type-ahead, rounding, table lookup.
 
-#include "Convert.h"  // RoundUp, the number conventions
+#include "convert/Convert.h"  // RoundUp, the number conventions
 
 #include <QString>
 

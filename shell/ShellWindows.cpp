@@ -1,10 +1,10 @@
-#include "ShellWindows.h"
+#include "shell/ShellWindows.h"
 
-#include "AppContext.h"
-#include "WindowRegistry.h"
-#include "frmAbout.h"
-#include "frmColor.h"
-#include "frmSyspara.h"
+#include "shell/AppContext.h"
+#include "shell/frmAbout.h"
+#include "shell/frmColor.h"
+#include "shell/frmSyspara.h"
+#include "shell/WindowRegistry.h"
 
 void registerShellWindows()
 {

@@ -1,11 +1,11 @@
-#include "WindowRegistry.h"
+#include "shell/WindowRegistry.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "DrillDownTarget.h"
-#include "MenuRights.h"
-#include "SharedProcs.h"
-#include "Skin.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/DrillDownTarget.h"
+#include "shell/MenuRights.h"
+#include "shell/SharedProcs.h"
+#include "skin/Skin.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,8 +1,8 @@
-#include "WorkingWindow.h"
+#include "shell/WorkingWindow.h"
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "SharedProcs.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/SharedProcs.h"
 
 #include <QList>
 #include <QMdiArea>

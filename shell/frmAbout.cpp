@@ -1,14 +1,14 @@
-#include "frmAbout.h"
+#include "shell/frmAbout.h"
 
-#include "AppContext.h"
-#include "ChildWindow.h"
-#include "Dialogs.h"
-#include "KeyPreview.h"
-#include "Launcher.h"
-#include "SystemInfo.h"
-#include "Twips.h"
-#include "frmLogon.h"  // frmMenu.h holds a pointer to it
-#include "frmMenu.h"
+#include "desktop/Launcher.h"
+#include "desktop/SystemInfo.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/frmLogon.h"  // frmMenu.h holds a pointer to it
+#include "shell/frmMenu.h"
+#include "ui/KeyPreview.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QEvent>

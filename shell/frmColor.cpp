@@ -1,12 +1,12 @@
-#include "frmColor.h"
+#include "shell/frmColor.h"
 
-#include "AppContext.h"
-#include "ChildWindow.h"
-#include "Dialogs.h"
-#include "SharedProcs.h"
-#include "Skin.h"
-#include "Twips.h"
-#include "WindowRegistry.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,12 +1,12 @@
-#include "frmSyspara.h"
+#include "shell/frmSyspara.h"
 
-#include "AppContext.h"
-#include "ChildWindow.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "Printers.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "dialogs/Dialogs.h"
+#include "report/Printers.h"
+#include "settings/IniFile.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
-#include "ProgramFolder.h"
+#include "data/velmar-db/ProgramFolder.h"
 
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "DatabaseFiles.h"
-#include "IniFile.h"
+#include "data/DatabaseFiles.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -17,11 +17,11 @@
 // holds tables. Exit code 0 on success, 1 when the database could not be
 // made or the items were refused (nothing loaded), 2 on bad arguments.
 
-#include "Connection.h"
-#include "DatabaseFiles.h"
-#include "ItemList.h"
-#include "ProgramFolder.h"
-#include "Schema.h"
+#include "data/DatabaseFiles.h"
+#include "data/ItemList.h"
+#include "data/Schema.h"
+#include "data/velmar-db/ProgramFolder.h"
+#include "db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>

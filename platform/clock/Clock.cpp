@@ -1,1 +1,1 @@
-#include "Clock.h"
+#include "clock/Clock.h"

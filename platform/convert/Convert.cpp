@@ -1,4 +1,4 @@
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

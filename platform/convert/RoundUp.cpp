@@ -1,6 +1,6 @@
 // Kept in its own file so a program that links another RoundUp of its own
 // does not pull this one in as well.
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "Connection.h"
+#include "db/Connection.h"
 
-#include "DataSourceList.h"
-#include "RecordSet.h"
+#include "db/DataSourceList.h"
+#include "db/RecordSet.h"
 
 #include <QAtomicInt>
 #include <QDir>

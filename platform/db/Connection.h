@@ -27,8 +27,8 @@
 // SQLite's "attempt to write a readonly database" is completed with the file
 // or folder that cannot be written.
 
-#include "DbError.h"
-#include "Dialect.h"
+#include "db/DbError.h"
+#include "db/Dialect.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "Criteria.h"
-#include "Convert.h"
+#include "convert/Convert.h"
+#include "db/Criteria.h"
 
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "DataSourceList.h"
+#include "db/DataSourceList.h"
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QFile>

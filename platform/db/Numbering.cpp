@@ -1,4 +1,4 @@
-#include "Numbering.h"
+#include "db/Numbering.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

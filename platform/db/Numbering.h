@@ -8,8 +8,8 @@
 // advisory lock keyed by the table serialises every numbering of that table
 // (and every claim of a typed number) until commit or rollback.
 
-#include "Connection.h"
-#include "DbError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <QHash>
 #include <vector>
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -11,10 +11,10 @@
 // Failing operations return false (or an empty value) and leave the reason in
 // lastError().
 
-#include "Connection.h"
-#include "Criteria.h"
-#include "DbError.h"
-#include "Dialect.h"
+#include "db/Connection.h"
+#include "db/Criteria.h"
+#include "db/DbError.h"
+#include "db/Dialect.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "Calculator.h"
+#include "desktop/Calculator.h"
 
-#include "Dialogs.h"
-#include "Launcher.h"
+#include "desktop/Launcher.h"
+#include "dialogs/Dialogs.h"
 
 QStringList Calculator::programs()
 {

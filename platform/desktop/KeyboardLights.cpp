@@ -1,4 +1,4 @@
-#include "KeyboardLights.h"
+#include "desktop/KeyboardLights.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

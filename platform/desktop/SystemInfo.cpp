@@ -1,6 +1,6 @@
-#include "SystemInfo.h"
+#include "desktop/SystemInfo.h"
 
-#include "Launcher.h"
+#include "desktop/Launcher.h"
 
 QStringList SystemInfo::programs()
 {

@@ -1,4 +1,4 @@
-#include "QtDialogs.h"
+#include "dialogs/QtDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The application's Dialogs: Qt's message box, input box and file dialogs.
 
-#include "Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 class QMessageBox;
 

@@ -1,4 +1,4 @@
-#include "SendMail.h"
+#include "mail/SendMail.h"
 
 #include <QProcess>
 

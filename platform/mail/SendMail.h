@@ -2,7 +2,7 @@
 // Hands a MIME message to a sendmail-compatible program (recipients are read
 // from the message's own headers).
 
-#include "MailMessage.h"
+#include "mail/MailMessage.h"
 
 #include <QString>
 

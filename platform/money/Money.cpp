@@ -1,6 +1,6 @@
-#include "Money.h"
+#include "money/Money.h"
 
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <cmath>
 

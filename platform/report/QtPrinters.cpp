@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
+#include "report/QtPrinters.h"
 
-#include "Report.h"
+#include "report/Report.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

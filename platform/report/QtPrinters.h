@@ -1,7 +1,7 @@
 #pragma once
 // Printers through Qt print support (CUPS on Linux).
 
-#include "Printers.h"
+#include "report/Printers.h"
 
 class QtPrinters : public Printers {
 public:

@@ -1,12 +1,12 @@
-#include "Report.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "Dialogs.h"
-#include "Money.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "dialogs/Dialogs.h"
+#include "money/Money.h"
+#include "report/Report.h"
 
-#include "ReportFormat.h"
-#include "ReportPage.h"
-#include "RtfWriter.h"
+#include "report/ReportFormat.h"
+#include "report/ReportPage.h"
+#include "report/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // painted onto any paged device (PDF writer, printer) or one page at a time
 // for a viewer, exported to PDF or rich text and printed by printer name.
 
-#include "Printers.h"
-#include "ReportData.h"
-#include "ReportLayout.h"
+#include "report/Printers.h"
+#include "report/ReportData.h"
+#include "report/ReportLayout.h"
 
 #include <QDateTime>
 #include <QRectF>

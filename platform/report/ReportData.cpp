@@ -1,4 +1,4 @@
-#include "ReportData.h"
+#include "report/ReportData.h"
 
 int ReportTable::fieldIndex(const QString &field) const
 {

@@ -1,5 +1,5 @@
-#include "ReportFormat.h"
-#include "Convert.h"
+#include "convert/Convert.h"
+#include "report/ReportFormat.h"
 
 
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "ReportMail.h"
+#include "report/ReportMail.h"
 
-#include "Report.h"
+#include "report/Report.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // program folder, which may be read-only), handed to the mail program, and
 // removed once the mail program has taken the message.
 
-#include "SendMail.h"
+#include "mail/SendMail.h"
 
 #include <QString>
 

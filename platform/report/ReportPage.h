@@ -1,7 +1,7 @@
 #pragma once
 // Laid-out pages: what the renderer draws, in twips on the whole page.
 
-#include "ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "RtfWriter.h"
+#include "report/RtfWriter.h"
 
 #include <QSaveFile>
 

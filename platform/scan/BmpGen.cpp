@@ -1,4 +1,4 @@
-#include "BmpGen.h"
+#include "scan/BmpGen.h"
 
 #include <QtEndian>
 #include <limits>

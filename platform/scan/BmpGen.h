@@ -2,7 +2,7 @@
 // A one-bit Windows bitmap file (BMP, 40-byte information header) of one
 // colour: the canvas the scans are stamped on.
 
-#include "ScanError.h"
+#include "scan/ScanError.h"
 
 #include <QByteArray>
 

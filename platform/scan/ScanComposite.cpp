@@ -1,6 +1,6 @@
-#include "ScanComposite.h"
+#include "scan/ScanComposite.h"
 
-#include "BmpGen.h"
+#include "scan/BmpGen.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Joins scans into one picture: a grid on a white canvas, each scan stamped
 // at the place the cursor rules give, written as a JPEG of quality 70.
 
-#include "ScanError.h"
+#include "scan/ScanError.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Scanner.h"
+#include "scan/Scanner.h"
 
-#include "Dialogs.h"
-#include "UserValues.h"
+#include "dialogs/Dialogs.h"
+#include "settings/UserValues.h"
 
 #include <QDir>
 #include <QFileInfo>

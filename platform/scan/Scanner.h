@@ -4,7 +4,7 @@
 // SANE again, so a device that is plugged in later (or a changed
 // SANE_CONFIG_DIR) is seen by the next use.
 
-#include "ScanError.h"
+#include "scan/ScanError.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "UserValues.h"
+#include "settings/UserValues.h"
 
 #include <QDir>
 #include <QFile>

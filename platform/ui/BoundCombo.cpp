@@ -1,7 +1,7 @@
-#include "BoundCombo.h"
+#include "ui/BoundCombo.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "FocusGuard.h"
+#include "ui/FocusGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
-#include "TypingLimit.h"
+#include "ui/TypingLimit.h"
 
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 #include <QApplication>
 #include <QLineEdit>

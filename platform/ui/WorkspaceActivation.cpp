@@ -1,4 +1,4 @@
-#include "WorkspaceActivation.h"
+#include "ui/WorkspaceActivation.h"
 
 #include <QEvent>
 #include <QMdiArea>

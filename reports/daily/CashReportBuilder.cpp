@@ -1,7 +1,7 @@
-#include "CashReportBuilder.h"
+#include "reports/daily/CashReportBuilder.h"
 
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
 
 namespace {
 

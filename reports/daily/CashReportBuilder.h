@@ -17,8 +17,8 @@
 //   if (!b.run(period)) ...b.error()...;
 //   b.columns(); b.rows();   // or b.takeRows()
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QDate>
 #include <QList>

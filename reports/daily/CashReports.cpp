@@ -1,12 +1,12 @@
-#include "CashReports.h"
+#include "reports/daily/CashReports.h"
 
-#include "AppContext.h"
-#include "CashReportBuilder.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Report.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "report/Report.h"
+#include "reports/daily/CashReportBuilder.h"
+#include "shell/AppContext.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

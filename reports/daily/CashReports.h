@@ -4,7 +4,7 @@
 // modified bills and the daily status report. Their rows come from the
 // widget-free CashReportBuilder.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 class QRadioButton;

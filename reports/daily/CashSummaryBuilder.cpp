@@ -1,6 +1,6 @@
-#include "CashSummaryBuilder.h"
+#include "reports/daily/CashSummaryBuilder.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <QMap>
 #include <array>

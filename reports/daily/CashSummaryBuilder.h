@@ -25,8 +25,8 @@
 //   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   CashSummaryBuilder::columns(); b.rows();
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QDate>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "CashSummaryReport.h"
+#include "reports/daily/CashSummaryReport.h"
 
-#include "AppContext.h"
-#include "CashSummaryBuilder.h"
-#include "Money.h"
-#include "SharedProcs.h"
+#include "money/Money.h"
+#include "reports/daily/CashSummaryBuilder.h"
+#include "shell/AppContext.h"
+#include "shell/SharedProcs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The daily cash summary window: one line per day of the period with the
 // cash bills, cash receipts and restaurant cash sales (CashSummaryBuilder).
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class frmDailyCashSm : public ReportForm {
     Q_OBJECT

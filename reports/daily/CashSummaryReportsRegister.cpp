@@ -1,9 +1,9 @@
-#include "DailyReportWindows.h"
+#include "reports/daily/DailyReportWindows.h"
 
-#include "AppContext.h"
-#include "CashSummaryReport.h"
-#include "TransReport.h"
-#include "WindowRegistry.h"
+#include "reports/daily/CashSummaryReport.h"
+#include "reports/daily/TransReport.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerCashSummaryWindows()
 {

@@ -1,4 +1,4 @@
-#include "DailyReportWindows.h"
+#include "reports/daily/DailyReportWindows.h"
 
 void registerDailyReportWindows()
 {

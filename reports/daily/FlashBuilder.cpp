@@ -1,7 +1,7 @@
-#include "FlashBuilder.h"
+#include "reports/daily/FlashBuilder.h"
 
-#include "DayIncomeBuilder.h"
-#include "RecordSet.h"
+#include "db/RecordSet.h"
+#include "reports/income/DayIncomeBuilder.h"
 
 #include <QMap>
 #include <algorithm>

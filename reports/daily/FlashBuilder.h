@@ -24,9 +24,9 @@
 //   if (!b.run(ReportPeriod{day, day})) ...b.error()...;
 //   b.day().rows, b.compare().rows, b.month().rows, b.rooms().rows
 
-#include "Connection.h"
-#include "HotelOptions.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
+#include "rules/HotelOptions.h"
 
 #include <QDate>
 #include <QList>

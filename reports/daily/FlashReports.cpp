@@ -1,14 +1,14 @@
-#include "FlashReports.h"
+#include "reports/daily/FlashReports.h"
 
-#include "AppContext.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Report.h"
-#include "SharedProcs.h"
-#include "Twips.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

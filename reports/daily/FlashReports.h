@@ -4,8 +4,8 @@
 // the day, the compare day, the month to date and the number of rooms side
 // by side, with a chart block printed on request ("Print Chart").
 
-#include "FlashBuilder.h"
-#include "ReportForm.h"
+#include "reports/daily/FlashBuilder.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 class QLineEdit;

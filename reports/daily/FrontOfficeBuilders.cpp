@@ -1,6 +1,6 @@
-#include "FrontOfficeBuilders.h"
+#include "reports/daily/FrontOfficeBuilders.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 namespace {
 

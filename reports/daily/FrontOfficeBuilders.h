@@ -9,8 +9,8 @@
 //   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   b.columns(); b.rows();   // or b.takeRows()
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "FrontOfficeReports.h"
+#include "reports/daily/FrontOfficeReports.h"
 
-#include "AppContext.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "FrontOfficeBuilders.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "clock/Clock.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "reports/daily/FrontOfficeBuilders.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/Twips.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The front-office report windows on the report form: the room status on a
 // date, the daily receipts, check-ins and check-outs of a period.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QRadioButton;
 

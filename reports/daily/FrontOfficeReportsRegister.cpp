@@ -1,8 +1,8 @@
-#include "DailyReportWindows.h"
+#include "reports/daily/DailyReportWindows.h"
 
-#include "AppContext.h"
-#include "FrontOfficeReports.h"
-#include "WindowRegistry.h"
+#include "reports/daily/FrontOfficeReports.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerFrontOfficeReportWindows()
 {

@@ -1,11 +1,11 @@
-#include "TransReport.h"
+#include "reports/daily/TransReport.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "Money.h"
-#include "Report.h"
-#include "TransReportBuilder.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "money/Money.h"
+#include "report/Report.h"
+#include "reports/daily/TransReportBuilder.h"
+#include "shell/AppContext.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // (TransReportBuilder); "Group Account" shows or suppresses the layout's
 // account-head group sections at every output.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 

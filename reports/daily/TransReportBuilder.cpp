@@ -1,6 +1,6 @@
-#include "TransReportBuilder.h"
+#include "reports/daily/TransReportBuilder.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <QHash>
 #include <QSqlError>

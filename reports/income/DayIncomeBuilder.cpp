@@ -1,9 +1,9 @@
-#include "DayIncomeBuilder.h"
+#include "reports/income/DayIncomeBuilder.h"
 
-#include "Convert.h"
-#include "Money.h"
-#include "ErrorBox.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "shell/ErrorBox.h"
 
 #include <QHash>
 #include <QSet>

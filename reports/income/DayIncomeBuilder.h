@@ -29,9 +29,9 @@
 //       ShowErrorBox(b.error().number, "   ", ...);
 //   summary.rows();
 
-#include "Connection.h"
-#include "HotelOptions.h"
-#include "DbError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "rules/HotelOptions.h"
 
 #include <QDate>
 #include <QList>

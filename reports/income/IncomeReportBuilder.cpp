@@ -1,7 +1,7 @@
-#include "IncomeReportBuilder.h"
+#include "reports/income/IncomeReportBuilder.h"
 
-#include "DayIncomeBuilder.h"
-#include "RecordSet.h"
+#include "db/RecordSet.h"
+#include "reports/income/DayIncomeBuilder.h"
 
 #include <QMap>
 

@@ -17,9 +17,9 @@
 //   if (!b.run(ReportPeriod{first, last})) ...b.error()...;
 //   std::unique_ptr<RecordSet> rows = b.takeRows();
 
-#include "Connection.h"
-#include "HotelOptions.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
+#include "rules/HotelOptions.h"
 
 #include <QList>
 #include <QStringList>

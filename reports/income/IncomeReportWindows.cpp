@@ -1,8 +1,8 @@
-#include "IncomeReportWindows.h"
+#include "reports/income/IncomeReportWindows.h"
 
-#include "AppContext.h"
-#include "IncomeReports.h"
-#include "WindowRegistry.h"
+#include "reports/income/IncomeReports.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerIncomeReportWindows()
 {

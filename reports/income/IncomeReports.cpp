@@ -1,13 +1,13 @@
-#include "IncomeReports.h"
+#include "reports/income/IncomeReports.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "ErrorBox.h"
-#include "IncomeReportBuilder.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Report.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "report/Report.h"
+#include "reports/income/IncomeReportBuilder.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // the date-wise, day-wise and room-wise summaries and the weekday chart.
 // Each builds its rows with the income report builder.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 class QLineEdit;

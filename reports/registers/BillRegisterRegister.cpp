@@ -1,10 +1,10 @@
-#include "RegisterReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
 
-#include "AppContext.h"
-#include "BillReports.h"
-#include "DebtorSumReport.h"
-#include "OutstandingReport.h"
-#include "WindowRegistry.h"
+#include "reports/registers/BillReports.h"
+#include "reports/registers/DebtorSumReport.h"
+#include "reports/registers/OutstandingReport.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerBillRegisterWindows()
 {

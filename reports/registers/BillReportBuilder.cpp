@@ -1,6 +1,6 @@
-#include "BillReportBuilder.h"
+#include "reports/registers/BillReportBuilder.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 namespace BillValue {
 

@@ -1,11 +1,11 @@
-#include "BillReports.h"
+#include "reports/registers/BillReports.h"
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "ErrorBox.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Twips.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -6,8 +6,8 @@
 // and so does the run-at-once path. Each window keeps its own crRoomRep
 // layout object while it is open.
 
-#include "BillReportBuilder.h"
-#include "ReportForm.h"
+#include "reports/registers/BillReportBuilder.h"
+#include "reports/ReportForm.h"
 
 class QComboBox;
 

@@ -1,7 +1,7 @@
-#include "DebtorSumBuilder.h"
+#include "reports/registers/DebtorSumBuilder.h"
 
-#include "BillReportBuilder.h"
-#include "RecordSet.h"
+#include "db/RecordSet.h"
+#include "reports/registers/BillReportBuilder.h"
 
 using namespace BillValue;
 

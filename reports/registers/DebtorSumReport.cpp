@@ -1,9 +1,9 @@
-#include "DebtorSumReport.h"
+#include "reports/registers/DebtorSumReport.h"
 
-#include "AppContext.h"
-#include "BillReports.h"
-#include "DebtorSumBuilder.h"
-#include "Money.h"
+#include "money/Money.h"
+#include "reports/registers/BillReports.h"
+#include "reports/registers/DebtorSumBuilder.h"
+#include "shell/AppContext.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // in the period. Its rows go to app().gRs2 and its preview is the summary
 // grid frmprv1 (F5 filters, F6 clears); app().gRs is never touched.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class frmDebtorSum : public ReportForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
-#include "MiscBuilders.h"
+#include "reports/registers/MiscBuilders.h"
 
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
 
 MiscRegisterBuilder::MiscRegisterBuilder(const Connection &connection) : m_conn(connection) {}
 

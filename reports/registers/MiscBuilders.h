@@ -13,8 +13,8 @@
 // A run replaces the rows of the previous one; after a failed run there are
 // none (takeRows() gives null) and error() says why.
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QString>
 #include <QStringList>

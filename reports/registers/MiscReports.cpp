@@ -1,10 +1,10 @@
-#include "MiscReports.h"
+#include "reports/registers/MiscReports.h"
 
-#include "AppContext.h"
-#include "Convert.h"
-#include "MiscBuilders.h"
-#include "Money.h"
-#include "Twips.h"
+#include "convert/Convert.h"
+#include "money/Money.h"
+#include "reports/registers/MiscBuilders.h"
+#include "shell/AppContext.h"
+#include "ui/Twips.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -2,7 +2,7 @@
 // The advance booking, discount, laundry and print-log register windows on
 // the report form; each builds its rows with its builder (MiscBuilders.h).
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QRadioButton;
 

@@ -1,8 +1,8 @@
-#include "RegisterReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
 
-#include "AppContext.h"
-#include "MiscReports.h"
-#include "WindowRegistry.h"
+#include "reports/registers/MiscReports.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerOtherRegisterWindows()
 {

@@ -1,10 +1,10 @@
-#include "OutstandingBillsBuilder.h"
+#include "reports/registers/OutstandingBillsBuilder.h"
 
-#include "BillReportBuilder.h"
-#include "Convert.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "StayReceipts.h"
+#include "convert/Convert.h"
+#include "data/StayReceipts.h"
+#include "db/RecordSet.h"
+#include "money/Money.h"
+#include "reports/registers/BillReportBuilder.h"
 
 using namespace BillValue;
 

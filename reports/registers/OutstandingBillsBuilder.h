@@ -20,8 +20,8 @@
 //   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", ...);
 //   RecordSet rows(b.columns(), b.rows());
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "OutstandingReport.h"
+#include "reports/registers/OutstandingReport.h"
 
-#include "AppContext.h"
-#include "BillReports.h"
-#include "ErrorBox.h"
-#include "OutstandingBillsBuilder.h"
-#include "RecordSet.h"
-#include "Report.h"
-#include "Twips.h"
+#include "db/RecordSet.h"
+#include "report/Report.h"
+#include "reports/registers/BillReports.h"
+#include "reports/registers/OutstandingBillsBuilder.h"
+#include "shell/AppContext.h"
+#include "shell/ErrorBox.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // more than 1 due on). The printed layout crOutRep lists each bill once
 // with its receipts under it, and totals each bill's amounts once.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 class QComboBox;

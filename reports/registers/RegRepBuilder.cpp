@@ -1,7 +1,7 @@
-#include "RegRepBuilder.h"
+#include "reports/registers/RegRepBuilder.h"
 
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
 
 #include <cmath>
 

@@ -23,8 +23,8 @@
 //   if (!b.run(ReportPeriod())) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   RecordSet rows(RegRepBuilder::columns(), b.rows());  // or b.takeRows()
 
-#include "Connection.h"
-#include "ReportBuilder.h"
+#include "db/Connection.h"
+#include "reports/ReportBuilder.h"
 
 #include <QList>
 #include <QStringList>

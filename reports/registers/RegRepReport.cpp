@@ -1,8 +1,8 @@
-#include "RegRepReport.h"
+#include "reports/registers/RegRepReport.h"
 
-#include "AppContext.h"
-#include "Money.h"
-#include "RegRepBuilder.h"
+#include "money/Money.h"
+#include "reports/registers/RegRepBuilder.h"
+#include "shell/AppContext.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // while it is open, its bill lines once checked out). From the grid
 // preview an open stay's charge opens in the charge slip.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class frmRegRep : public ReportForm {
     Q_OBJECT

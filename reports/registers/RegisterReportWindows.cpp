@@ -1,4 +1,4 @@
-#include "RegisterReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
 
 void registerRegisterReportWindows()
 {

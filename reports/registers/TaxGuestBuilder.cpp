@@ -1,6 +1,6 @@
-#include "TaxGuestBuilder.h"
+#include "reports/registers/TaxGuestBuilder.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "RegisterReportWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
 
-#include "AppContext.h"
-#include "RegRepReport.h"
-#include "TaxGuestReports.h"
-#include "WindowRegistry.h"
+#include "reports/registers/RegRepReport.h"
+#include "reports/registers/TaxGuestReports.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 void registerTaxGuestRegisterWindows()
 {

@@ -1,10 +1,10 @@
-#include "TaxGuestReports.h"
+#include "reports/registers/TaxGuestReports.h"
 
-#include "AppContext.h"
-#include "Money.h"
-#include "Report.h"
-#include "TaxGuestBuilder.h"
-#include "Twips.h"
+#include "money/Money.h"
+#include "report/Report.h"
+#include "reports/registers/TaxGuestBuilder.h"
+#include "shell/AppContext.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 // lines and its page footer; the switches are applied by each build, so
 // outputs of the previewed rows keep those of the last build.
 
-#include "ReportForm.h"
+#include "reports/ReportForm.h"
 
 class QCheckBox;
 

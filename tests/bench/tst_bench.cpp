@@ -4,12 +4,12 @@
 // previews and posts a stay's bill as the check-out window does and
 // print-bill prints it.
 
-#include "Connection.h"
-#include "Convert.h"
-#include "DatabaseFiles.h"
-#include "PgServer.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "data/DatabaseFiles.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/PgServer.h"
+#include "fixtures/TestEnv.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,8 +2,8 @@
 // same check-outs on both engines, and every report over it gives the same
 // rows, in the same order, with the same values.
 
-#include "PgServer.h"
-#include "TestEnv.h"
+#include "fixtures/PgServer.h"
+#include "fixtures/TestEnv.h"
 
 #include <QDir>
 #include <QFile>

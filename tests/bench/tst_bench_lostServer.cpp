@@ -5,9 +5,9 @@
 // commit was on its way when the server stopped may be written although it
 // was reported lost, never the other way round.
 
-#include "Connection.h"
-#include "LostServer.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "fixtures/LostServer.h"
+#include "fixtures/TestEnv.h"
 
 #include <QProcess>
 #include <QRegularExpression>

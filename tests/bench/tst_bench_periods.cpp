@@ -5,16 +5,16 @@
 // what they read for a bill agrees with the whole history (the due of
 // PendingBills, the sum of the stay's bill lines).
 
-#include "Connection.h"
-#include "Convert.h"
-#include "DayIncomeBuilder.h"
-#include "FlashBuilder.h"
-#include "FrontOfficeBuilders.h"
-#include "IncomeReportBuilder.h"
-#include "OutstandingBillsBuilder.h"
-#include "PgServer.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/PgServer.h"
+#include "fixtures/TestEnv.h"
+#include "reports/daily/FlashBuilder.h"
+#include "reports/daily/FrontOfficeBuilders.h"
+#include "reports/income/DayIncomeBuilder.h"
+#include "reports/income/IncomeReportBuilder.h"
+#include "reports/registers/OutstandingBillsBuilder.h"
 
 #include <QProcess>
 #include <QSet>

@@ -7,9 +7,9 @@
 // tax threshold is out of reach (no tax rows), rates 60 % taxable, 10 %
 // service tax, cesses 2 % and 1 %.
 
-#include "BillEngine.h"
+#include "checkout/BillEngine.h"
 
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <QTest>
 #include <functional>

@@ -8,16 +8,16 @@
 // 1000, 60 % taxable at 10 %, cesses 2 % and 1 %: a full day at 1000 bears
 // 1000 × 0.6 × 0.1 = 60, 1.2 and 0.6.
 
-#include "BillPosting.h"
-#include "BillSnapshot.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "Money.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "StayDays.h"
-#include "TestEnv.h"
+#include "checkout/BillPosting.h"
+#include "checkout/BillSnapshot.h"
+#include "checkout/StayDays.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "money/Money.h"
 
 #include <QMutex>
 #include <QScopeGuard>

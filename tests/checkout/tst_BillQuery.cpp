@@ -3,14 +3,14 @@
 // line kept where the stay's party, company, room group or a line's account
 // head is missing.
 
-#include "AppContext.h"
-#include "BillQuery.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "ReportData.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "checkout/BillQuery.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "report/ReportData.h"
+#include "shell/AppContext.h"
 
 #include <QSet>
 #include <QTest>

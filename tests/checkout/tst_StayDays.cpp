@@ -1,7 +1,7 @@
 // The days of a stay and the offer of the last-day percentage, recomputed
 // from the date and time boxes of the check-out window.
 
-#include "StayDays.h"
+#include "checkout/StayDays.h"
 
 #include <QTest>
 

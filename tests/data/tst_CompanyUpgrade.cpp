@@ -4,11 +4,11 @@
 // at the same moment; never on a database the open refuses, and all or
 // nothing.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "frmLogon.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "shell/frmLogon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

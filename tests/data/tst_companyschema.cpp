@@ -1,9 +1,9 @@
 // The empty company database on SQLite: its tables, columns, fixed rows,
 // views, keys and case-insensitive text, and the users table the login adds.
 
-#include "Connection.h"
-#include "DatabaseFiles.h"
-#include "Schema.h"
+#include "data/DatabaseFiles.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
 
 #include <deque>
 

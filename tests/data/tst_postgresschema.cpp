@@ -1,10 +1,10 @@
 // The same schema on PostgreSQL, on the test program's private server
 // (skipped when the server cannot run; under CI=true that fails).
 
-#include "Connection.h"
-#include "PgServer.h"
-#include "Schema.h"
-#include "TestEnv.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "fixtures/PgServer.h"
+#include "fixtures/TestEnv.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 // Scratch tables and the per-user day copy of the charges are private to one
 // connection, and no user id can break the SQL or stand in for a real table.
 
-#include "Connection.h"
-#include "DatabaseFiles.h"
-#include "Schema.h"
+#include "data/DatabaseFiles.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
 
 #include <deque>
 

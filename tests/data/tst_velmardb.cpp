@@ -2,9 +2,9 @@
 // The PostgreSQL cases run on the program's private server; they are skipped
 // when it cannot start, and fail then under CI=true.
 
-#include "Connection.h"
-#include "PgServer.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/PgServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,7 +3,7 @@
 // that the layer under test is not used to build its own fixtures; helpers
 // for the tests that run on both engines.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

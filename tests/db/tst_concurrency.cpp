@@ -4,11 +4,11 @@
 // an edit never overwrites another terminal's change, a failed transaction
 // leaves nothing.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "Numbering.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
 
 #include <QDate>
 #include <QMutex>

@@ -6,9 +6,9 @@
 // database). Statements and transactions on an open connection are in
 // tst_statements, which runs on both engines.
 
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "FileFaults.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
+#include "fixtures/FileFaults.h"
 #include "TestDb.h"
 
 #include <QDir>

@@ -5,11 +5,11 @@
 // not saved and leaves nothing, and the next write works. (SQLite has no
 // server to lose: a file's connection stays.)
 
-#include "Connection.h"
-#include "LostServer.h"
-#include "Numbering.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "fixtures/LostServer.h"
+#include "fixtures/TestEnv.h"
 
 #include <QTest>
 

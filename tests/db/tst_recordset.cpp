@@ -1,10 +1,10 @@
 // The in-memory result set: moves, bookmarks, find, sort, filter, changes
 // written back by key, requery, events, field sizes, hand-made rows.
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
 #include "TestDb.h"
-#include "TestEnv.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,7 +6,7 @@
 // to the file); each reads commands from its standard input and answers each
 // with one line: "ok <rows it sees>" or "error <text>".
 
-#include "Connection.h"
+#include "db/Connection.h"
 #include "TestDb.h"
 
 #include <QCoreApplication>

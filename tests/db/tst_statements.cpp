@@ -2,10 +2,10 @@
 // bound parameters, dates and times, transactions, the last inserted id,
 // connection handles.
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
 #include "TestDb.h"
-#include "TestEnv.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -3,15 +3,15 @@
 // (and the saved bill printing the new text), unsaved edits at close, the
 // preview with sample data, dragging, and the window's resize rules.
 
-#include "AppContext.h"
-#include "DesignCanvas.h"
-#include "DesignerSampleData.h"
-#include "Report.h"
-#include "ReportLayout.h"
-#include "Skin.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmDesg.h"
+#include "designer/DesignCanvas.h"
+#include "designer/DesignerSampleData.h"
+#include "designer/frmDesg.h"
+#include "fixtures/TestEnv.h"
+#include "report/Report.h"
+#include "report/ReportLayout.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // prefix "S/"), one earlier voucher of record 99, and the "Pellan" keys
 // (tariff 500, other income 600, luxury tax 700) pointing at it.
 
-#include "TestEnv.h"
+#include "fixtures/TestEnv.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -5,14 +5,14 @@
 // Accounts: tariff 500, other income 600, luxury tax 700. Parties 1 and 2
 // have Pellan codes 1001 and 1002, party 3 has none. Bill 45 (party 1) of
 // 10/12/2026: tariff 1000 with tax 100 and a telephone charge of 80.
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "PellanExport.h"
+#include "db/Connection.h"
+#include "export/PellanExport.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
 #include "PellanFixture.h"
-#include "Seed.h"
-#include "TestEnv.h"
 
-#include "RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

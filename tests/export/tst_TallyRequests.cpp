@@ -7,13 +7,13 @@
 // Fixture: room 101; parties 1 "Ravi Traders" and 2 "Hill View"; the tariff
 // head's ledger is "Room Rent", extra bed shares it, telephone has none.
 // Stay 10 (party 1) has bill 45 of 10/12/2026: tariff 500 with tax 50.
-#include "CompanyRows.h"
-#include "Connection.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "export/TallyRequests.h"
 #include "FakeTally.h"
-#include "Schema.h"
-#include "Seed.h"
-#include "TallyRequests.h"
-#include "TestEnv.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>

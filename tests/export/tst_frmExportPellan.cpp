@@ -1,16 +1,16 @@
 // The Pellan export window driven in the main window's workspace: its
 // controls, the export of a day (the worked example) into a Pellan SQLite
 // file, the repeated export, a bad date, and closing by key and button.
-#include "CompanyRows.h"
-#include "ExportWindows.h"
+#include "export/ExportWindows.h"
+#include "export/frmExportPellan.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
 #include "PellanFixture.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmExportPellan.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,16 +7,16 @@
 // 44 of 09/12/2026, posted. Receipt 5 of 09/12/2026: 300 in cash from party 1
 // for stay 10; receipt 6 of 10/12/2026: 120 in cash from party 2, no stay,
 // posted.
-#include "CompanyRows.h"
-#include "ExportWindows.h"
+#include "export/ExportWindows.h"
+#include "export/frmExportTally.h"
 #include "FakeTally.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmExportTally.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

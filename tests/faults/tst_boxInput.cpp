@@ -3,17 +3,17 @@
 // characters (an emoji is one), the box beeps for what was left out, and
 // what the box shows is what is stored.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "MasterWindows.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "masters/EntryForm.h"
+#include "masters/MasterWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,11 +3,11 @@
 // written. Each is refused with words that say what is wrong, and nothing
 // is written into it (no users table, no change of its journal mode).
 
-#include "Connection.h"
-#include "FileFaults.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "frmLogon.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "fixtures/FileFaults.h"
+#include "fixtures/TestEnv.h"
+#include "shell/frmLogon.h"
 
 #include <QLineEdit>
 #include <QPointer>

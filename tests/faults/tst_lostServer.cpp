@@ -6,17 +6,17 @@
 // server is back. Runs on PostgreSQL only: a SQLite file has no server to
 // lose.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "MasterWindows.h"
-#include "LostServer.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/LostServer.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "masters/EntryForm.h"
+#include "masters/MasterWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 // A logged-in company with two rooms, two parties and a room group, and the
 // telephone exchange's database as a SQLite file holding `action`.
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "Numbering.h"
-#include "StayStore.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "frontdesk/StayStore.h"
+#include "shell/AppContext.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -2,18 +2,18 @@
 // tag, each stay's own photo on its slip, nothing counted or logged, and
 // clear messages for a missing layout, printer or stay.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "CheckInSlip.h"
-#include "Connection.h"
-#include "ReportLayout.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "frontdesk/CheckInSlip.h"
+#include "output/frmPrint.h"
+#include "report/ReportLayout.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QFile>
 #include <QImage>

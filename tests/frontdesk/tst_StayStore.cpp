@@ -4,7 +4,7 @@
 // released, the guest added to the directory once, and two terminals
 // saving at once.
 
-#include "CompanyRows.h"
+#include "fixtures/CompanyRows.h"
 #include "StayFixture.h"
 
 #include <QDir>

@@ -2,14 +2,14 @@
 // of every stay in stay order, and each card's photo (none, missing, not a
 // picture, relative to the program folder) in the rendered pages.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Report.h"
-#include "ReportData.h"
-#include "ReportLayout.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "crCheckIn.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "frontdesk/crCheckIn.h"
+#include "report/Report.h"
+#include "report/ReportData.h"
+#include "report/ReportLayout.h"
+#include "shell/AppContext.h"
 
 #include <QDir>
 #include <QFile>

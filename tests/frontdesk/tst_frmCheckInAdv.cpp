@@ -2,22 +2,22 @@
 // inside a real main window: the booking typed or handed over, refused
 // bookings, the save's rows, activations, the key filter and closing.
 
-#include "CompanyRows.h"
-#include "FocusRoundTrip.h"
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "Connection.h"
-#include "FrontdeskWindows.h"
-#include "PreviewApi.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmCheckInAdv.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmprv.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/FocusRoundTrip.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "frontdesk/frmCheckInAdv.h"
+#include "frontdesk/FrontdeskWindows.h"
+#include "output/frmprv.h"
+#include "output/PreviewApi.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/BoundCombo.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,19 +4,19 @@
 // to check-out, rooms added or deleted while the board is open, activations,
 // and the room colours under a skin.
 
-#include "CompanyRows.h"
-#include "FocusRoundTrip.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "FrontdeskWindows.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "Twips.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmInfo.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/FocusRoundTrip.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "frontdesk/frmInfo.h"
+#include "frontdesk/FrontdeskWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>

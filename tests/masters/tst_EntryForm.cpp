@@ -2,16 +2,16 @@
 // and debtors): the state table of SwitchEntryState, the key map, numbering,
 // save, cancel, delete, refresh, the pick list, rights and unload.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "Numbering.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "frmCustomer.h"
-#include "frmRoomG.h"
+#include "db/Connection.h"
+#include "db/Numbering.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "masters/EntryForm.h"
+#include "masters/frmCustomer.h"
+#include "masters/frmRoomG.h"
+#include "shell/AppContext.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QLineEdit>

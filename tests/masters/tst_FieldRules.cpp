@@ -2,19 +2,19 @@
 // outside 0 to 100 in the debtor master. The rule by itself, then each
 // window refusing the save with the typing kept.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "FieldRules.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "frmAcHead.h"
-#include "frmCompany.h"
-#include "frmCustomer.h"
-#include "frmGuest.h"
-#include "frmRoom.h"
-#include "frmRoomG.h"
-#include "frmUser.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "masters/EntryForm.h"
+#include "masters/FieldRules.h"
+#include "masters/frmAcHead.h"
+#include "masters/frmCompany.h"
+#include "masters/frmCustomer.h"
+#include "masters/frmGuest.h"
+#include "masters/frmRoom.h"
+#include "masters/frmRoomG.h"
+#include "masters/frmUser.h"
 
 #include <QApplication>
 #include <QLineEdit>

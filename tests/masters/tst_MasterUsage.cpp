@@ -11,17 +11,17 @@
 // open stay 102, the booking, receipt 1 as party and receipt 2 as debtor)
 // and 6 Idle Co (unused).
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "MasterUsage.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "frmAcHead.h"
-#include "frmCustomer.h"
-#include "frmRoom.h"
-#include "frmRoomG.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "masters/EntryForm.h"
+#include "masters/frmAcHead.h"
+#include "masters/frmCustomer.h"
+#include "masters/frmRoom.h"
+#include "masters/frmRoomG.h"
+#include "masters/MasterUsage.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // Who manages users, whether a change of one users row keeps such a user,
 // and two terminals taking the rights of the last two managers at once.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "UserManagers.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "masters/UserManagers.h"
 
 #include <QMutex>
 #include <QThread>

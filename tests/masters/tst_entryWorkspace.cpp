@@ -4,18 +4,18 @@
 // list, messages that name the box by its label, and the debtor window's
 // labels clear of their boxes at 96 and 120 dpi.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "MasterWindows.h"
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "masters/EntryForm.h"
+#include "masters/MasterWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QComboBox>

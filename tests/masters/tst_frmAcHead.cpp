@@ -2,13 +2,13 @@
 // deleted, numbering past the fixed codes, editing the tax rows' names
 // without touching their rates, and the pick list by name.
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "frmAcHead.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmAcHead.h"
+#include "shell/AppContext.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

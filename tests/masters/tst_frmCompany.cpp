@@ -2,13 +2,13 @@
 // logged-in company), its numbering, Save and Cancel, the status line, and
 // "Crea&te" with the data-source list and the refusals.
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmCompany.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmCompany.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDate>

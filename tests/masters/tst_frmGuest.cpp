@@ -2,12 +2,12 @@
 // debtor's address and contacts, the numbers the database gives, the photo
 // path, and the rows stored.
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmGuest.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmGuest.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

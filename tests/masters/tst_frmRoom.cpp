@@ -2,15 +2,15 @@
 // (list, lock, focus trap, saving), the pick list by room number and the
 // delete.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "Dialogs.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "frmRoom.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "dialogs/Dialogs.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmRoom.h"
+#include "shell/AppContext.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -3,15 +3,15 @@
 // rules that keep the login usable, search by the beginning of an id, the
 // keys the window does not take, and saving on close.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "WindowRegistry.h"
-#include "frmUser.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmUser.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
+#include "ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,20 +5,20 @@
 // their connection, saves work, and the user master takes the new user's
 // mode.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "MasterWindows.h"
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "WorkingWindow.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmUser.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "masters/EntryForm.h"
+#include "masters/frmUser.h"
+#include "masters/MasterWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "shell/WorkingWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // pick list with the cash party and the card accounts, and the rules that
 // keep a pending row out of the table.
 
-#include "AppContext.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmCustomer.h"
-#include "frmRoomG.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "masters/frmCustomer.h"
+#include "masters/frmRoomG.h"
+#include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QLabel>

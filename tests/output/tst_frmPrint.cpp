@@ -3,12 +3,12 @@
 // only when they printed, "Save as PDF" where no printer is installed,
 // report-file errors shown as boxes.
 
-#include "Connection.h"
-#include "PrintReportFile.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmPrint.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/PrintReportFile.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QFile>

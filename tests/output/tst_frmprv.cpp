@@ -2,13 +2,13 @@
 // the current cell's column, filter and clear, drill-downs, the close reset,
 // and the preview's independence from the shared result sets.
 
-#include "AppContext.h"
-#include "DbError.h"
-#include "PreviewApi.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "frmprv.h"
-#include "frmprv1.h"
+#include "db/DbError.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmprv.h"
+#include "output/frmprv1.h"
+#include "output/PreviewApi.h"
+#include "shell/AppContext.h"
 
 #include <QApplication>
 #include <QHeaderView>

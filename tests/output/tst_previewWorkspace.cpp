@@ -3,16 +3,16 @@
 // visible, several at once, and the drill-downs open their windows in the
 // same workspace through the window registry.
 
-#include "AppContext.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "Twips.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmprv.h"
-#include "frmprv1.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "output/frmprv.h"
+#include "output/frmprv1.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/Twips.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 // Number, date and time conventions. Expected values are the decimal results
 // of the rules, written as literals.
 
-#include "Convert.h"
+#include "convert/Convert.h"
 
 #include <QtTest>
 #include <cmath>

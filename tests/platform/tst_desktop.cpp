@@ -1,10 +1,10 @@
 // The calculator key and the desktop launcher.
 
-#include "AppContext.h"
-#include "Calculator.h"
-#include "KeyboardLights.h"
-#include "Dialogs.h"
-#include "Launcher.h"
+#include "desktop/Calculator.h"
+#include "desktop/KeyboardLights.h"
+#include "desktop/Launcher.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppContext.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

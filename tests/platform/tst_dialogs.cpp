@@ -1,6 +1,6 @@
 // File filters and the application's message and input boxes.
 
-#include "QtDialogs.h"
+#include "dialogs/QtDialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>

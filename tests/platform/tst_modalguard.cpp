@@ -3,7 +3,7 @@
 // leaves the other tests alone. The boxes are opened in a child run of this
 // program, whose QtTest report and exit code are checked here.
 
-#include "ModalGuard.h"
+#include "fixtures/ModalGuard.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The rounding rules of money and the masks amounts are shown with. Every
 // expected value is worked out by hand from the rule beside it.
 
-#include "Money.h"
+#include "money/Money.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The settings file and the per-user values.
 
-#include "IniFile.h"
-#include "UserValues.h"
+#include "settings/IniFile.h"
+#include "settings/UserValues.h"
 
 #include <QDir>
 #include <QFile>

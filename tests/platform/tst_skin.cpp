@@ -1,6 +1,6 @@
 // Skin files: loading, refusing malformed ones, applying to windows.
 
-#include "Skin.h"
+#include "skin/Skin.h"
 
 #include <QDateEdit>
 #include <QFile>

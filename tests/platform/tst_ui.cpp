@@ -1,10 +1,10 @@
 // Twips placement, colour values, the window's key preview and the focus guard.
 
-#include "BoundCombo.h"
-#include "FocusGuard.h"
-#include "KeyPreview.h"
-#include "TypingLimit.h"
-#include "Twips.h"
+#include "ui/BoundCombo.h"
+#include "ui/FocusGuard.h"
+#include "ui/KeyPreview.h"
+#include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

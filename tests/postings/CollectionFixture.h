@@ -5,11 +5,11 @@
 // (rooms 101, 102, 12; an open stay 45 in 101, a closed one in 102) and a
 // company trigger that refuses chosen inserts, on either engine.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Seed.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "shell/AppContext.h"
 
 #include <QLocale>
 #include <QSqlDatabase>

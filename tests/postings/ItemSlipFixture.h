@@ -3,12 +3,12 @@
 // room 101 (stay key 7, "Asha Rao", in since 1 March 2024), and the items
 // Shirt 12.50, Shirt Silk 20.00, Trouser 10.00 and Blazer 30.00.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "ItemSlip.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "postings/ItemSlip.h"
+#include "shell/AppContext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

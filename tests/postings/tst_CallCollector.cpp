@@ -4,18 +4,18 @@
 // and another path text, the errors of a missing or unset exchange file, and
 // two terminals collecting from one file at once.
 
-#include "AppContext.h"
-#include "CallCollector.h"
 #include "CollectionFixture.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "PostingWindows.h"
-#include "Schema.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "postings/CallCollector.h"
+#include "postings/PostingWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAction>
 #include <QDir>

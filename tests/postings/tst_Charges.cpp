@@ -1,12 +1,12 @@
 // The open stay of a room, a charge's state, and the charge delete that
 // keeps a stamped copy in DelTrans, all in one transaction.
 
-#include "Charges.h"
-#include "CompanyRows.h"
-#include "FindOpenStay.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "postings/Charges.h"
+#include "postings/FindOpenStay.h"
 
 #include <QMutex>
 #include <QSqlError>

@@ -3,11 +3,11 @@
 // literally, the rows of guests, debtors and in-house stays, a failing
 // search, and the charge a stay's row leads to.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "DirectoryInquiry.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "postings/DirectoryInquiry.h"
 
 #include <QTest>
 

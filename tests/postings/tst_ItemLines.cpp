@@ -1,7 +1,7 @@
 // The item-line grid's rules: cells of a loaded line, the amount that
 // quantity and rate give, and the slip total with tax.
 
-#include "ItemLines.h"
+#include "postings/ItemLines.h"
 
 #include <QtTest>
 

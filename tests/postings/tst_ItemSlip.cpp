@@ -4,9 +4,9 @@
 
 #include "ItemSlipFixture.h"
 
-#include "Charges.h"
-#include "Convert.h"
-#include "RecordSet.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "postings/Charges.h"
 
 #include <QMutex>
 #include <QSemaphore>

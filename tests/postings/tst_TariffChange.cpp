@@ -1,12 +1,12 @@
 // Tariff changes without widgets: the luxury tax of a typed tariff, the stay
 // a change belongs to, and which changes the window lists.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TariffChange.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "postings/TariffChange.h"
 
 #include <QTest>
 

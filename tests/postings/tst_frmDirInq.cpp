@@ -3,22 +3,22 @@
 // no Esc, the grid's own Enter), the rows of both searches, a failing
 // search, and what Enter on a result row opens.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "Connection.h"
-#include "EntryForm.h"
-#include "RecordSet.h"
-#include "PostingWindows.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "Twips.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmDirInq.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmTrans.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "masters/EntryForm.h"
+#include "postings/frmDirInq.h"
+#include "postings/frmTrans.h"
+#include "postings/PostingWindows.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/BoundCombo.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>

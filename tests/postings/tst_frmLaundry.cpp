@@ -3,19 +3,19 @@
 // Add to the saved rows, edits with line deletes, slip deletes, the refusals
 // that write nothing, laundry-only mode, the hand-over value and the prints.
 
+#include "fixtures/WindowTest.h"
 #include "ItemSlipFixture.h"
-#include "WindowTest.h"
 
-#include "BoundCombo.h"
-#include "Charges.h"
-#include "PostingWindows.h"
-#include "RecordSet.h"
-#include "ReportLayout.h"
-#include "WindowRegistry.h"
-#include "frmLaundry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
+#include "db/RecordSet.h"
+#include "output/frmPrint.h"
+#include "postings/Charges.h"
+#include "postings/frmLaundry.h"
+#include "postings/PostingWindows.h"
+#include "report/ReportLayout.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/BoundCombo.h"
 
 #include <QAction>
 #include <QComboBox>

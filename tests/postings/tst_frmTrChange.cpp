@@ -5,21 +5,21 @@
 // stay checked out since the list was read, delete, refresh and the number
 // boxes.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "BoundCombo.h"
-#include "Connection.h"
-#include "PostingWindows.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "TypingLimit.h"
-#include "UserValues.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmTrChange.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "postings/frmTrChange.h"
+#include "postings/PostingWindows.h"
+#include "settings/UserValues.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
+#include "ui/BoundCombo.h"
+#include "ui/TypingLimit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // a party list as a user does, typing over a box, and the text of a printed
 // PDF (poppler's pdftotext, blanks collapsed).
 
-#include "BoundCombo.h"
-#include "CompanyRows.h"
+#include "fixtures/CompanyRows.h"
+#include "ui/BoundCombo.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

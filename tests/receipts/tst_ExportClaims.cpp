@@ -9,13 +9,13 @@
 // laundry). Receipt 5 is an advance of 100 for the stay; debtor receipt 6
 // allocates 40 to bill 12.
 
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "ExportClaims.h"
-#include "ReceiptStore.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "UndoCheckOut.h"
+#include "data/ExportClaims.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "receipts/ReceiptStore.h"
+#include "receipts/UndoCheckOut.h"
 
 #include <QElapsedTimer>
 #include <QThread>

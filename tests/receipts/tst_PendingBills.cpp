@@ -4,13 +4,13 @@
 // allocation lines counting through them only); one row per bill,
 // and a due of 1.00 that compares as 1.00 for the outstanding-bills report.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "StayReceipts.h"
-#include "TestEnv.h"
+#include "data/StayReceipts.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "shell/AppContext.h"
 
 #include <QTest>
 #include <memory>

@@ -8,13 +8,13 @@
 // receipt with its lines or one line, refused for a posted receipt, also
 // for one another terminal posts while the write waits for it.
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "ReceiptStore.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "receipts/ReceiptStore.h"
+#include "shell/AppContext.h"
 
 #include <QMutex>
 #include <QSemaphore>

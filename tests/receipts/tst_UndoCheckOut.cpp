@@ -6,14 +6,14 @@
 // Stays check in on 10/03/2024 at 14:00 at 1000 a day and leave on
 // 12/03/2024 at 11:00 (days 10 and 11); no tax rows (threshold not met).
 
-#include "BillPosting.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "UndoCheckOut.h"
-#include "UndoneBill.h"
+#include "checkout/BillPosting.h"
+#include "checkout/UndoneBill.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "receipts/UndoCheckOut.h"
 
 #include <QMutex>
 

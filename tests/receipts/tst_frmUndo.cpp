@@ -11,22 +11,22 @@
 // hotel day ends at 12:00, so the bill has the days 10 and 11 and the
 // restaurant bill after them.
 
-#include "AppContext.h"
-#include "CheckoutWindows.h"
-#include "ChildWindow.h"
-#include "CompanyRows.h"
-#include "Connection.h"
-#include "Convert.h"
-#include "ReceiptWindows.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "UserValues.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmUndo.h"
+#include "checkout/CheckoutWindows.h"
+#include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "receipts/frmUndo.h"
+#include "receipts/ReceiptWindows.h"
+#include "settings/UserValues.h"
+#include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAction>
 #include <QLabel>

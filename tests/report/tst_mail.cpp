@@ -2,11 +2,11 @@
 // of that program, and a report exported into a private temporary folder,
 // mailed, and removed.
 
-#include "Clock.h"
-#include "MailMessage.h"
-#include "Report.h"
-#include "ReportMail.h"
-#include "SendMail.h"
+#include "clock/Clock.h"
+#include "mail/MailMessage.h"
+#include "mail/SendMail.h"
+#include "report/Report.h"
+#include "report/ReportMail.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Layout files: the XML format read and written back, malformed files, paper
 // and orientation codes, value formats, and the six default document layouts.
 
-#include "Report.h"
-#include "ReportFormat.h"
+#include "report/Report.h"
+#include "report/ReportFormat.h"
 #include "ReportTestUtil.h"
 
 #include <QDir>

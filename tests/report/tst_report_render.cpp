@@ -1,9 +1,9 @@
 // Rendering of banded layouts: pages, groups, running totals, suppression,
 // text set by code, pictures, section hooks, charts, PDF, RTF and printing.
 
-#include "FakeDialogs.h"
-#include "FakePrinters.h"
-#include "Report.h"
+#include "fixtures/FakeDialogs.h"
+#include "fixtures/FakePrinters.h"
+#include "report/Report.h"
 #include "ReportTestUtil.h"
 
 #include <QFile>

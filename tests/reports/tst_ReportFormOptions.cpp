@@ -7,20 +7,20 @@
 // error and messages shown once, and the layout kept per window or for the
 // run.
 
-#include "CompanyRows.h"
-#include "RecordSet.h"
-#include "Report.h"
-#include "ReportBuilder.h"
-#include "ReportForm.h"
-#include "ReportWindowDriver.h"
-#include "SharedProcs.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
-#include "frmprv1.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "output/frmprv1.h"
+#include "report/Report.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ReportForm.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -3,10 +3,10 @@
 // the expected texts worked out by hand; then the room and slab reads on a
 // company database.
 
-#include "AppContext.h"
-#include "CheckInTariff.h"
-#include "Connection.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "fixtures/TestEnv.h"
+#include "rules/CheckInTariff.h"
+#include "shell/AppContext.h"
 
 #include <QTest>
 #include <memory>

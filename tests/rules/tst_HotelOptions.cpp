@@ -2,8 +2,8 @@
 // each key missing, empty, typical and odd, as the rules have always read it
 // (switches by their leading number, texts as written).
 
-#include "HotelOptions.h"
-#include "IniFile.h"
+#include "rules/HotelOptions.h"
+#include "settings/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The luxury-tax slab rule as the check-ins, the tariff change and the room
 // master use it: the slab lookup on a company database and the tax amount.
 
-#include "CompanyRows.h"
-#include "AppContext.h"
-#include "Connection.h"
-#include "LuxuryTax.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "rules/LuxuryTax.h"
+#include "shell/AppContext.h"
 
 #include <QTest>
 #include <memory>

@@ -1,6 +1,6 @@
 // The one-colour canvas bitmap: header fields, row padding and size limits.
 
-#include "BmpGen.h"
+#include "scan/BmpGen.h"
 
 #include <QImage>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 // Joining scans: the grid, the canvas size, where each scan is stamped, and
 // the composite's pixels and file.
 
-#include "ScanComposite.h"
+#include "scan/ScanComposite.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,9 +1,9 @@
 // The scanner on SANE's test device: listing, choosing the device, acquiring
 // a frame into a file, and the ways an acquisition ends without one.
 
-#include "Scanner.h"
-#include "TestEnv.h"
-#include "UserValues.h"
+#include "fixtures/TestEnv.h"
+#include "scan/Scanner.h"
+#include "settings/UserValues.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -2,10 +2,10 @@
 // at all, and a company bound to a data source only when the company list
 // still holds it.
 
-#include "Connection.h"
-#include "LogonStore.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "shell/LogonStore.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // A program folder laid out by "velmar-db layout" is ready: the login window
 // lists its company and VELMAR / KWENDO logs in.
 
-#include "Connection.h"
-#include "IniFile.h"
-#include "TestEnv.h"
-#include "frmLogon.h"
+#include "db/Connection.h"
+#include "fixtures/TestEnv.h"
+#include "settings/IniFile.h"
+#include "shell/frmLogon.h"
 
 #include <QComboBox>
 #include <QLineEdit>

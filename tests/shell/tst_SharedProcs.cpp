@@ -1,11 +1,11 @@
 // The shared procedures: button rights, type-ahead, delete confirmation,
 // settings through the program folder, styling.
 
-#include "ErrorBox.h"
-#include "IniFile.h"
-#include "SharedProcs.h"
-#include "Skin.h"
-#include "TestEnv.h"
+#include "fixtures/TestEnv.h"
+#include "settings/IniFile.h"
+#include "shell/ErrorBox.h"
+#include "shell/SharedProcs.h"
+#include "skin/Skin.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // Info..." starts the first installed system-information tool or says it
 // is unavailable; OK, Enter and Esc close the box.
 
-#include "SystemInfo.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmAbout.h"
+#include "desktop/SystemInfo.h"
+#include "fixtures/TestEnv.h"
+#include "shell/frmAbout.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -3,11 +3,11 @@
 // re-skinning the main window and the open working windows, "&Cancel" and
 // the close box storing nothing.
 
-#include "IniFile.h"
-#include "Skin.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmColor.h"
+#include "fixtures/TestEnv.h"
+#include "settings/IniFile.h"
+#include "shell/frmColor.h"
+#include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
 
 #include <QDir>
 #include <QFile>

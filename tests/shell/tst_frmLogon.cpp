@@ -1,14 +1,14 @@
 // The login window driven as a user would: type, keys, OK; answers through
 // the fake dialogs; the login values, the database and the settings checked.
 
-#include "Connection.h"
-#include "DataSourceList.h"
-#include "FakeDialogs.h"
-#include "IniFile.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
-#include "UserValues.h"
-#include "frmLogon.h"
+#include "db/Connection.h"
+#include "db/DataSourceList.h"
+#include "db/RecordSet.h"
+#include "fixtures/FakeDialogs.h"
+#include "fixtures/TestEnv.h"
+#include "settings/IniFile.h"
+#include "settings/UserValues.h"
+#include "shell/frmLogon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

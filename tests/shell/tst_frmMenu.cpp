@@ -2,17 +2,17 @@
 // single-instance child windows, Logout and a new login, the load steps,
 // the collections, closing and Exit.
 
-#include "AppContext.h"
-#include "Schema.h"
-#include "SharedProcs.h"
-#include "Connection.h"
-#include "RecordSet.h"
-#include "Skin.h"
-#include "TestEnv.h"
-#include "UserValues.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "settings/UserValues.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
 
 #include <QAction>
 #include <QCloseEvent>

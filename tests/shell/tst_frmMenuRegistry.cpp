@@ -2,13 +2,13 @@
 // instance without showing it, opening, a factory that makes nothing, the
 // windows that are not skinned, actions.
 
-#include "AppContext.h"
-#include "Dialogs.h"
-#include "DrillDownTarget.h"
-#include "FakeDialogs.h"
-#include "Skin.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
+#include "dialogs/Dialogs.h"
+#include "fixtures/FakeDialogs.h"
+#include "fixtures/TestEnv.h"
+#include "shell/AppContext.h"
+#include "shell/DrillDownTarget.h"
+#include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
 
 #include <QFile>
 #include <QMdiArea>

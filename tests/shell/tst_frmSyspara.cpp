@@ -3,12 +3,12 @@
 // and printer names unchanged; the folder choice; closing through the main
 // window writes, Exit does not.
 
-#include "IniFile.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmSyspara.h"
+#include "fixtures/TestEnv.h"
+#include "settings/IniFile.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/frmSyspara.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,12 +10,12 @@
 // (QT_FONT_DPI=120 without Qt's own scaling), where the twips placement
 // grows the controls with the fonts.
 
-#include "AllWindows.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "WindowTest.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
+#include "app/AllWindows.h"
+#include "fixtures/TestEnv.h"
+#include "fixtures/WindowTest.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QDir>

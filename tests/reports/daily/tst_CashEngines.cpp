@@ -1,8 +1,8 @@
 // The three cash reports' rows over one fixture, every column with its value
 // type, worked out by hand: the same rows on SQLite and on PostgreSQL.
 
-#include "CashReportBuilder.h"
-#include "TestEnv.h"
+#include "fixtures/TestEnv.h"
+#include "reports/daily/CashReportBuilder.h"
 #include "tst_CashFixture.h"
 
 using namespace cashfixture;

@@ -30,9 +30,9 @@
 //   stay 25 R25 room 103, cash: undone (undo 4, bill 26 of 09/03, before
 //           the period), billed again as bill 27 on 12/03 08:00: tariff 300.
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "Seed.h"
+#include "convert/Convert.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
 
 #include <QDate>
 #include <QStringList>

@@ -4,9 +4,9 @@
 // and billed again, undone twice, archived before the period, never undone);
 // the status report's check-out time setting.
 
-#include "CashReportBuilder.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "reports/daily/CashReportBuilder.h"
 #include "tst_CashFixture.h"
 
 using namespace cashfixture;

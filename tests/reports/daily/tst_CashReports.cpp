@@ -4,18 +4,18 @@
 // headings), Print Report onto a PDF printer of the window's printer
 // section, Printer Setup, e-mail, the check-out time setting, bad input.
 
-#include "CashReports.h"
-#include "DailyReportWindows.h"
-#include "RecordSet.h"
-#include "ReportWindowDriver.h"
-#include "Report.h"
-#include "SharedProcs.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "report/Report.h"
+#include "reports/daily/CashReports.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 #include "tst_CashFixture.h"
 
 #include <QCheckBox>

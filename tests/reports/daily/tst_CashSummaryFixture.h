@@ -3,13 +3,13 @@
 // ReportWindowDriver: its box, button and PDF helpers as free functions, and
 // a mail program that keeps the message in a file.
 
-#include "AppContext.h"
-#include "ReportWindowDriver.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmprv.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmprv.h"
+#include "shell/AppContext.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAction>
 #include <QFile>

@@ -6,11 +6,11 @@
 // strings (noted, the build goes on) and restaurant databases that cannot
 // be read (the build ends).
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "FlashBuilder.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "reports/daily/FlashBuilder.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -3,10 +3,10 @@
 // day and the text order of rooms; receipts by choice and time window;
 // check-ins and check-outs by period and time window; a failing statement.
 
-#include "Convert.h"
-#include "RecordSet.h"
-#include "FrontOfficeBuilders.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/TestEnv.h"
+#include "reports/daily/FrontOfficeBuilders.h"
 #include "tst_FrontOfficeFixture.h"
 
 using frontoffice::dec;

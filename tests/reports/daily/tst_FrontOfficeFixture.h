@@ -21,9 +21,9 @@
 //   5       A5   11/12  09:00  -    70     5 ACME
 //   6       6    20/12  10:00  2    10     0 CASH
 
-#include "AppContext.h"
-#include "CompanyRows.h"
-#include "Seed.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "shell/AppContext.h"
 
 #include <QDate>
 #include <QTime>

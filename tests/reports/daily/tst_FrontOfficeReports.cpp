@@ -5,18 +5,18 @@
 // filter is cleared, Print Preview into the viewer, Print Report onto a PDF
 // printer, the printer set-up section, e-mail, bad dates.
 
-#include "DailyReportWindows.h"
-#include "FrontOfficeReports.h"
-#include "RecordSet.h"
-#include "ReportWindowDriver.h"
-#include "Report.h"
-#include "SharedProcs.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "report/Report.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "reports/daily/FrontOfficeReports.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 #include "tst_FrontOfficeFixture.h"
 
 #include <QCheckBox>

@@ -5,18 +5,18 @@
 // its charges is found; and a clerk without the charge slip's right opens
 // nothing.
 
-#include "CompanyRows.h"
-#include "DailyReportWindows.h"
-#include "PostingWindows.h"
-#include "ReportWindowDriver.h"
-#include "Seed.h"
-#include "TestEnv.h"
-#include "TransReport.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmTrans.h"
-#include "frmprv.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmprv.h"
+#include "postings/frmTrans.h"
+#include "postings/PostingWindows.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "reports/daily/TransReport.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/WindowRegistry.h"
 
 #include <QMdiSubWindow>
 #include <QTableView>

@@ -5,20 +5,20 @@
 // block following "Print Chart" at every output (also when the previewed
 // rows are reused), e-mail, and the restaurant messages.
 
-#include "CompanyRows.h"
-#include "DailyReportWindows.h"
-#include "FlashReports.h"
-#include "RecordSet.h"
-#include "ReportWindowDriver.h"
-#include "Report.h"
-#include "Seed.h"
-#include "SharedProcs.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "report/Report.h"
+#include "reports/daily/DailyReportWindows.h"
+#include "reports/daily/FlashReports.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>

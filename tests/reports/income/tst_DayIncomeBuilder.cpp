@@ -3,11 +3,11 @@
 // variants of the daily income report, the day-wise summary and the weekday
 // chart, and the summaries the reports group the rows into.
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "DayIncomeBuilder.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "reports/income/DayIncomeBuilder.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // the statements as plain decimals), over a generated month of stays, bills
 // and charges, for every tax setting and with and without a day boundary.
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "DayIncomeBuilder.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "reports/income/DayIncomeBuilder.h"
 
 #include <QRandomGenerator>
 #include <functional>

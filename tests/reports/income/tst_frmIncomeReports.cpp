@@ -4,20 +4,20 @@
 // printer, the printer set-up kept across reopening, e-mail by the format
 // setting, "Print Previewd Report" after another window built, bad dates.
 
-#include "CompanyRows.h"
-#include "IncomeReportWindows.h"
-#include "IncomeReports.h"
-#include "RecordSet.h"
-#include "ReportWindowDriver.h"
-#include "Seed.h"
-#include "SharedProcs.h"
-#include "frmLogon.h"
-#include "Report.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "report/Report.h"
+#include "reports/income/IncomeReports.h"
+#include "reports/income/IncomeReportWindows.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>

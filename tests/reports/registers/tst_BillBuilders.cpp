@@ -4,13 +4,13 @@
 // variants, 1.00 and 1.01 due, receipts per bill, half-even totals, the
 // same rows on a database without PendingBills) and the debtor summary.
 
-#include "BillReportBuilder.h"
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "DebtorSumBuilder.h"
-#include "OutstandingBillsBuilder.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "reports/registers/BillReportBuilder.h"
+#include "reports/registers/DebtorSumBuilder.h"
+#include "reports/registers/OutstandingBillsBuilder.h"
 #include "tst_BillFixture.h"
 
 namespace {

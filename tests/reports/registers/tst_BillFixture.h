@@ -2,8 +2,8 @@
 // The bill reports' company: rooms, parties, stays, bill lines, receipts and
 // allocations whose report rows are worked out by hand in the tests.
 
-#include "CompanyRows.h"
-#include "Seed.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
 
 #include <QDate>
 #include <QTime>

@@ -2,12 +2,12 @@
 // small company: which rows each selection, period and time window gives,
 // their field order and values, worked out by hand.
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "GridPreviewModel.h"
-#include "MiscBuilders.h"
-#include "RecordSet.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/TestEnv.h"
+#include "output/GridPreviewModel.h"
+#include "reports/registers/MiscBuilders.h"
 
 namespace {
 

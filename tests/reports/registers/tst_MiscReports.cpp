@@ -6,22 +6,22 @@
 // onto a PDF printer, e-mail to a fake mail program, the keys, bad boxes and
 // the run-at-once path.
 
-#include "CompanyRows.h"
-#include "FrontdeskWindows.h"
-#include "MiscReports.h"
-#include "RecordSet.h"
-#include "RegisterReportWindows.h"
-#include "ReportWindowDriver.h"
-#include "Report.h"
-#include "Seed.h"
-#include "SharedProcs.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmCheckInAdv.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "frontdesk/frmCheckInAdv.h"
+#include "frontdesk/FrontdeskWindows.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "report/Report.h"
+#include "reports/registers/MiscReports.h"
+#include "reports/registers/RegisterReportWindows.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>

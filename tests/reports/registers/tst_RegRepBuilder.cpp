@@ -5,12 +5,12 @@
 // no stay carries (or typed with a blank, a zero or a quote); a stay whose
 // room is missing; two stays under one number.
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "RecordSet.h"
-#include "RegRepBuilder.h"
-#include "Seed.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "reports/registers/RegRepBuilder.h"
 
 namespace {
 

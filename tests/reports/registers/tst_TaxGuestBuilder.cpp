@@ -3,13 +3,13 @@
 // the stays whose room or party is missing, bill-number order, and the
 // guest filters (case, apostrophe, blanks, Null and empty names).
 
-#include "CompanyRows.h"
-#include "Convert.h"
-#include "RecordSet.h"
-#include "Seed.h"
-#include "TaxGuestBuilder.h"
-#include "TaxGuestReports.h"
-#include "TestEnv.h"
+#include "convert/Convert.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "reports/registers/TaxGuestBuilder.h"
+#include "reports/registers/TaxGuestReports.h"
 
 namespace {
 

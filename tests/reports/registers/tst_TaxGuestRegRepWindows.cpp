@@ -6,21 +6,21 @@
 // switches, "Print Previewd Report", run-at-once, bad dates, Esc, and the
 // drill-down from a stay's row into the charge slip.
 
-#include "CompanyRows.h"
-#include "PostingWindows.h"
-#include "RecordSet.h"
-#include "RegRepReport.h"
-#include "RegisterReportWindows.h"
-#include "ReportWindowDriver.h"
-#include "Seed.h"
-#include "SharedProcs.h"
-#include "TaxGuestReports.h"
-#include "TestEnv.h"
-#include "WindowRegistry.h"
-#include "frmLogon.h"
-#include "frmMenu.h"
-#include "frmPrint.h"
-#include "frmprv.h"
+#include "db/RecordSet.h"
+#include "fixtures/CompanyRows.h"
+#include "fixtures/ReportWindowDriver.h"
+#include "fixtures/Seed.h"
+#include "fixtures/TestEnv.h"
+#include "output/frmPrint.h"
+#include "output/frmprv.h"
+#include "postings/PostingWindows.h"
+#include "reports/registers/RegisterReportWindows.h"
+#include "reports/registers/RegRepReport.h"
+#include "reports/registers/TaxGuestReports.h"
+#include "shell/frmLogon.h"
+#include "shell/frmMenu.h"
+#include "shell/SharedProcs.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>
