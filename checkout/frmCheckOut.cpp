@@ -369,8 +369,6 @@ void frmCheckOut::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
     QApplication::restoreOverrideCursor();
 }
 
@@ -903,6 +901,5 @@ void frmCheckOut::OpenCharge()
     const double tcode = item ? Val(item->text()) : 0;
     if (tcode == 0)
         return;
-    app().gFindNo = tcode;
     app().windows().openOn(QStringLiteral("frmTrans"), tcode);
 }

@@ -356,8 +356,6 @@ void frmCheckIn::unload()
     m_unloaded = true;
     // The scans stay on disk; a composite never saved goes.
     m_scans->discard();
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
     if (adoPrimaryRS)
         adoPrimaryRS->close();
     mbAddNewFlag = false;

@@ -286,7 +286,6 @@ void frmCheckInAdv::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    app().gFindNo = 0;
     if (m_stays)
         m_stays->close();
 }

@@ -13,7 +13,6 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -81,13 +80,7 @@ GridPreview::GridPreview(const Keys &keys, int gridTop, int gridHeight, int head
     StyleForm(this);
 }
 
-GridPreview::~GridPreview()
-{
-    // The charge key handed to a drill-down target is never left for an
-    // unrelated window to position on.
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
-}
+GridPreview::~GridPreview() = default;
 
 void GridPreview::setRows(const RecordSet &rows)
 {
@@ -223,18 +216,11 @@ void GridPreview::clearFilter()
 
 void GridPreview::openTarget(const QString &windowName, const QVariant &key)
 {
-    const bool byFindNo = windowName == QLatin1String("frmTrans");
-    // The charge-slip window positions on gFindNo while it loads; the key is
-    // taken back right after, so it never positions another window later.
-    if (byFindNo)
-        app().gFindNo = key.toDouble();
     const auto target = app().drillDownTargets.value(windowName);
     if (target)
         target(key);
     else
         app().windows().openOn(windowName, key);  // the rights check, then the row asked for
-    if (byFindNo)
-        app().gFindNo = 0;
 }
 
 void GridPreview::showEvent(QShowEvent *event)
@@ -259,12 +245,6 @@ void GridPreview::resizeEvent(QResizeEvent *event)
         m_grid->resize(m_grid->width(), h - twipsToPixels(2000));
     if (w > twipsToPixels(300))
         m_grid->resize(w - twipsToPixels(300), m_grid->height());
-}
-
-void GridPreview::closeEvent(QCloseEvent *event)
-{
-    app().gFindNo = 0;
-    QWidget::closeEvent(event);
 }
 
 void GridPreview::closeWindow()

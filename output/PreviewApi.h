@@ -93,7 +93,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     QLabel *m_head = nullptr;
     QTableView *m_grid = nullptr;

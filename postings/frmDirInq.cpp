@@ -253,11 +253,7 @@ void frmDirInq::OpenSelected()
             slip->AddForStay(stayKey);
         return;
     }
-    // The charge-slip window reads the key only while it loads; the key is
-    // cleared at once so that no later window takes it up.
-    app().gFindNo = double(tcode);
     app().windows().openOn(QStringLiteral("frmTrans"), tcode);
-    app().gFindNo = 0;
 }
 
 bool frmDirInq::eventFilter(QObject *watched, QEvent *event)
@@ -289,8 +285,6 @@ bool frmDirInq::eventFilter(QObject *watched, QEvent *event)
 
 void frmDirInq::closeEvent(QCloseEvent *event)
 {
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     event->accept();

@@ -117,16 +117,6 @@ frmLaundry::frmLaundry(QWidget *parent) : EntryForm(parameters(), parent)
     m_keys = findChild<KeyPreview *>();
     buildControls();
     load();
-    // A drill-down's slip: the window reads the hand-over value once and
-    // leaves it as it is.
-    guarded([this] {
-        RecordSet *rs = adoPrimaryRS();
-        const double findNo = AppContext::hasCurrent() ? app().gFindNo : 0;
-        if (findNo != 0 && rs && rs->isOpen() && rs->recordCount() > 0) {
-            rs->moveFirst();
-            rs->find(QStringLiteral("Tcode = ") + NumText(findNo));
-        }
-    });
 }
 
 void frmLaundry::buildControls()

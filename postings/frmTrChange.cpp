@@ -75,14 +75,6 @@ frmTrChange::frmTrChange(QWidget *parent) : EntryForm(parameters(), parent)
 {
     buildExtras();
     load();
-    // A drill-down names the change to show by its key; the value stays for
-    // whoever set it.
-    RecordSet *rs = adoPrimaryRS();
-    if (AppContext::hasCurrent() && app().gFindNo != 0 && rs && rs->isOpen() && rs->recordCount() > 0) {
-        rs->moveFirst();
-        if (!rs->find(QStringLiteral("ID=") + NumText(app().gFindNo)) && rs->lastError().isError())
-            ShowErrorBox(rs->lastError().description);
-    }
 }
 
 void frmTrChange::buildExtras()

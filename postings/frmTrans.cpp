@@ -17,7 +17,6 @@
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,7 +109,6 @@ frmTrans::frmTrans(QWidget *parent) : EntryForm(parameters(), parent)
     // The time box takes a time and its seconds' room.
     if (QLineEdit *t = txtFields(kTime))
         setTypingLimit(t, 10);
-    positionOnFindNo();
 }
 
 void frmTrans::buildExtras()
@@ -169,15 +167,6 @@ void frmTrans::buildExtras()
     m_rePrint->setFont(small);
     placeTwips(m_rePrint, 7056, 60, 735, 375);
     connect(m_rePrint, &QPushButton::clicked, this, [this] { guarded([this] { RePrint(); }); });
-}
-
-void frmTrans::positionOnFindNo()
-{
-    // Read at load; a drill-down into the open window comes through
-    // showDrilledRow.
-    if (!AppContext::hasCurrent() || app().gFindNo == 0)
-        return;
-    positionOn(keyOf(app().gFindNo));
 }
 
 bool frmTrans::showDrilledRow(const QVariant &key)
@@ -586,11 +575,4 @@ bool frmTrans::handleKey(QKeyEvent *event)
                 return true;
     }
     return EntryForm::handleKey(event);
-}
-
-void frmTrans::closeEvent(QCloseEvent *event)
-{
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
-    EntryForm::closeEvent(event);
 }

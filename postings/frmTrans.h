@@ -6,9 +6,9 @@
 // its open stay, which the charge is saved with. While browsing, Reg Code,
 // Guest Name and Check-In Dt. show the charge's own stay.
 //
-// The load positions on the charge whose key is in gFindNo (a drill-down
-// sets it before opening the window); closing sets gFindNo to 0. Print
-// and Re-Print print a slip through "TransSingle.rpt".
+// Opened from the menu it shows the last open charge; a drill-down hands
+// it the charge to show (showDrilledRow). Print and Re-Print print a slip
+// through "TransSingle.rpt".
 
 #include "masters/EntryForm.h"
 #include "shell/DrillDownTarget.h"
@@ -62,11 +62,9 @@ protected:
     void afterMove() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildExtras();
-    void positionOnFindNo();
     bool positionOn(qint64 key);
     void onRoomChosen();
     void showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode);

@@ -246,7 +246,6 @@ void BilledStayWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    unloading();
     QApplication::restoreOverrideCursor();
 }
 

@@ -50,7 +50,6 @@ protected:
     // After a lookup: found or not. The header boxes are filled already.
     virtual void stayLoaded(const BilledStay &) {}
     virtual void stayCleared() {}
-    virtual void unloading() {}
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -28,12 +28,6 @@ frmUndo::frmUndo(QWidget *parent)
 
 frmUndo::~frmUndo() = default;
 
-void frmUndo::unloading()
-{
-    if (AppContext::hasCurrent())
-        app().gFindNo = 0;
-}
-
 void frmUndo::stayLoaded(const BilledStay &stay)
 {
     m_billNo = stay.billNo;

@@ -17,7 +17,6 @@ public:
     void UndoStay();
 
 protected:
-    void unloading() override;
     void stayLoaded(const BilledStay &stay) override;
     void stayCleared() override;
 

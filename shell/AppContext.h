@@ -89,9 +89,6 @@ public:
     // Shared report result sets.
     std::shared_ptr<RecordSet> gRs, gRs2, gRs3, gRs4;
 
-    // Key of the record the next opened entry window positions on; 0 = none.
-    double gFindNo = 0;
-
 private:
     static AppContext *s_current;
     Clock m_systemClock;

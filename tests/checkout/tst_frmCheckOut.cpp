@@ -12,6 +12,7 @@
 #include "desktop/Calculator.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/Seed.h"
+#include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "frontdesk/FrontdeskWindows.h"
@@ -133,14 +134,10 @@ class tst_frmCheckOut : public QObject, WindowTest {
     void login(const QString &rights = QStringLiteral(" SU"))
     {
         startMainWindow({registerCheckoutWindows}, {.userId = "CLERK", .userRights = rights});
-        // The charge-slip window of the drill-down: a plain window that
-        // records the key it was opened on.
-        app().windows().registerWindow(QStringLiteral("frmTrans"), [] {
-            auto *w = new QWidget;
-            w->setObjectName(QStringLiteral("frmTrans"));
-            w->setProperty("openedOn", app().gFindNo);
-            return w;
-        });
+        // The charge-slip window of the drill-down: a stand-in that notes
+        // the keys it is handed.
+        app().windows().registerWindow(QStringLiteral("frmTrans"),
+                                       [] { return new StandInTarget(QStringLiteral("frmTrans")); });
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "CheckOutTime", "12:00");
@@ -1065,7 +1062,7 @@ private slots:
     }
 
     // Enter on a charge line opens the charge-slip window on its key; on a
-    // room line nothing; closing the window resets the key.
+    // room or tax line nothing.
     void drillDown()
     {
         login();
@@ -1083,14 +1080,13 @@ private slots:
         QVERIFY(!app().windows().instanceOf("frmTrans"));
         g->setCurrentCell(8, 1);
         QTest::keyClick(g, Qt::Key_Return);
-        QWidget *trans = app().windows().instanceOf("frmTrans");
+        auto *trans = dynamic_cast<StandInTarget *>(app().windows().instanceOf("frmTrans"));
         QVERIFY(trans);
         const qint64 tcode = scalar("select Tcode from trans where VouchNo = 'T1'").toLongLong();
-        QCOMPARE(trans->property("openedOn").toLongLong(), tcode);
-        QCOMPARE(qint64(app().gFindNo), tcode);
+        QCOMPARE(trans->keys.size(), 1);
+        QCOMPARE(trans->keys.first().toLongLong(), tcode);
         closeChildWindow(w);
         QTRY_VERIFY(!w);
-        QCOMPARE(app().gFindNo, 0.0);
     }
 };
 

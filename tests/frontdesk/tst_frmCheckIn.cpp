@@ -240,11 +240,9 @@ private slots:
         QTest::mouseClick(button(w, "cmdSearch"), Qt::LeftButton);
         QCOMPARE(env->dialogs.lastMessage(), QString("Could not find slip"));
 
-        // Esc at rest closes; closing resets the record to open.
-        app().gFindNo = 7;
+        // Esc at rest closes.
         QTest::keyClick(button(w, "cmdAdd"), Qt::Key_Escape);
         QTRY_VERIFY(!w);
-        QCOMPARE(app().gFindNo, 0.0);
     }
 
     // A walk-in from Add to the saved rows, typed as a user does.

@@ -398,17 +398,15 @@ private slots:
         QCOMPARE(field(w, 6)->text(), QString("Pune"));
     }
 
-    // Close, Exit at rest and Esc at rest close the window and reset gFindNo;
-    // Esc while adding does nothing.
-    void closeResetsFindNo()
+    // Esc while adding does nothing; Close while adding closes the window
+    // and saves nothing.
+    void closeWhileAdding()
     {
         QPointer<frmCheckInAdv> w = open();
         QTest::keyClick(box(w, "txtBookNo"), Qt::Key_Escape);
         QVERIFY(w && w->isAdding());
-        app().gFindNo = 12;
         QTest::mouseClick(button(w, "cmdClose"), Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(app().gFindNo, 0.0);
         QVERIFY(!app().windows().instanceOf("frmCheckInAdv"));
         QCOMPARE(count("checkin"), 0);
     }

@@ -1,5 +1,5 @@
 // The grid preview windows: rows, blank and totals rows per title, sort by
-// the current cell's column, filter and clear, drill-downs, the close reset,
+// the current cell's column, filter and clear, drill-downs, closing,
 // and the preview's independence from the shared result sets.
 
 #include "db/DbError.h"
@@ -113,8 +113,8 @@ private slots:
     void summaryDateDrillDown();
     void summaryDateDrillDownCells_data();
     void summaryDateDrillDownCells();
-    void closeResetsFindNo_data();
-    void closeResetsFindNo();
+    void closeDiscardsThePreview_data();
+    void closeDiscardsThePreview();
 };
 
 void tst_frmprv::totalsPerTitle_data()
@@ -554,23 +554,17 @@ void tst_frmprv::drillDown()
 
     QStringList opened;
     QVariantList keys;
-    QList<double> findNoSeen;
     for (const QString &name : {QString("frmTrans"), QString("frmCheckInAdv")})
         env.ctx.drillDownTargets.insert(name, [&, name](const QVariant &k) {
             opened << name;
             keys << k;
-            findNoSeen << app().gFindNo;
         });
     w->setCurrentCell(row, 3);
     QTest::keyClick(grid(w), Qt::Key_Return);
 
     QCOMPARE(opened, target.isEmpty() ? QStringList() : QStringList{target});
-    if (!target.isEmpty()) {
-        QCOMPARE(keys.first(), key);
-        // The charge-slip window finds its key in gFindNo while it opens.
-        QCOMPARE(findNoSeen.first(), target == "frmTrans" ? key.toDouble() : 0.0);
-    }
-    QCOMPARE(app().gFindNo, 0.0);
+    if (!target.isEmpty())
+        QCOMPARE(keys, QVariantList{key});
     QCOMPARE(env.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(env.dialogs.shown.last().style, int(Msg::Information));
@@ -663,7 +657,7 @@ void tst_frmprv::summaryDateDrillDownCells()
     delete w;
 }
 
-void tst_frmprv::closeResetsFindNo_data()
+void tst_frmprv::closeDiscardsThePreview_data()
 {
     QTest::addColumn<bool>("summary");
     QTest::addColumn<bool>("byEsc");
@@ -673,7 +667,7 @@ void tst_frmprv::closeResetsFindNo_data()
     QTest::newRow("summary, close box") << true << false;
 }
 
-void tst_frmprv::closeResetsFindNo()
+void tst_frmprv::closeDiscardsThePreview()
 {
     QFETCH(bool, summary);
     QFETCH(bool, byEsc);
@@ -683,12 +677,10 @@ void tst_frmprv::closeResetsFindNo()
         w = ShowSummaryPreview(*guests(), "Daily Summary", "", guestColumns());
     else
         w = ShowPreview(*guests(), "Register Wise", "", guestColumns());
-    app().gFindNo = 42;
     if (byEsc)
         QTest::keyClick(grid(w), Qt::Key_Escape);
     else
         w->close();
-    QCOMPARE(app().gFindNo, 0.0);
     QVERIFY(!w || !w->isVisible());
     QTRY_VERIFY(w.isNull());
 }

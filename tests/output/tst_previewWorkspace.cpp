@@ -4,6 +4,7 @@
 // same workspace through the window registry.
 
 #include "db/RecordSet.h"
+#include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "output/frmprv.h"
@@ -56,18 +57,13 @@ QList<PreviewColumn> chargeColumns()
     return cols;
 }
 
-// A stand-in for a drill-down's target window: records what it found in the
-// context when it was made (its load) and the Tag it was given.
-class TargetWindow : public QWidget {
-public:
-    explicit TargetWindow(const QString &name)
-    {
-        setObjectName(name);
-        resize(300, 200);
-        findNoAtLoad = app().gFindNo;
-    }
-    double findNoAtLoad = 0;
-};
+// A stand-in for a drill-down's target window, at a size of its own.
+StandInTarget *targetWindow(const QString &name)
+{
+    auto *w = new StandInTarget(name);
+    w->resize(300, 200);
+    return w;
+}
 
 } // namespace
 
@@ -190,15 +186,14 @@ private slots:
     {
         WindowRegistry &reg = app().windows();
         for (const QString name : {"frmTrans", "frmCheckInAdv"})
-            reg.registerWindow(name, [name] { return new TargetWindow(name); });
+            reg.registerWindow(name, [name] { return targetWindow(name); });
 
         QPointer<frmprv> w = ShowPreview(charges(), "Daily Transaction Report", "", chargeColumns());
         w->setCurrentCell(3, 2);
         press(w, Qt::Key_Return);
-        auto *trans = dynamic_cast<TargetWindow *>(reg.instanceOf("frmTrans"));
+        auto *trans = dynamic_cast<StandInTarget *>(reg.instanceOf("frmTrans"));
         QVERIFY(trans);
-        QCOMPARE(trans->findNoAtLoad, 33.0);
-        QCOMPARE(app().gFindNo, 0.0);
+        QCOMPARE(trans->keys, QVariantList{33.0});
         QCOMPARE(reg.subWindowOf("frmTrans")->mdiArea(), menu->workspace());
         // A billed charge opens nothing more.
         w->setCurrentCell(2, 2);
@@ -209,9 +204,9 @@ private slots:
         QPointer<frmprv> booking = ShowPreview(charges(), "Advance Booking Report", "", chargeColumns());
         booking->setCurrentCell(1, 2);
         emit grid(booking)->doubleClicked(grid(booking)->model()->index(0, 1));
-        QWidget *adv = reg.instanceOf("frmCheckInAdv");
+        auto *adv = dynamic_cast<StandInTarget *>(reg.instanceOf("frmCheckInAdv"));
         QVERIFY(adv);
-        QCOMPARE(adv->property("Tag").toString(), QString("31"));
+        QCOMPARE(adv->keys, QVariantList{QVariant("31")});
         QVERIFY(adv->isVisible());
     }
 };

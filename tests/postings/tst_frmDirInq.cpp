@@ -7,6 +7,7 @@
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/Seed.h"
+#include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "masters/EntryForm.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -33,8 +35,8 @@
 class tst_frmDirInq : public QObject, WindowTest {
     Q_OBJECT
 
-    // gFindNo as each stand-in charge-slip window saw it when it was made.
-    QList<double> transOpenedWith;
+    // How many stand-in charge-slip windows were made.
+    int transMade = 0;
 
     template <class T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
     static QLineEdit *box(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
@@ -58,13 +60,11 @@ class tst_frmDirInq : public QObject, WindowTest {
     void login(bool standInTrans = true)
     {
         startMainWindow({registerPostingWindows});
-        // A stand-in charge-slip window that notes the key it was opened on.
+        // A stand-in charge-slip window that notes the keys it is handed.
         if (standInTrans) {
             app().windows().registerWindow(QStringLiteral("frmTrans"), [this] {
-                transOpenedWith << app().gFindNo;
-                auto *w = new QWidget;
-                w->setObjectName(QStringLiteral("frmTrans"));
-                return w;
+                ++transMade;
+                return new StandInTarget(QStringLiteral("frmTrans"));
             });
         }
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
@@ -95,6 +95,17 @@ class tst_frmDirInq : public QObject, WindowTest {
 
     frmDirInq *open() { return openFromMenu<frmDirInq>("Directory Inquiry", "frmDirInq"); }
 
+    static StandInTarget *standInSlip()
+    {
+        return dynamic_cast<StandInTarget *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
+    }
+    // The charge key of the row the charge-slip window shows.
+    static qint64 shownCharge()
+    {
+        auto *slip = qobject_cast<EntryForm *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
+        return slip && slip->adoPrimaryRS() ? slip->adoPrimaryRS()->value(QStringLiteral("Tcode")).toLongLong() : -1;
+    }
+
     static void typeInto(QLineEdit *b, const QString &text)
     {
         b->setFocus();
@@ -118,7 +129,7 @@ private slots:
     void init()
     {
         newEnv();
-        transOpenedWith.clear();
+        transMade = 0;
     }
 
     void cleanup() { endCase({.nothingUnanswered = true}); }
@@ -266,11 +277,11 @@ private slots:
         QVERIFY(env->dialogs.lastMessage().contains(QStringLiteral("customer"), Qt::CaseInsensitive));
     }
 
-    // Enter on a stay opens the charge-slip window on its last open charge,
-    // with gFindNo set for that opening only; guest, debtor and empty rows
-    // open nothing; an open charge-slip window is only brought forward. A
-    // stay without open charges never hands 0 over (the window would show
-    // the hotel's last charge, another guest's): see
+    // Enter on a stay opens the charge-slip window and hands it the stay's
+    // last open charge; guest, debtor and empty rows open nothing; an open
+    // charge-slip window is brought forward, not made again. A stay without
+    // open charges never hands 0 over (the window would show the hotel's
+    // last charge, another guest's): see
     // enterOnAStayWithoutChargesStartsASlip.
     void enterTargets()
     {
@@ -282,7 +293,7 @@ private slots:
         QTest::mouseClick(button(w, "cmdPreview"), Qt::LeftButton);
         for (int row : {0, 1, 2, 3}) {
             enterOnRow(w, row);
-            QVERIFY2(transOpenedWith.isEmpty(), qPrintable(QString::number(row)));
+            QVERIFY2(transMade == 0, qPrintable(QString::number(row)));
         }
         QVERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
 
@@ -290,21 +301,24 @@ private slots:
         QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
         QCOMPARE(keys(g), (QStringList{"11", "12"}));
         enterOnRow(w, 0);
-        QCOMPARE(transOpenedWith, QList<double>{8});
-        QVERIFY(app().windows().instanceOf(QStringLiteral("frmTrans")));
-        QCOMPARE(app().gFindNo, 0.0);
-        // Open already: brought forward, not made again.
+        QPointer<StandInTarget> slip = standInSlip();
+        QVERIFY(slip);
+        QCOMPARE(slip->keys, QVariantList{qint64(8)});
+        // Open already: brought forward, not made again, and handed nothing
+        // for the stay without open charges.
         enterOnRow(w, 1);
-        QCOMPARE(transOpenedWith, QList<double>{8});
-        QCOMPARE(app().gFindNo, 0.0);
+        QCOMPARE(standInSlip(), slip.data());
+        QCOMPARE(transMade, 1);
+        QCOMPARE(slip->keys, QVariantList{qint64(8)});
         // Closed, the next Enter on the stay without open charges opens it
         // with no charge key handed over.
         app().windows().subWindowOf(QStringLiteral("frmTrans"))->close();
-        QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QTRY_VERIFY(!slip);
         w->activateWindow();
         enterOnRow(w, 1);
-        QCOMPARE(transOpenedWith, (QList<double>{8, 0}));
-        QCOMPARE(app().gFindNo, 0.0);
+        QCOMPARE(transMade, 2);
+        QVERIFY(standInSlip());
+        QCOMPARE(standInSlip()->keys, QVariantList());
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
@@ -330,7 +344,6 @@ private slots:
         QCOMPARE(slip->text1()->text(), QString("Second in 102"));
         QCOMPARE(slip->text2()->text(), QString("10/03/2026"));
         QCOMPARE(slip->txtFields(2)->text(), QString("12/03/2026"));
-        QCOMPARE(app().gFindNo, 0.0);
         slip->txtFields(1)->setText("B-1");
         slip->cmbAc()->setCurrentIndex(slip->cmbAc()->indexOfValue(4));
         slip->txtFields(7)->setText("75");
@@ -360,23 +373,30 @@ private slots:
         QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
         QCOMPARE(keys(w->DataGrid1()), (QStringList{"11"}));
         enterOnRow(w, 0);
-        auto *slip = qobject_cast<EntryForm *>(app().windows().instanceOf(QStringLiteral("frmTrans")));
-        QVERIFY(slip);
-        QVERIFY(slip->adoPrimaryRS());
-        QCOMPARE(slip->adoPrimaryRS()->value(QStringLiteral("Tcode")).toLongLong(), 8);
-        QCOMPARE(app().gFindNo, 0.0);
+        QCOMPARE(shownCharge(), 8);
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
-    void closingClearsFindNo()
+    // The charge handed over is for that opening only: with the inquiry and
+    // the charge slip closed, the charge slip opened from the menu shows the
+    // hotel's last open charge (10, stay 12's), not stay 11's charge 8.
+    void handedChargeIsForThatOpeningOnly()
     {
-        login();
+        login(false);
+        seed::charge({.key = 10, .stay = 12, .account = 4, .amount = 30, .status = QVariant()});
         frmDirInq *w = open();
         QVERIFY(w);
-        app().gFindNo = 42;
+        typeInto(box(w, "txtCname"), "asha");
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        enterOnRow(w, 0);
+        QCOMPARE(shownCharge(), 8);
         QTest::mouseClick(button(w, "cmdExit"), Qt::LeftButton);
         QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmDirInq")));
-        QCOMPARE(app().gFindNo, 0.0);
+        app().windows().subWindowOf(QStringLiteral("frmTrans"))->close();
+        QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
+        QVERIFY(openFromMenu<EntryForm>("Transection Entries", "frmTrans"));
+        QCOMPARE(shownCharge(), 10);
+        QVERIFY(env->dialogs.shown.isEmpty());
     }
 };
 

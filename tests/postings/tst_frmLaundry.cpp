@@ -1,7 +1,7 @@
 // The item-wise slip window in a real main window's workspace, driven as a
 // user drives it: the menu item, the item grid and its editors, a slip from
 // Add to the saved rows, edits with line deletes, slip deletes, the refusals
-// that write nothing, laundry-only mode, the hand-over value and the prints.
+// that write nothing, laundry-only mode, opening, search and the prints.
 
 #include "fixtures/WindowTest.h"
 #include "ItemSlipFixture.h"
@@ -203,10 +203,7 @@ private slots:
         QTest::keyClick(field(w, 1), Qt::Key_Escape);
         QVERIFY(w->atRest());
         QVERIFY(field(w, 2)->isReadOnly());
-        // Closing leaves the hand-over value alone.
-        app().gFindNo = 6;
         closeWindow(w);
-        QCOMPARE(app().gFindNo, 6.0);
         QVERIFY(env->dialogs.messages().isEmpty());
     }
 
@@ -649,27 +646,20 @@ private slots:
         QVERIFY(w->cmbAc()->isVisible());
     }
 
-    // The hand-over value opens the window on a slip; a key not in the list
-    // leaves it without one. Search lists the slips by date.
-    void handOverAndSearch()
+    // Opened, the window shows the last slip (9); opened again while open it
+    // is only brought forward and stays on the slip it shows. Search lists
+    // the slips by date.
+    void openingAndSearch()
     {
         seedCharges();
-        app().gFindNo = 5;
         frmLaundry *w = open();
+        QCOMPARE(field(w, 0)->text(), QString("9"));
+        click(w, "cmdFirst");
         QCOMPARE(field(w, 0)->text(), QString("5"));
         QCOMPARE(shownRow(w, 1), QString("Trouser|3.000|10.00|30.00"));
-        closeWindow(w);
-        QCOMPARE(app().gFindNo, 5.0);
-        app().gFindNo = 8;  // closed
-        w = open();
-        QCOMPARE(field(w, 0)->text(), QString());
-        QCOMPARE(w->dataGrid2()->rowCount(), 0);
-        // Opened again while open: only brought forward, not moved.
-        app().gFindNo = 5;
         QCOMPARE(open(), w);
-        QCOMPARE(field(w, 0)->text(), QString());
+        QCOMPARE(field(w, 0)->text(), QString("5"));
         closeWindow(w);
-        app().gFindNo = 0;
 
         w = open();
         click(w, "cmdSearch");

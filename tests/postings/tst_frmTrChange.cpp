@@ -1,7 +1,7 @@
 // The tariff-change window as the House Keeping menu opens it inside a real
 // main window: its controls, a change from Add to the saved row, the date
 // test, a room without a stay, the luxury tax as the tariff is typed,
-// browsing that never changes a stored row, the key a drill-down names, a
+// browsing that never changes a stored row, the change shown on opening, a
 // stay checked out since the list was read, delete, refresh and the number
 // boxes.
 
@@ -427,23 +427,10 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
-    // The change a drill-down names (gFindNo, an ID), and the value left as
-    // it was when the window closes.
-    void findNo_data()
+    // Opened, the window shows the last change of the stays in the house
+    // (the closed stay's change is not listed).
+    void opensOnTheLastChange()
     {
-        QTest::addColumn<double>("findNo");
-        QTest::addColumn<QString>("shownRemark");
-        QTest::addColumn<QString>("shownStatus");
-        QTest::newRow("0: the last change") << 0.0 << "third" << "Record: 3";
-        QTest::newRow("a listed change") << 2.0 << "second" << "Record: 2";
-        QTest::newRow("a change of a closed stay") << 4.0 << "" << "Record: 0";
-        QTest::newRow("no such change") << 99.0 << "" << "Record: 0";
-    }
-    void findNo()
-    {
-        QFETCH(double, findNo);
-        QFETCH(QString, shownRemark);
-        QFETCH(QString, shownStatus);
         login();
         insertStay(13, 3, "Gone", d(1), 1, 0);
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
@@ -451,15 +438,14 @@ private slots:
         insertChange(11, d(13), 2, 2500, 250, 0, "third");
         insertChange(13, d(2), 1, 1000, 0, 0, "closed");
         exec("update checkin set status='13' where CInCode=13");
-        app().gFindNo = findNo;
         frmTrChange *w = open();
         QVERIFY(w);
-        QCOMPARE(field(w, 8)->text(), shownRemark);
-        QCOMPARE(status(w), shownStatus);
+        QCOMPARE(field(w, 8)->text(), QString("third"));
+        QCOMPARE(status(w), QString("Record: 3"));
+        QCOMPARE(w->adoPrimaryRS()->recordCount(), 3);
         QVERIFY(env->dialogs.shown.isEmpty());
         click(w, "cmdExit");
         QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrChange")));
-        QCOMPARE(app().gFindNo, findNo);
     }
 
     // A stay checked out by another terminal after the list was read: its

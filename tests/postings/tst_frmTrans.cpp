@@ -2,7 +2,7 @@
 // workspace: a slip posted to a room's open stay, the date test, the
 // account, the edit stamp, browsing that never re-points a charge, the
 // delete with its DelTrans copy, a charge closed by a check-out elsewhere,
-// the record-to-open value from a drill-down, search, and the slip prints.
+// the charge a drill-down hands over, search, and the slip prints.
 
 #include "db/Connection.h"
 #include "db/RecordSet.h"
@@ -94,7 +94,6 @@ void drillDown(const QVariant &key)
     QVERIFY(preview);
     preview->setCurrentCell(1, 1);
     preview->drillDown();
-    QCOMPARE(app().gFindNo, 0.0);
     preview->close();
 }
 
@@ -512,10 +511,10 @@ private slots:
         QCOMPARE(count("trans"), before);
     }
 
-    // The record-to-open value: read once at load; an open charge is
-    // shown, a closed charge or a number that is no key shows none, 0 the
-    // last; a drill-down into the open window shows the charge it asks
-    // for; closing resets it.
+    // The charge a drill-down hands over: an open charge is shown, a closed
+    // charge or a number that is no key shows none; the menu opens on the
+    // last; a drill-down into the open window shows the charge it asks for;
+    // a charge handed over is for that opening only.
     void recordToOpen_data()
     {
         QTest::addColumn<double>("findNo");
@@ -531,9 +530,8 @@ private slots:
         QFETCH(double, findNo);
         QFETCH(QString, shown);
         start();
-        // As the grid preview opens it: the key set, the window opened, the
-        // key taken back.
-        // The preview opens nothing on a row whose key is 0: the menu does.
+        // As the grid preview opens it; the preview opens nothing on a row
+        // whose key is 0: the menu does.
         if (findNo == 0)
             openFromMenu();
         else
@@ -551,11 +549,16 @@ private slots:
         drillDown(22.0);
         QCOMPARE(activateOpen(), w);
         QCOMPARE(text(w, 0), QString("22"));
+        drillDown(20.0);
+        QCOMPARE(text(w, 0), QString("20"));
 
-        app().gFindNo = 22;
         QTest::keyClick(w, Qt::Key_Escape);  // Esc at rest closes
         QTRY_VERIFY(!app().windows().instanceOf(QStringLiteral("frmTrans")));
-        QCOMPARE(app().gFindNo, 0.0);
+        // The charge handed over last is for that opening only: the menu
+        // opens the window on the last open charge.
+        w = openFromMenu();
+        QVERIFY(w);
+        QCOMPARE(text(w, 0), QString("22"));
     }
 
     void searchByChargeKey()

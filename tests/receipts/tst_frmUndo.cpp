@@ -239,7 +239,6 @@ private slots:
         QCOMPARE(count("select count(*) from DelCheckOut"), qint64(12));
         closeChildWindow(undo);
         QTRY_VERIFY(!undo);
-        QCOMPARE(app().gFindNo, 0.0);
 
         // Another stay checked out meanwhile gets the next number.
         app().gUserId = QStringLiteral("CLERK");

@@ -4,9 +4,9 @@
 
 #include "dialogs/Dialogs.h"
 #include "fixtures/FakeDialogs.h"
+#include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
 #include "shell/AppContext.h"
-#include "shell/DrillDownTarget.h"
 #include "shell/WindowRegistry.h"
 #include "skin/Skin.h"
 
@@ -14,21 +14,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-
-namespace {
-
-// A window a drill-down opens on a row: notes every key it is handed.
-class Target : public QWidget, public DrillDownTarget {
-public:
-    QVariantList keys;
-    bool showDrilledRow(const QVariant &key) override
-    {
-        keys << key;
-        return true;
-    }
-};
-
-} // namespace
 
 class tst_frmMenuRegistry : public QObject {
     Q_OBJECT
@@ -156,9 +141,9 @@ private slots:
     {
         reg().registerWindow("frmTrans", [this] {
             ++made;
-            return new Target;
+            return new StandInTarget("frmTrans");
         });
-        auto *w = dynamic_cast<Target *>(reg().openOn("frmTrans", 1971));
+        auto *w = dynamic_cast<StandInTarget *>(reg().openOn("frmTrans", 1971));
         QVERIFY(w);
         QCOMPARE(reg().openOn("frmTrans", 1986), w);
         QCOMPARE(reg().openOn("frmTrans", 1971), w);

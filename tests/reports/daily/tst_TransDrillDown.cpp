@@ -104,7 +104,6 @@ private slots:
             QCOMPARE(w->txtFields(0)->text(), QString::number(tcode));
             QCOMPARE(w->txtFields(9)->text(), QString(tcode == 1971 ? "7" : "8"));
             QCOMPARE(w->text1()->text(), QString(tcode == 1971 ? "Asha" : "Ben"));
-            QCOMPARE(app().gFindNo, 0.0);
         }
         QCOMPARE(menu->workspace()->activeSubWindow(), app().windows().subWindowOf(QStringLiteral("frmTrans")));
         QVERIFY(env->dialogs.shown.isEmpty());
@@ -160,7 +159,6 @@ private slots:
         drill(p, 1971);
         QCOMPARE(env->dialogs.messages(), QStringList{"You are not allowed to open Transection Entries."});
         QVERIFY(!slip());
-        QCOMPARE(app().gFindNo, 0.0);
 
         // The charge slip opened by a super user, then a clerk logs in.
         env->dialogs.clear();

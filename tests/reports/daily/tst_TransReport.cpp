@@ -265,7 +265,6 @@ private slots:
         QVERIFY(slip);
         QCOMPARE(slip->txtFields(0)->text(), QString("5"));
         QCOMPARE(slip->txtFields(7)->text().toDouble(), 20.0);
-        QCOMPARE(app().gFindNo, 0.0);
         QCOMPARE(env->dialogs.messages(), QStringList());
     }
 };

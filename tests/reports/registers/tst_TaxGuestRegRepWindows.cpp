@@ -323,7 +323,6 @@ private slots:
         QWidget *slip = app().windows().instanceOf("frmTrans");
         QVERIFY(slip);
         QCOMPARE(box(slip, 0)->text(), QString("201"));
-        QCOMPARE(app().gFindNo, 0.0);
         // Asked again on another row, and back: the open window shows the
         // charge of each row.
         for (const auto &[gridRow, tcode] : {std::pair{1, "202"}, {2, "201"}}) {
