@@ -17,23 +17,33 @@
 class tst_bench_lostServer : public QObject {
     Q_OBJECT
 
+    // A new database on the test server holding a generated hotel, its
+    // settings in the program folder.
+    static void generateHotel(const QString &program, int rooms, int days, int seed, QString *target)
+    {
+        QString error;
+        *target = PgServer::instance().createDatabase(&error);
+        QVERIFY2(!target->isEmpty(), qPrintable(error));
+        QProcess gen;
+        gen.start(QStringLiteral(VELMAR_BENCH),
+                  {QStringLiteral("generate"), QStringLiteral("--rooms"), QString::number(rooms),
+                   QStringLiteral("--days"), QString::number(days), QStringLiteral("--seed"), QString::number(seed),
+                   QStringLiteral("--program"), program, *target});
+        QVERIFY(gen.waitForFinished(120000));
+        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    }
+
 private slots:
     void initTestCase() { VELMAR_REQUIRE_POSTGRES(); }
 
     void terminalsWaitForTheServer()
     {
         TestEnv env;
-        QString error;
-        const QString target = PgServer::instance().createDatabase(&error);
-        QVERIFY2(!target.isEmpty(), qPrintable(error));
         const QString program = env.path(QStringLiteral("prog"));
-        QProcess gen;
-        gen.start(QStringLiteral(VELMAR_BENCH),
-                  {QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("6"), QStringLiteral("--days"),
-                   QStringLiteral("5"), QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--program"),
-                   program, target});
-        QVERIFY(gen.waitForFinished(120000));
-        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+        QString target;
+        generateHotel(program, 6, 5, 3, &target);
+        if (QTest::currentTestFailed())
+            return;
 
         // The private server runs without synchronous commits, for speed: a
         // commit it confirmed could then be lost with the stop. This
@@ -110,17 +120,11 @@ private slots:
     void terminalStartedWithoutTheServerWaits()
     {
         TestEnv env;
-        QString error;
-        const QString target = PgServer::instance().createDatabase(&error);
-        QVERIFY2(!target.isEmpty(), qPrintable(error));
         const QString program = env.path(QStringLiteral("prog"));
-        QProcess gen;
-        gen.start(QStringLiteral(VELMAR_BENCH),
-                  {QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("4"), QStringLiteral("--days"),
-                   QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--program"),
-                   program, target});
-        QVERIFY(gen.waitForFinished(120000));
-        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+        QString target;
+        generateHotel(program, 4, 3, 5, &target);
+        if (QTest::currentTestFailed())
+            return;
 
         stopServerHard();
         QProcess worker;
