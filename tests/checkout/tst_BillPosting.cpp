@@ -740,11 +740,8 @@ private slots:
                 jobs.emplace_back([&, key] {
                     Connection conn(f.db, f.env.dir());
                     DbError e;
-                    if (!conn.open(&e)) {
-                        QMutexLocker lock(&mutex);
-                        failures << e.description;
+                    if (!openTerminal(conn, mutex, failures, &e))
                         return;
-                    }
                     BillPostingRequest r = PostingFixture::request(key);
                     r.billNoText = QString::number(proposal);
                     r.proposedBillNo = proposal;
@@ -842,11 +839,8 @@ private slots:
             jobs.emplace_back([&, t] {
                 Connection conn(f.db, f.env.dir());
                 DbError e;
-                if (!conn.open(&e)) {
-                    QMutexLocker lock(&mutex);
-                    failures << e.description;
+                if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                }
                 BillSettings settings;
                 settings.checkOutTime = "12:00";
                 QList<qint64> stays;

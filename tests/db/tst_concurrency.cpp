@@ -54,11 +54,8 @@ private slots:
             jobs.emplace_back([&, t] {
                 Connection conn(cs, env.dir());
                 DbError e;
-                if (!conn.open(&e)) {
-                    QMutexLocker lock(&mutex);
-                    failures << e.description;
+                if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                }
                 for (int i = 0; i < rowsEach; ++i) {
                     Transaction tx(conn);
                     qint64 n = 0;

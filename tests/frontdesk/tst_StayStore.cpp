@@ -674,11 +674,8 @@ private slots:
             jobs.emplace_back([&, t] {
                 Connection conn(f.db, f.env.dir());
                 DbError e;
-                if (!conn.open(&e)) {
-                    QMutexLocker lock(&mutex);
-                    failures << e.description;
+                if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                }
                 StayStore store(conn);
                 for (int i = 0; i < each; ++i) {
                     const StoreResult s =

@@ -285,11 +285,8 @@ private slots:
                 checkingOut.acquire();
                 Connection conn(f.db, f.env.dir());
                 DbError e;
-                if (!conn.open(&e)) {
-                    QMutexLocker lock(&mutex);
-                    failures << e.description;
+                if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                }
                 const ItemSlip::Outcome o = ItemSlip(conn).Save(
                     ItemSlipFixture::header(tcode),
                     {ItemSlipFixture::line("Shirt", 9, 12.5, 112.5, tcode ? slip.lineKeys[0] : 0)}, nullptr, {}, &e);
@@ -501,11 +498,8 @@ private slots:
             jobs.emplace_back([&, t] {
                 Connection conn(f.db, f.env.dir());
                 DbError e;
-                if (!conn.open(&e)) {
-                    QMutexLocker lock(&mutex);
-                    failures << e.description;
+                if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                }
                 ItemSlip store(conn);
                 for (int i = 0; i < each; ++i) {
                     const double qty = t + 1;

@@ -514,11 +514,8 @@ private slots:
             posting.acquire();
             Connection conn(cs, dir);
             DbError e;
-            if (!conn.open(&e)) {
-                QMutexLocker lock(&mutex);
-                failures << e.description;
+            if (!openTerminal(conn, mutex, failures, &e))
                 return;
-            }
             ReceiptStore store(conn);
             Receipt before = receipt(QString("40"), NullValue, 700.0, 0, 5, false, NullValue, QDate(), QTime());
             Receipt after = before;
