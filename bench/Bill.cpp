@@ -170,8 +170,10 @@ int benchBill(const QStringList &args)
     BillWindowInputs &in = boxes.window;
     if (a.values.contains(QStringLiteral("lastday")))
         in.lastDayText = a.value(QStringLiteral("lastday"));
-    if (a.values.contains(QStringLiteral("advance")))
+    if (a.values.contains(QStringLiteral("advance"))) {
         in.advanceText = a.value(QStringLiteral("advance"));
+        in.advanceFromReceipts = false;
+    }
     const QString billNoText =
         a.values.contains(QStringLiteral("billno")) ? a.value(QStringLiteral("billno")) : QString::number(boxes.billNo);
 

@@ -38,6 +38,7 @@ bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &
     in.checkOutDate = FormatDate(day);
     in.checkOutTime = FormatTime(time);
     in.advanceText = NumText(advance);
+    in.advanceFromReceipts = true;
     StayDaysInput days;
     days.checkInDate = in.checkInDate;
     days.checkInTime = in.checkInTime;

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -197,6 +198,8 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         return out;
     out.values = fr.v;
     out.receipts = s.receipts;
+    if (s.window.advanceFromReceipts)
+        out.values.advance = s.receipts;
     out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundHalfAway(fr.v.days, 0));
 
     const BillSettings &set = s.settings;
@@ -345,13 +348,15 @@ QString BillEngine::Difference(const BillPostingLines &shown, const BillPostingL
 {
     QStringList what;
     const auto money = [](double x) { return FormatMoney(x, MoneyMask::Amount); };
-    const double before = RoundPaisa(shown.total()), after = RoundPaisa(now.total());
+    // The grand total as the window's box shows it.
+    const QString before = Present(shown).nTotText, after = Present(now).nTotText;
     if (before != after)
-        what << QStringLiteral("total %1 shown, %2 now").arg(money(before), money(after));
-    if (shown.values.advance != now.values.advance)
-        what << QStringLiteral("advance %1 shown, %2 now").arg(money(shown.values.advance), money(now.values.advance));
+        what << QStringLiteral("Total Amount with Service Tax %1 shown, %2 now").arg(before, after);
     if (shown.receipts != now.receipts)
         what << QStringLiteral("receipts %1 at the Preview, %2 now").arg(money(shown.receipts), money(now.receipts));
+    else if (shown.values.advance != now.values.advance)
+        what << QStringLiteral("Advance Amount %1 shown, %2 now")
+                    .arg(money(shown.values.advance), money(now.values.advance));
     if (shown.days != now.days)
         what << QStringLiteral("days %1 shown, %2 now").arg(shown.days).arg(now.days);
     const auto out = [](const BillWindowValues &v) {
@@ -362,6 +367,17 @@ QString BillEngine::Difference(const BillPostingLines &shown, const BillPostingL
     if (what.isEmpty() && shown.lines != now.lines)
         what << QStringLiteral("%1 lines shown, %2 now, not the same").arg(shown.lines.size()).arg(now.lines.size());
     return what.join(QStringLiteral("; "));
+}
+
+QString BillEngine::AdvanceNote(const BillPostingLines &bill)
+{
+    const double typed = RoundPaisa(bill.values.advance), receipts = RoundPaisa(bill.receipts);
+    if (!bill.ok || typed == receipts)
+        return QString();
+    const auto money = [](double x) { return FormatMoney(x, MoneyMask::Amount); };
+    return QStringLiteral("The stay's receipts come to %1, %2 %3 than the Advance Amount typed (%4).")
+        .arg(money(receipts), money(std::abs(receipts - typed)),
+             receipts > typed ? QStringLiteral("more") : QStringLiteral("less"), money(typed));
 }
 
 int BillEngine::OutOfPeriodCount(const BillSnapshot &snapshot, const BillWindowValues &values)

@@ -85,6 +85,10 @@ struct BillWindowInputs {
     QString daysText;      // txtDays
     QString lastDayText;   // txtLastDayTariff (P); empty reads 0
     QString advanceText;   // txtDisc ("Advance Amount"); empty reads 0
+    // The advance box holds what the window filled in, not a figure the
+    // clerk typed: the advance is the stay's receipts as read with the bill
+    // (BillSnapshot::receipts), whatever the box says.
+    bool advanceFromReceipts = false;
 };
 
 struct BillSnapshot {
@@ -174,10 +178,15 @@ public:
     static BillPreview Present(const BillPostingLines &bill);
 
     // What differs between the bill a Preview showed and the bill as it
-    // comes out now ("" when they are the same line for line): the total,
-    // the advance, the stay's receipts, the days, the check-out date and
+    // comes out now ("" when they are the same line for line), citing what
+    // the window shows: "Total Amount with Service Tax" (txtNtot), the
+    // stay's receipts, "Advance Amount", the days, the check-out date and
     // time, else the lines themselves.
     static QString Difference(const BillPostingLines &shown, const BillPostingLines &now);
+
+    // A typed advance that is not the stay's receipts: what the Preview
+    // says of it ("" when the advance is the receipts).
+    static QString AdvanceNote(const BillPostingLines &bill);
 
     // The charges dated outside the check-in and check-out dates, and the
     // message that refuses them.

@@ -102,6 +102,12 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
         return failed(tx.error(), QStringLiteral("The bill could not be posted."));
     DbError e;
 
+    // The stay first: a receipt, charge or tariff change that attaches to
+    // it waits for the posting (or the posting for it), so the bill and its
+    // advance are worked out from everything committed to the stay.
+    if (m_conn.exec(QStringLiteral("update checkin set status = status where CInCode = ?"), {request.stayKey}, &e) < 0)
+        return failed(e, QStringLiteral("The stay could not be read."));
+
     // The bill is read and worked out, and the stay closed, without the
     // numbering lock: postings of other stays run alongside. Only the bill
     // number and the lines that carry it are serialised, at the end.
@@ -206,10 +212,8 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
                                                           "Enter another number.")
                                                .arg(billNo));
         result.billNoMoved = true;
-        result.billNoNote = QStringLiteral("Bill No. %1 was taken by another bill meanwhile: this bill is "
-                                           "Bill No. %2.")
-                                .arg(billNo)
-                                .arg(nextFree);
+        result.billNoNote =
+            QStringLiteral("Bill No. %1 belongs to another bill: this bill is Bill No. %2.").arg(billNo).arg(nextFree);
         billNo = nextFree;
     }
 

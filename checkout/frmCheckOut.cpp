@@ -317,6 +317,8 @@ void frmCheckOut::buildUi()
     connect(m_buttons.value(QStringLiteral("CmdPrint")), &QPushButton::clicked, this,
             [this] { guarded([this] { PrintBill(); }); });
     connect(m_cmbCust, &BoundCombo::left, this, [this] { guarded([this] { customerLeft(); }); });
+    // A figure the clerk types (or pastes) over the advance the window filled in.
+    connect(box("txtDisc"), &QLineEdit::textEdited, this, [this] { m_advanceEdited = true; });
     connect(box("txtRoomNo"), &QLineEdit::textChanged, this, [this](const QString &text) {
         m_buttons.value(QStringLiteral("cmdCapKorvo"))->setEnabled(!text.isEmpty());
     });
@@ -496,6 +498,8 @@ void frmCheckOut::clearStayBoxes()
     m_cmbCust->setBoundValue(QVariant());
     m_cmbCom->setBoundValue(QVariant());
     m_loadedKey = 0;
+    m_advanceShown.clear();
+    m_advanceEdited = false;
     m_proposedBillNo = 0;
     m_undone = UndoneBill();
     m_billNoKept = false;
@@ -662,8 +666,17 @@ void frmCheckOut::RegLookup()
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return;
     }
-    box("txtDisc")->setText(NumText(advance));
+    showAdvance(advance);
 }
+
+void frmCheckOut::showAdvance(double advance)
+{
+    box("txtDisc")->setText(NumText(advance));
+    m_advanceShown = box("txtDisc")->text();
+    m_advanceEdited = false;
+}
+
+bool frmCheckOut::advanceTyped() const { return m_advanceEdited && box("txtDisc")->text().trimmed() != m_advanceShown; }
 
 void frmCheckOut::RecountDays()
 {
@@ -731,6 +744,7 @@ void frmCheckOut::CalcBill()
     in.daysText = box("txtDays")->text();
     in.lastDayText = box("txtLastDayTariff")->text();
     in.advanceText = box("txtDisc")->text();
+    in.advanceFromReceipts = !advanceTyped();
     BillWindowValues values;
     QString message;
     if (!BillEngine::ReadWindow(in, &values, &message)) {
@@ -753,8 +767,15 @@ void frmCheckOut::CalcBill()
         msg(bill.message);
         return;
     }
+    // The advance is the stay's receipts as read now, unless the clerk typed
+    // another figure, which the Preview compares with them.
+    if (in.advanceFromReceipts)
+        showAdvance(bill.bill.values.advance);
     showBill(bill);
     m_previewed = bill.bill;
+    const QString advanceNote = BillEngine::AdvanceNote(bill.bill);
+    if (!advanceNote.isEmpty())
+        msg(advanceNote);
 
     // Charges dated outside the stay would be closed without a bill line.
     const int outside = BillEngine::OutOfPeriodCount(snapshot, values);
@@ -806,6 +827,7 @@ void frmCheckOut::PostBill()
     request.window.daysText = box("txtDays")->text();
     request.window.lastDayText = box("txtLastDayTariff")->text();
     request.window.advanceText = box("txtDisc")->text();
+    request.window.advanceFromReceipts = !advanceTyped();
     request.billNoText = box("txtBillNo")->text();
     // A kept number is never moved to the next free one.
     request.proposedBillNo = m_billNoKept ? 0 : m_proposedBillNo;

@@ -67,6 +67,11 @@ private:
     void clearBill();
     void showBill(const BillPreview &bill);
     void setUpdateEnabled(bool on);
+    // "Advance Amount" as the window fills it in (the stay's receipts).
+    void showAdvance(double advance);
+    // The clerk typed another figure into "Advance Amount" since the window
+    // last filled it in.
+    bool advanceTyped() const;
     void customerLeft();
     void hideCardPanel();
     bool handleKey(QKeyEvent *event);
@@ -91,6 +96,8 @@ private:
     bool m_billNoKept = false;    // allocations name the undone bill: its number is locked
     QLabel *m_lblBillNoKept = nullptr;
     std::optional<BillPostingLines> m_previewed;  // the bill the last Preview showed
+    QString m_advanceShown;                       // "Advance Amount" as the window last filled it in
+    bool m_advanceEdited = false;                 // typed over since
     bool m_datesLocked = false;
     bool m_inLookup = false;
     bool m_unloaded = false;

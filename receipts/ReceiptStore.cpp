@@ -32,6 +32,17 @@ const Column kColumns[] = {{"RcptNo", Kind::Text},     {"RcptDt", Kind::Date},  
                            {"RegNo", Kind::Integer},   {"Amount", Kind::Real},      {"Remark", Kind::Text},
                            {"customer", Kind::Integer}, {"debtor", Kind::Integer},  {"cash", Kind::Flag}};
 
+// Inside the caller's transaction: holds the stay a receipt names (none for
+// Null or 0), so a check-out counting the stay's receipts as its advance
+// waits for the receipt, or the receipt for the check-out.
+bool claimStay(Connection &conn, const QVariant &stay, DbError *e)
+{
+    if (stay.isNull() || !stay.isValid() || stay.toLongLong() == 0)
+        return true;
+    return conn.exec(QStringLiteral("update checkin set status = status where CInCode = ?"), {stay.toLongLong()}, e)
+           >= 0;
+}
+
 QVariant normal(Kind kind, const QVariant &v)
 {
     if (kind == Kind::Flag)
@@ -211,9 +222,11 @@ ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
+    DbError e;
+    if (!claimStay(m_conn, receipt.stay, &e))
+        return fail(e);
     Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
     qint64 key = 0;
-    DbError e;
     if (!numbering.next(&key, 1, &e))
         return fail(e);
     Receipt r = receipt;
@@ -298,6 +311,11 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
             out.message = allocatedText();
             return out;
         }
+    }
+    // A changed stay or amount changes the advance of the stays named.
+    if (changed.contains(kStayColumn) || changed.contains(kAmountColumn)) {
+        if (!claimStay(m_conn, row->value(kStayColumn), &e) || !claimStay(m_conn, now.at(kStayColumn), &e))
+            return fail(e);
     }
     // Another terminal's change to a value this edit changes wins: refused.
     QStringList sets;

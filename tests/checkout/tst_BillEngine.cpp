@@ -10,6 +10,7 @@
 #include "checkout/BillEngine.h"
 
 #include "convert/Convert.h"
+#include "money/Money.h"
 
 #include <QTest>
 #include <functional>
@@ -620,6 +621,9 @@ private slots:
         QCOMPARE(p.totAmtText, QString("2600.00"));
     }
 
+    // The refusal cites the boxes the window showed: "Total Amount with
+    // Service Tax" (2620 less the advance 500, no tax: 2120), the receipts,
+    // "Advance Amount".
     void differenceFromThePreview()
     {
         BillSnapshot s = base();
@@ -627,20 +631,75 @@ private slots:
         s.window.advanceText = "500";
         const BillPostingLines shown = BillEngine::RunPosting(s);
         QCOMPARE(BillEngine::Difference(shown, BillEngine::RunPosting(s)), QString());
-        // A charge of 300 added elsewhere: 2620 → 2920.
+        // A charge of 300 added elsewhere: 2120 → 2420.
         s.charges << charge(9, 11, 4, 300, "SUNDRY");
         QCOMPARE(BillEngine::Difference(shown, BillEngine::RunPosting(s)),
-                 QString("total 2620.00 shown, 2920.00 now"));
-        // The advance box changed: the lines are the same.
+                 QString("Total Amount with Service Tax 2120 shown, 2420 now"));
+        // The advance box changed: the lines are the same, 2620 - 300.
         s.charges.removeLast();
         s.window.advanceText = "300";
-        QCOMPARE(BillEngine::Difference(shown, BillEngine::RunPosting(s)),
-                 QString("advance 500.00 shown, 300.00 now"));
+        QCOMPARE(
+            BillEngine::Difference(shown, BillEngine::RunPosting(s)),
+            QString("Total Amount with Service Tax 2120 shown, 2320 now; Advance Amount 500.00 shown, 300.00 now"));
         // A charge moved from one slip to another of the same amount.
         s.window.advanceText = "500";
         s.charges[0].vouchNo = "999";
         QCOMPARE(BillEngine::Difference(shown, BillEngine::RunPosting(s)),
                  QString("5 lines shown, 5 now, not the same"));
+    }
+
+    void advanceIsTheReceipts_data()
+    {
+        QTest::addColumn<bool>("fromReceipts");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<double>("receipts");
+        QTest::addColumn<double>("advance");
+        QTest::addColumn<QString>("totAmt");
+        QTest::addColumn<QString>("note");
+        // The bill: 2620 (base and three charges), no tax.
+        QTest::newRow("filled in, receipts 2000") << true << "0" << 2000.0 << 2000.0 << "620.00"
+                                                  << "";
+        QTest::newRow("filled in, receipts 700 over 500") << true << "500" << 700.0 << 700.0 << "1920.00"
+                                                          << "";
+        QTest::newRow("typed, as the receipts") << false << "700" << 700.0 << 700.0 << "1920.00"
+                                                << "";
+        QTest::newRow("typed 0, receipts 2000")
+            << false << "0" << 2000.0 << 0.0 << "2620.00"
+            << "The stay's receipts come to 2000.00, 2000.00 more than the Advance Amount typed (0.00).";
+        QTest::newRow("typed 900, receipts 700.5")
+            << false << "900" << 700.5 << 900.0 << "1720.00"
+            << "The stay's receipts come to 700.50, 199.50 less than the Advance Amount typed (900.00).";
+    }
+    // The advance the window filled in is the stay's receipts as read with
+    // the bill, whatever the box held; a typed one is the bill's, and the
+    // note says how the receipts differ.
+    void advanceIsTheReceipts()
+    {
+        QFETCH(bool, fromReceipts);
+        QFETCH(QString, box);
+        QFETCH(double, receipts);
+        QFETCH(double, advance);
+        QFETCH(QString, totAmt);
+        QFETCH(QString, note);
+        BillSnapshot s = base();
+        threeCharges(s);
+        s.window.advanceText = box;
+        s.window.advanceFromReceipts = fromReceipts;
+        s.receipts = receipts;
+        const BillPreview p = BillEngine::RunPreview(s);
+        QVERIFY(p.ok);
+        QCOMPARE(p.bill.values.advance, advance);
+        QCOMPARE(p.totAmtText, totAmt);
+        QCOMPARE(BillEngine::AdvanceNote(p.bill), note);
+        // Receipts taken after the Preview: the bill that comes out now is
+        // refused as another, whether the advance follows them or not.
+        BillSnapshot later = s;
+        later.receipts += 300;
+        QVERIFY2(BillEngine::Difference(p.bill, BillEngine::RunPosting(later))
+                     .contains(QStringLiteral("receipts %1 at the Preview, %2 now")
+                                   .arg(FormatMoney(receipts, MoneyMask::Amount),
+                                        FormatMoney(receipts + 300, MoneyMask::Amount))),
+                 qPrintable(BillEngine::Difference(p.bill, BillEngine::RunPosting(later))));
     }
 
     void windowInput_data()

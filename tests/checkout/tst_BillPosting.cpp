@@ -18,6 +18,7 @@
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "money/Money.h"
+#include "receipts/ReceiptStore.h"
 
 #include <QMutex>
 #include <QScopeGuard>
@@ -544,17 +545,30 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("difference");
         // The Preview: two days of 1000 + 100 with tax 60 + 1.2 + 0.6, and
-        // the call of 50: 2 × 1161.80 + 50 = 2373.60; advance 500.
-        QTest::newRow("a charge added") << "charge" << "total 2373.60 shown, 2673.60 now";
-        QTest::newRow("a charge changed") << "amount" << "total 2373.60 shown, 2403.60 now";
+        // the call of 50: 2 × 1161.80 + 50 = 2373.60; less the advance 500,
+        // "Total Amount with Service Tax" shows 1873.6.
+        QTest::newRow("a charge added") << "charge"
+                                        << "Total Amount with Service Tax 1873.6 shown, 2173.6 now";
+        QTest::newRow("a charge changed") << "amount"
+                                          << "Total Amount with Service Tax 1873.6 shown, 1903.6 now";
         QTest::newRow("a receipt added") << "receipt" << "receipts 0.00 at the Preview, 400.00 now";
+        // The advance the window filled in is the receipts: 0 at the
+        // Preview (2373.6), 400 now.
+        QTest::newRow("a receipt added, the advance filled in")
+            << "receipt, filled in"
+            << "Total Amount with Service Tax 2373.6 shown, 1973.6 now; receipts 0.00 at the "
+               "Preview, 400.00 now";
         // From the 11th 1200 + 120, extra bed 0, tax 72 + 1.44 + 0.72:
-        // 1211.80 + 1394.16.
-        QTest::newRow("a tariff change") << "tariff" << "total 2373.60 shown, 2605.96 now";
-        QTest::newRow("the advance box") << "advance" << "advance 500.00 shown, 300.00 now";
+        // 1211.80 + 1394.16 - 500.
+        QTest::newRow("a tariff change") << "tariff"
+                                         << "Total Amount with Service Tax 1873.6 shown, 2105.96 now";
+        QTest::newRow("the advance box")
+            << "advance"
+            << "Total Amount with Service Tax 1873.6 shown, 2073.6 now; Advance Amount 500.00 shown, 300.00 now";
         QTest::newRow("the check-out time") << "time" << "check-out 12/03/2024 11:00 shown, 12/03/2024 11:30 now";
-        // The 11th at 50 %: 500 + 50, below the threshold: 1211.80 + 550.
-        QTest::newRow("the last-day box") << "lastday" << "total 2373.60 shown, 1761.80 now";
+        // The 11th at 50 %: 500 + 50, below the threshold: 1211.80 + 550 - 500.
+        QTest::newRow("the last-day box") << "lastday"
+                                          << "Total Amount with Service Tax 1873.6 shown, 1261.8 now";
     }
     // Terminal 1 previews; terminal 2 changes the stay (or terminal 1 a
     // box); terminal 1's Update is refused with nothing written, and the
@@ -572,6 +586,7 @@ private slots:
         QVERIFY(one.open());
         QVERIFY(two.open());
         BillPostingRequest r = PostingFixture::request(7);
+        r.window.advanceFromReceipts = what == "receipt, filled in";
         const auto preview = [&] {
             BillSnapshot s;
             QString error;
@@ -590,7 +605,7 @@ private slots:
                                {two.bindDate(QDate(2024, 3, 11))}, &e);
         else if (what == "amount")
             changed = two.exec("update trans set Amount = 80 where Tcode = 11", {}, &e);
-        else if (what == "receipt")
+        else if (what.startsWith("receipt"))
             changed = two.exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 400)",
                                {two.bindDate(QDate(2024, 3, 11))}, &e);
         else if (what == "tariff")
@@ -616,6 +631,10 @@ private slots:
         QVERIFY2(posted.ok(), qPrintable(posted.message));
         QCOMPARE(posted.bill.lines, r.previewed->lines);
         QCOMPARE(f.count("checkout"), int(r.previewed->lines.size()));
+        // The advance stored: the receipts when the window filled it in.
+        const double advance = what == "receipt, filled in" ? 400 : what == "advance" ? 300 : 500;
+        QCOMPARE(f.conn().scalar("select min(disc) from checkout where regno = 7").toDouble(), advance);
+        QCOMPARE(f.conn().scalar("select max(disc) from checkout where regno = 7").toDouble(), advance);
     }
 
     void errorPartWayLeavesNothing()
@@ -697,7 +716,7 @@ private slots:
         QVERIFY2(res.ok(), qPrintable(res.message));
         QCOMPARE(res.billNo, 11);
         QVERIFY(res.billNoMoved);
-        QCOMPARE(res.billNoNote, QString("Bill No. 10 was taken by another bill meanwhile: this bill is Bill No. 11."));
+        QCOMPARE(res.billNoNote, QString("Bill No. 10 belongs to another bill: this bill is Bill No. 11."));
         QCOMPARE(f.scalar("select count(distinct billno) from checkout where regno = 7").toInt(), 1);
         QCOMPARE(f.scalar("select max(billno) from checkout where regno = 7").toInt(), 11);
 
@@ -870,10 +889,11 @@ private slots:
                     if (!res.ok())
                         failures << QStringLiteral("stay %1: %2").arg(key).arg(res.message);
                     else if (res.billNoMoved
-                             && res.billNoNote != QStringLiteral("Bill No. %1 was taken by another bill meanwhile: "
-                                                                 "this bill is Bill No. %2.")
-                                                      .arg(proposal)
-                                                      .arg(res.billNo))
+                             && res.billNoNote
+                                    != QStringLiteral("Bill No. %1 belongs to another bill: "
+                                                      "this bill is Bill No. %2.")
+                                           .arg(proposal)
+                                           .arg(res.billNo))
                         failures << QStringLiteral("stay %1: %2").arg(key).arg(res.billNoNote);
                 }
             });
@@ -903,6 +923,84 @@ private slots:
         for (qint64 n = 1; n <= 3 + terminals * staysEach; ++n)
             expected << n;
         QCOMPARE(numbers, expected);
+    }
+
+    // A receipt and a check-out of one stay take turns on the stay's row:
+    // a posting that waits for a receipt being saved counts it in the
+    // advance it stores, and a receipt waits for a check-out under way.
+    // SQLite runs one writing transaction at a time by design.
+    void receiptsAndThePostingTakeTurns()
+    {
+        PostingFixture f;
+        if (!f.env.onPostgres())
+            QSKIP("SQLite runs one writing transaction at a time");
+        f.stay(7, 1);
+        f.stay(8, 2);
+        BillSettings settings;
+        settings.checkOutTime = "12:00";
+        Connection watch(f.db, f.env.dir());
+        QVERIFY(watch.open());
+        const auto waiting = [&] {
+            return watch.scalar("select count(*) from pg_locks where not granted").toInt() > 0;
+        };
+
+        // Another terminal saving a receipt of 400 for stay 7 holds the stay.
+        Connection holder(f.db, f.env.dir());
+        QVERIFY(holder.open());
+        auto held = std::make_unique<Transaction>(holder);
+        QVERIFY(held->isActive());
+        QCOMPARE(holder.exec("update checkin set status = status where CInCode = 7"), 1);
+        QCOMPARE(holder.exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 400)",
+                             {holder.bindDate(QDate(2024, 3, 11))}),
+                 1);
+        BillPostingResult posted;
+        BillPostingRequest r = PostingFixture::request(7);
+        r.window.advanceFromReceipts = true;
+        std::unique_ptr<QThread> terminal(QThread::create([&] {
+            Connection conn(f.db, f.env.dir());
+            if (conn.open())
+                posted = BillPosting(conn).post(r, settings, 0, 1);
+        }));
+        terminal->start();
+        {
+            const auto release = qScopeGuard([&] {
+                held.reset();
+                terminal->wait();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(waiting(), 30000);
+            QVERIFY(held->commit());
+        }
+        QVERIFY2(posted.ok(), qPrintable(posted.message));
+        QCOMPARE(f.scalar("select min(disc) from checkout where regno = 7").toDouble(), 400.0);
+        QCOMPARE(f.scalar("select max(disc) from checkout where regno = 7").toDouble(), 400.0);
+
+        // A check-out of stay 8 under way holds the stay: a receipt for it
+        // waits.
+        held = std::make_unique<Transaction>(holder);
+        QVERIFY(held->isActive());
+        QCOMPARE(holder.exec("update checkin set status = status where CInCode = 8"), 1);
+        ReceiptStore::Result saved;
+        terminal.reset(QThread::create([&] {
+            Connection conn(f.db, f.env.dir());
+            if (!conn.open())
+                return;
+            ReceiptStore::Receipt receipt;
+            receipt.date = QDate(2024, 3, 11);
+            receipt.stay = 8;
+            receipt.amount = 300;
+            saved = ReceiptStore(conn).add(receipt);
+        }));
+        terminal->start();
+        {
+            const auto release = qScopeGuard([&] {
+                held.reset();
+                terminal->wait();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(waiting(), 30000);
+            QVERIFY(!terminal->isFinished());
+            QVERIFY(held->commit());
+        }
+        QVERIFY2(saved.saved(), qPrintable(saved.message));
     }
 
     // A posting held up before its number (here by its room's row, which
@@ -964,8 +1062,7 @@ private slots:
         QVERIFY2(first.ok(), qPrintable(first.message));
         QCOMPARE(first.billNo, 2);
         QVERIFY(first.billNoMoved);
-        QCOMPARE(first.billNoNote,
-                 QString("Bill No. 1 was taken by another bill meanwhile: this bill is Bill No. 2."));
+        QCOMPARE(first.billNoNote, QString("Bill No. 1 belongs to another bill: this bill is Bill No. 2."));
     }
 };
 

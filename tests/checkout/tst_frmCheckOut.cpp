@@ -749,8 +749,8 @@ private slots:
         env->dialogs.clear();
         click(w, "cmdUpdate");
         QCOMPARE(env->dialogs.messages(),
-                 QStringList{"The bill has changed since the Preview (total 2326.00 shown, 2626.00 now): Preview "
-                             "again before Update."});
+                 QStringList{"The bill has changed since the Preview (Total Amount with Service Tax 1826 shown, "
+                             "2126 now): Preview again before Update."});
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
         QVERIFY(scalar("select status from checkin where CInCode = 45").toString().isEmpty());
         QCOMPARE(box(w, "txtNtot")->text(), QString("1826"));
@@ -767,6 +767,95 @@ private slots:
                  QString("2126.00"));
         QCOMPARE(box(w, "txtNtot")->text(), QString("2126"));
         QCOMPARE(box(w, "txtSTax")->text(), QString("206.00"));
+    }
+
+    // Another terminal takes receipts for the stay after the lookup and
+    // after a Preview: each Preview shows the stay's receipts as the
+    // advance, the Update after a receipt taken since the Preview is
+    // refused, and the bill posted and printed asks for what PendingBills
+    // says is due.
+    void advanceIsTheReceiptsTakenMeanwhile()
+    {
+        login();
+        env->writeIni("Database", "Output", "1");
+        frmCheckOut *w = openOn45();
+        QCOMPARE(box(w, "txtDisc")->text(), QString("500"));
+        Connection two(db, env->dir());
+        QVERIFY(two.open());
+        const auto receipt = [&](double amount) {
+            ReceiptStore::Receipt r;
+            r.date = QDate(2026, 3, 12);
+            r.stay = 45;
+            r.amount = amount;
+            r.customer = 0;
+            r.debtor = 0;
+            const ReceiptStore::Result saved = ReceiptStore(two).add(r);
+            QVERIFY2(saved.saved(), qPrintable(saved.message + saved.error.description));
+        };
+        receipt(1000);
+        click(w, "cmdPreview");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        // 2326 less the receipts 500 + 1000; without the tax 206: 620.
+        QCOMPARE(box(w, "txtDisc")->text(), QString("1500"));
+        QCOMPARE(box(w, "txtTotamt")->text(), QString("620.00"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("826"));
+
+        receipt(200);
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"The bill has changed since the Preview (Total Amount with Service Tax 826 shown, 626 "
+                             "now; receipts 1500.00 at the Preview, 1700.00 now): Preview again before Update."});
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+        env->dialogs.clear();
+        click(w, "cmdPreview");
+        QCOMPARE(box(w, "txtDisc")->text(), QString("1700"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("626"));
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select min(disc) from checkout where regno = 45").toDouble(), 1700.0);
+        QCOMPARE(scalar("select max(disc) from checkout where regno = 45").toDouble(), 1700.0);
+
+        click(w, "CmdPrint");
+        QCOMPARE(env->printers.jobs.size(), 1);
+        const QString text = pdfText(env->printers.jobs.first().file);
+        const QString due =
+            FormatMoney(scalar("select xDueAmount from PendingBills where RegNo = 45").toDouble(), MoneyMask::Amount);
+        QCOMPARE(due, QString("626.00"));
+        QVERIFY2(text.contains(QRegularExpression("Advance\\s+1700.00")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("Net Payable\\s+" + QRegularExpression::escape(due))),
+                 qPrintable(text));
+    }
+
+    // An advance the clerk types is the bill's: the Preview says how the
+    // receipts differ, Update stores it as typed; a new lookup fills the box
+    // with the receipts again.
+    void typedAdvanceIsKept()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        type(box(w, "txtDisc"), "0");
+        click(w, "cmdPreview");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"The stay's receipts come to 500.00, 500.00 more than the Advance Amount typed (0.00)."});
+        QCOMPARE(box(w, "txtDisc")->text(), QString("0"));
+        QCOMPARE(box(w, "txtNtot")->text(), QString("2326"));
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select max(disc) from checkout where regno = 45").toDouble(), 0.0);
+        QCOMPARE(scalar("select min(disc) from checkout where regno = 45").toDouble(), 0.0);
+
+        // Typed over and typed back to the figure the window filled in: the
+        // receipts, as read at the Preview.
+        type(box(w, "txtRegNo"), "47");
+        QCOMPARE(box(w, "txtDisc")->text(), QString("50"));
+        type(box(w, "txtDisc"), "70");
+        type(box(w, "txtDisc"), "50");
+        exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(9,'9',?,47,25)",
+             {app().gConn->bindDate(QDate(2026, 3, 12))});
+        env->dialogs.clear();
+        click(w, "cmdPreview");
+        QCOMPARE(box(w, "txtDisc")->text(), QString("75"));
     }
 
     void billNumberTaken_data()
