@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,15 @@ struct GroupRow {
 const GroupRow Groups[] = {{"STANDARD", 1200, 1600, 2000, 300},
                            {"DELUXE", 2400, 3000, 3600, 500},
                            {"SUITE", 4800, 5600, 6400, 800}};
+
+// The item-wise slips' items and their rates; the saree's and the socks'
+// fractions of a rupee give slips whose tax falls below the paisa.
+struct ItemRow {
+    const char *name;
+    double rate;
+};
+const ItemRow Items[] = {{"SHIRT", 40}, {"TROUSER", 50}, {"SAREE", 120.50}, {"SUIT", 250},
+                         {"TOWEL", 20}, {"DRESS", 90},   {"JACKET", 150},   {"SOCKS", 10.25}};
 
 // Heads above the fixed ones (0 to 5).
 const char *const ExtraHeads[] = {"MINI BAR", "TRANSPORT", "BUSINESS CENTRE"};
@@ -227,15 +237,10 @@ bool Generator::writeMasters(QString *error)
                    QString::fromLatin1(Cities[g % 7])},
                   error))
             return false;
-    const struct {
-        const char *name;
-        double rate;
-    } items[] = {{"SHIRT", 40}, {"TROUSER", 50}, {"SAREE", 120}, {"SUIT", 250},
-                 {"TOWEL", 20}, {"DRESS", 90},   {"JACKET", 150}, {"SOCKS", 10}};
-    m_items = 8;
+    m_items = int(std::size(Items));
     for (int i = 0; i < m_items; ++i)
         if (!step(m_conn, QStringLiteral("insert into LItem (lcode, lname, rate, PRate) values (?, ?, ?, ?)"),
-                  {i + 1, QString::fromLatin1(items[i].name), items[i].rate, items[i].rate * 1.5}, error))
+                  {i + 1, QString::fromLatin1(Items[i].name), Items[i].rate, Items[i].rate * 1.5}, error))
             return false;
     DbError e;
     if (!tx.commit(&e)) {
@@ -382,8 +387,6 @@ bool Generator::postCharge(const OpenStay &s, const QDate &day, const QTime &tim
 
 bool Generator::postItemSlip(const OpenStay &s, const QDate &day, const QTime &time, QString *error)
 {
-    static const char *const names[] = {"SHIRT", "TROUSER", "SAREE", "SUIT", "TOWEL", "DRESS", "JACKET", "SOCKS"};
-    static const double rates[] = {40, 50, 120, 250, 20, 90, 150, 10};
     ItemSlipHeader h;
     h.vouchNo = QStringLiteral("L%1").arg(m_counts.itemSlips + 1);
     h.tdate = day;
@@ -399,9 +402,9 @@ bool Generator::postItemSlip(const OpenStay &s, const QDate &day, const QTime &t
     for (int i = 0; i < n; ++i) {
         const int item = uniform(0, m_items - 1);
         ItemSlipLine l;
-        l.itemText = QString::fromLatin1(names[item]).toLower();
+        l.itemText = QString::fromLatin1(Items[item].name).toLower();
         l.qty = uniform(1, 5);
-        l.rate = rates[item];
+        l.rate = Items[item].rate;
         l.amount = l.qty * l.rate;
         lines.push_back(l);
     }

@@ -3,6 +3,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "money/Money.h"
 #include "shell/AppContext.h"
 #include "shell/ExchangeConnection.h"
 #include "shell/SharedProcs.h"
@@ -17,7 +18,7 @@ double CallCharge(double amount, const QVariant &callType, const QString &telAdd
     const QString type = callType.isNull() ? QString() : callType.toString();
     const bool local = type.isEmpty() || type.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0;
     const double percent = Val(local ? telAddLPerc : telAddPerc);
-    return DecimalValue(amount + amount * percent / 100);
+    return RoundPaisa(amount + amount * percent / 100);
 }
 
 CallCollector::CallCollector(Connection &company, const QString &programDir)

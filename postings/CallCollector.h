@@ -15,7 +15,7 @@ class Connection;
 // The charged amount of a call: the recorded amount plus the surcharge
 // percent, "TelAddLPerc" for a local call (type 'L' in either case, or no
 // type) and "TelAddPerc" for any other; an empty or non-numeric setting
-// counts 0. Unrounded, at the 15 significant digits it is stored with.
+// counts 0. To the paisa (RoundPaisa), as it is stored and billed.
 double CallCharge(double amount, const QVariant &callType, const QString &telAddPerc,
                   const QString &telAddLPerc);
 

@@ -3,6 +3,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "money/Money.h"
 
 namespace Charges {
 
@@ -29,6 +30,14 @@ void setError(DbError *error, const DbError &e)
 }
 
 } // namespace
+
+bool TypedAmountToPaisa(RecordSet &row, const QString &column)
+{
+    const QVariant typed = row.value(column);
+    if (typed.isNull() || !typed.isValid())
+        return true;
+    return row.setValue(column, RoundPaisa(typed.toDouble()));
+}
 
 QString closedMessage()
 {

@@ -10,8 +10,15 @@
 #include <QTime>
 
 class Connection;
+class RecordSet;
 
 namespace Charges {
+
+// An amount typed into a charge or a tariff change, as the row will store it:
+// to the paisa by the bill's rule (RoundPaisa), so the charge is what the bill
+// prints. A Null value stays Null. False (the result set's error) when the
+// value cannot be set.
+bool TypedAmountToPaisa(RecordSet &row, const QString &column);
 
 // Shown when a charge was closed by a check-out (or is gone) since the
 // window read it; nothing is written then.

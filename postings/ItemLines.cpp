@@ -2,6 +2,7 @@
 
 #include "convert/Convert.h"
 #include "money/Money.h"
+#include "postings/ItemSlip.h"
 
 namespace ItemLines {
 
@@ -41,10 +42,11 @@ QString AmountAfterEdit(const QString &qtyCell, const QString &rateCell, const Q
 
 double UpdtTot(const QStringList &amountCells, const QString &taxText)
 {
+    // What the save will store: each line and the slip to the paisa.
     double total = 0;
     for (const QString &cell : amountCells)
-        total += Val(cell);
-    return total + total * Val(taxText) / 100;
+        total += ItemSlip::LineAmount(Val(cell));
+    return ItemSlip::SlipAmount(total, Val(taxText));
 }
 
 }  // namespace ItemLines

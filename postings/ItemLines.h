@@ -24,7 +24,8 @@ QString ChosenRateText(double rate);
 // stands.
 QString AmountAfterEdit(const QString &qtyCell, const QString &rateCell, const QString &amountCell);
 
-// UpdtTot: the sum of the Amount cells plus "Tax (%)" of it.
+// UpdtTot: the sum of the Amount cells plus "Tax (%)" of it, as the save
+// stores it (ItemSlip::SlipAmount).
 double UpdtTot(const QStringList &amountCells, const QString &taxText);
 
 }  // namespace ItemLines

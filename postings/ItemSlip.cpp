@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
+#include "money/Money.h"
 #include "postings/Charges.h"
 
 #include <algorithm>
@@ -69,10 +70,9 @@ QString ItemSlip::unknownItemText()
     return QStringLiteral("Could not find Laundry account name");
 }
 
-double ItemSlip::SlipAmount(double total, double taxPercent)
-{
-    return total + total * taxPercent / 100;
-}
+double ItemSlip::SlipAmount(double total, double taxPercent) { return RoundPaisa(total + total * taxPercent / 100); }
+
+double ItemSlip::LineAmount(double amount) { return RoundPaisa(amount); }
 
 const LaundryItem *ItemSlip::MatchItem(const QList<LaundryItem> &itemsByName, const QString &text)
 {
@@ -147,7 +147,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
     QList<qint64> itemOf;
     double total = 0;
     for (const ItemSlipLine &line : lines) {
-        if (line.amount == 0) {
+        if (LineAmount(line.amount) == 0) {
             itemOf.append(0);
             continue;
         }
@@ -158,7 +158,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
             return Outcome::UnknownItem;
         }
         itemOf.append(item->lcode);
-        total += line.amount;
+        total += LineAmount(line.amount);
     }
 
     Transaction tx(m_conn);
@@ -230,7 +230,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
     QList<qint64> keys;
     for (int i = 0; i < lines.size(); ++i) {
         const ItemSlipLine &line = lines.at(i);
-        if (line.amount == 0) {
+        if (LineAmount(line.amount) == 0) {
             // A saved line that now reads 0 goes; a new one is not written.
             if (line.autoId != 0 && header.tcode != 0
                 && m_conn.exec(QStringLiteral("delete from Laundry where autoid = ? and ref = ?"),
@@ -240,7 +240,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
             keys.append(0);
             continue;
         }
-        const QVariantList params{tcode, itemOf.at(i), line.rate, line.qty, line.amount};
+        const QVariantList params{tcode, itemOf.at(i), line.rate, line.qty, LineAmount(line.amount)};
         qint64 key = 0;
         if (line.autoId != 0 && header.tcode != 0) {
             QVariantList p = params;

@@ -25,7 +25,7 @@ struct ItemSlipLine {
     QString itemText;    // the Item Name cell
     double qty = 0;
     double rate = 0;
-    double amount = 0;   // rows reading 0 are not saved
+    double amount = 0;  // stored to the paisa; rows reading 0 there are not saved
 };
 
 // The slip row's own values.
@@ -46,7 +46,7 @@ struct ItemSlipHeader {
 // What a save gives back.
 struct ItemSlipSaved {
     qint64 tcode = 0;
-    double amount = 0;        // the stored lines' total + total x tax / 100, unrounded
+    double amount = 0;        // the stored lines' total + total x tax / 100, to the paisa
     QList<qint64> lineKeys;   // per input line: its autoid, 0 for a row without a line
 };
 
@@ -62,8 +62,11 @@ public:
 
     explicit ItemSlip(Connection &connection);
 
-    // The slip's amount: total + total x tax / 100, not rounded.
+    // The slip's amount as stored and billed: total + total x tax / 100 to
+    // the paisa (RoundPaisa). 360.50 at 5 % -> 378.53.
     static double SlipAmount(double total, double taxPercent);
+    // A line's amount as stored: to the paisa, as the grid shows it.
+    static double LineAmount(double amount);
 
     // The first item, in name order (ignoring case), whose name begins with
     // the text, ignoring case; trailing blanks of the text are ignored. An

@@ -1,8 +1,8 @@
 #include "postings/RestaurantCollector.h"
 
-#include "convert/Convert.h"
 #include "db/Connection.h"
 #include "dialogs/Dialogs.h"
+#include "money/Money.h"
 #include "postings/RestaurantDatabase.h"
 #include "shell/AppContext.h"
 
@@ -77,7 +77,8 @@ CollectResult RestaurantCollector::collect(const QString &connection, const std:
             qint64 stay = 0, roomCode = 0;
             if (!OpenStayByRoomName(m_company, bill.tableNo, &stay, &roomCode, &e))
                 return CollectResult::failure(e);
-            const double total = DecimalValue(bill.total);
+            // Charged to the paisa, as the bill will show it.
+            const double total = RoundPaisa(bill.total);
             int rows;
             if (stay == 0) {
                 rows = m_company.exec(

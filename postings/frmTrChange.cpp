@@ -270,6 +270,22 @@ bool frmTrChange::checkBeforeWrite(QString *error)
     return refusal.isEmpty();
 }
 
+bool frmTrChange::writeBoxesToRow()
+{
+    if (!EntryForm::writeBoxesToRow())
+        return false;
+    // Typed (or worked-out) amounts are stored as the bill will charge them;
+    // those left as they were are written back as read.
+    RecordSet *rs = adoPrimaryRS();
+    const std::pair<int, const char *> amounts[] = {{kTariff, "newtariff"}, {kLTax, "newltax"}, {kEBed, "newebed"}};
+    for (const auto &[box, column] : amounts)
+        if (boxChanged(box) && !Charges::TypedAmountToPaisa(*rs, QString::fromLatin1(column))) {
+            ShowErrorBox(rs->lastError().description);
+            return false;
+        }
+    return true;
+}
+
 bool frmTrChange::deleteAllowed()
 {
     RecordSet *rs = adoPrimaryRS();

@@ -29,6 +29,7 @@ public:
 protected:
     bool validate() override;
     bool checkBeforeWrite(QString *error) override;
+    bool writeBoxesToRow() override;
     bool deleteAllowed() override;
     void afterMove() override;
     bool handleKey(QKeyEvent *event) override;

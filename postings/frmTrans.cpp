@@ -410,6 +410,12 @@ bool frmTrans::writeBoxesToRow()
     RecordSet *rs = adoPrimaryRS();
     if (!writeComboToRow(m_cmbRoom, "roomno", m_shownRoom) || !writeComboToRow(m_cmbAc, "account", m_shownAc))
         return false;
+    // A typed amount is stored as the bill will charge it; an amount left
+    // as it was is written back as read.
+    if (boxChanged(kAmount) && !Charges::TypedAmountToPaisa(*rs, QStringLiteral("Amount"))) {
+        ShowErrorBox(rs->lastError().description);
+        return false;
+    }
     if (isEditing()) {
         // The last edit's stamp: who, today, now.
         const QDateTime now = app().now();

@@ -10,6 +10,7 @@
 #include "db/RecordSet.h"
 #include "fixtures/PgServer.h"
 #include "fixtures/TestEnv.h"
+#include "money/Money.h"
 
 #include <QDate>
 #include <QDir>
@@ -161,6 +162,34 @@ private slots:
                 "select count(*) from PendingBills p where p.xDueAmount <> 0 and exists "
                 "(select 1 from rcpt1 a where a.rcptno = p.BillNo and a.regno = p.RegNo)"));
             QCOMPARE(stillDue.toInt(), 0);
+            // Every charge, item line, tariff change and bill line is stored
+            // to the paisa, as the bill charges it (the generated item-wise
+            // slips have rates of 120.50 and 10.25, taxed at 5 % or not).
+            const struct {
+                const char *table;
+                QStringList columns;
+            } stored[] = {{"trans", {"Amount"}},
+                          {"Laundry", {"amount"}},
+                          {"tariffchange", {"newtariff", "newltax", "newebed"}},
+                          {"checkout", {"amount", "lt", "disc"}}};
+            for (const auto &t : stored) {
+                std::unique_ptr<RecordSet> rows =
+                    c.query(QStringLiteral("select %1 from %2")
+                                .arg(t.columns.join(QStringLiteral(", ")), QLatin1String(t.table)));
+                QVERIFY(rows);
+                QVERIFY2(rows->recordCount() > 0, t.table);
+                for (const QVariantList &r : rows->rows())
+                    for (int i = 0; i < r.size(); ++i)
+                        QVERIFY2(r.at(i).isNull() || IsPaisa(r.at(i).toDouble()),
+                                 qPrintable(QStringLiteral("%1.%2 %3")
+                                                .arg(QLatin1String(t.table), t.columns.at(i),
+                                                     QString::number(r.at(i).toDouble(), 'g', 17))));
+            }
+            QVERIFY2(c.scalar(QStringLiteral("select count(*) from Laundry l inner join LItem i on i.lcode = l.Item "
+                                             "where i.lname = 'SAREE'"))
+                             .toInt()
+                         > 0,
+                     "no saree washed");
         }
 
         // The same seed gives the same hotel.

@@ -112,8 +112,12 @@ private slots:
         QTest::newRow("abc settings, local") << 20.0 << QVariant("L") << "abc" << "abc" << 20.0;
         // 1.10 + 0.11 is 1.21 to the cent, not 1.2100000000000002.
         QTest::newRow("1.10 at 10") << 1.10 << QVariant("N") << "10" << "5" << 1.21;
-        // Unrounded: 0.35 + 0.0175.
-        QTest::newRow("0.35 at 5, unrounded") << 0.35 << QVariant("L") << "10" << "5" << 0.3675;
+        // To the paisa, halves away from zero: 0.35 + 0.0175 = 0.3675 -> 0.37;
+        // 0.25 + 0.025 = 0.275 -> 0.28.
+        QTest::newRow("0.35 at 5") << 0.35 << QVariant("L") << "10"
+                                   << "5" << 0.37;
+        QTest::newRow("half paisa") << 0.25 << QVariant("N") << "10"
+                                    << "5" << 0.28;
     }
 
     void callCharge()
@@ -134,36 +138,39 @@ private slots:
         login();
         const QString file = env->path("sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {
-            call(7, "101", 1.10),                                          // trans 1.21
-            call(1, "101", 20, "N"),                                       // trans 22
-            call(2, "12", 20),                                             // short: passed over
-            call(3, " 12 ", 20),                                           // short after trimming
-            call(4, "102", 10, "L"),                                       // stay closed: callreg 10.5
-            call(5, "101", 20, "N", QVariant()),                           // no date: passed over
-            call(6, "103", 30, QVariant()),                                // no such room: callreg 31.5
-        }));
+                                           call(7, "101", 1.10),                 // trans 1.21
+                                           call(1, "101", 20, "N"),              // trans 22
+                                           call(2, "12", 20),                    // short: passed over
+                                           call(3, " 12 ", 20),                  // short after trimming
+                                           call(4, "102", 10, "L"),              // stay closed: callreg 10.5
+                                           call(5, "101", 20, "N", QVariant()),  // no date: passed over
+                                           call(6, "103", 30, QVariant()),       // no such room: callreg 31.5
+                                           call(9, "101", 0.35, "L"),            // 0.3675: trans 0.37
+                                           call(10, "102", 0.25, "N"),           // 0.275: callreg 0.28
+                                       }));
         env->writeIni("Options", "EPABXFile", file);
         runMenuItem();
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(2, 2)});
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(3, 3)});
         QCOMPARE(transRows(),
                  QStringList({"45|2026-03-11|10:15:00|1|1|00:02:10|0441234|22|1|" + file + "|NULL|NULL",
-                              "45|2026-03-11|10:15:00|1|1|00:02:10|0441234|1.21|7|" + file + "|NULL|NULL"}));
-        QCOMPARE(callregRows(),
-                 QStringList({"0|2026-03-11|10:15:00|102|00:02:10|0441234|10.5|4|" + file,
-                              "0|2026-03-11|10:15:00|103|00:02:10|0441234|31.5|6|" + file}));
+                              "45|2026-03-11|10:15:00|1|1|00:02:10|0441234|1.21|7|" + file + "|NULL|NULL",
+                              "45|2026-03-11|10:15:00|1|1|00:02:10|0441234|0.37|9|" + file + "|NULL|NULL"}));
+        QCOMPARE(callregRows(), QStringList({"0|2026-03-11|10:15:00|102|00:02:10|0441234|10.5|4|" + file,
+                                             "0|2026-03-11|10:15:00|103|00:02:10|0441234|31.5|6|" + file,
+                                             "0|2026-03-11|10:15:00|102|00:02:10|0441234|0.28|10|" + file}));
 
         env->dialogs.clear();
         runMenuItem();
         QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
-        QCOMPARE(transRows().size(), 2);
-        QCOMPARE(callregRows().size(), 2);
+        QCOMPARE(transRows().size(), 3);
+        QCOMPARE(callregRows().size(), 3);
 
         // A new call after the last one is taken by the next run.
-        QVERIFY(addCalls(file, {call(8, "101", 5, "L")}));
+        QVERIFY(addCalls(file, {call(11, "101", 5, "L")}));
         env->dialogs.clear();
         runMenuItem();
         QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
-        QCOMPARE(scalar("select Amount from trans where OC_Code = 8").toDouble(), 5.25);
+        QCOMPARE(scalar("select Amount from trans where OC_Code = 11").toDouble(), 5.25);
     }
 
     void resumePoint_data()

@@ -96,6 +96,10 @@ private slots:
         QTest::newRow("empty grid") << QStringList{"", ""} << "5" << 0.0;
         QTest::newRow("no rows") << QStringList{} << "12" << 0.0;
         QTest::newRow("typed amounts") << QStringList{"7", "abc", "3.5x"} << "10" << 11.55;
+        // What the save stores, to the paisa: 360.50 + 18.025 -> 378.53; a
+        // typed 10.125 -> 10.13.
+        QTest::newRow("half paisa of tax") << QStringList{"120.00", "120.00", "120.50"} << "5" << 378.53;
+        QTest::newRow("typed below the paisa") << QStringList{"10.125", "2.50"} << "0" << 12.63;
     }
     void slipTotal()
     {

@@ -32,6 +32,8 @@ QStringList linesOf(qint64 tcode)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ItemSlipLine)
+
 class tst_ItemSlip : public QObject {
     Q_OBJECT
 
@@ -110,19 +112,44 @@ private slots:
         QVERIFY(rs->value("UserName").isNull());
     }
 
-    void amountIsNotRounded()
+    // The slip and its lines are stored to the paisa, as the bill charges
+    // them (halves away from zero), worked from the lines.
+    void amountStoredToThePaisa_data()
     {
-        // 3 x 3.33 = 9.99 at 12 %: 11.1888, stored as computed.
+        QTest::addColumn<QList<ItemSlipLine>>("lines");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<QStringList>("storedLines");
+        QTest::addColumn<double>("amount");
+        // 3 x 40 + 2 x 60 + 120.50 = 360.50; + 18.025 = 378.525 -> 378.53.
+        QTest::newRow("half paisa of tax")
+            << QList<ItemSlipLine>{ItemSlipFixture::line("Shirt", 3, 40, 120),
+                                   ItemSlipFixture::line("Trouser", 2, 60, 120),
+                                   ItemSlipFixture::line("blazer", 1, 120.5, 120.5)}
+            << 5.0 << QStringList{"1|3|40|120", "4|2|60|120", "3|1|120.5|120.5"} << 378.53;
+        // 9.99 + 1.1988 = 11.1888 -> 11.19.
+        QTest::newRow("tax below the paisa") << QList<ItemSlipLine>{ItemSlipFixture::line("Shirt", 3, 3.33, 9.99)}
+                                             << 12.0 << QStringList{"1|3|3.33|9.99"} << 11.19;
+        // A typed line of 10.125 is stored 10.13, and the slip is its sum.
+        QTest::newRow("typed line amount") << QList<ItemSlipLine>{ItemSlipFixture::line("Shirt", 1, 10.125, 10.125),
+                                                                  ItemSlipFixture::line("Trouser", 1, 2.5, 2.5)}
+                                           << 0.0 << QStringList{"1|1|10.125|10.13", "4|1|2.5|2.5"} << 12.63;
+    }
+    void amountStoredToThePaisa()
+    {
+        QFETCH(QList<ItemSlipLine>, lines);
+        QFETCH(double, tax);
+        QFETCH(QStringList, storedLines);
+        QFETCH(double, amount);
         ItemSlipFixture f;
         ItemSlipHeader h = ItemSlipFixture::header();
-        h.taxPercent = 12;
+        h.taxPercent = tax;
         h.hasAccount = false;
         ItemSlipSaved saved;
-        QCOMPARE(ItemSlip(f.conn()).Save(h, {ItemSlipFixture::line("Shirt", 3, 3.33, 9.99)}, &saved),
-                 ItemSlip::Outcome::Done);
-        QCOMPARE(saved.tcode, qint64(1));
-        QVERIFY(qAbs(scalar("select Amount from trans where Tcode = 1").toDouble() - 11.1888) < 1e-9);
-        QVERIFY(scalar("select account from trans where Tcode = 1").isNull());
+        QCOMPARE(ItemSlip(f.conn()).Save(h, lines, &saved), ItemSlip::Outcome::Done);
+        QVERIFY(scalar("select account from trans where Tcode = ?", {saved.tcode}).isNull());
+        QCOMPARE(saved.amount, amount);
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), amount);
+        QCOMPARE(linesOf(saved.tcode), storedLines);
     }
 
     // What a slip may not be: each refusal writes nothing, for a new slip
@@ -352,7 +379,7 @@ private slots:
                             &saved, {line}),
                  ItemSlip::Outcome::UnknownItem);
         QCOMPARE(linesOf(1), QStringList{"1|1|12.5|12.5"});
-        QCOMPARE(scalar("select Amount from trans where Tcode = 1").toDouble(), 13.125);
+        QCOMPARE(scalar("select Amount from trans where Tcode = 1").toDouble(), 13.13);
     }
 
     void editSaveEditSave()

@@ -75,10 +75,10 @@ const QList<QPair<int, QString>> kTables = {{1, "101"}, {2, "102"}, {3, "12"}, {
 //   4: " 12 " (two characters trimmed)           -> nothing
 //   5: "101 " (three with the blank; no room)    -> restreg "101 "
 //   0: 101, bill number 0                        -> nothing
-//   7: 101, two rows 10.10 + 20.20 = 30.3        -> trans
+//   7: 101, two rows 10.105 + 20.20 = 30.305     -> trans 30.31 (to the paisa)
 //   8: 101, a row flagged Null (40), one 0 (60)  -> two trans rows
 //   9: 101, taken before (flag 1)                -> never read
-//  10: 103 (no such room), all stax Null = 12    -> restreg "103"
+//  10: 103 (no such room), all stax Null, 12.125 -> restreg "103" 12.13
 QList<BillRow> kBills()
 {
     return {row(1, 1, 100, 20, 5, 10),
@@ -87,12 +87,12 @@ QList<BillRow> kBills()
             row(4, 4, 10),
             row(5, 5, 25),
             row(0, 1, 99),
-            row(7, 1, 10.10),
+            row(7, 1, 10.105),
             row(7, 1, 20.20),
             row(8, 1, 40, 0, 0, 0, QVariant()),
             row(8, 1, 60, 0, 0, 0, 0),
             row(9, 1, 77, 0, 0, 0, 1),
-            row(10, 6, 12, 0, QVariant(), 0)};
+            row(10, 6, 12.125, 0, QVariant(), 0)};
 }
 
 int unmarked(const QString &file)
@@ -167,13 +167,13 @@ private slots:
         runMenuItem();
         QCOMPARE(env->dialogs.messages(), QStringList{said(4, 3, {kBill0, kBill3, kBill4})});
         const QString tail = "|2026-03-11|13:30:00|1|2|";
-        QCOMPARE(transRows(), QStringList({"45" + tail + "115|1|" + file + "|NULL|NULL",
-                                           "45" + tail + "30.3|7|" + file + "|NULL|NULL",
-                                           "45" + tail + "40|8|" + file + "|NULL|NULL",
-                                           "45" + tail + "60|8|" + file + "|NULL|NULL"}));
-        QCOMPARE(restregRows(), QStringList({"0|2026-03-11|13:30:00|102|50|2|" + file,
-                                             "0|2026-03-11|13:30:00|101 |25|5|" + file,
-                                             "0|2026-03-11|13:30:00|103|12|10|" + file}));
+        QCOMPARE(
+            transRows(),
+            QStringList({"45" + tail + "115|1|" + file + "|NULL|NULL", "45" + tail + "30.31|7|" + file + "|NULL|NULL",
+                         "45" + tail + "40|8|" + file + "|NULL|NULL", "45" + tail + "60|8|" + file + "|NULL|NULL"}));
+        QCOMPARE(restregRows(),
+                 QStringList({"0|2026-03-11|13:30:00|102|50|2|" + file, "0|2026-03-11|13:30:00|101 |25|5|" + file,
+                              "0|2026-03-11|13:30:00|103|12.13|10|" + file}));
         QCOMPARE(unmarked(file), 0);
 
         env->dialogs.clear();
@@ -518,16 +518,16 @@ private slots:
         QCOMPARE(env->dialogs.messages(),
                  QStringList({"Cannot find Valid Korvo Connection String", said(4, 0, {kBill0})}));
         QVERIFY(w->restaurantCaptured());
-        QCOMPARE(scalar("select sum(Amount) from trans where RegNo = 45 and account = 2").toDouble(), 245.3);
+        QCOMPARE(scalar("select sum(Amount) from trans where RegNo = 45 and account = 2").toDouble(), 245.31);
 
         env->dialogs.clear();
         QTest::mouseClick(w->findChild<QPushButton *>("cmdPreview"), Qt::LeftButton);
-        // 115 + 30.3 + 40 + 60, dated 11/03.
-        QCOMPARE(w->findChild<QLineEdit *>("txtRestAmt")->text(), QString("245.30"));
+        // 115 + 30.31 + 40 + 60, dated 11/03: the charges and the bill agree.
+        QCOMPARE(w->findChild<QLineEdit *>("txtRestAmt")->text(), QString("245.31"));
         env->dialogs.clear();
         QTest::mouseClick(w->findChild<QPushButton *>("cmdUpdate"), Qt::LeftButton);
         QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
-        QCOMPARE(scalar("select sum(amount) from checkout where regno = 45 and account = 2").toDouble(), 245.3);
+        QCOMPARE(scalar("select sum(amount) from checkout where regno = 45 and account = 2").toDouble(), 245.31);
         QCOMPARE(scalar("select count(*) from trans where RegNo = 45 and account = 2 and status = 'C'").toInt(), 4);
     }
 };

@@ -462,7 +462,8 @@ private slots:
         QTRY_VERIFY(w->atRest());
         QCOMPARE(linesOf(5), QStringList{"1|4|12.5|50"});
         // Ctrl+E from the grid at rest; Ctrl+S from an open cell editor
-        // saves what is typed in it: 3 x 12.50 = 37.50, + 5 % = 39.375.
+        // saves what is typed in it: 3 x 12.50 = 37.50, + 5 % = 39.375, stored
+        // to the paisa as the bill charges it: 39.38.
         w->dataGrid2()->setFocus();
         QTest::keyClick(w->dataGrid2(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(w->isEditing());
@@ -470,7 +471,7 @@ private slots:
         QTest::keyClick(w->txtGtext(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
         QCOMPARE(linesOf(5), QStringList{"1|3|12.5|37.5"});
-        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 39.375);
+        QCOMPARE(scalar("select Amount from trans where Tcode = 5").toDouble(), 39.38);
         // Ctrl+S from the grid itself.
         click(w, "cmdEdit");
         typeCell(w, 0, 2, "2");

@@ -244,6 +244,30 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
+    // The typed tariff, luxury tax and extra bed are stored to the paisa, as
+    // the bill charges them (halves away from zero).
+    void typedAmountsStoredToThePaisa()
+    {
+        login();
+        frmTrChange *w = open();
+        QVERIFY(w);
+        click(w, "cmdAdd");
+        chooseRoom(w, 1);
+        // 2500.125 for two: 1250.0625 a person, 10 % of 2500.125 is 250.01
+        // (the luxury tax's own rounding); then typed over.
+        type(field(w, 7), "2500.125");
+        QCOMPARE(field(w, 1)->text(), QString("250.01"));
+        type(field(w, 1), "250.125");
+        type(field(w, 3), "100.005");
+        click(w, "cmdUpdate");
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        const QVariantList r = storedChanges().last();
+        QCOMPARE(r.at(4).toDouble(), 2500.13);
+        QCOMPARE(r.at(5).toDouble(), 250.13);
+        QCOMPARE(r.at(6).toDouble(), 100.01);
+        QCOMPARE(field(w, 7)->text(), QString("2500.13"));
+    }
+
     // The change's date against the stay's arrival: the arrival day passes,
     // a day earlier is refused; an empty or impossible date cannot be read.
     // A refusal keeps the window adding with what was typed.
@@ -392,7 +416,8 @@ private slots:
     void browsingLeavesRowsUnchanged()
     {
         login();
-        insertChange(11, d(11), 5, 3000, 123.45, 77, "odd");
+        // Stored before amounts went to the paisa: kept as they are.
+        insertChange(11, d(11), 5, 3000, 123.455, 77.125, "odd");
         insertChange(12, d(12), 1, 2000, 0, 0, "");
         insertChange(11, d(13), 2, 2500, 250, 0, "third");
         const QList<QVariantList> before = storedChanges();
@@ -403,8 +428,8 @@ private slots:
         QCOMPARE(w->cmbRoom()->currentText(), QString("101"));
         QCOMPARE(field(w, 4)->text(), QString("5"));
         QCOMPARE(field(w, 7)->text(), QString("3000"));
-        QCOMPARE(field(w, 1)->text(), QString("123.45"));
-        QCOMPARE(field(w, 3)->text(), QString("77"));
+        QCOMPARE(field(w, 1)->text(), QString("123.455"));
+        QCOMPARE(field(w, 3)->text(), QString("77.125"));
         QCOMPARE(box(w, "Text1")->text(), QString("Asha"));
         QCOMPARE(box(w, "Text2")->text(), QString("10/03/2026"));
         for (const char *move : {"cmdNext", "cmdNext", "cmdPrevious", "cmdLast", "cmdFirst"})

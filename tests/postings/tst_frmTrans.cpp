@@ -253,6 +253,45 @@ private slots:
         QCOMPARE(w->statusText(), QString("Record: 3"));
     }
 
+    // A typed amount is stored to the paisa, as the bill charges it (halves
+    // away from zero), and shown so; an edit that leaves the amount as it was
+    // writes back a charge stored before with more decimals exactly as read.
+    void typedAmountStoredToThePaisa_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("half paisa up") << "100.125" << 100.13 << "100.13";
+        QTest::newRow("below half") << "99.994" << 99.99 << "99.99";
+        QTest::newRow("half of the first paisa") << "0.005" << 0.01 << "0.01";
+        QTest::newRow("whole paisa") << "12.5" << 12.5 << "12.5";
+    }
+    void typedAmountStoredToThePaisa()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        start();
+        charge(23, 7, 1, 4, 100.125);
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, "101", 4, typed);
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select Amount from trans where VouchNo = 'B-77'").toDouble(), stored);
+        QCOMPARE(text(w, 7), shown);
+
+        QTest::keyClick(w, Qt::Key_Home);
+        QVERIFY(w->adoPrimaryRS()->find("Tcode=23"));
+        QCOMPARE(text(w, 7), QString("100.125"));
+        click(w, "cmdEdit");
+        type(w->txtFields(8), "remark only");
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select Amount from trans where Tcode = 23").toDouble(), 100.125);
+        QCOMPARE(scalar("select Remark from trans where Tcode = 23").toString(), QString("remark only"));
+    }
+
     // What a new slip may not be: a day before the check-in date (the
     // check-in day passes, times play no part) or after today, no stay, a
     // date that is none, a slip number of the bill's own lines, no amount.
