@@ -161,10 +161,9 @@ int benchBill(const QStringList &args)
     LookedUpStay stay;
     if (!lookUp(conn, key, &stay, &error))
         return refuse(command, error);
-    const BillSettings settings = BillSnapshotLoader::Settings(app().options);
+    const HotelOptions &options = app().options;
     LookedUpBoxes boxes;
-    if (!FillBoxesAsLookup(conn, stay.stay, day, time, stay.undoneBillNo, settings.checkOutTime,
-                           app().options.lastDayHours, &boxes, &error))
+    if (!FillBoxesAsLookup(conn, stay.stay, day, time, stay.undoneBillNo, options, &boxes, &error))
         return refuse(command, error);
     // What the clerk types over the lookup's boxes.
     BillWindowInputs &in = boxes.window;
@@ -179,7 +178,7 @@ int benchBill(const QStringList &args)
 
     // The Preview.
     BillSnapshot snapshot;
-    if (!BillSnapshotLoader::Load(conn, key, in, settings, &snapshot, &error))
+    if (!BillSnapshotLoader::Load(conn, key, in, options, &snapshot, &error))
         return refuse(command, error);
     const BillPreview shown = BillEngine::RunPreview(snapshot);
     if (!shown.ok)

@@ -9,8 +9,7 @@
 #include "shell/AppContext.h"
 
 bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
-                       qint64 undoneBillNo, const QString &checkOutTimeSetting, const QString &lastDayHoursSetting,
-                       LookedUpBoxes *boxes, QString *error)
+                       qint64 undoneBillNo, const HotelOptions &options, LookedUpBoxes *boxes, QString *error)
 {
     qint64 proposal = 0;
     if (!BillPosting::ProposeBillNumber(conn, &proposal, error))
@@ -44,9 +43,7 @@ bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &
     days.checkInTime = in.checkInTime;
     days.checkOutDate = in.checkOutDate;
     days.checkOutTime = in.checkOutTime;
-    days.checkOutTimeSetting = checkOutTimeSetting;
-    days.lastDayHoursSetting = lastDayHoursSetting;
-    boxes->days = StayDays::Recount(days);
+    boxes->days = StayDays::Recount(days, options);
     in.daysText = boxes->days.daysText;
     in.lastDayText = undone.lastDayText(boxes->days.offerLastDay, boxes->days.lastDayText);
     return true;
@@ -58,7 +55,6 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
 {
     // The options the company's opening read, as the window has them.
     const HotelOptions &options = app().options;
-    const BillSettings settings = BillSnapshotLoader::Settings(options);
 
     CheckOutOutcome out;
     auto fail = [&out](CheckOutOutcome::Kind kind, const QString &message) {
@@ -68,8 +64,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     };
     QString message;
     LookedUpBoxes boxes;
-    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, settings.checkOutTime, options.lastDayHours, &boxes,
-                           &message))
+    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, options, &boxes, &message))
         return fail(CheckOutOutcome::Failed, message);
     const qint64 proposal = boxes.billNo;
     BillWindowInputs &in = out.window;
@@ -82,7 +77,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     if (!BillEngine::ReadWindow(in, &values, &message))
         return fail(CheckOutOutcome::Refused, message);
     BillSnapshot snapshot;
-    if (!BillSnapshotLoader::Load(conn, stay.key, in, settings, &snapshot, &message))
+    if (!BillSnapshotLoader::Load(conn, stay.key, in, options, &snapshot, &message))
         return fail(CheckOutOutcome::Failed, message);
     const BillPreview preview = BillEngine::RunPreview(snapshot);
     if (!preview.ok)

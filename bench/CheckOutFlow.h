@@ -32,8 +32,7 @@ struct LookedUpBoxes {
     StayDaysResult days;
 };
 bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
-                       qint64 undoneBillNo, const QString &checkOutTimeSetting, const QString &lastDayHoursSetting,
-                       LookedUpBoxes *boxes, QString *error);
+                       qint64 undoneBillNo, const HotelOptions &options, LookedUpBoxes *boxes, QString *error);
 
 struct CheckOutOutcome {
     enum Kind { Posted, Refused, Failed } kind = Failed;

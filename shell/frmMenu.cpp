@@ -406,7 +406,7 @@ void frmMenu::Form_Load()
 
     // 6. The information window at start, when the settings ask for it.
     loadStep([] {
-        if (app().options.info > 0 && app().windows().hasWindow(kInfoWindow))
+        if (app().options.info && app().windows().hasWindow(kInfoWindow))
             app().windows().open(kInfoWindow);
     });
 }
@@ -617,10 +617,9 @@ void frmMenu::collectRestaurantBills()
 {
     // Each configured restaurant database in turn; only a missing first key
     // is reported. Every run ends (with its own box) before the next key is read.
-    const QString keys[] = {QStringLiteral("KorvoDSN"), QStringLiteral("KorvoDSN1"), QStringLiteral("KorvoDSN2"),
-                            QStringLiteral("KorvoDSN3")};
-    for (int i = 0; i < 4; ++i) {
-        const QString connection = ReadIni(QStringLiteral("DataBase"), keys[i]);
+    const QStringList connections = ReadRestaurantConnections();
+    for (int i = 0; i < connections.size(); ++i) {
+        const QString &connection = connections.at(i);
         if (connection.isEmpty()) {
             if (i == 0)
                 app().dialogs->msgBox(QStringLiteral("Cannot find Valid Korvo Connection String"), Msg::OkOnly);

@@ -86,8 +86,8 @@ std::unique_ptr<ReportBuilder> frmDailyFlash::makeBuilder(const ReportPeriod &pe
             return nullptr;
         }
     }
-    o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
-                     ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};
+    // The flash reads the first two restaurant databases.
+    o.restaurants = ReadRestaurantConnections().mid(0, 2);
     o.programDir = app().programDir;
     return std::make_unique<FlashBuilder>(*app().gConn, app().options, o);
 }
