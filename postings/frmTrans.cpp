@@ -169,19 +169,25 @@ void frmTrans::buildExtras()
     connect(m_rePrint, &QPushButton::clicked, this, [this] { guarded([this] { RePrint(); }); });
 }
 
+bool frmTrans::askToDiscard(const QString &next)
+{
+    if (atRest())
+        return true;
+    const int answer =
+        fromDialogs() ? app().dialogs->msgBox(
+            QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
+            Msg::YesNo | Msg::Question)
+                      : int(Msg::No);
+    if (answer != Msg::Yes)
+        return false;
+    Cancel();
+    return true;
+}
+
 bool frmTrans::showDrilledRow(const QVariant &key)
 {
-    if (!atRest()) {
-        const int answer =
-            fromDialogs() ? app().dialogs->msgBox(QStringLiteral("The charge being entered in Room Transactions is not "
-                                                                 "saved. Discard it and show charge %1 ?")
-                                                      .arg(NumText(key.toDouble())),
-                                                  Msg::YesNo | Msg::Question)
-                          : int(Msg::No);
-        if (answer != Msg::Yes)
-            return false;
-        Cancel();
-    }
+    if (!askToDiscard(QStringLiteral("show charge %1").arg(NumText(key.toDouble()))))
+        return false;
     const qint64 tcode = keyOf(key.toDouble());
     // A charge saved since the window read its charges is found after
     // reading them again.
@@ -267,7 +273,7 @@ bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 
 bool frmTrans::AddForStay(qint64 stayKey)
 {
-    if (!atRest() || !AppContext::hasCurrent() || !app().gConn)
+    if (!AppContext::hasCurrent() || !app().gConn)
         return false;
     OpenStay stay;
     DbError e;
@@ -276,6 +282,9 @@ bool frmTrans::AddForStay(qint64 stayKey)
         return false;
     }
     if (!stay.found())
+        return false;
+    // A slip being typed is another guest's: the user says whether it goes.
+    if (!askToDiscard(QStringLiteral("start a charge for %1 (Reg Code %2)").arg(stay.guestName).arg(stay.stayKey)))
         return false;
     Add();
     if (!isAdding())
