@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 
 namespace {
@@ -85,12 +84,6 @@ QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int 
     l->setFont(makeFont(kFont, 8.25));
     placeTwips(l, left, top + 30, width, 285);
     return l;
-}
-
-bool isPlainNumber(const QString &text)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)?\\s*$"));
-    return plain.match(text).hasMatch();
 }
 
 Connection *company()
@@ -184,6 +177,7 @@ void frmCheckIn::buildUi()
         placeTwips(box, d.left, d.top, d.width, d.index == kImage ? 330 : 285);
         setTypingLimit(box, d.limit);
         const QString label = QString::fromLatin1(d.label);
+        MakeStayNumberBox(box, d.index, label);
         if (!label.isEmpty()) {
             // "Food %" stands between the "Disc. %" box and its own box.
             const int labelLeft = d.left == 1320 ? 120 : d.index == kFood ? d.left - 860 : d.left - 1200;
@@ -279,9 +273,6 @@ void frmCheckIn::buildUi()
     connect(m_cmbCust, &BoundCombo::left, this, [this] { guarded([this] { debtorLookup(); }); });
     connect(m_cmbRoom, &BoundCombo::left, this,
             [this] { guarded([this] { runTariff(int(TariffTrigger::RoomChosen)); }); });
-
-    // "Persons" counts whole guests (before the rules see an edit).
-    KeepWholeNumbers(m_boxes.value(kPersons));
 
     // The tariff rules run for the user's own changes, in the rules' order;
     // what the window writes itself never runs them again.
@@ -448,14 +439,6 @@ void frmCheckIn::showEvent(QShowEvent *event)
 
 // ---- keys and focus ----
 
-bool frmCheckIn::isNumericBox(const QWidget *w) const
-{
-    for (const BoxDef &d : kBoxes)
-        if (d.number && m_boxes.value(d.index) == w)
-            return true;
-    return false;
-}
-
 bool frmCheckIn::isHeld(const QWidget *box) const
 {
     if (atRest())
@@ -473,7 +456,6 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
     const Qt::KeyboardModifiers mods =
         e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrl = mods == Qt::ControlModifier;
-    QWidget *focus = QApplication::focusWidget();
 
     if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
         if (app().launcher && app().dialogs)
@@ -490,8 +472,7 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
             Update();
             return true;
         }
-        // Number boxes take digits, the point and Backspace only.
-        return isNumericBox(focus) && DropFromNumberBox(e);
+        return false;
     }
 
     // At rest.
@@ -533,7 +514,7 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
     default:
         break;
     }
-    return isNumericBox(focus) && DropFromNumberBox(e);
+    return false;
 }
 
 bool frmCheckIn::eventFilter(QObject *watched, QEvent *event)
@@ -784,17 +765,17 @@ bool frmCheckIn::checkEntry(bool personsReported)
             focus->setFocus();
         return false;
     };
+    // Each number the save writes is one of its box's kind.
+    QList<QLineEdit *> numbers;
+    for (const BoxDef &d : kBoxes)
+        if (!keptAsStored(d.index))
+            numbers << m_boxes.value(d.index);
+    if (!NumberBoxesHoldValues(numbers))
+        return false;
+    // What the focus rules hold the user to, and values their columns take.
     const QVariant room = m_cmbRoom->boundValue();
     if (!room.isValid() || room.isNull() || m_cmbRoom->currentIndex() < 0)
         return refuse(QString(), m_cmbRoom);
-    // What the focus rules hold the user to, and values their columns take.
-    for (const BoxDef &d : kBoxes) {
-        QLineEdit *box = m_boxes.value(d.index);
-        if (d.number && !isPlainNumber(box->text()))
-            return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(d.index)), box);
-    }
-    if (!IsWholeNumberText(m_boxes.value(kPersons)->text().trimmed()))
-        return refuse(QStringLiteral("\"Persons\" must be a whole number."), m_boxes.value(kPersons));
     if (Val(m_boxes.value(kPersons)->text()) <= 0)
         return refuse(personsReported ? QString() : CheckInTariff::personsZeroMessage(), m_boxes.value(kPersons));
     if (m_boxes.value(kGuest)->text().trimmed().isEmpty())
@@ -841,14 +822,19 @@ bool frmCheckIn::pricingChanged() const
     return false;
 }
 
+bool frmCheckIn::keptAsStored(int index) const
+{
+    return mbEditFlag && hasCurrent() && m_editShown.contains(index)
+           && m_boxes.value(index)->text() == m_editShown.value(index);
+}
+
 double frmCheckIn::numberIn(int index) const
 {
     // A number the user left alone while editing is the stored value itself,
     // not its text read back.
-    const QString text = m_boxes.value(index)->text();
-    if (mbEditFlag && hasCurrent() && m_editShown.contains(index) && text == m_editShown.value(index))
+    if (keptAsStored(index))
         return adoPrimaryRS->value(m_columns.value(index)).toDouble();
-    return Val(text);
+    return Val(m_boxes.value(index)->text());
 }
 
 void frmCheckIn::collect(StayValues *stay) const

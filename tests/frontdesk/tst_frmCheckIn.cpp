@@ -370,7 +370,8 @@ private slots:
         QTest::newRow("tariff below 1") << 6 << "Tariff not accept 0 value please enter correct value to continue..."
                                         << "txtFields(7)";
         QTest::newRow("impossible date") << 7 << "\"Dep.Date\" is not a valid date (dd/mm/yyyy)." << "txtFields(13)";
-        QTest::newRow("letters pasted") << 8 << "\"Food %\" must be a number." << "txtFields(15)";
+        QTest::newRow("letters pasted") << 8 << "'12abc' in 'Food %' is not a percentage from 0 to 100."
+                                        << "txtFields(15)";
         QTest::newRow("refused room") << 9 << "Room is Not Ready" << "cmbRoom";
     }
 
@@ -852,7 +853,8 @@ private slots:
         persons->setText("2.5");
         env->dialogs.clear();
         QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
-        QCOMPARE(env->dialogs.lastMessage(), QString("\"Persons\" must be a whole number."));
+        QCOMPARE(env->dialogs.lastMessage(),
+                 QString("'2.5' in 'Persons' is not a whole number from 0 to 2147483647."));
         QVERIFY(w->isAdding());
         QCOMPARE(count("checkin"), 0);
     }
