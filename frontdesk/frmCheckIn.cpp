@@ -16,6 +16,7 @@
 #include "shell/ErrorBox.h"
 #include "shell/SharedProcs.h"
 #include "shell/WindowRegistry.h"
+#include "ui/BlankDatePicker.h"
 #include "ui/BoundCombo.h"
 #include "ui/FocusGuard.h"
 #include "ui/KeyPreview.h"
@@ -150,14 +151,13 @@ void frmCheckIn::buildUi()
 
     for (const BoxDef &d : kBoxes) {
         if (d.index == kDepDate) {
-            m_dtpDate = new QDateEdit(this);
+            // No departure date shows a blank picker; a date typed into it
+            // starts from today.
+            m_dtpDate = new BlankDatePicker(this);
             m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
             m_dtpDate->setFont(small);
             m_dtpDate->setCalendarPopup(true);
-            m_dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            // No departure date shows a blank picker, not a date nobody chose.
-            m_dtpDate->setSpecialValueText(QStringLiteral(" "));
-            m_dtpDate->setDate(m_dtpDate->minimumDate());
+            m_dtpDate->typingStart = [] { return app().today(); };
             placeTwips(m_dtpDate, 1320, 1440, 1500, 315);
             addLabel(this, QStringLiteral("lblLabels(13)"), QStringLiteral("Dep.Date"), 120, 1440);
         }
@@ -292,7 +292,7 @@ void frmCheckIn::buildUi()
         if (m_syncingDate || atRest())
             return;
         m_syncingDate = true;
-        m_boxes.value(kDepDate)->setText(d == m_dtpDate->minimumDate() ? QString() : FormatDate(d));
+        m_boxes.value(kDepDate)->setText(m_dtpDate->isBlank() ? QString() : FormatDate(d));
         m_syncingDate = false;
     });
     connect(m_boxes.value(kDepDate), &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -302,7 +302,10 @@ void frmCheckIn::buildUi()
         if (!d.isValid() && !text.trimmed().isEmpty())
             return;
         m_syncingDate = true;
-        m_dtpDate->setDate(d.isValid() ? d : m_dtpDate->minimumDate());
+        if (d.isValid())
+            m_dtpDate->setDate(d);
+        else
+            m_dtpDate->setBlank();
         m_syncingDate = false;
     });
 

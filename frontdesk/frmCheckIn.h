@@ -18,7 +18,7 @@
 
 class BoundCombo;
 class KeyPreview;
-class QDateEdit;
+class BlankDatePicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -99,7 +99,7 @@ private:
     QHash<int, QString> m_columns;     // index -> checkin column
     QHash<int, QString> m_labels;      // index -> label text
     QLineEdit *m_txtTariff = nullptr;
-    QDateEdit *m_dtpDate = nullptr;
+    BlankDatePicker *m_dtpDate = nullptr;
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
     QLabel *m_lblStatus = nullptr;

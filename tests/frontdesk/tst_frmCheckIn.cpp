@@ -355,6 +355,38 @@ private slots:
         QCOMPARE(count("checkin"), 2);
     }
 
+    // A departure date typed into the blank "Dep.Date" picker, with its
+    // separators or without, is the date typed, in the picker and in the box
+    // beside it; Tab leaves the picker, and the stay keeps the date.
+    void dateTypedIntoTheBlankPicker_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("with slashes") << "15/12/2026";
+        QTest::newRow("digits only") << "15122026";
+    }
+    void dateTypedIntoTheBlankPicker()
+    {
+        QFETCH(QString, typed);
+        login(QStringLiteral(" SU"));
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        auto *picker = w->findChild<QDateEdit *>("dtpDate");
+        QCOMPARE(picker->text().trimmed(), QString());
+        picker->setFocus();
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->date(), QDate(2026, 12, 15));
+        QCOMPARE(picker->text(), QString("15/12/2026"));
+        QCOMPARE(field(w, 13)->text(), QString("15/12/2026"));
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != picker);
+        env->dialogs.clear();
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(Connection::toDate(scalar("select Coutdate from checkin where cname = 'Asha Rao'")),
+                 QDate(2026, 12, 15));
+    }
+
     // Each refusal of the save leaves the window adding and writes nothing.
     void refusals_data()
     {
