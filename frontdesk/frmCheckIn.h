@@ -18,7 +18,7 @@
 
 class BoundCombo;
 class KeyPreview;
-class QDateEdit;
+class BlankDatePicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,7 +73,6 @@ private:
     void step(bool forward);
     void startNewStay(qint64 proposal);
     bool handleKey(QKeyEvent *event);
-    bool isNumericBox(const QWidget *w) const;
     bool isHeld(const QWidget *box) const;
 
     // Recomputes the tariff boxes for one change (a TariffTrigger); false
@@ -90,6 +89,9 @@ private:
     bool pricingChanged() const;
     // The number in a box; while editing, the stored value when the box
     // still shows it.
+    // Whether a box holds, while editing, the text the stay showed: its
+    // stored value is written back as read.
+    bool keptAsStored(int index) const;
     double numberIn(int index) const;
     void printSlip();
 
@@ -97,7 +99,7 @@ private:
     QHash<int, QString> m_columns;     // index -> checkin column
     QHash<int, QString> m_labels;      // index -> label text
     QLineEdit *m_txtTariff = nullptr;
-    QDateEdit *m_dtpDate = nullptr;
+    BlankDatePicker *m_dtpDate = nullptr;
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
     QLabel *m_lblStatus = nullptr;

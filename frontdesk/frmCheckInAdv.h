@@ -59,7 +59,6 @@ private:
     void showLastStay();
     void showStatusPosition();
     bool handleKey(QKeyEvent *event);
-    bool isNumericBox(const QWidget *w) const;
 
     void bookingLookup();
     void debtorLookup();

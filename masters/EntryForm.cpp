@@ -12,6 +12,7 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 
@@ -210,6 +211,8 @@ void EntryForm::buildUi()
         placeTwips(box, f.left, f.top, f.width, f.height);
         if (f.hidden)
             box->hide();
+        if (f.number)
+            setNumberBox(box, *f.number, f.label.isEmpty() ? f.numberCaption : f.label, !f.required);
         m_boxes[f.index] = box;
     }
 
@@ -668,9 +671,11 @@ bool EntryForm::checkFields()
 {
     for (const EntryField &f : m_params.fields) {
         QLineEdit *box = txtFields(f.index);
-        if (!box || (!f.required && !f.percent))
+        if (!box)
             continue;
-        const QString refusal = FieldRules::Refusal(f.label, box->text(), f.required, f.percent);
+        // A number the user left as the row showed it is written back as read.
+        const QString refusal = f.number ? (m_adding || boxChanged(f.index) ? NumberBoxRefusal(box) : QString())
+                                         : FieldRules::Refusal(f.label, box->text(), f.required);
         if (!refusal.isEmpty()) {
             ShowErrorBox(refusal);
             box->setFocus();

@@ -20,6 +20,7 @@
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
 #include "masters/MasterUsage.h"
+#include "money/NumberRule.h"
 #include "shell/WorkingWindow.h"
 
 #include <QPointer>
@@ -54,7 +55,8 @@ struct EntryField {
     bool hidden = false;
     bool rightAligned = false;
     bool required = false;   // a row is not saved with this box empty
-    bool percent = false;    // a value here lies between 0 and 100
+    std::optional<NumberRule> number;  // a number box of this rule (ui/NumberBox.h)
+    QString numberCaption;             // what a refusal calls a number box without a label
     bool hidesPassword = false;  // a connection string: the box shows it without its password
 
     // A labelled box at left/top with its width (twips).
@@ -74,6 +76,14 @@ struct EntryField {
     {
         EntryField f = *this;
         f.required = true;
+        return f;
+    }
+    // The same box, taking numbers of the kind.
+    EntryField asNumber(NumberKind kind) const { return asNumber(NumberRule::of(kind)); }
+    EntryField asNumber(const NumberRule &rule) const
+    {
+        EntryField f = *this;
+        f.number = rule;
         return f;
     }
     // The same box, holding a connection string whose password is never
@@ -208,6 +218,11 @@ protected:
     // extend it.
     virtual bool writeBoxesToRow();
 
+    // The field rules of the boxes (a name required; in a box the user
+    // changed or a new row's, a number of the box's kind); false with the
+    // refusal shown and the focus in the box. Update runs it first; a
+    // window that saves its own way runs it before anything else.
+    bool checkFields();
     // Shows the current row in the boxes.
     void showRow();
     // Whether the user changed a box's text from what the row showed.
@@ -252,9 +267,6 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
-    // The field rules of the boxes (required, percent); false with the
-    // refusal shown and the focus in the box.
-    bool checkFields();
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);

@@ -16,6 +16,7 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -101,7 +101,9 @@ EntryFormParams frmLaundry::parameters()
     reg.labelLeft = 5400;
     reg.labelWidth = 840;
     reg.rightAligned = true;
-    EntryField tax = EntryField::box(kTaxBox, "TaxRate", "Tax (%)", 6240, 1560, 900);
+    // The percent is stored whole: a fraction would be billed but not kept.
+    EntryField tax = EntryField::box(kTaxBox, "TaxRate", "Tax (%)", 6240, 1560, 900)
+                         .asNumber(NumberRule::of(NumberKind::Percent).wholeOnly());
     tax.labelLeft = 5400;
     tax.labelWidth = 840;
     tax.rightAligned = true;
@@ -208,11 +210,11 @@ void frmLaundry::buildControls()
     m_cmbAc1->lineEdit()->installEventFilter(this);
     connect(m_cmbAc1, &QComboBox::editTextChanged, this, [this] { ComboTypeAhead(m_cmbAc1); });
 
-    m_txtGtext = new QPlainTextEdit(m_grid->viewport());
+    // The cells it edits hold numbers: the box takes the kind of its cell.
+    m_txtGtext = new QLineEdit(m_grid->viewport());
     m_txtGtext->setObjectName(QStringLiteral("txtGtext"));
     m_txtGtext->setFont(makeFont(kVerdana, 9.75));
-    m_txtGtext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtGtext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setNumberBox(m_txtGtext, ItemLines::CellRule(ItemLines::Cell::Qty), ItemLines::CellCaption(ItemLines::Cell::Qty));
     m_txtGtext->hide();
     m_txtGtext->installEventFilter(this);
 
@@ -474,15 +476,17 @@ void frmLaundry::startCellEdit(int row, int column, const QString &typed)
         m_txtGtext->setPalette(colours);
         QTableWidgetItem *item = m_grid->item(row, column);
         const bool right = item && (item->textAlignment() & Qt::AlignRight);
-        m_txtGtext->setPlainText(cell(row, column));
-        QTextOption option = m_txtGtext->document()->defaultTextOption();
-        option.setAlignment(right ? Qt::AlignHCenter : Qt::AlignLeft);
-        m_txtGtext->document()->setDefaultTextOption(option);
+        const ItemLines::Cell kind = column == ColRate     ? ItemLines::Cell::Rate
+                                     : column == ColAmount ? ItemLines::Cell::Amount
+                                                           : ItemLines::Cell::Qty;
+        setNumberBox(m_txtGtext, ItemLines::CellRule(kind), ItemLines::CellCaption(kind));
+        m_txtGtext->setText(cell(row, column));
+        m_txtGtext->setAlignment(right ? Qt::AlignHCenter : Qt::AlignLeft);
         m_txtGtext->show();
         m_txtGtext->setFocus();
         m_txtGtext->selectAll();
         if (!typed.isEmpty())
-            m_txtGtext->insertPlainText(typed.toUpper());
+            m_txtGtext->insert(typed.toUpper());
     }
 }
 
@@ -494,7 +498,7 @@ void frmLaundry::endCellEdit(bool store)
     const int row = m_editRow, column = m_editColumn;
     m_editRow = m_editColumn = -1;
     if (store && row < m_grid->rowCount())
-        setCell(row, column, column == ColItem ? m_cmbAc1->currentText() : m_txtGtext->toPlainText());
+        setCell(row, column, column == ColItem ? m_cmbAc1->currentText() : m_txtGtext->text());
     const bool editorHadFocus = gridHasFocus();
     m_cmbAc1->hide();
     m_txtGtext->hide();
@@ -567,7 +571,7 @@ bool frmLaundry::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // An empty Rate editor keeps waiting for a rate.
-                if (watched == m_txtGtext && m_editColumn == ColRate && m_txtGtext->toPlainText().isEmpty())
+                if (watched == m_txtGtext && m_editColumn == ColRate && m_txtGtext->text().isEmpty())
                     return true;
                 endCellEdit(true);
                 return true;
@@ -783,19 +787,22 @@ bool frmLaundry::writeBoxesToRow()
     const QVariant room = m_cmbRoom->boundValue();
     h.roomNo = room.isValid() ? room.toLongLong() : 0;
     h.regNo = qint64(Val(txtFields(kRegBox)->text()));
-    // The percent is stored whole: a fraction would be billed but not kept.
-    const QString taxText = txtFields(kTaxBox)->text().trimmed();
-    h.taxPercent = Val(taxText);
-    if (h.taxPercent != std::trunc(h.taxPercent)) {
-        ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field 'Tax (%)'.").arg(taxText));
-        return false;
-    }
+    h.taxPercent = Val(txtFields(kTaxBox)->text());
     if (laundryOnly())
         m_cmbAc->setBoundValue(3);
     const QVariant account = laundryOnly() ? QVariant(3) : m_cmbAc->boundValue();
     h.hasAccount = account.isValid();
     h.account = account.toLongLong();
 
+    // Every number of the lines is one of its cell's kind.
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QString refusal = ItemLines::LineRefusal(r + 1, cell(r, ColQty), cell(r, ColRate), cell(r, ColAmount));
+        if (!refusal.isEmpty()) {
+            ShowErrorBox(refusal);
+            m_grid->setCurrentCell(r, ColQty);
+            return false;
+        }
+    }
     QList<ItemSlipLine> lines;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         ItemSlipLine l;

@@ -15,7 +15,6 @@ class BoundCombo;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 class KeyPreview;
 
@@ -30,7 +29,7 @@ public:
 
     QTableWidget *dataGrid2() const { return m_grid; }
     QComboBox *cmbAc1() const { return m_cmbAc1; }
-    QPlainTextEdit *txtGtext() const { return m_txtGtext; }
+    QLineEdit *txtGtext() const { return m_txtGtext; }
     BoundCombo *cmbRoom() const { return m_cmbRoom; }
     BoundCombo *cmbAc() const { return m_cmbAc; }
     QLabel *lblTotal() const { return m_lblTotal; }
@@ -76,7 +75,7 @@ private:
 
     QTableWidget *m_grid = nullptr;
     QComboBox *m_cmbAc1 = nullptr;
-    QPlainTextEdit *m_txtGtext = nullptr;
+    QLineEdit *m_txtGtext = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
     BoundCombo *m_cmbAc = nullptr;
     QLineEdit *m_text1 = nullptr;   // Guest Name

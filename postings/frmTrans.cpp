@@ -27,9 +27,8 @@
 namespace {
 
 // txtFields indices.
-constexpr int kRefNo = 0, kSlipNo = 1, kDate = 2, kTime = 3, kDTime = 4, kDDate = 5, kUserName = 6,
-              kAmount = 7, kRemark = 8, kRegCode = 9;
-constexpr int kNumberBoxes[] = {kRefNo, kRegCode, kAmount};
+constexpr int kRefNo = 0, kSlipNo = 1, kDate = 2, kTime = 3, kDTime = 4, kDDate = 5, kUserName = 6, kAmount = 7,
+              kRemark = 8, kRegCode = 9;
 
 // Columns of the form (twips): labels and boxes on the left, second
 // labels and boxes on the right.
@@ -94,7 +93,9 @@ EntryFormParams frmTrans::parameters()
     EntryField regCode = box(kRegCode, "RegNo", "Reg Code", kLeft1, kLabel1, 1920, 1200);
     regCode.rightAligned = true;
     // Guest Name (Text1) beside Reg Code; Account (cmbAc) on the line at 2280.
-    EntryField amount = box(kAmount, "Amount", "Amount", kLeft1, kLabel1, 2640, 1200);
+    // A charge may be below 0: it corrects one before it.
+    EntryField amount =
+        box(kAmount, "Amount", "Amount", kLeft1, kLabel1, 2640, 1200).asNumber(NumberKind::SignedAmount);
     amount.rightAligned = true;
     EntryField remark = box(kRemark, "Remark", "Remark", kLeft1, kLabel1, 3000, 6300);
     p.fields = {refNo, slipNo, date, time, regCode, amount, remark,
@@ -576,18 +577,6 @@ bool frmTrans::handleKey(QKeyEvent *event)
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && fromDialogs() && app().launcher) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
-    }
-    // Number boxes take digits, "-", "." and Backspace.
-    QWidget *focus = focusWidget();
-    for (int i : kNumberBoxes) {
-        if (!focus || focus != txtFields(i))
-            continue;
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            break;
-        for (const QChar c : event->text())
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.')
-                && c != QChar(8) && c != QChar(13) && c != QChar(27) && c != QChar(9))
-                return true;
     }
     return EntryForm::handleKey(event);
 }

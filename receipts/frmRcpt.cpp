@@ -85,9 +85,11 @@ EntryFormParams frmRcpt::parameters()
     p.sortColumn = QStringLiteral("Rcode");
     p.width = 8700;
     p.height = 5400;
-    EntryField amount = box(kAmount, "Amount", "Rcvd. Amt.", kLeft1, kLabel1, 3720, 1200);
+    EntryField amount = box(kAmount, "Amount", "Rcvd. Amt.", kLeft1, kLabel1, 3720, 1200).asNumber(NumberKind::Amount);
     amount.rightAligned = true;
-    EntryField stay = box(kStay, "RegNo", "", kLeft1 + 1300, kLabel1, 1920, 900);
+    // The stay's key, beside "Reg No." (no label of its own).
+    EntryField stay = box(kStay, "RegNo", "", kLeft1 + 1300, kLabel1, 1920, 900).asNumber(NumberKind::Count);
+    stay.numberCaption = QStringLiteral("Reg No.");
     stay.rightAligned = true;
     p.fields = {box(kRef, "Rcode", "Receipt Ref.", kLeft1, kLabel1, 840, 1200),
                 box(kNo, "RcptNo", "Receipt No.", kLeft2, kLabel2, 840, 1500),
@@ -251,7 +253,7 @@ bool frmRcpt::SaveReceipt()
     RecordSet *rs = adoPrimaryRS();
     if (atRest() || !rs || !rs->isOpen() || !connection())
         return Update();
-    if (!validate() || !writeBoxesToRow())
+    if (!checkFields() || !validate() || !writeBoxesToRow())
         return false;
     ReceiptStore store(*connection());
     const ReceiptStore::Result r =
@@ -494,18 +496,6 @@ bool frmRcpt::handleKey(QKeyEvent *event)
     if (event->key() == Qt::Key_S && event->modifiers() == Qt::ControlModifier && !atRest()) {
         guarded([this] { SaveReceipt(); });
         return true;
-    }
-    // Number boxes take digits, the point and Backspace.
-    QWidget *focus = focusWidget();
-    for (int i : {kRef, kStay, kAmount}) {
-        if (!focus || focus != txtFields(i))
-            continue;
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            break;
-        for (const QChar c : event->text())
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QChar(8) && c != QChar(13)
-                && c != QChar(27) && c != QChar(9))
-                return true;
     }
     return EntryForm::handleKey(event);
 }

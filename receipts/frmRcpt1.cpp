@@ -17,6 +17,7 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -156,6 +157,7 @@ void frmRcpt1::buildUi()
         m_boxes[b.index] = lineEdit(QStringLiteral("txtFields(%1)").arg(b.index), b.left, b.top, b.width, b.readOnly);
     }
     txtFields(kAmount)->setAlignment(Qt::AlignRight);
+    setNumberBox(txtFields(kAmount), NumberKind::Amount, QStringLiteral("Rcvd. Amt."));
     txtFields(kStay)->hide();
 
     auto combo = [&](const char *name, int top) {
@@ -181,6 +183,7 @@ void frmRcpt1::buildUi()
     m_txtRegNo = lineEdit(QStringLiteral("txtRegNo"), 1560, 3000, 1200, true);
     label("Due Amount", 3600, 3000, 1320);
     m_txtDueAmount = lineEdit(QStringLiteral("txtDueAmount"), 4980, 3000, 1200, false);
+    setNumberBox(m_txtDueAmount, NumberKind::Amount, QStringLiteral("Due Amount"));
     label("Room No.", 120, 3360);
     m_txtRoomNo = lineEdit(QStringLiteral("txtRoomNo"), 1560, 3360, 1200, true);
     label("Guest Name", 3600, 3360, 1320);
@@ -426,6 +429,8 @@ void frmRcpt1::billChanged()
 
 void frmRcpt1::AddLine()
 {
+    if (!NumberBoxesHoldValues({m_txtDueAmount}))
+        return;
     appendLine(QVariant(), txtFields(kRef)->text().toLongLong(), frmRcpt::WholeNumber(txtFields(kBill)->text()),
                m_txtRegNo->text().toLongLong(), Val(m_txtDueAmount->text()));
     CalcTotal();
@@ -488,6 +493,8 @@ bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line
 
 void frmRcpt1::Save()
 {
+    if (!NumberBoxesHoldValues({txtFields(kAmount)}))
+        return;
     if (!UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()) || !partiesChosen())
         return;
     const QString refText = txtFields(kRef)->text();
