@@ -162,7 +162,9 @@ QString EntryForm::statusText() const
 void EntryForm::buildUi()
 {
     const QFont small = makeFont(kVerdana, 8.25);
-    const int w = m_params.width;
+    // At least as wide as the button bar (six buttons 1008 twips apart, 735
+    // wide), so its last button (Close) is whole.
+    const int w = qMax(m_params.width, 5040 + 735);
     const int h = m_params.height;
     setFixedSize(twipsToPixels(w), twipsToPixels(h));
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
 #include "shell/DrillDownTarget.h"
 #include "shell/MenuRights.h"
 #include "shell/SharedProcs.h"
@@ -165,6 +166,7 @@ QWidget *WindowRegistry::open(const QString &name)
         // window is not polished before it is skinned, or the style sheet's
         // polish would bring back its unskinned palette.
         sub->resize(m_open.value(name).size.grownBy(sub->contentsMargins()));
+        keepInWorkspace(sub);
     }
     sub->raise();
     if (m_area)
