@@ -4,6 +4,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
 #include "output/PrintReportFile.h"
@@ -80,6 +81,7 @@ EntryFormParams frmTrans::parameters()
     p.windowName = QStringLiteral("frmTrans");
     p.caption = QStringLiteral("Room Transactions");
     p.heading = QStringLiteral("Room Transactions");
+    p.rowName = QStringLiteral("The charge");
     p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
     p.focusBox = kSlipNo;
     p.width = 8100;
@@ -413,6 +415,18 @@ bool frmTrans::validate()
     return true;
 }
 
+void frmTrans::rowReadAgain()
+{
+    // The room and account the user left alone follow the charge as stored
+    // now, and so does the stay shown when the stay box was left alone.
+    m_showingRow = true;
+    followStoredValue(m_cmbRoom, "roomno", &m_shownRoom);
+    followStoredValue(m_cmbAc, "account", &m_shownAc);
+    m_showingRow = false;
+    if (!boxChanged(kRegCode))
+        showStay(txtFields(kRegCode)->text().trimmed().toLongLong(), false, 0);
+}
+
 bool frmTrans::writeBoxesToRow()
 {
     if (!EntryForm::writeBoxesToRow())
@@ -491,9 +505,14 @@ void frmTrans::deleteConfirmed()
     const qint64 tcode = currentKey();
     const QDateTime now = app().now();
     DbError e;
-    switch (Charges::DeleteCharge(*connection(), tcode, {app().gUserId, now.date(), now.time()}, &e)) {
+    switch (Charges::DeleteCharge(*connection(), tcode, RowsAsRead::currentRow(*rs),
+                                  {app().gUserId, now.date(), now.time()}, &e)) {
     case Charges::Outcome::NotOpen:
         ShowErrorBox(Charges::closedMessage());
+        return;
+    case Charges::Outcome::Changed:
+        ShowErrorBox(RowsAsRead::changedBeforeDeleteText(params().rowName));
+        lookAtChange();
         return;
     case Charges::Outcome::Failed:
         ShowErrorBox(e.description);
