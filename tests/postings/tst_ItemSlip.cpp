@@ -596,8 +596,8 @@ private slots:
         QCOMPARE(e.description, QString("The slip was changed at another terminal meanwhile: your typing is kept; "
                                         "look at the change and save again."));
         QCOMPARE(linesOf(saved.tcode), theirs);
-        // (62.50 + 30 + 30) + 5 %
-        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 128.625);
+        // (62.50 + 30 + 30) + 5 % = 128.625, to the paisa
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 128.63);
         QCOMPARE(slips.Remove(saved.tcode, first, &e), ItemSlip::Outcome::Changed);
         QCOMPARE(e.description, QString("The slip was changed at another terminal meanwhile: nothing was deleted; "
                                         "look at the change and delete again."));
