@@ -446,8 +446,8 @@ void frmInfo::RoomClick(int k)
         const QColor back = backColorOf(b);
         if (back == occupiedColor()) {
             // The room changes no flag here: check-out does. Check-out is
-            // offered only to a user who may open it.
-            if (app().windows().mayOpen(kCheckOutWindow) && ask(kAskCheckOut))
+            // offered only to a user who may open it; any other is told so.
+            if (app().windows().allows(kCheckOutWindow) && ask(kAskCheckOut))
                 openCheckOut(b->text());
         } else if (back == availableColor()) {
             if (ask(kAskMaintenance)) {

@@ -512,8 +512,6 @@ void frmMenu::menHK_Click(int index)
     if (index < 0 || index >= hkTargets.size())
         return;
     const QString &target = hkTargets.at(index);
-    if ((index == kSystemParameterItem || index == kUndoItem) && !IsSuperUser())
-        return;  // silent refusal
     if (target == QLatin1String(kCollectRestaurantBills)) {
         collectRestaurantBills();
         return;

@@ -436,7 +436,8 @@ private slots:
 
     // Check-out is offered only to a user with its right (menu 11): a clerk
     // with the check-in entries (08) but not check-out is asked nothing on
-    // an occupied room, and no check-out window opens.
+    // an occupied room but told he may not open it, and no check-out window
+    // opens.
     void checkOutOnlyWithItsRight_data()
     {
         QTest::addColumn<QString>("menuRights");
@@ -459,7 +460,8 @@ private slots:
         if (offered)
             env->dialogs.answer(Msg::Yes);
         click(w, 1);
-        QCOMPARE(env->dialogs.messages(), offered ? QStringList{kCheckOut} : QStringList{});
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{offered ? kCheckOut : QStringLiteral("You are not allowed to open Check-Out.")});
         QCOMPARE(app().windows().instanceOf("frmCheckOut") != nullptr, offered);
         QCOMPARE(flagOf(1), QString("O"));
     }
