@@ -40,11 +40,6 @@ ReportForm::Setup flashSetup()
     return s;
 }
 
-std::shared_ptr<RecordSet> recordSetOf(const FlashTable &t)
-{
-    return std::make_shared<RecordSet>(t.columns, t.rows);
-}
-
 ReportTable reportTableOf(const QString &name, const FlashTable &t)
 {
     ReportTable table(name, t.columns);
@@ -99,9 +94,6 @@ bool frmDailyFlash::afterBuild(ReportBuilder &builder, RecordSet &)
     m_compareRows = flash.compare();
     m_monthRows = flash.month();
     m_roomRows = flash.rooms();
-    app().gRs4 = recordSetOf(m_compareRows);
-    app().gRs3 = recordSetOf(m_monthRows);
-    app().gRs2 = recordSetOf(m_roomRows);
     return true;
 }
 
