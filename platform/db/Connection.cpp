@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/DataSourceList.h"
+#include "db/OpenMark.h"
 #include "db/RecordSet.h"
 
 #include <QAtomicInt>
@@ -32,6 +33,11 @@ struct ConnectionPrivate {
     // are refused until the caller has rolled it back.
     bool txLost = false;
     DbError lastError;
+    // A SQLite company file's mark of this connection (see OpenMark), and
+    // whether a statement found the file damaged and left a mark for the
+    // next opening to check it whole.
+    OpenMark mark;
+    bool damageMarked = false;
 
     ~ConnectionPrivate()
     {
@@ -414,7 +420,8 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
                 return fail(pe, error);
             }
         }
-        if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+        QStringList leftOver;
+        if (mode == OpenMode::Company && !checkCompany(requiredTables, &leftOver, &e)) {
             db.close();
             return fail(e, error);
         }
@@ -428,17 +435,24 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
         // The switch needs the file to itself: when another program or
         // terminal is opening or reading it, the file is used as it is, at
         // once, and a later opening switches it.
-        QSqlQuery mode(db);
-        if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next()
-            && mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-            mode.finish();
+        QSqlQuery journal(db);
+        if (journal.exec(QStringLiteral("PRAGMA journal_mode")) && journal.next()
+            && journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            journal.finish();
             QSqlQuery wal(db);
             wal.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
             wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             wal.finish();
             wal.exec(busyTimeout);
         }
-    } else if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+        // The company's file is marked open by this connection until it
+        // closes; the marks of connections that ended without closing go,
+        // as the file was found sound.
+        if (mode == OpenMode::Company) {
+            d->mark.hold(t.file);
+            OpenMark::remove(leftOver);
+        }
+    } else if (mode == OpenMode::Company && !checkCompany(requiredTables, nullptr, &e)) {
         db.close();
         return fail(e, error);
     }
@@ -446,31 +460,21 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
     return true;
 }
 
-bool Connection::checkCompany(const QStringList &requiredTables, DbError *error)
+bool Connection::checkCompany(const QStringList &requiredTables, QStringList *leftOverMarks, DbError *error)
 {
     const Target &t = d->target;
     QSqlDatabase db = database();
-    if (t.engine == Dialect::SQLite) {
-        // A damaged file is refused before anything is written into it.
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-            const QString text = statementError(check.lastError()).description;
-            *error = damageText(text) ? damagedCompanyFile(t.file) : DbError::cannotOpenError(text);
-            return false;
-        }
-        if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
-            *error = damagedCompanyFile(t.file);
-            return false;
-        }
-    }
     QSqlQuery list(db);
     if (!list.exec(d->dialect.tablesSql())) {
-        *error = DbError::cannotOpenError(statementError(list.lastError()).description);
+        const QString text = statementError(list.lastError()).description;
+        *error = t.engine == Dialect::SQLite && damageText(text) ? damagedCompanyFile(t.file)
+                                                                 : DbError::cannotOpenError(text);
         return false;
     }
     QSet<QString> present;
     while (list.next())
         present.insert(list.value(0).toString().toLower());
+    list = QSqlQuery();
     for (const QString &table : requiredTables) {
         if (!present.contains(table.toLower())) {
             const QString what = t.engine == Dialect::SQLite
@@ -480,6 +484,45 @@ bool Connection::checkCompany(const QStringList &requiredTables, DbError *error)
             return false;
         }
     }
+    if (t.engine != Dialect::SQLite)
+        return true;
+
+    // A damaged file is refused before anything is written into it. Every
+    // opening reads what costs the same whatever the file's size: the header
+    // and the schema (read above), and each required table's first row, so
+    // a table whose root is damaged is found. The whole file is checked only
+    // when a connection ended without closing it, or a statement found it
+    // damaged (OpenMark).
+    for (const QString &table : requiredTables) {
+        QSqlQuery first(db);
+        if (!first.exec(QStringLiteral("select * from \"%1\" not indexed limit 1").arg(table))) {
+            const QString text = statementError(first.lastError()).description;
+            *error = damageText(text) ? damagedCompanyFile(t.file) : DbError::cannotOpenError(text);
+            return false;
+        }
+        while (first.next()) {
+        }
+    }
+    const QStringList leftOver = OpenMark::leftOver(t.file);
+    if (!leftOver.isEmpty() && !checkWholeFile(error))
+        return false;
+    if (leftOverMarks)
+        *leftOverMarks = leftOver;
+    return true;
+}
+
+bool Connection::checkWholeFile(DbError *error)
+{
+    QSqlQuery check(database());
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QString text = statementError(check.lastError()).description;
+        *error = damageText(text) ? damagedCompanyFile(d->target.file) : DbError::cannotOpenError(text);
+        return false;
+    }
+    if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+        *error = damagedCompanyFile(d->target.file);
+        return false;
+    }
     return true;
 }
 
@@ -488,12 +531,14 @@ void Connection::close()
     d->opened = false;
     d->lost = false;
     d->txLost = false;
+    d->damageMarked = false;
     if (d->name.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(d->name, false);
     if (db.isOpen())
         db.close();
     d->txDepth = 0;
+    d->mark.release();
 }
 
 bool Connection::lostConnection(const QSqlError &e) const
@@ -572,8 +617,13 @@ bool Connection::send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec
         return true;
     if (!lostConnection(q.lastError())) {
         *failure = statementError(q.lastError());
-        if (d->dialect.engine() == Dialect::SQLite)
+        if (d->dialect.engine() == Dialect::SQLite) {
+            // A company file found damaged is checked whole at its next
+            // opening, which refuses it until it is restored.
+            if (d->mark.isHeld() && !d->damageMarked && damageText(failure->description))
+                d->damageMarked = OpenMark::leaveUnheld(d->target.file);
             failure->description = describeReadOnly(d->target.file, failure->description);
+        }
         return false;
     }
     // Outside a transaction a statement that may run twice is sent once

@@ -68,10 +68,15 @@ public:
     bool open(DbError *error = nullptr);
     // Opens a company database as open() does, but before anything is
     // written to it (the switch to WAL) refuses, with an error of kind
-    // CannotOpen, a SQLite file that PRAGMA quick_check finds damaged ("The
-    // company file '...' is damaged: restore it from a backup.") and a
-    // database that lacks any of the required tables ("... is not a Velmar
-    // company database."). A refused file is left byte for byte as it was.
+    // CannotOpen, a database that lacks any of the required tables ("... is
+    // not a Velmar company database.") and a SQLite file found damaged ("The
+    // company file '...' is damaged: restore it from a backup."). What is
+    // read for that costs the same whatever the file's size (its header, its
+    // schema, each required table's first row), except after a connection
+    // ended without closing the file or a statement found it damaged: then
+    // the whole file is checked (PRAGMA quick_check). A refused file is left
+    // byte for byte as it was. While open, the connection marks the file as
+    // in use (OpenMark).
     bool openCompany(const QStringList &requiredTables, DbError *error = nullptr);
     void close();
     bool isOpen() const;
@@ -140,7 +145,8 @@ public:
 private:
     enum class OpenMode { Plain, Company, ReadOnly };
     bool openAs(OpenMode mode, const QStringList &requiredTables, DbError *error);
-    bool checkCompany(const QStringList &requiredTables, DbError *error);
+    bool checkCompany(const QStringList &requiredTables, QStringList *leftOverMarks, DbError *error);
+    bool checkWholeFile(DbError *error);
     bool control(const QString &sql, DbError *error);
     // Lost server connections: a statement's failure tells whether the
     // connection is gone; the connection is then made again with the same
