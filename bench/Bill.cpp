@@ -238,7 +238,7 @@ int benchPrintBill(const QStringList &args)
         table.addRow(row);
     ReportData data;
     data.setTable(1, table);
-    AddBillTotals(&data);
+    AddBillTotals(&data, true);
 
     ReportLayout layout;
     if (!layout.fromXml(reportDefaultLayoutXml(QStringLiteral("Bill.rpt")), &error))

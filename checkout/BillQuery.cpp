@@ -1,9 +1,12 @@
 #include "checkout/BillQuery.h"
 
 #include "convert/Convert.h"
+#include "db/Connection.h"
+#include "db/RecordSet.h"
 #include "money/Money.h"
 #include "output/PrintReportFile.h"
 #include "report/ReportData.h"
+#include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 
 namespace {
@@ -101,22 +104,32 @@ QStringList BillQuery::columns()
             QStringLiteral("ref")};
 }
 
-bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data)
+namespace {
+
+// The bill's rows as table 1; none is an error box saying `noLines`.
+bool readBillRows(const BillQuery &q, const QString &noLines, ReportData *data)
 {
-    const BillQuery q = BillQuery::forStay(regNo, lines, withoutDisc);
     if (!ReadDocumentData(q.sql, q.params, QStringLiteral("Bill"), data))
         return false;
     if (!data->hasTable(1) || data->table(1).rowCount() == 0) {
-        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
-                     QStringLiteral("The stay %1 has no bill lines to print: it is not checked out, or no "
-                                    "line matches the choice.")
-                         .arg(regNo));
+        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), noLines);
         return false;
     }
     return true;
 }
 
-void AddBillTotals(ReportData *data)
+}  // namespace
+
+bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data)
+{
+    return readBillRows(BillQuery::forStay(regNo, lines, withoutDisc),
+                        QStringLiteral("The stay %1 has no bill lines to print: it is not checked out, or no "
+                                       "line matches the choice.")
+                            .arg(regNo),
+                        data);
+}
+
+void AddBillTotals(ReportData *data, bool wholeBill)
 {
     if (!data->hasTable(1))
         return;
@@ -136,9 +149,105 @@ void AddBillTotals(ReportData *data)
         total += lines.last();
     }
     total = RoundPaisa(total);
-    const double net = RoundPaisa(total - (t.rows.isEmpty() ? 0.0 : number(t.rows.first().value(advance))));
-    t.fields << QStringLiteral("LineTotal") << QStringLiteral("BillTotal") << QStringLiteral("NetPayable");
+    const double paid = t.rows.isEmpty() ? 0.0 : number(t.rows.first().value(advance));
+    // Only the bill as posted has an advance to take off.
+    const QVariant none;
+    const QVariant net = wholeBill ? QVariant(RoundPaisa(total - paid)) : none;
+    const QVariant totalCaption = wholeBill ? QStringLiteral("Total") : QStringLiteral("Total of the lines shown");
+    const QVariant advanceCaption = wholeBill ? QVariant(QStringLiteral("Advance")) : none;
+    const QVariant advanceValue = wholeBill ? QVariant(paid) : none;
+    const QVariant netCaption = wholeBill ? QVariant(QStringLiteral("Net Payable")) : none;
+    t.fields << QStringLiteral("LineTotal") << QStringLiteral("BillTotal") << QStringLiteral("NetPayable")
+             << QStringLiteral("TotalCaption") << QStringLiteral("AdvanceCaption") << QStringLiteral("Advance")
+             << QStringLiteral("NetPayableCaption");
     for (int r = 0; r < t.rows.size(); ++r)
-        t.rows[r] << lines.at(r) << total << net;
+        t.rows[r] << lines.at(r) << total << net << totalCaption << advanceCaption << advanceValue << netCaption;
     data->setTable(1, t);
+}
+
+QList<qint64> BillGroups::excludedAccounts() const
+{
+    QList<qint64> out;
+    if (!tariff)
+        out << 0 << 5 << -1 << -2 << -3;
+    if (!phone)
+        out << 1;
+    if (!restaurant)
+        out << 2;
+    if (!laundry)
+        out << 3;
+    if (!others)
+        out << 4 << 6 << 7 << 8 << 9 << 10;
+    return out;
+}
+
+bool CurrentBillPrintData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data)
+{
+    if (!ReadBillData(regNo, lines, withoutDisc, data))
+        return false;
+    AddBillTotals(data, lines == BillLines::All && !withoutDisc);
+    return true;
+}
+
+bool ModifiedBillPrintData(qint64 regNo, const BillGroups &groups, bool withoutDisc, ReportData *data)
+{
+    ReportData read;
+    if (!ReadBillData(regNo, BillLines::All, withoutDisc, &read))
+        return false;
+    const ReportTable &all = read.table(1);
+    const int accode = all.fieldIndex(QStringLiteral("Accode"));
+    ReportTable chosen(all.name, all.fields);
+    for (const QVariantList &row : all.rows)
+        if (groups.prints(qint64(Val(row.value(accode).toString()))))
+            chosen.addRow(row);
+    if (chosen.rowCount() == 0) {
+        ShowErrorBox(
+            ErrorNo::ReportFile, QStringLiteral("  "),
+            QStringLiteral("No bill line of the stay %1 is in the groups ticked: nothing to print.").arg(regNo));
+        return false;
+    }
+    data->clear();
+    data->setTable(1, chosen);
+    AddBillTotals(data, groups.all() && !withoutDisc);
+    return true;
+}
+
+bool ArchivedBillPrintData(qint64 regNo, BillLines lines, bool withoutDisc, qint64 undoNo, ReportData *data)
+{
+    ReportData read;
+    if (!readBillRows(BillQuery::forArchivedStay(regNo, lines, withoutDisc, undoNo),
+                      QStringLiteral("The stay %1 has no archived bill line to print: its check-out was never "
+                                     "undone, or no line matches the choice.")
+                          .arg(regNo),
+                      &read))
+        return false;
+    const ReportTable &all = read.table(1);
+    // The undo's day and time, after the city.
+    DbError e;
+    std::unique_ptr<RecordSet> undo =
+        app().gConn->query(QStringLiteral("select ddate, dtime from checkin where CInCode = ?"), {regNo}, &e);
+    if (!undo) {
+        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return false;
+    }
+    QString undoneAt = QStringLiteral(" ");
+    if (undo->recordCount() > 0) {
+        undo->moveFirst();
+        const QDate day = Connection::toDate(undo->value(0));
+        const QTime time = Connection::toTime(undo->value(1));
+        undoneAt = (day.isValid() ? day.toString(QStringLiteral("dd/MM")) : QString()) + QLatin1Char(' ')
+                   + (time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
+    }
+    const int name = all.fieldIndex(QStringLiteral("CName")), city = all.fieldIndex(QStringLiteral("CCity"));
+    ReportTable table(all.name, all.fields);
+    for (const QVariantList &row : all.rows) {
+        QVariantList r = row;
+        r[name] = r[name].toString() + QStringLiteral("***(MODIFIED)***");
+        r[city] = r[city].toString() + QStringLiteral("**") + undoneAt + QStringLiteral("**");
+        table.addRow(r);
+    }
+    data->clear();
+    data->setTable(1, table);
+    AddBillTotals(data, lines == BillLines::All && !withoutDisc);
+    return true;
 }

@@ -15,6 +15,7 @@
 // the account head are joined so that a missing one leaves its columns empty
 // instead of dropping the line.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -53,9 +54,44 @@ struct BillQuery {
 // yet checked out).
 bool ReadBillData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data);
 
-// The sums the bill layout prints, added as the last columns of table 1 once
-// the lines to print are chosen: LineTotal (the line's Amount + Lt),
-// BillTotal (LineTotal summed over every row, the tax lines included) and
-// NetPayable (BillTotal less the advance, Disc), each to the paisa. A table
-// without Amount, Lt or Disc is left as it is.
-void AddBillTotals(ReportData *data);
+// The sums and captions the bill layout prints, added as the last columns of
+// table 1 once the lines to print are chosen: LineTotal (the line's Amount +
+// Lt), BillTotal (LineTotal summed over the rows, the tax lines included),
+// NetPayable (BillTotal less the advance, Disc), each to the paisa, and the
+// captions of the footer: TotalCaption, AdvanceCaption, Advance (Disc) and
+// NetPayableCaption. The advance and the net payable are the bill's only
+// when every line prints as posted (wholeBill): a print of some lines, or of
+// the room lines before the discount, gives the total of its lines as
+// "Total of the lines shown" and leaves the advance, the net payable and
+// their captions empty. A table without Amount, Lt or Disc is left as it is.
+void AddBillTotals(ReportData *data, bool wholeBill);
+
+// The five group boxes of the modified bill's print: which accounts each
+// unticked box leaves out. Accounts outside them (beyond -3 to 10) always
+// print.
+struct BillGroups {
+    bool tariff = true;      // 0, 5 and the tax rows -1, -2, -3
+    bool phone = true;       // 1
+    bool restaurant = true;  // 2
+    bool laundry = true;     // 3
+    bool others = true;      // 4, 6 to 10
+
+    QList<qint64> excludedAccounts() const;
+    bool prints(qint64 account) const { return !excludedAccounts().contains(account); }
+    bool all() const { return tariff && phone && restaurant && laundry && others; }
+};
+
+// What each of the three bill prints binds to "Bill.rpt": the 37 bill
+// columns in their order and the sums of AddBillTotals, so the layout finds
+// every field in its place whichever window prints. False with the error
+// box shown when the query fails or no line is left to print.
+//
+// The posted bill of the check-out window.
+bool CurrentBillPrintData(qint64 regNo, BillLines lines, bool withoutDisc, ReportData *data);
+// The posted bill of the bill modification window, its lines chosen by the
+// group boxes.
+bool ModifiedBillPrintData(qint64 regNo, const BillGroups &groups, bool withoutDisc, ReportData *data);
+// The archived bill of the old-bill reprint (the copy of the undo `undoNo`,
+// 0: the latest), the guest name marked "***(MODIFIED)***" and the city
+// followed by the stay's last undo's day and time.
+bool ArchivedBillPrintData(qint64 regNo, BillLines lines, bool withoutDisc, qint64 undoNo, ReportData *data);

@@ -6,9 +6,8 @@
 DocumentPrintOutcome PrintBill(qint64 regNo, const BillPrintChoice &choice)
 {
     ReportData data;
-    if (!ReadBillData(regNo, choice.lines, choice.withoutDisc, &data))
+    if (!CurrentBillPrintData(regNo, choice.lines, choice.withoutDisc, &data))
         return DocumentPrintOutcome::Failed;
-    AddBillTotals(&data);
     DocumentPrintOptions options;
     options.tag = QStringLiteral("Invoice -") + NumText(double(regNo));
     options.logLocation = 1;

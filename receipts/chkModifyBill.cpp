@@ -20,15 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-// The old bill carries the bill columns up to the stay's discount percent.
-constexpr int kOldBillColumns = 33;
-constexpr int kNameColumn = 20;   // CName, 0-based
-constexpr int kCityColumn = 22;   // CCity
-
-} // namespace
-
 chkModifyBill::chkModifyBill(QWidget *parent)
     : BilledStayWindow(QStringLiteral("chkModifyBill"), QStringLiteral("Old Modified Bill Print"),
                        BillSource::Archived, 6960, 4560, parent)
@@ -121,59 +112,16 @@ void chkModifyBill::stayCleared()
     m_cmbUndoNo->clear();
 }
 
-bool chkModifyBill::ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data, qint64 undoNo)
-{
-    const BillLines lines = option == 1 ? BillLines::Tariff : option == 2 ? BillLines::Others : BillLines::All;
-    const BillQuery q = BillQuery::forArchivedStay(stayKey, lines, withoutDisc, undoNo);
-    ReportData read;
-    if (!ReadDocumentData(q.sql, q.params, QStringLiteral("Bill"), &read))
-        return false;
-    const ReportTable &all = read.table(1);
-    if (all.rowCount() == 0) {
-        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
-                     QStringLiteral("The stay %1 has no archived bill line to print: its check-out was never "
-                                    "undone, or no line matches the choice.")
-                         .arg(stayKey));
-        return false;
-    }
-    // The undo's day and time, after the city.
-    DbError e;
-    std::unique_ptr<RecordSet> undo =
-        app().gConn->query(QStringLiteral("select ddate, dtime from checkin where CInCode = ?"), {stayKey}, &e);
-    if (!undo) {
-        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
-        return false;
-    }
-    QString undoneAt = QStringLiteral(" ");
-    if (undo->recordCount() > 0) {
-        undo->moveFirst();
-        const QDate day = Connection::toDate(undo->value(0));
-        const QTime time = Connection::toTime(undo->value(1));
-        undoneAt = (day.isValid() ? day.toString(QStringLiteral("dd/MM")) : QString()) + QLatin1Char(' ')
-                   + (time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
-    }
-    ReportTable table(all.name, all.fields.mid(0, kOldBillColumns));
-    for (const QVariantList &row : all.rows) {
-        QVariantList r = row.mid(0, kOldBillColumns);
-        r[kNameColumn] = r[kNameColumn].toString() + QStringLiteral("***(MODIFIED)***");
-        r[kCityColumn] = r[kCityColumn].toString() + QStringLiteral("**") + undoneAt + QStringLiteral("**");
-        table.addRow(r);
-    }
-    data->clear();
-    data->setTable(1, table);
-    return true;
-}
-
 void chkModifyBill::PrintOldModifiedBill()
 {
-    int option = 0;
-    for (int i = 0; i < 3; ++i)
-        if (m_options[i]->isChecked())
-            option = i;
+    BillLines lines = BillLines::All;
+    if (m_options[1]->isChecked())
+        lines = BillLines::Tariff;
+    else if (m_options[2]->isChecked())
+        lines = BillLines::Others;
     ReportData data;
-    if (!ReadArchivedBill(loadedStay(), option, m_chkWithoutDisc->isChecked(), &data, m_shownUndoNo))
+    if (!ArchivedBillPrintData(loadedStay(), lines, m_chkWithoutDisc->isChecked(), m_shownUndoNo, &data))
         return;
-    AddBillTotals(&data);
     PrintReportFile(QStringLiteral("Bill.rpt"), QStringLiteral("BillPrinter"), data, QStringLiteral("INVOICE"),
                     DocumentPrintOptions());
 }

@@ -13,7 +13,6 @@ class BoundCombo;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
-class ReportData;
 
 class chkModifyBill : public BilledStayWindow {
     Q_OBJECT
@@ -22,12 +21,6 @@ public:
     ~chkModifyBill() override;
 
     void PrintOldModifiedBill();   // "&Print Bill"
-
-    // The archived bill of the stay as the layout reads it (the copy of the
-    // undo `undoNo`, 0: the latest): the first 33 bill columns, the name and
-    // city marked. False with the error box shown when the query fails or
-    // no line is left to print.
-    static bool ReadArchivedBill(qint64 stayKey, int option, bool withoutDisc, ReportData *data, qint64 undoNo = 0);
 
 protected:
     void stayLoaded(const BilledStay &stay) override;

@@ -16,22 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QList<qint64> BillGroups::excludedAccounts() const
-{
-    QList<qint64> out;
-    if (!tariff)
-        out << 0 << 5 << -1 << -2 << -3;
-    if (!phone)
-        out << 1;
-    if (!restaurant)
-        out << 2;
-    if (!laundry)
-        out << 3;
-    if (!others)
-        out << 4 << 6 << 7 << 8 << 9 << 10;
-    return out;
-}
-
 frmModifyBill::frmModifyBill(QWidget *parent)
     : BilledStayWindow(QStringLiteral("frmModifyBill"), QStringLiteral("Modify Bill Details"), BillSource::Posted, 6960,
                        4560, parent)
@@ -101,9 +85,6 @@ void frmModifyBill::UpdateCreditTo()
 void frmModifyBill::PrintModifiedBill()
 {
     const qint64 key = loadedStay();
-    ReportData read;
-    if (!ReadBillData(key, BillLines::All, m_chkWithoutDisc->isChecked(), &read))
-        return;
     // The group boxes choose the lines by their account.
     BillGroups groups;
     groups.tariff = m_chkTariff->isChecked();
@@ -111,21 +92,9 @@ void frmModifyBill::PrintModifiedBill()
     groups.restaurant = m_chkRest->isChecked();
     groups.laundry = m_chkLaundry->isChecked();
     groups.others = m_chkOthers->isChecked();
-    const ReportTable &all = read.table(1);
-    const int accode = all.fieldIndex(QStringLiteral("Accode"));
-    ReportTable chosen(all.name, all.fields);
-    for (const QVariantList &row : all.rows)
-        if (groups.prints(qint64(Val(row.value(accode).toString()))))
-            chosen.addRow(row);
-    if (chosen.rowCount() == 0) {
-        ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "),
-                     QStringLiteral("No bill line of the stay %1 is in the groups ticked: nothing to print.")
-                         .arg(key));
-        return;
-    }
     ReportData data;
-    data.setTable(1, chosen);
-    AddBillTotals(&data);
+    if (!ModifiedBillPrintData(key, groups, m_chkWithoutDisc->isChecked(), &data))
+        return;
     DocumentPrintOptions options;
     options.tag = QStringLiteral("Invoice1-") + QString::number(key);
     options.logLocation = 2;

@@ -12,19 +12,6 @@
 class BoundCombo;
 class QCheckBox;
 
-// The five group boxes of the print: which accounts each unticked box
-// leaves out. Accounts outside them (beyond -3 to 10) always print.
-struct BillGroups {
-    bool tariff = true;    // 0, 5 and the tax rows -1, -2, -3
-    bool phone = true;     // 1
-    bool restaurant = true; // 2
-    bool laundry = true;   // 3
-    bool others = true;    // 4, 6 to 10
-
-    QList<qint64> excludedAccounts() const;
-    bool prints(qint64 account) const { return !excludedAccounts().contains(account); }
-};
-
 class frmModifyBill : public BilledStayWindow {
     Q_OBJECT
 public:

@@ -7,9 +7,12 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
+#include "report/Report.h"
 #include "report/ReportData.h"
+#include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 
 #include <QSet>
@@ -210,21 +213,100 @@ private slots:
         // the advance 500: 1262.
         ReportData data;
         QVERIFY(ReadBillData(45, BillLines::All, false, &data));
-        AddBillTotals(&data);
+        AddBillTotals(&data, true);
         const ReportTable &t = data.table(1);
         const int line = t.fieldIndex("LineTotal"), total = t.fieldIndex("BillTotal"), net = t.fieldIndex("NetPayable");
         QCOMPARE(line, 37);
-        QCOMPARE(t.fields.size(), 40);
+        QCOMPARE(t.fields.size(), 44);
         QCOMPARE(t.value(0, line).toDouble(), 990.0);
         for (int r = 0; r < t.rowCount(); ++r) {
             QCOMPARE(t.value(r, total).toDouble(), 1762.0);
             QCOMPARE(t.value(r, net).toDouble(), 1262.0);
+            QCOMPARE(t.value(r, t.fieldIndex("Advance")).toDouble(), 500.0);
         }
-        // The tariff lines only: 990 + 300 + 42 = 1332; net 832.
+        // The tariff lines only: 990 + 300 + 42 = 1332, and no advance or
+        // net payable, which are the whole bill's.
         QVERIFY(ReadBillData(45, BillLines::Tariff, false, &data));
-        AddBillTotals(&data);
+        AddBillTotals(&data, false);
         QCOMPARE(data.table(1).value(0, 38).toDouble(), 1332.0);
-        QCOMPARE(data.table(1).value(0, 39).toDouble(), 832.0);
+        QVERIFY(data.table(1).value(0, 39).isNull());
+        QCOMPARE(data.table(1).value(0, data.table(1).fieldIndex("TotalCaption")).toString(),
+                 QString("Total of the lines shown"));
+    }
+
+    void printedFootAndHeading_data()
+    {
+        QTest::addColumn<int>("path");   // 0 check-out bill, 1 modified bill, 2 old modified bill
+        QTest::addColumn<int>("lines");  // BillLines; modified: 1 leaves out the telephone group
+        QTest::addColumn<bool>("withoutDisc");
+        QTest::addColumn<QString>("total");  // the total line as printed
+        QTest::addColumn<QString>("net");    // "": no advance and no net payable printed
+        // The bill: amounts 900, 300, 40, 1, 1, 120, 250, 60 = 1672, luxury
+        // tax 90: 1762; advance 500: net 1262.
+        const QString whole = "Total 1672.00 90.00 1762.00";
+        for (int path : {0, 1, 2}) {
+            const char *name[] = {"bill", "modified", "old"};
+            QTest::addRow("%s, all", name[path]) << path << int(BillLines::All) << false << whole << "1262.00";
+            // Before the discount the room line is 1000: 1772 + 90.
+            QTest::addRow("%s, w/o disc", name[path])
+                << path << int(BillLines::All) << true << "Total of the lines shown 1772.00 90.00 1862.00"
+                << "";
+        }
+        // Tariff: 900 + 300 + 42 with the luxury tax 90; the old bill's
+        // tariff is accounts 0 and 5 only: 1200 + 90.
+        QTest::newRow("bill, tariff") << 0 << int(BillLines::Tariff) << false
+                                      << "Total of the lines shown 1242.00 90.00 1332.00"
+                                      << "";
+        QTest::newRow("bill, others") << 0 << int(BillLines::Others) << false
+                                      << "Total of the lines shown 430.00 0.00 430.00"
+                                      << "";
+        QTest::newRow("old, tariff") << 2 << int(BillLines::Tariff) << false
+                                     << "Total of the lines shown 1200.00 90.00 1290.00"
+                                     << "";
+        QTest::newRow("old, others") << 2 << int(BillLines::Others) << false
+                                     << "Total of the lines shown 472.00 0.00 472.00"
+                                     << "";
+        // Without the telephone group: 1672 - 120.
+        QTest::newRow("modified, no phone")
+            << 1 << int(BillLines::Tariff) << false << "Total of the lines shown 1552.00 90.00 1642.00"
+            << "";
+    }
+    // Each print of the three windows through the shipped "Bill.rpt": the
+    // heading's room type is the stay's room group; "Advance" and "Net
+    // Payable" only on the whole bill as posted, else the total of the
+    // lines shown under a caption that says so.
+    void printedFootAndHeading()
+    {
+        QFETCH(int, path);
+        QFETCH(int, lines);
+        QFETCH(bool, withoutDisc);
+        QFETCH(QString, total);
+        QFETCH(QString, net);
+        exec("insert into DelCheckOut(coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,"
+             "account,amount,lt,UndoNo) select coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,"
+             "cdate,account,amount,lt,1 from checkout where regno = 45");
+        ReportData data;
+        if (path == 0) {
+            QVERIFY(CurrentBillPrintData(45, BillLines(lines), withoutDisc, &data));
+        } else if (path == 1) {
+            BillGroups groups;
+            groups.phone = lines == int(BillLines::All);
+            QVERIFY(ModifiedBillPrintData(45, groups, withoutDisc, &data));
+        } else {
+            QVERIFY(ArchivedBillPrintData(45, BillLines(lines), withoutDisc, 0, &data));
+        }
+        ReportLayout layout;
+        QString error;
+        QVERIFY2(layout.fromXml(reportDefaultLayoutXml("Bill.rpt"), &error), qPrintable(error));
+        Report report(layout);
+        report.setData(data);
+        QVERIFY2(report.warnings().isEmpty(), qPrintable(report.warnings().join(", ")));
+        const QStringList printed = printedLines(report);
+        const auto lineOf = [&](const QString &start) { return printedLine(printed, start); };
+        QVERIFY2(lineOf("Guest ").endsWith(" Type DELUXE"), qPrintable(printed.join('\n')));
+        QCOMPARE(lineOf("Total"), total);
+        QCOMPARE(lineOf("Advance"), net.isEmpty() ? QString() : QString("Advance 500.00"));
+        QCOMPARE(lineOf("Net Payable"), net.isEmpty() ? QString() : "Net Payable " + net);
     }
 
     // A stay whose party, company and room group have no rows still prints

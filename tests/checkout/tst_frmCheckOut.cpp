@@ -1080,11 +1080,17 @@ private slots:
         QTest::addColumn<bool>("withoutDisc");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("all") << 0 << false << QStringList{"900.00", "TELEPHONE"} << QStringList{"1000.00"};
-        QTest::newRow("tariff") << 1 << false << QStringList{"900.00"} << QStringList{"TELEPHONE"};
-        QTest::newRow("others") << 2 << false << QStringList{"TELEPHONE"} << QStringList{"900.00"};
+        // The bill: 900 + 900 + 75 = 1875, advance 50: net payable 1825.
+        QTest::newRow("all") << 0 << false << QStringList{"900.00", "TELEPHONE", "Advance", "Net Payable", "1825.00"}
+                             << QStringList{"1000.00", "Total of the lines shown"};
+        // A part of the bill: its lines' total, neither advance nor net.
+        QTest::newRow("tariff") << 1 << false << QStringList{"900.00", "Total of the lines shown", "1800.00"}
+                                << QStringList{"TELEPHONE", "Advance", "Net Payable"};
+        QTest::newRow("others") << 2 << false << QStringList{"TELEPHONE", "Total of the lines shown"}
+                                << QStringList{"900.00", "Advance", "Net Payable"};
         // 10 % off: the posted 900 prints as 1000.
-        QTest::newRow("w/o disc") << 1 << true << QStringList{"1000.00"} << QStringList{"900.00"};
+        QTest::newRow("w/o disc") << 1 << true << QStringList{"1000.00", "Total of the lines shown", "2000.00"}
+                                  << QStringList{"900.00", "Advance", "Net Payable"};
     }
 
     // A reprint after "Guest already Checked-Out..": the line choice and

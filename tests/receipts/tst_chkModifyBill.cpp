@@ -13,18 +13,19 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "output/frmPrint.h"
-#include "receipts/chkModifyBill.h"
 #include "receipts/ReceiptWindows.h"
+#include "receipts/chkModifyBill.h"
 #include "report/Report.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
+#include "shell/WindowRegistry.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMenu.h"
-#include "shell/WindowRegistry.h"
 #include "ui/BoundCombo.h"
 
 #include <QCheckBox>
@@ -155,17 +156,27 @@ private slots:
         QTest::addColumn<int>("option");
         QTest::addColumn<bool>("withoutDisc");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("all") << 0 << false
-                             << QStringList{"ROOM=900", "BED=200", "STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120",
-                                            "REST=300"};
-        QTest::newRow("tariff: room and bed only") << 1 << false << QStringList{"ROOM=900", "BED=200"};
+        QTest::addColumn<QString>("total");  // the footer's total line
+        QTest::addColumn<QString>("net");    // "Net Payable" ("" when not printed)
+        // The copy: 900 + 200 + 80 + 1.6 + 0.8 + 120 + 300 = 1602.40, no
+        // advance.
+        QTest::newRow("all") << 0 << false << QStringList{"ROOM=900",  "BED=200",   "STAX=80", "ECESS=1.6",
+                                                          "HCESS=0.8", "PHONE=120", "REST=300"}
+                             << "Total 1602.40 0.00 1602.40"
+                             << "1602.40";
+        QTest::newRow("tariff: room and bed only")
+            << 1 << false << QStringList{"ROOM=900", "BED=200"} << "Total of the lines shown 1100.00 0.00 1100.00"
+            << "";
         QTest::newRow("others: the tax rows too")
-            << 2 << false << QStringList{"STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120", "REST=300"};
+            << 2 << false << QStringList{"STAX=80", "ECESS=1.6", "HCESS=0.8", "PHONE=120", "REST=300"}
+            << "Total of the lines shown 502.40 0.00 502.40"
+            << "";
         // 20 % off: the room line grossed up, 900 × 100 / 80 = 1125; the
         // extra bed as charged (it once printed 250, never charged).
-        QTest::newRow("w/o disc") << 0 << true
-                                  << QStringList{"ROOM=1125", "BED=200", "STAX=80", "ECESS=1.6", "HCESS=0.8",
-                                                 "PHONE=120", "REST=300"};
+        QTest::newRow("w/o disc") << 0 << true << QStringList{"ROOM=1125", "BED=200",   "STAX=80", "ECESS=1.6",
+                                                              "HCESS=0.8", "PHONE=120", "REST=300"}
+                                  << "Total of the lines shown 1827.40 0.00 1827.40"
+                                  << "";
     }
     // The latest copy only, by the option; the name and city marked.
     void optionEndings()
@@ -173,6 +184,8 @@ private slots:
         QFETCH(int, option);
         QFETCH(bool, withoutDisc);
         QFETCH(QStringList, lines);
+        QFETCH(QString, total);
+        QFETCH(QString, net);
         login();
         chkModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
@@ -184,11 +197,20 @@ private slots:
         QCOMPARE(frmPrintInstance()->Tag, QString());
         QCOMPARE(shownLines(), lines);
         const ReportTable &t = shown();
-        // The 33 old-bill columns and the three sums the bill layout prints.
-        QCOMPARE(t.fields.size(), 36);
+        // The 37 bill columns, as every bill print gives them, and the sums
+        // and captions the bill layout prints.
+        QCOMPARE(t.fields.size(), 44);
         QCOMPARE(t.value(0, 20).toString(), QString("Asha***(MODIFIED)***"));
         QCOMPARE(t.value(0, 22).toString(), QString("Pune**12/03 15:45**"));
         QCOMPARE(t.value(0, 14).toString(), QString("ACME"));
+        // As printed: the room type is the stay's room group; the advance
+        // and the net payable only on the whole bill.
+        const QStringList printed = printedLines(*frmPrintInstance()->report());
+        const auto lineOf = [&](const QString &start) { return printedLine(printed, start); };
+        QCOMPARE(lineOf("Guest "), QString("Guest Asha***(MODIFIED)*** Type DELUXE"));
+        QCOMPARE(lineOf("Total"), total);
+        QCOMPARE(lineOf("Advance"), net.isEmpty() ? QString() : QString("Advance 0.00"));
+        QCOMPARE(lineOf("Net Payable"), net.isEmpty() ? QString() : "Net Payable " + net);
     }
 
     // Undone twice: "Undo No." lists the copies newest first, the latest

@@ -13,19 +13,20 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "output/frmPrint.h"
-#include "receipts/frmModifyBill.h"
 #include "receipts/ReceiptWindows.h"
+#include "receipts/frmModifyBill.h"
 #include "report/Report.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
+#include "shell/WindowRegistry.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMenu.h"
-#include "shell/WindowRegistry.h"
 #include "ui/BoundCombo.h"
 
 #include <QCheckBox>
@@ -231,6 +232,15 @@ private slots:
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('|')));
         QCOMPARE(frmPrintInstance()->Tag, QString("Invoice1-45"));
         QCOMPARE(shownAccounts(), accounts);
+        // As printed: the room type is the stay's room group; with every
+        // group the bill's net payable (800 + 200 + 80 + 1.6 + 0.8 + 120 +
+        // 300 + 70 + 40 + 30 + 15 = 1657.40, no advance), else only the
+        // total of the lines shown.
+        const QStringList printed = printedLines(*frmPrintInstance()->report());
+        const auto lineOf = [&](const QString &start) { return printedLine(printed, start); };
+        QCOMPARE(lineOf("Guest "), QString("Guest Asha Type DELUXE"));
+        QCOMPARE(lineOf("Net Payable"), unticked.isEmpty() ? QString("Net Payable 1657.40") : QString());
+        QCOMPARE(lineOf("Total of the lines shown").isEmpty(), unticked.isEmpty());
     }
 
     // No line left: the error box; nothing printed, counted or logged.
