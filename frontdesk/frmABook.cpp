@@ -46,6 +46,7 @@ EntryFormParams frmABook::parameters()
     p.windowName = QStringLiteral("frmABook");
     p.caption = QStringLiteral("Advance Booking Entries");
     p.heading = QStringLiteral("Advance Booking Entries");
+    p.rowName = QStringLiteral("The booking");
     p.query = QStringLiteral("select * from abook where status is null or status='' Order by cincode ");
     p.codeColumn = QStringLiteral("CInCode");
     p.codeBox = kCode;
@@ -226,6 +227,15 @@ void frmABook::afterMove()
     m_shownTexts.clear();
     for (int i = 0; i <= kDepTime; ++i)
         m_shownTexts << (txtFields(i) ? txtFields(i)->text() : QString());
+}
+
+void frmABook::rowReadAgain()
+{
+    followStoredValue(m_cmbRG, "Rgroup", &m_shownRG);
+    followStoredValue(m_cmbCust, "customer", &m_shownCust);
+    for (int i = 0; i < m_shownTexts.size(); ++i)
+        if (txtFields(i) && !boxChanged(i))
+            m_shownTexts[i] = txtFields(i)->text();
 }
 
 bool frmABook::checkTypedValues()

@@ -618,6 +618,8 @@ void frmCheckIn::Edit()
     m_editShown.clear();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         m_editShown.insert(it.key(), it.value()->text());
+    m_editParty = m_cmbCust->boundValue();
+    m_asRead = RowsAsRead::currentRow(*adoPrimaryRS);
     mbEditFlag = true;
     m_lblStatus->setText(QStringLiteral("Edit record"));
     SetButtons(false);
@@ -646,10 +648,12 @@ void frmCheckIn::Delete()
     if (!conn)
         return;
     const int position = adoPrimaryRS->absolutePosition();
-    const StoreResult result =
-        StayStore(*conn).deleteStay(shownKey(), m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
+    const StoreResult result = StayStore(*conn).deleteStay(shownKey(), RowsAsRead::currentRow(*adoPrimaryRS),
+                                                           m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
     if (!result.ok) {
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtChange();
         return;
     }
     if (!adoPrimaryRS->requery())
@@ -915,11 +919,13 @@ bool frmCheckIn::Update()
                                   Msg::YesNo)
                               == Msg::Yes;
         }
-        result = store.editStay(stay, moveCharges);
+        result = store.editStay(stay, m_asRead, moveCharges);
     }
     if (!result.ok) {
         // Nothing was written; the entry stays as typed.
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtChange();
         return false;
     }
     mbAddNewFlag = false;
@@ -942,6 +948,41 @@ bool frmCheckIn::Update()
     if (!result.warning.isEmpty())
         ShowErrorBox(result.warning);
     return true;
+}
+
+void frmCheckIn::lookAtChange()
+{
+    if (!hasCurrent())
+        return;
+    if (!adoPrimaryRS->refreshCurrent()) {
+        if (adoPrimaryRS->lastError().isError())
+            ShowErrorBox(adoPrimaryRS->lastError().description);
+        return;
+    }
+    if (!mbEditFlag) {
+        showCurrent();
+        return;
+    }
+    // A box, room or party the user left alone takes the stored value; the
+    // room the stay is in now is the one a save moves it from.
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+        if (it.value()->text() != m_editShown.value(it.key()))
+            continue;
+        const QString text = StayColumnText(*adoPrimaryRS, m_columns.value(it.key()));
+        it.value()->setText(text);
+        m_editShown.insert(it.key(), text);
+    }
+    const qint64 room = adoPrimaryRS->value(QStringLiteral("roomno")).toLongLong();
+    if (m_cmbRoom->boundValue().toLongLong() == miOldRoom) {
+        m_cmbRoom->setBoundValue(room);
+        m_pricedRoom = room;
+    }
+    miOldRoom = room;
+    const QVariant party = adoPrimaryRS->value(QStringLiteral("customer"));
+    if (BoundCombo::sameValue(m_cmbCust->boundValue(), m_editParty))
+        m_cmbCust->setBoundValue(party);
+    m_editParty = party;
+    m_asRead = RowsAsRead::currentRow(*adoPrimaryRS);
 }
 
 // ---- tariff, reference, photo ----

@@ -9,6 +9,8 @@
 // The photo box and the scans are the window's ScanPanel; the save refuses
 // while scans are pending and moves a new stay's composite to its number.
 
+#include "db/RowsAsRead.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -83,6 +85,10 @@ private:
     void guestLookup();
     void quietGuestAddition();
     bool checkEntry(bool personsReported);
+    // After a save or delete refused because another terminal changed the
+    // stay: the stay is read again; what the user left alone shows it as it
+    // is now, the typing stays, and the next save goes over it.
+    void lookAtChange();
     void collect(StayValues *stay) const;
     // Whether an edit changed the room, the persons or the discount (the
     // price is then worked out again).
@@ -113,6 +119,8 @@ private:
     int mvBookMark = 0;          // the stay shown when Add or Carry started
     qint64 miOldRoom = 0;        // the room when Edit started
     QHash<int, QString> m_editShown;  // the boxes' texts when Edit started
+    QVariant m_editParty;             // "Credit To" when Edit started
+    RowsAsRead m_asRead;              // the stay as read when Edit started
     qint64 m_pricedRoom = 0;          // while editing: the room the price is for
     bool m_syncingDate = false;
     bool m_activated = false;

@@ -506,10 +506,12 @@ bool frmCheckInAdv::Update()
     stay.eb = Val(m_boxes.value(12)->text());
 
     StayStore store(*conn);
-    const StoreResult result = store.addStayFromBooking(stay, m_bookingCode);
+    const StoreResult result = store.addStayFromBooking(stay, m_bookingCode, m_booking);
     if (!result.ok) {
         // Nothing was written; the entry stays as typed.
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtBooking();
         return false;
     }
     m_adding = false;
@@ -555,25 +557,69 @@ void frmCheckInAdv::bookingLookup()
     }
     rs->moveFirst();
     m_bookingFound = true;
+    m_booking = RowsAsRead::currentRow(*rs);
     m_bookingCode = rs->value(QStringLiteral("CInCode")).toLongLong();
     m_bookingRegNo = rs->value(QStringLiteral("RegNo")).toString();
-    m_cmbCust->setBoundValue(rs->value(QStringLiteral("customer")));
-    m_boxes.value(13)->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("Coutdate")))));
-    m_boxes.value(14)->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("CoutTime")))));
-    const QVariant persons = rs->value(QStringLiteral("persons"));
-    m_boxes.value(9)->setText(persons.isNull() ? QStringLiteral("0") : NumText(persons.toDouble()));
-    const struct {
-        int box;
-        const char *column;
-    } texts[] = {{4, "cname"}, {5, "cadd"}, {6, "ccity"}, {8, "Remark"}};
-    for (const auto &t : texts) {
-        const QVariant v = rs->value(QString::fromLatin1(t.column));
-        m_boxes.value(t.box)->setText(v.isNull() ? QString() : v.toString());
-    }
-    runTariff(int(TariffTrigger::Persons));
+    showBooking(m_booking, nullptr);
     m_cmdUpdate->show();
     m_cmbCust->setFocus();
     m_typed = false;
+}
+
+namespace {
+
+// What the check-in takes over from a booking, as the boxes show it: by box
+// index, and the party.
+QHash<int, QString> bookingTexts(const RowsAsRead &b)
+{
+    const QVariant persons = b.value(QStringLiteral("persons"));
+    QHash<int, QString> texts{{13, FormatDate(Connection::toDate(b.value(QStringLiteral("Coutdate"))))},
+                              {14, FormatTime(Connection::toTime(b.value(QStringLiteral("CoutTime"))))},
+                              {9, persons.isNull() ? QStringLiteral("0") : NumText(persons.toDouble())}};
+    const struct {
+        int box;
+        const char *column;
+    } columns[] = {{4, "cname"}, {5, "cadd"}, {6, "ccity"}, {8, "Remark"}};
+    for (const auto &c : columns)
+        texts.insert(c.box, b.value(QString::fromLatin1(c.column)).toString());
+    return texts;
+}
+
+}  // namespace
+
+void frmCheckInAdv::showBooking(const RowsAsRead &booking, const RowsAsRead *before)
+{
+    const QHash<int, QString> fresh = bookingTexts(booking);
+    const QHash<int, QString> old = before ? bookingTexts(*before) : QHash<int, QString>();
+    const QVariant oldParty = before ? before->value(QStringLiteral("customer")) : QVariant();
+    if (!before || BoundCombo::sameValue(m_cmbCust->boundValue(), oldParty))
+        m_cmbCust->setBoundValue(booking.value(QStringLiteral("customer")));
+    bool persons = false;
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        QLineEdit *box = m_boxes.value(it.key());
+        if (before && box->text() != old.value(it.key()))
+            continue;
+        persons = persons || (it.key() == 9 && box->text() != it.value());
+        box->setText(it.value());
+    }
+    if (!before || persons)
+        runTariff(int(TariffTrigger::Persons));
+}
+
+void frmCheckInAdv::lookAtBooking()
+{
+    Connection *conn = app().gConn.get();
+    RowsAsRead now;
+    DbError e;
+    if (!conn
+        || !RowsAsRead::readRow(*conn, QStringLiteral("abook"), QStringLiteral("CInCode"), m_bookingCode, &now, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (now.isEmpty())
+        return;
+    showBooking(now, &m_booking);
+    m_booking = now;
 }
 
 void frmCheckInAdv::debtorLookup()

@@ -13,6 +13,7 @@ EntryFormParams frmCustomer::parameters()
     p.windowName = QStringLiteral("frmCustomer");
     p.caption = QStringLiteral("Debtor Master");
     p.heading = QStringLiteral("Debtor Master");
+    p.rowName = QStringLiteral("The debtor");
     p.query = QStringLiteral("select * from customer Order by Cucode");
     p.codeColumn = QStringLiteral("Cucode");
     p.codeBox = 0;

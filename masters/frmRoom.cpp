@@ -27,6 +27,7 @@ EntryFormParams frmRoom::parameters()
     p.windowName = QStringLiteral("frmRoom");
     p.caption = QStringLiteral("Room Master");
     p.heading = QStringLiteral("Room Master");
+    p.rowName = QStringLiteral("The room");
     p.query = QStringLiteral("select * from roommast Order by Rocode");
     p.codeColumn = QStringLiteral("Rocode");
     p.codeBox = 0;
@@ -112,7 +113,7 @@ void frmRoom::fillTax(int tariffBox)
 {
     // Browsing never recomputes a tax: only typing (or the window setting a
     // tariff) while adding or editing does.
-    if (atRest())
+    if (atRest() || showingStoredRow())
         return;
     QLineEdit *tariffEdit = txtFields(tariffBox);
     QLineEdit *taxEdit = txtFields(tariffBox == kRate1Box ? kLt1Box : kLt2Box);
@@ -143,9 +144,12 @@ QVariant frmRoom::rowGroup() const
 
 void frmRoom::afterMove()
 {
+    m_shownGroup = rowGroup();
     if (m_cmbRG)
-        m_cmbRG->setBoundValue(rowGroup());
+        m_cmbRG->setBoundValue(m_shownGroup);
 }
+
+void frmRoom::rowReadAgain() { followStoredValue(m_cmbRG, "Rgroup", &m_shownGroup); }
 
 bool frmRoom::validate()
 {

@@ -48,6 +48,7 @@ EntryFormParams frmTrChange::parameters()
     p.windowName = QStringLiteral("frmTrChange");
     p.caption = QStringLiteral("Tariff Change");
     p.heading = QStringLiteral("Tariff Change");
+    p.rowName = QStringLiteral("The tariff change");
     p.query = TariffChange::listQuery();
     p.focusBox = kDate;
     p.width = 5760;
@@ -133,7 +134,7 @@ void frmTrChange::buildExtras()
     // from the stay when a room is chosen).
     for (int box : {kTariff, kPersons})
         connect(txtFields(box), &QLineEdit::textChanged, this, [this] {
-            if (!m_showing && !atRest())
+            if (!m_showing && !atRest() && !showingStoredRow())
                 guarded([this] { computeTax(); });
         });
 }
@@ -168,6 +169,13 @@ void frmTrChange::afterMove()
     if (adding)
         txtFields(kDate)->setText(FormatDate(today()));
     m_showing = false;
+}
+
+void frmTrChange::rowReadAgain()
+{
+    // A stay the user left alone is shown as the change now names it.
+    if (!boxChanged(kRegCode))
+        afterMove();
 }
 
 void frmTrChange::roomLookup()
@@ -298,6 +306,22 @@ bool frmTrChange::writeBoxesToRow()
             return false;
         }
     return true;
+}
+
+bool frmTrChange::checkBeforeDelete(QString *refusal)
+{
+    // The change's stay is taken while still open, so a check-out at another
+    // terminal waits for the delete or refuses it.
+    RecordSet *rs = adoPrimaryRS();
+    bool open = false;
+    DbError e;
+    if (!Charges::ClaimOpenStay(*connection(), rs->value(QStringLiteral("RegNo")).toLongLong(), &open, &e)) {
+        *refusal = e.description;
+        return false;
+    }
+    if (!open)
+        *refusal = Charges::closedMessage();
+    return open;
 }
 
 bool frmTrChange::deleteAllowed()

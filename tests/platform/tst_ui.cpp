@@ -1,6 +1,7 @@
 // Twips placement, colour values, the window's key preview and the focus guard.
 
 #include "ui/BoundCombo.h"
+#include "ui/ElidedBox.h"
 #include "ui/FocusGuard.h"
 #include "ui/KeyPreview.h"
 #include "ui/NumberBox.h"
@@ -740,6 +741,53 @@ private slots:
         QVERIFY(gone.isNull());
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), after);
+    }
+
+    // A box too narrow for its path shows the path's start and its file
+    // name with the middle elided, and paints just that; the whole path is
+    // its text and its tooltip, and shows again once the user is in the box.
+    void pathElidedInTheMiddle()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *path = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(path);
+        layout->addWidget(other);
+        path->setFixedWidth(240);
+        elideInMiddle(path);
+        const QString longPath =
+            QStringLiteral("/home/clerk/") + QStringLiteral("a-folder-with-a-long-name/").repeated(8) + "Default.skn";
+        path->setText(longPath);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+
+        const QString shown = shownText(path);
+        QVERIFY2(shown.startsWith("/home/") && shown.endsWith("Default.skn") && shown.contains(QChar(0x2026)),
+                 qPrintable(shown));
+        QVERIFY(path->fontMetrics().horizontalAdvance(shown) < path->width() - 4);
+        QCOMPARE(path->text(), longPath);
+        QCOMPARE(path->toolTip(), longPath);
+        // Painted as a plain box holding the shortened text is.
+        QLineEdit plain(shown);
+        plain.setFixedSize(path->size());
+        plain.setCursorPosition(0);
+        QCOMPARE(path->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        // In the box the whole path is there to be edited.
+        path->setFocus();
+        QCOMPARE(shownText(path), longPath);
+        QTest::keyClick(path, Qt::Key_End);
+        QTest::keyClick(path, Qt::Key_Backspace);
+        QCOMPARE(path->text(), longPath.chopped(1));
+
+        // A path that fits is shown whole; the tooltip follows the text.
+        other->setFocus();
+        path->setText(QStringLiteral("/srv/Sand.skn"));
+        QCOMPARE(shownText(path), QString("/srv/Sand.skn"));
+        QCOMPARE(path->toolTip(), QString("/srv/Sand.skn"));
     }
 };
 
