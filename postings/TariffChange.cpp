@@ -41,12 +41,17 @@ bool StayOf(Connection &connection, qint64 stayKey, Stay *stay, DbError *error)
     return true;
 }
 
+NumberRule PersonsRule()
+{
+    return NumberRule::of(NumberKind::Count).from(1);
+}
+
 bool LuxuryTaxText(Connection &connection, const QString &tariffText, const QString &personsText,
                    QString *taxText)
 {
-    const double tariff = Val(tariffText);
-    const double persons = Val(personsText);
-    if (persons == 0)
+    double tariff = 0, persons = 0;
+    if (!NumberValue(tariffText, NumberRule::of(NumberKind::Rate), &tariff) ||
+        !NumberValue(personsText, PersonsRule(), &persons))
         return false;
     const LuxuryTaxSlab slab = LuxuryTaxSlabFor(connection, tariff / persons);
     if (!slab.ok)

@@ -4,6 +4,7 @@
 // luxury tax of a typed tariff, and the checks before a change is written.
 
 #include "db/DbError.h"
+#include "money/NumberRule.h"
 
 #include <QDate>
 #include <QString>
@@ -31,11 +32,16 @@ struct Stay {
 // False only on a database error.
 bool StayOf(Connection &connection, qint64 stayKey, Stay *stay, DbError *error = nullptr);
 
+// A change's persons: a whole number from 1, as at check-in (the tariff a
+// person finds the luxury-tax slab).
+NumberRule PersonsRule();
+
 // The luxury tax of a change from the Tariff and Persons texts: the slab of
 // tariff / persons (LuxuryTaxSlabFor, bounds inclusive) gives the percent,
 // which applies to the whole tariff (LuxuryTaxAmount, a half to the even
-// digit); no slab gives "0". Persons reading 0, or a failed lookup, give no
-// value (false): the L. Tax box stays as it was.
+// digit); no slab gives "0". A tariff that is no rate, persons that are not
+// PersonsRule's, or a failed lookup give no value (false): the tax of such
+// a change is unknown, so the L. Tax box is cleared.
 bool LuxuryTaxText(Connection &connection, const QString &tariffText, const QString &personsText,
                    QString *taxText);
 

@@ -12,6 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 #include "ui/BoundCombo.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -60,7 +61,9 @@ EntryFormParams frmTrChange::parameters()
     // Room No. (cmbRoom) and Check-In Dt. (Text2) stand on the line at 1230.
     EntryField regCode = numberBox(kRegCode, "RegNo", "Reg Code", kLeft2, kLabel2, 840);
     // Guest Name (Text1) stands on the line at 1620.
-    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010).asNumber(NumberKind::Count);
+    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010)
+                                    .asNumber(TariffChange::PersonsRule())
+                                    .asRequired();
     const EntryField eBed = numberBox(kEBed, "newebed", "E.Bed", kLeft2, kLabel2, 2010).asNumber(NumberKind::Rate);
     const EntryField tariff = numberBox(kTariff, "newtariff", "Tariff", kLeft1, 120, 2400).asNumber(NumberKind::Rate);
     const EntryField lTax = numberBox(kLTax, "newltax", "L. Tax", kLeft2, kLabel2, 2400).asNumber(NumberKind::Rate);
@@ -202,9 +205,12 @@ void frmTrChange::computeTax()
 {
     if (!app().gConn)
         return;
+    // A tax that cannot be worked out for what is shown is no tax: the box
+    // is cleared, and the save refuses it empty.
     QString tax;
-    if (TariffChange::LuxuryTaxText(*app().gConn, txtFields(kTariff)->text(), txtFields(kPersons)->text(), &tax))
-        txtFields(kLTax)->setText(tax);
+    if (!TariffChange::LuxuryTaxText(*app().gConn, txtFields(kTariff)->text(), txtFields(kPersons)->text(), &tax))
+        tax.clear();
+    txtFields(kLTax)->setText(tax);
 }
 
 bool frmTrChange::stayStillOpen(qint64 stayKey)
@@ -243,6 +249,16 @@ bool frmTrChange::validate()
     const QString tariffRefusal = TariffChange::TariffRefusal(txtFields(kTariff)->text());
     if (!tariffRefusal.isEmpty())
         return refuse(tariffRefusal, txtFields(kTariff));
+    // Persons divide the tariff for the tax: a stored change holding none is
+    // corrected before it is saved again.
+    const QString personsRefusal = NumberBoxRefusal(txtFields(kPersons));
+    if (!personsRefusal.isEmpty())
+        return refuse(personsRefusal, txtFields(kPersons));
+    // A tax cleared because it could not be worked out is not saved as none.
+    const QString taxRefusal =
+        NumberRefusal(txtFields(kLTax)->text(), *numberRule(txtFields(kLTax)), QStringLiteral("L. Tax"), false);
+    if (!taxRefusal.isEmpty())
+        return refuse(taxRefusal, txtFields(kLTax));
     return true;
 }
 

@@ -45,7 +45,8 @@ private slots:
 
     // The slab is looked up with the tariff per person and its percent
     // applies to the whole tariff, a half to the even digit; no slab gives
-    // "0"; persons 0 gives no value.
+    // "0"; a tariff that is no rate, or persons that are no whole number
+    // from 1, give no value.
     void luxuryTax_data()
     {
         QTest::addColumn<QString>("tariff");
@@ -60,10 +61,14 @@ private slots:
         QTest::newRow("200.245 to the even 4") << "2002.45" << "2" << true << "200.24";
         QTest::newRow("200.255 to the even 6") << "2002.55" << "2" << true << "200.26";
         QTest::newRow("three persons, 5 % slab") << "7500" << "3" << true << "375";
-        QTest::newRow("empty tariff") << "" << "2" << true << "0";
+        QTest::newRow("empty tariff") << "" << "2" << false << "";
+        QTest::newRow("tariff nan") << "nan" << "2" << false << "";
+        QTest::newRow("tariff 1e308") << "1e308" << "2" << false << "";
         QTest::newRow("persons 0") << "3000" << "0" << false << "";
         QTest::newRow("persons empty") << "3000" << "" << false << "";
         QTest::newRow("persons 0.0") << "3000" << "0.0" << false << "";
+        QTest::newRow("persons 2.5") << "3000" << "2.5" << false << "";
+        QTest::newRow("persons -2") << "3000" << "-2" << false << "";
     }
     void luxuryTax()
     {
