@@ -60,6 +60,7 @@ protected:
     bool checkBeforeWrite(QString *error) override;
     void deleteConfirmed() override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
 

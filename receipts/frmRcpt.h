@@ -41,6 +41,7 @@ protected:
     bool deleteAllowed() override;
     void deleteConfirmed() override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
 
@@ -53,7 +54,7 @@ private:
     void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
-    ReceiptStore::Receipt receiptOfRow() const;
+    ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;
