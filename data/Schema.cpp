@@ -151,11 +151,15 @@ Table withPlainKey(Table t, const QString &newName)
 // The undone bills: the bill lines' columns in their order with the copied
 // coutcode, then UndoNo, the number of the undo that archived them (one
 // number for every line of one undo), so that the copies of a stay undone
-// more than once can be told apart.
+// more than once can be told apart, and LastDayPct, the percentage the
+// bill's last room day was billed at, worked out when it was undone (Null
+// where it cannot be, and on copies archived before it was kept), so that
+// the next check-out offers it whatever tariff is in force by then.
 Table archiveOfCheckout()
 {
     Table t = withPlainKey(checkoutTable(), QStringLiteral("DelCheckOut"));
     t.columns.push_back(integer("UndoNo"));
+    t.columns.push_back(dbl("LastDayPct"));
     return t;
 }
 
@@ -829,8 +833,9 @@ namespace {
 struct SchemaGaps {
     std::vector<Table> tables;
     bool ledgerWithoutItemKey = false;
+    bool archiveWithoutLastDay = false;
     std::vector<View> views;
-    bool any() const { return !tables.empty() || ledgerWithoutItemKey || !views.empty(); }
+    bool any() const { return !tables.empty() || ledgerWithoutItemKey || archiveWithoutLastDay || !views.empty(); }
 };
 
 // The definitions the views were made from, by name in lower case.
@@ -872,6 +877,13 @@ bool findSchemaGaps(Connection &conn, SchemaGaps *gaps, QString *error)
             if (c.name.compare(QLatin1String("ItemKey"), Qt::CaseInsensitive) == 0)
                 gaps->ledgerWithoutItemKey = false;
     }
+    if (present.contains(QStringLiteral("delcheckout"))) {
+        conn.dialect().forgetColumns();
+        gaps->archiveWithoutLastDay = true;
+        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("DelCheckOut")))
+            if (c.name.compare(QLatin1String("LastDayPct"), Qt::CaseInsensitive) == 0)
+                gaps->archiveWithoutLastDay = false;
+    }
     const SqlEngine engine = conn.driverKind();
     for (const View &v : companyViewDefs()) {
         const QString made = views.value(v.name.toLower());
@@ -899,6 +911,9 @@ QStringList upgradeStatements(const SchemaGaps &gaps, SqlEngine e)
     if (gaps.ledgerWithoutItemKey)
         out << QStringLiteral("ALTER TABLE CollectLog ADD COLUMN ") + columnSql(keyText("ItemKey"), e, false, false)
             << QStringLiteral("DROP INDEX IF EXISTS ") + indexName(oldCollectLogKey()) << createIndexSql(collectLogKey());
+    // Undone bills archived before the last day's percentage was kept: Null.
+    if (gaps.archiveWithoutLastDay)
+        out << QStringLiteral("ALTER TABLE DelCheckOut ADD COLUMN ") + columnSql(dbl("LastDayPct"), e, false, false);
     for (const View &v : gaps.views)
         out << createViewStatements(v, e, true);
     return out;
