@@ -426,6 +426,14 @@ void frmRcpt1::billChanged()
 
 void frmRcpt1::AddLine()
 {
+    // A line of 0.00 allocates nothing.
+    const double amount = RoundPaisa(Val(m_txtDueAmount->text()));
+    if (amount == 0) {
+        msg(QStringLiteral("Bill No. %1: a line of %2 settles nothing. Give the amount to allocate in Due Amount.")
+                .arg(txtFields(kBill)->text(), FormatMoney(amount, MoneyMask::Amount)));
+        m_txtDueAmount->setFocus();
+        return;
+    }
     appendLine(QVariant(), txtFields(kRef)->text().toLongLong(), frmRcpt::WholeNumber(txtFields(kBill)->text()),
                m_txtRegNo->text().toLongLong(), Val(m_txtDueAmount->text()));
     CalcTotal();
@@ -526,6 +534,7 @@ void frmRcpt1::Save()
         txtFields(kRef)->setText(QString::number(r.rcode));
         m_grid->setRowCount(0);
         CalcTotal();
+        partyChanged();   // the bills still due
         msg(QStringLiteral("Bill Update Successfull .."));
         m_cmdPrint->setFocus();
         return;
@@ -551,6 +560,7 @@ void frmRcpt1::Save()
     txtFields(kRef)->setText(QString::number(n));
     m_grid->setRowCount(0);
     CalcTotal();
+    partyChanged();
     msg(QStringLiteral("Bill Update Successfull .."));
 }
 
@@ -578,6 +588,7 @@ void frmRcpt1::RemoveLine()
     }
     m_grid->removeRow(row);
     CalcTotal();
+    partyChanged();
     msg(QStringLiteral("Record Successfully Deleted .."));
 }
 
@@ -603,6 +614,7 @@ void frmRcpt1::DeleteReceipt()
     msg(QStringLiteral("Bill Successfully Deleted"));
     m_grid->setRowCount(0);
     CalcTotal();
+    partyChanged();
 }
 
 void frmRcpt1::Print()
