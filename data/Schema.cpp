@@ -96,8 +96,8 @@ Table checkoutTable()
 // The ledger of the call and restaurant collections: one row per call
 // ('CALL', the exchange file's canonical path, OC_Code, ItemKey '') or
 // restaurant bill ('BILL', the connection string as configured, BillNo, and
-// in ItemKey the bill's date and table, since a restaurant may start its
-// numbering again) ever taken. A collection writes an item only when its
+// in ItemKey the bill's date, time and table, since a restaurant may start
+// its numbering again) ever taken. A collection writes an item only when its
 // ledger insert, in the same transaction, added the row; so nothing is
 // posted twice, whether a run failed after its commit, two terminals collect
 // at once, a collected charge was deleted since or the same file is named by
@@ -129,11 +129,30 @@ Table tallyPostTable()
 }
 
 // The Pellan export's batches on the company's side: the bill lines each
-// export took, by the batch number it also writes into the Pellan database.
-// A line is in one batch only.
+// export took, by the batch number and the batch's identity (a random id),
+// both of which it also writes into the Pellan database. Several companies
+// may share one Pellan database, so the identity, not the number, tells a
+// batch as this company's own. A line is in one batch only; batches made
+// before the identity was kept have none.
 Table pellanBatchTable()
 {
-    return {QStringLiteral("PellanBatch"), {integer("BatchNo"), integer("coutcode")}, {}};
+    return {QStringLiteral("PellanBatch"), {integer("BatchNo"), text("BatchId", 40), integer("coutcode")}, {}};
+}
+
+// Columns added to a table since the table was first made: a database made
+// before has them added, empty, when the company is opened.
+struct AddedColumn {
+    QString table;
+    Column column;
+};
+
+const std::vector<AddedColumn> &addedColumns()
+{
+    static const std::vector<AddedColumn> columns = {
+        {QStringLiteral("PellanBatch"), text("BatchId", 40)},
+        {QStringLiteral("DelCheckOut"), dbl("LastDayPct")},
+    };
+    return columns;
 }
 
 const std::vector<Index> &exportIndexes();
@@ -832,11 +851,19 @@ namespace {
 // ledger's ItemKey, views missing or made from another definition.
 struct SchemaGaps {
     std::vector<Table> tables;
+    std::vector<AddedColumn> columns;
     bool ledgerWithoutItemKey = false;
-    bool archiveWithoutLastDay = false;
     std::vector<View> views;
-    bool any() const { return !tables.empty() || ledgerWithoutItemKey || archiveWithoutLastDay || !views.empty(); }
+    bool any() const { return !tables.empty() || !columns.empty() || ledgerWithoutItemKey || !views.empty(); }
 };
+
+bool hasColumn(Connection &conn, const QString &table, const QString &column)
+{
+    for (const ColumnInfo &c : conn.dialect().columns(conn.database(), table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 // The definitions the views were made from, by name in lower case.
 bool viewDefinitions(Connection &conn, QHash<QString, QString> *definitions, DbError *error)
@@ -870,20 +897,12 @@ bool findSchemaGaps(Connection &conn, SchemaGaps *gaps, QString *error)
     for (const Table &t : companyTableDefs())
         if (!present.contains(t.name.toLower()))
             gaps->tables.push_back(t);
-    if (present.contains(QStringLiteral("collectlog"))) {
-        conn.dialect().forgetColumns();
-        gaps->ledgerWithoutItemKey = true;
-        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("CollectLog")))
-            if (c.name.compare(QLatin1String("ItemKey"), Qt::CaseInsensitive) == 0)
-                gaps->ledgerWithoutItemKey = false;
-    }
-    if (present.contains(QStringLiteral("delcheckout"))) {
-        conn.dialect().forgetColumns();
-        gaps->archiveWithoutLastDay = true;
-        for (const ColumnInfo &c : conn.dialect().columns(conn.database(), QStringLiteral("DelCheckOut")))
-            if (c.name.compare(QLatin1String("LastDayPct"), Qt::CaseInsensitive) == 0)
-                gaps->archiveWithoutLastDay = false;
-    }
+    conn.dialect().forgetColumns();
+    if (present.contains(QStringLiteral("collectlog")))
+        gaps->ledgerWithoutItemKey = !hasColumn(conn, QStringLiteral("CollectLog"), QStringLiteral("ItemKey"));
+    for (const AddedColumn &a : addedColumns())
+        if (present.contains(a.table.toLower()) && !hasColumn(conn, a.table, a.column.name))
+            gaps->columns.push_back(a);
     const SqlEngine engine = conn.driverKind();
     for (const View &v : companyViewDefs()) {
         const QString made = views.value(v.name.toLower());
@@ -906,14 +925,13 @@ QStringList upgradeStatements(const SchemaGaps &gaps, SqlEngine e)
             if (ix.table == t.name)
                 out << createIndexSql(ix);
     }
+    for (const AddedColumn &a : gaps.columns)
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(a.table) + columnSql(a.column, e, false, false);
     // A ledger made before the item's identity was kept: its rows get an
     // empty ItemKey and the unique key takes the column in.
     if (gaps.ledgerWithoutItemKey)
         out << QStringLiteral("ALTER TABLE CollectLog ADD COLUMN ") + columnSql(keyText("ItemKey"), e, false, false)
             << QStringLiteral("DROP INDEX IF EXISTS ") + indexName(oldCollectLogKey()) << createIndexSql(collectLogKey());
-    // Undone bills archived before the last day's percentage was kept: Null.
-    if (gaps.archiveWithoutLastDay)
-        out << QStringLiteral("ALTER TABLE DelCheckOut ADD COLUMN ") + columnSql(dbl("LastDayPct"), e, false, false);
     for (const View &v : gaps.views)
         out << createViewStatements(v, e, true);
     return out;

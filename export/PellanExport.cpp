@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QUuid>
 
 namespace {
 
@@ -141,6 +143,7 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
     // on the period's lines not yet exported, and the work rows numbered; a
     // short transaction of the company, committed before Pellan is written.
     qint64 batch = 0;
+    const QString batchId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QList<WorkRow> rows;
     QMap<QDate, QPair<qint64, QString>> numbers;
     {
@@ -160,10 +163,11 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
             < 0)
             return fail(e);
         const int claimed = m_company.exec(
-            QStringLiteral("insert into PellanBatch (BatchNo, coutcode) select ?, checkout.coutcode from checkout "
-                           "where checkout.coutdate between ? and ? and coalesce(checkout.PellanPosted, 0) = 0 "
+            QStringLiteral("insert into PellanBatch (BatchNo, BatchId, coutcode) select ?, ?, checkout.coutcode "
+                           "from checkout where checkout.coutdate between ? and ? "
+                           "and coalesce(checkout.PellanPosted, 0) = 0 "
                            "and not exists (select 1 from PellanBatch b where b.coutcode = checkout.coutcode)"),
-            {batch, m_company.bindDate(from), m_company.bindDate(to)}, &e);
+            {batch, batchId, m_company.bindDate(from), m_company.bindDate(to)}, &e);
         if (claimed < 0)
             return fail(e);
         if (claimed == 0) {
@@ -270,7 +274,8 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
     if (!numbers.isEmpty()
         && pellan.exec(QStringLiteral("update entype set lastno = ? where code = 'S'"), {voucherNo - 1}, &e) < 0)
         return pellanFailed(e);
-    if (pellan.exec(QStringLiteral("insert into ExportBatch (BatchNo) values (?)"), {batch}, &e) < 0)
+    if (pellan.exec(QStringLiteral("insert into ExportBatch (BatchNo, BatchId) values (?, ?)"), {batch, batchId}, &e)
+        < 0)
         return pellanFailed(e);
     if (!pellanTx.commit(&e))
         return pellanFailed(e);
@@ -291,28 +296,53 @@ bool PellanExport::Run(const QString &fromText, const QString &toText)
 
 bool PellanExport::ensureBatchTable(Connection &pellan, DbError *error)
 {
-    if (pellan.hasTable(QStringLiteral("ExportBatch")))
+    const auto hasBatchId = [&] {
+        pellan.dialect().forgetColumns();
+        for (const ColumnInfo &c : pellan.dialect().columns(pellan.database(), QStringLiteral("ExportBatch")))
+            if (c.name.compare(QLatin1String("BatchId"), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (!pellan.hasTable(QStringLiteral("ExportBatch"))) {
+        if (pellan.exec(QStringLiteral("create table if not exists ExportBatch "
+                                       "(BatchNo bigint not null primary key, BatchId varchar(40))"),
+                        {}, error)
+            >= 0)
+            return true;
+        // Another terminal may have made it at the same moment.
+        if (!pellan.hasTable(QStringLiteral("ExportBatch")))
+            return false;
+    }
+    // Made before batches had an identity: its batches keep none.
+    if (hasBatchId())
         return true;
-    if (pellan.exec(QStringLiteral("create table if not exists ExportBatch (BatchNo bigint not null primary key)"), {},
-                    error)
-        >= 0)
+    if (pellan.exec(QStringLiteral("alter table ExportBatch add column BatchId varchar(40)"), {}, error) >= 0)
         return true;
-    // Another terminal may have made it at the same moment.
-    return pellan.hasTable(QStringLiteral("ExportBatch"));
+    return hasBatchId();
 }
 
 bool PellanExport::settleEarlierBatches(Connection &pellan, QList<qint64> *marked, DbError *error)
 {
-    std::unique_ptr<RecordSet> open = m_company.query(
-        QStringLiteral("select distinct b.BatchNo from PellanBatch b inner join checkout c on c.coutcode = b.coutcode "
-                       "where coalesce(c.PellanPosted, 0) = 0 order by b.BatchNo"),
-        {}, error);
+    // A batch is this company's own in Pellan by its identity: another
+    // company sharing the Pellan database may have committed a batch of the
+    // same number. A batch claimed before identities were kept is looked
+    // for by its number among Pellan's batches without one.
+    std::unique_ptr<RecordSet> open =
+        m_company.query(QStringLiteral("select distinct b.BatchNo, b.BatchId from PellanBatch b "
+                                       "inner join checkout c on c.coutcode = b.coutcode "
+                                       "where coalesce(c.PellanPosted, 0) = 0 order by b.BatchNo"),
+                        {}, error);
     if (!open)
         return false;
     for (const QVariantList &r : open->rows()) {
         const qint64 batch = r.value(0).toLongLong();
+        const QString id = r.value(1).toString();
         const QVariant found =
-            pellan.scalar(QStringLiteral("select count(*) from ExportBatch where BatchNo = ?"), {batch}, error);
+            id.isEmpty()
+                ? pellan.scalar(
+                    QStringLiteral("select count(*) from ExportBatch where BatchNo = ? and BatchId is null"), {batch},
+                    error)
+                : pellan.scalar(QStringLiteral("select count(*) from ExportBatch where BatchId = ?"), {id}, error);
         if (error && error->isError())
             return false;
         if (found.toLongLong() > 0) {

@@ -8,11 +8,13 @@
 // Each bill goes once, and a bill is marked exported only once Pellan holds
 // it. Pellan's numbering is locked first. Then one short company
 // transaction claims the period's lines whose `PellanPosted` is not set for
-// a new export batch (`PellanBatch`) and fills the work rows; Pellan takes
-// the vouchers and the batch number (its table `ExportBatch`) in one
-// transaction and commits; then one company transaction marks the batch's
-// lines. An export that stopped in between is settled by the next one:
-// a batch Pellan holds is only marked, one it lacks is released.
+// a new export batch (`PellanBatch`: a number and a random identity) and
+// fills the work rows; Pellan takes the vouchers and the batch (its table
+// `ExportBatch`) in one transaction and commits; then one company
+// transaction marks the batch's lines. An export that stopped in between is
+// settled by the next one: a batch Pellan holds under its identity is only
+// marked, one it lacks is released. (Companies sharing one Pellan database
+// may each have a batch of one number; the identity tells them apart.)
 
 #include "db/Connection.h"
 

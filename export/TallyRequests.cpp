@@ -5,18 +5,14 @@
 #include "db/RecordSet.h"
 #include "dialogs/Dialogs.h"
 #include "export/Hourglass.h"
+#include "export/HttpPost.h"
 #include "settings/IniFile.h"
 #include "shell/AppContext.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -230,57 +226,27 @@ TallyPoster::Outcome TallyPoster::post(const QString &path, const QString &vouch
             return Outcome::Refused;
         }
     }
-    const QByteArray body = request.toByteArray();
-
-    QNetworkAccessManager manager;
-    QNetworkRequest post(m_endpoint.url);
-    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    QNetworkReply *reply = manager.post(post, body);
-
-    // Waits here; user input is held back, so no second post can start.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // Once the whole request went out, Tally may have taken it even when no
-    // answer comes back.
-    bool delivered = false;
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop,
-                     [&](qint64 sent, qint64 total) { delivered = delivered || (total > 0 && sent >= total); });
-    limit.start(m_endpoint.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    limit.stop();
-
-    const auto failure = [&](int number, const QString &description) {
-        message(QString::number(number) + QStringLiteral(" / ") + description);
-        reply->deleteLater();
-        return Outcome::Refused;
-    };
-    if (timedOut) {
-        const QString late = QStringLiteral("Tally did not answer within %1 seconds.").arg(m_endpoint.timeoutMs / 1000.0);
-        if (!delivered || voucher.isEmpty())
-            return failure(NoAnswerNo, late);
-        failure(NoAnswerNo, late + QStringLiteral(" Tally may hold %1: it is left uncertain; check Tally before "
-                                                  "posting it again.")
-                                       .arg(voucher));
-        return Outcome::Uncertain;
+    // Sent once: a connection closed after the whole request went out
+    // leaves the voucher uncertain, as a time-out does; never sent again.
+    const HttpPostResult sent = HttpPostOnce(m_endpoint.url, "text/xml", request.toByteArray(), m_endpoint.timeoutMs);
+    if (sent.outcome == HttpPostResult::Answered) {
+        const TallyAnswer answer = readAnswer(sent.body);
+        message(answer.message);
+        return answer.accepted ? Outcome::Accepted : Outcome::Refused;
     }
-    // Failures to reach the package; an HTTP status is not looked at.
-    const QNetworkReply::NetworkError err = reply->error();
-    if (err != QNetworkReply::NoError && err < QNetworkReply::ContentAccessDenied)
-        return failure(int(err), reply->errorString());
-
-    const QByteArray answerBody = reply->readAll();
-    reply->deleteLater();
-    const TallyAnswer answer = readAnswer(answerBody);
-    message(answer.message);
-    return answer.accepted ? Outcome::Accepted : Outcome::Refused;
+    const bool timedOut = sent.outcome == HttpPostResult::TimedOut;
+    const QString late = QStringLiteral("Tally did not answer within %1 seconds.").arg(m_endpoint.timeoutMs / 1000.0);
+    const int number = timedOut ? NoAnswerNo : sent.errorNumber;
+    if (!sent.delivered || voucher.isEmpty()) {
+        message(QString::number(number) + QStringLiteral(" / ") + (timedOut ? late : sent.errorText));
+        return Outcome::Refused;
+    }
+    message(QString::number(number) + QStringLiteral(" / ")
+            + (timedOut ? late
+                        : QStringLiteral("The connection to Tally closed before it answered (%1).").arg(sent.errorText))
+            + QStringLiteral(" Tally may hold %1: it is left uncertain; check Tally before posting it again.")
+                  .arg(voucher));
+    return Outcome::Uncertain;
 }
 
 void TallyPoster::ExportMasters()
@@ -531,19 +497,26 @@ void TallyPoster::finish(TallyVoucher kind, qint64 key, const QString &claimId, 
     bool done = tx.isActive();
     if (!done)
         e = tx.error();
+    // Tally's acceptance marks the voucher posted whoever holds it now.
     if (done && outcome == Outcome::Accepted)
         done = m_conn.exec(QString::fromLatin1(voucherSql(kind).flagUpdate), {key}, &e) >= 0;
-    if (done && outcome == Outcome::Uncertain)
-        done = m_conn.exec(QStringLiteral("update TallyPost set State = ? where Kind = ? and VoucherNo = ? and ClaimId = ?"),
-                           {QString::fromLatin1(UncertainState), kindCode(kind), key, claimId}, &e)
-            >= 0;
-    else if (done)
-        done = m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
-                           {kindCode(kind), key, claimId}, &e)
-            >= 0;
-    if (done && tx.commit(&e))
-        return;
+    int ours = 0;
+    if (done) {
+        ours =
+            outcome == Outcome::Uncertain
+                ? m_conn.exec(QStringLiteral("update TallyPost set State = ? where Kind = ? and VoucherNo = ? and "
+                                             "ClaimId = ?"),
+                              {QString::fromLatin1(UncertainState), kindCode(kind), key, claimId}, &e)
+                : m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
+                              {kindCode(kind), key, claimId}, &e);
+        done = ours >= 0;
+    }
     const QString voucher = voucherName(kind, key);
+    if (done && tx.commit(&e)) {
+        if (ours == 0)
+            takenOver(kind, key, outcome);
+        return;
+    }
     message((outcome == Outcome::Accepted    ? QStringLiteral("%1 was posted in Tally but could not be marked posted here")
              : outcome == Outcome::Uncertain ? QStringLiteral("%1 could not be marked uncertain")
                                              : QStringLiteral("%1 could not be released after the failed post"))
@@ -551,6 +524,52 @@ void TallyPoster::finish(TallyVoucher kind, qint64 key, const QString &claimId, 
             + QStringLiteral(": %1  %2. It stays \"%3\": decide in Export for Tally.")
                   .arg(e.number)
                   .arg(e.description, QString::fromLatin1(BeingPostedState)));
+}
+
+void TallyPoster::takenOver(TallyVoucher kind, qint64 key, Outcome outcome)
+{
+    // Another terminal decided on the claim while this post ran (it took
+    // it for one left behind): say what this post found and where the
+    // voucher stands now.
+    const QString voucher = voucherName(kind, key);
+    QString now;
+    TallyPostState state;
+    Source source;
+    DbError e;
+    if (!stateOf(kind, key, &state, &e) || !readSource(kind, key, &source, &e))
+        now = QStringLiteral("its state could not be read: %1  %2").arg(e.number).arg(e.description);
+    else if (state.isSet())
+        now = QStringLiteral("it is %1 (%2 %3, terminal %4)")
+                  .arg(state.state, FormatDate(state.date), FormatLongTime(state.time), state.terminal);
+    else
+        now = source.posted ? QStringLiteral("it is marked posted") : QStringLiteral("it is not marked posted");
+    const QString found = outcome == Outcome::Accepted ? QStringLiteral("Tally accepted this post of %1")
+                          : outcome == Outcome::Refused
+                              ? QStringLiteral("This post of %1 did not reach Tally or was refused")
+                              : QStringLiteral("Tally did not answer this post of %1");
+    message(found.arg(voucher)
+            + QStringLiteral(", but another terminal decided on %1 while it ran: %2. Check Tally that it holds %1 "
+                             "exactly once.")
+                  .arg(voucher, now));
+}
+
+bool TallyPoster::isLive(const TallyPostState &claim) const
+{
+    if (claim.state != QLatin1String(BeingPostedState))
+        return false;
+    // Dated after now: claimed by a terminal whose clock is ahead.
+    const qint64 age = QDateTime(claim.date, claim.time).secsTo(now());
+    return age < m_endpoint.timeoutMs / 1000 + LiveMarginSecs;
+}
+
+bool TallyPoster::refuseLive(TallyVoucher kind, qint64 key, const TallyPostState &claim)
+{
+    if (!isLive(claim))
+        return false;
+    message(QStringLiteral("%1 is being posted now at %2 (since %3 %4): wait for Tally's answer there, then list the "
+                           "vouchers again.")
+                .arg(voucherName(kind, key), claim.terminal, FormatDate(claim.date), FormatLongTime(claim.time)));
+    return true;
 }
 
 bool TallyPoster::MarkPostedInTally(TallyVoucher kind, qint64 key, const QString &claimId)
@@ -571,6 +590,14 @@ bool TallyPoster::decide(TallyVoucher kind, qint64 key, const QString &claimId, 
         return false;
     }
     DbError e;
+    // A post that may still be running is not decided on.
+    TallyPostState claimed;
+    if (!stateOf(kind, key, &claimed, &e)) {
+        dbFailure(e);
+        return false;
+    }
+    if (claimed.claimId == claimId && refuseLive(kind, key, claimed))
+        return false;
     const int n = m_conn.exec(QStringLiteral("delete from TallyPost where Kind = ? and VoucherNo = ? and ClaimId = ?"),
                               {kindCode(kind), key, claimId}, &e);
     if (n < 0) {

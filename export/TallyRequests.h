@@ -8,12 +8,15 @@
 // while the package is asked: a post claims its voucher in one short
 // transaction (a `TallyPost` row "being posted", with the time and the
 // terminal; a voucher already claimed or posted is refused), builds the
-// request there, commits, sends, and then writes the outcome back in a
-// second short transaction: accepted marks the voucher posted, refused
-// releases it, and a time-out after the request went out leaves it
-// "uncertain" (Tally may hold it): posting it again first asks. A voucher
-// left "being posted" (a crash, a lost database) or uncertain is shown by
-// the export window, where the user decides.
+// request there, commits, sends it once (never again by itself), and then
+// writes the outcome back in a second short transaction: accepted marks the
+// voucher posted, refused releases it, and a time-out or a closed connection
+// after the whole request went out leaves it "uncertain" (Tally may hold
+// it): posting it again first asks. A voucher left "being posted" (a crash,
+// a lost database) or uncertain is shown by the export window, where the
+// user decides; a claim young enough to belong to a post still running is
+// not offered for a decision, and a post whose claim was decided on
+// meanwhile says so when it ends.
 
 #include "data/ExportClaims.h"
 #include "db/Connection.h"
@@ -88,7 +91,18 @@ public:
     // The user's decision on a voucher left "being posted" (or uncertain),
     // taken on the claim the user was shown: marked posted (Tally holds it)
     // or released to be posted again. False, after saying why, when the
-    // claim changed meanwhile or on a database error.
+    // claim changed meanwhile, may belong to a post still running, or on a
+    // database error.
+    // Whether a "being posted" claim may belong to a post still running: it
+    // was taken less than the post's time limit plus LiveMarginSecs ago
+    // (or is dated after now, by a terminal whose clock is ahead). Only an
+    // older claim is one a crash or a lost database left behind.
+    bool isLive(const TallyPostState &claim) const;
+    // For a live claim: says "Bill 45 is being posted now at DESK1 ..." and
+    // gives true; nothing is offered to decide.
+    bool refuseLive(TallyVoucher kind, qint64 key, const TallyPostState &claim);
+    static constexpr int LiveMarginSecs = 60;
+
     bool MarkPostedInTally(TallyVoucher kind, qint64 key, const QString &claimId);
     bool ReleaseVoucher(TallyVoucher kind, qint64 key, const QString &claimId);
 
@@ -130,6 +144,8 @@ private:
     bool decide(TallyVoucher kind, qint64 key, const QString &claimId, bool posted);
     // Writes the post's outcome back to its claim.
     void finish(TallyVoucher kind, qint64 key, const QString &claimId, Outcome outcome);
+    // Says that another terminal decided on the claim while this post ran.
+    void takenOver(TallyVoucher kind, qint64 key, Outcome outcome);
     bool writeFile(const QString &path, const QByteArray &content);
     QString readTally(const QString &key) const;
     void message(const QString &text);

@@ -205,12 +205,15 @@ void frmExportTally::grdBills_DblClick(int row)
     const TallyVoucher voucher = voucherOf(kind);
     TallyPoster p = poster();
 
-    // A voucher whose post has not ended: the user decides, after checking
-    // Tally, whether Tally holds it.
+    // A voucher whose post has not ended and cannot be running any more:
+    // the user decides, after checking Tally, whether Tally holds it.
     TallyPostState claim;
     DbError e;
     if (!p.stateOf(voucher, code, &claim, &e))
         return ShowExportError(e.number, e.description);
+    // One that may still be running is left to its post.
+    if (p.refuseLive(voucher, code, claim))
+        return showVoucherState(p, kind, key);
     if (claim.isSet()) {
         const bool uncertain = claim.state == QLatin1String(TallyPoster::UncertainState);
         const QString name = TallyPoster::voucherName(voucher, code);

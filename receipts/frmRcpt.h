@@ -42,6 +42,7 @@ protected:
     bool deleteAllowed() override;
     void deleteConfirmed() override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
 
@@ -59,7 +60,7 @@ private:
     void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
-    ReceiptStore::Receipt receiptOfRow() const;
+    ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for the accounting package's HTTP import on a loopback port:
 // records each request (method, path, headers, body) and answers with the
-// scripted body, after an optional delay, when released (hold), or not at
-// all.
+// scripted body, after an optional delay, when released (hold), not at
+// all, or closes the connection without an answer (hangUp).
 
 #include <QByteArray>
 #include <QHash>
@@ -44,6 +44,7 @@ public:
 
     QByteArray reply = "<RESPONSE><CREATED>1</CREATED><ALTERED>0</ALTERED><ERRORS>0</ERRORS></RESPONSE>";
     bool answer = true;
+    bool hangUp = false;
     int delayMs = 0;
     // Held answers wait until release() sends them.
     bool hold = false;
@@ -84,6 +85,10 @@ private:
         r.body = buf.mid(end + 4, length);
         m_buffers.remove(s);
         requests << r;
+        if (hangUp) {
+            s->disconnectFromHost();
+            return;
+        }
         if (!answer)
             return;
         const QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "

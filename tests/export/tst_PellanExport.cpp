@@ -5,12 +5,13 @@
 // Accounts: tariff 500, other income 600, luxury tax 700. Parties 1 and 2
 // have Pellan codes 1001 and 1002, party 3 has none. Bill 45 (party 1) of
 // 10/12/2026: tariff 1000 with tax 100 and a telephone charge of 80.
+#include "PellanFixture.h"
+#include "data/Schema.h"
 #include "db/Connection.h"
 #include "export/PellanExport.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
-#include "PellanFixture.h"
 
 #include "db/RecordSet.h"
 
@@ -66,8 +67,28 @@ class tst_PellanExport : public QObject {
                      .arg(name, condition));
         }
     }
-    void dropTrigger(const QString &name)
+    // A trigger that keeps the company from releasing claimed lines, as a
+    // terminal that stops before it releases them.
+    void keepClaims(const QString &name)
     {
+        if (env->onPostgres()) {
+            exec(QString("create function %1() returns trigger as $$ begin raise exception '%1'; end $$ "
+                         "language plpgsql")
+                     .arg(name));
+            exec(
+                QString("create trigger %1 before delete on PellanBatch for each row execute function %1()").arg(name));
+        } else {
+            exec(QString("create trigger %1 before delete on PellanBatch begin select raise(abort, '%1'); end")
+                     .arg(name));
+        }
+    }
+    void dropTrigger(const QString &name, const QString &table = "checkout")
+    {
+        if (table != "checkout") {
+            exec(env->onPostgres() ? QString("drop trigger %1 on %2").arg(name, table)
+                                   : QString("drop trigger %1").arg(name));
+            return;
+        }
         exec(env->onPostgres() ? QString("drop trigger %1 on checkout").arg(name) : QString("drop trigger %1").arg(name));
     }
     const QStringList oneDayState = {"T,S,99,2026-11-30,S/15,500", "T,S,100,2026-12-10,S/16,500",
@@ -264,6 +285,80 @@ private slots:
         QCOMPARE(pellan("select BatchNo from ExportBatch"), QStringList{"1"});
         QCOMPARE(scalar("select min(BatchNo) || '/' || max(BatchNo) || '/' || count(*) from PellanBatch").toString(),
                  QString("1/1/2"));
+    }
+
+    // Two companies in one program folder share the Pellan database. A's
+    // export stops after claiming bill 45 as its batch 1, before Pellan's
+    // commit (Pellan refuses A's line, and the claim is not released: a
+    // terminal that stops there). Company B, on its own connection,
+    // exports its bill 70 as its own batch 1, which Pellan commits. A's
+    // next export does not take B's batch for its own: it releases its
+    // claim and copies bill 45, once.
+    void anotherCompanysBatchIsNotOurs()
+    {
+        const QString trans1 = "create table trans1 (ref numeric, accode numeric%1, amount numeric, dr_cr text, "
+                               "bnarrat text)";
+        pellanExec("drop table trans1; " + trans1.arg(" check (accode <> 1001)"));
+        keepClaims("keep_claim");
+        QVERIFY(!run("10/12/2026", "10/12/2026"));
+        QVERIFY2(env->dialogs.lastMessage().endsWith("; the next export releases them."),
+                 qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(scalar("select min(BatchNo) || '/' || max(BatchNo) || '/' || count(*) from PellanBatch").toString(),
+                 QString("1/1/2"));
+        pellanExec("drop table trans1; " + trans1.arg(""));
+        dropTrigger("keep_claim", "PellanBatch");
+
+        const QString hotelB = env->makeCompanyDatabase("HotelB.mdb");
+        env->loginAs(hotelB);
+        seed::room({.code = 1});
+        seed::party({.code = 1, .name = "Lake Tours", .pellanCode = 2001});
+        stay(20, 1);
+        line(20, 70, 10, 0, 300, 0);
+        env->loginAs(cs);
+        Connection b(hotelB, env->dir());
+        QVERIFY(b.open());
+        FakeDialogs shownB;
+        QVERIFY(PellanExport(b, env->dir(), shownB).Run("10/12/2026", "10/12/2026"));
+        QCOMPARE(shownB.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(pellan("select BatchNo from ExportBatch"), QStringList{"1"});
+
+        env->dialogs.clear();
+        QVERIFY(run("10/12/2026", "10/12/2026"));
+        QCOMPARE(env->dialogs.messages(), QStringList{"Update sucessfull"});
+        QCOMPARE(pellan("select accode, amount, bnarrat from trans1 where dr_cr = 'DR' order by bnarrat"),
+                 QStringList({"1001,1180,Bill No.  45", "2001,300,Bill No.  70"}));
+        QCOMPARE(pellan("select BatchNo from ExportBatch order by BatchNo"), QStringList({"1", "2"}));
+        QCOMPARE(marks(), QString("2/2"));
+    }
+
+    // A company database and a Pellan database from before batches had an
+    // identity: both get the column when used, and a batch claimed then is
+    // settled by its number among Pellan's batches without one (here
+    // Pellan holds batch 1: bill 45 is only marked). The next batch carries
+    // its identity on both sides.
+    void olderDatabasesGetTheBatchIdentity()
+    {
+        exec("drop table PellanBatch");
+        exec("create table PellanBatch (BatchNo integer, coutcode integer)");
+        exec("insert into PellanBatch (BatchNo, coutcode) select 1, coutcode from checkout");
+        pellanExec(
+            "create table ExportBatch (BatchNo bigint not null primary key); insert into ExportBatch values (1)");
+        DbError opened;
+        QVERIFY2(openCompanyDatabase(conn(), &opened), qPrintable(opened.description));
+        QCOMPARE(scalar("select count(*) from PellanBatch where BatchId is null").toInt(), 2);
+
+        stay(11, 2);
+        line(11, 46, 11, 0, 500, 0);
+        QVERIFY(run("10/12/2026", "11/12/2026"));
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList({"The bills of export batch 1 were already in Pellan: they are now marked exported.",
+                              "Update sucessfull"}));
+        QCOMPARE(pellan("select bnarrat from trans1 where dr_cr = 'DR'"), QStringList{"Bill No.  46"});
+        QCOMPARE(marks(), QString("3/3"));
+        const QString id = scalar("select BatchId from PellanBatch where BatchNo = 2").toString();
+        QCOMPARE(id.size(), 36);
+        QCOMPARE(pellan("select BatchNo, BatchId from ExportBatch order by BatchNo"),
+                 QStringList({"1,NULL", "2," + id}));
     }
 
     // Two terminals at once: the same period copies each bill once; two

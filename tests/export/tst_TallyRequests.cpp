@@ -118,8 +118,9 @@ class tst_TallyRequests : public QObject {
     }
     int flag(const char *sql, const QVariantList &p) { return scalar(sql, p).toInt(); }
 
-    // A terminal of its own (connection, dialogs) posting a bill in a
-    // thread; by default the call returns once the request reached Tally.
+    // A terminal of its own (connection, dialogs, a clock standing at the
+    // test clock's moment) posting a bill in a thread; by default the call
+    // returns once the request reached Tally.
     std::vector<std::unique_ptr<QThread>> m_threads;
     QStringList m_shown[4];
     QThread *postInThread(const QString &terminal, qint64 billNo, bool *result, bool waitForRequest = true)
@@ -128,12 +129,13 @@ class tst_TallyRequests : public QObject {
         const QUrl url = tally->url();
         const int sent = tally->requests.size();
         QStringList *shown = &m_shown[m_threads.size() % 4];
+        const QDateTime at = env->clock.now();
         m_threads.emplace_back(QThread::create([=, this] {
             Connection c(cs, dir);
             if (!c.open())
                 return;
             FakeDialogs dialogs;
-            const Clock clock;
+            const FixedClock clock(at);
             TallyPoster p(c, dir, dialogs, clock);
             p.setEndpoint({url, 60000});
             p.setTerminal(terminal);
@@ -499,20 +501,39 @@ private slots:
         QVERIFY(QFile::exists(env->path("Sales.xml")));
     }
 
-    // Tally answers after 3 s, the post waits 1 s: the request arrived, so
-    // the bill is left uncertain (DESK1, the clock's 12/12/2026 10:30:00),
-    // not unposted. Posting it again first asks: No sends nothing, Yes sends
-    // it again and Tally's answer posts it.
-    void timeOutLeavesTheVoucherUncertain()
+    // The request reached Tally and no answer came back: Tally answers
+    // after 3 s and the post waits 1 s, or Tally closes the connection
+    // without an answer. Either way the bill is left uncertain (DESK1, the
+    // clock's 12/12/2026 10:30:00), not unposted, and the request went out
+    // once (an HTTP client that sends it again on a closed connection would
+    // hand Tally a second copy). Posting it again first asks: No sends
+    // nothing, Yes sends it again and Tally's answer posts it.
+    void noAnswerLeavesTheVoucherUncertain_data()
     {
+        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<QString>("message");
+        const QString mayHold =
+            " Tally may hold voucher 45 (Bill 45): it is left uncertain; check Tally before posting "
+            "it again.";
+        QTest::newRow("time-out") << false << "9000 / Tally did not answer within 1 seconds." + mayHold;
+        QTest::newRow("connection closed") << true << "2 / The connection to Tally closed before it answered (";
+    }
+    void noAnswerLeavesTheVoucherUncertain()
+    {
+        QFETCH(bool, hangUp);
+        QFETCH(QString, message);
         tally->delayMs = 3000;
+        tally->hangUp = hangUp;
         TallyPoster p(conn(), env->dir(), env->dialogs, env->clock);
         p.setEndpoint({tally->url(), 1000});
         p.setTerminal("DESK1");
         QVERIFY(!p.PostBillVoucher(45));
-        QCOMPARE(env->dialogs.messages(),
-                 QStringList{"9000 / Tally did not answer within 1 seconds. Tally may hold voucher 45 (Bill 45): it is "
-                             "left uncertain; check Tally before posting it again."});
+        QCOMPARE(env->dialogs.messages().size(), 1);
+        QVERIFY2(env->dialogs.lastMessage().startsWith(message), qPrintable(env->dialogs.lastMessage()));
+        QVERIFY(env->dialogs.lastMessage().endsWith(" Tally may hold voucher 45 (Bill 45): it is left uncertain; check "
+                                                    "Tally before posting it again."));
+        QCOMPARE(tally->requests.size(), 1);
+        tally->hangUp = false;
         TallyPostState state;
         DbError e;
         QVERIFY(p.stateOf(TallyVoucher::Bill, 45, &state, &e));
@@ -520,7 +541,6 @@ private slots:
         QCOMPARE(state.terminal, QString("DESK1"));
         QCOMPARE(QDateTime(state.date, state.time), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
         QCOMPARE(flag("select max(coalesce(Posted, 0)) from checkout where billno = 45", {}), 0);
-        QCOMPARE(tally->requests.size(), 1);
 
         // Another terminal is told, and sends nothing.
         FakeDialogs other;
@@ -670,6 +690,93 @@ private slots:
         QVERIFY(results[1 - loser]);
         QCOMPARE(tally->requests.size(), 1);
         QCOMPARE(flag("select min(Posted) from checkout where billno = 45", {}), 1);
+    }
+
+    // Terminal DESK1 posts bill 45 at 10:30:00 and Tally takes 8 s to
+    // answer. Terminal 2 sees the claim at 10:30:08: it belongs to a post
+    // that may still run (time limit 60 s plus the margin), so neither
+    // "posted" nor "release" is taken; Tally then refuses the post and the
+    // bill is left unposted and free, sent once.
+    void livePostIsNotDecidedOn()
+    {
+        tally->hold = true;
+        tally->reply = "<RESPONSE><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS>"
+                       "<LINEERROR>Voucher totals do not match</LINEERROR></RESPONSE>";
+        bool posted = true;
+        QThread *first = postInThread("DESK1", 45, &posted);
+        env->clock.set(QDate(2026, 12, 12), QTime(10, 30, 8));
+        TallyPoster desk2 = poster();
+        TallyPostState claim;
+        DbError e;
+        QVERIFY(desk2.stateOf(TallyVoucher::Bill, 45, &claim, &e));
+        QCOMPARE(claim.state, QString("being posted"));
+        QVERIFY(desk2.isLive(claim));
+        const QString running = "Bill 45 is being posted now at DESK1 (since 12/12/2026 10:30:00): wait for Tally's "
+                                "answer there, then list the vouchers again.";
+        QVERIFY(!desk2.MarkPostedInTally(TallyVoucher::Bill, 45, claim.claimId));
+        QVERIFY(!desk2.ReleaseVoucher(TallyVoucher::Bill, 45, claim.claimId));
+        QCOMPARE(env->dialogs.messages(), QStringList({running, running}));
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 1);
+        QCOMPARE(flag("select max(coalesce(Posted, 0)) from checkout where billno = 45", {}), 0);
+
+        tally->release();
+        QVERIFY(finish(first));
+        QVERIFY(!posted);
+        QCOMPARE(m_shown[0], QStringList{"Voucher totals do not match"});
+        QCOMPARE(flag("select max(coalesce(Posted, 0)) from checkout where billno = 45", {}), 0);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
+        QCOMPARE(tally->requests.size(), 1);
+    }
+
+    // A claim taken for one left behind while its post still ran (the
+    // terminal deciding stands two minutes later): the post, ending, finds
+    // its claim gone and says so beside Tally's answer, with where the
+    // voucher stands now.
+    void finishNoticesAClaimTakenOver_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("markPosted");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("postedAfter");
+        const QString decided = ", but another terminal decided on Bill 45 while it ran: ";
+        const QString check = ". Check Tally that it holds Bill 45 exactly once.";
+        QTest::newRow("refused, marked posted meanwhile")
+            << false << true
+            << QStringList({"Voucher totals do not match", "This post of Bill 45 did not reach Tally or was refused"
+                                                               + decided + "it is marked posted" + check})
+            << 1;
+        QTest::newRow("accepted, released meanwhile")
+            << true << false
+            << QStringList({"1 Records Created 0 / Records Altered ",
+                            "Tally accepted this post of Bill 45" + decided + "it is marked posted" + check})
+            << 1;
+    }
+    void finishNoticesAClaimTakenOver()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(bool, markPosted);
+        QFETCH(QStringList, shown);
+        QFETCH(int, postedAfter);
+        tally->hold = true;
+        if (!accepted)
+            tally->reply = "<RESPONSE><CREATED>0</CREATED><ALTERED>0</ALTERED><ERRORS>1</ERRORS>"
+                           "<LINEERROR>Voucher totals do not match</LINEERROR></RESPONSE>";
+        bool posted = !accepted;
+        QThread *first = postInThread("DESK1", 45, &posted);
+        env->clock.set(QDate(2026, 12, 12), QTime(10, 32));
+        TallyPoster desk2 = poster();
+        TallyPostState claim;
+        DbError e;
+        QVERIFY(desk2.stateOf(TallyVoucher::Bill, 45, &claim, &e));
+        QVERIFY(!desk2.isLive(claim));
+        QVERIFY(markPosted ? desk2.MarkPostedInTally(TallyVoucher::Bill, 45, claim.claimId)
+                           : desk2.ReleaseVoucher(TallyVoucher::Bill, 45, claim.claimId));
+        tally->release();
+        QVERIFY(finish(first));
+        QCOMPARE(posted, accepted);
+        QCOMPARE(m_shown[0], shown);
+        QCOMPARE(flag("select min(coalesce(Posted, 0)) from checkout where billno = 45", {}), postedAfter);
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 0);
     }
 };
 

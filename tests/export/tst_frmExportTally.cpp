@@ -238,13 +238,15 @@ private slots:
         QVERIFY(env->dialogs.allAnswersUsed());
     }
 
-    // A crash left bill 45 and receipt 5 "being posted" by terminal DESK2 on
-    // 12/12/2026 at 10:31:05. The lists show them so. After checking Tally
-    // the user releases the bill (then posts it as any other) and marks the
-    // receipt posted, which sends nothing.
+    // Bill 45 and receipt 5 are "being posted" by terminal DESK2 since
+    // 12/12/2026 10:29:40. The lists show them so. At 10:30:00 the posts
+    // may still run (time limit 5 s plus the margin): nothing is offered.
+    // At 10:31:00 they are ones a crash left: after checking Tally the user
+    // releases the bill (then posts it as any other) and marks the receipt
+    // posted, which sends nothing.
     void leftBeingPosted()
     {
-        const QVariantList at = {conn().bindDate(QDate(2026, 12, 12)), conn().bindTime(QTime(10, 31, 5))};
+        const QVariantList at = {conn().bindDate(QDate(2026, 12, 12)), conn().bindTime(QTime(10, 29, 40))};
         exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) values "
              "('B', 45, 'being posted', ?, ?, 'DESK2', 'crash-1'), ('R', 5, 'being posted', ?, ?, 'DESK2', 'crash-2')",
              at + at);
@@ -253,16 +255,25 @@ private slots:
         QCOMPARE(grid()->horizontalHeaderItem(6)->text(), QString("State"));
         QCOMPARE(rows().size(), 3);
         for (int r = 0; r < 3; ++r)
-            QCOMPARE(grid()->item(r, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+            QCOMPARE(grid()->item(r, 6)->text(), QString("being posted 12/12/2026 10:29:40 DESK2"));
 
-        const QString decision = "Bill 45 was left being posted to Tally on 12/12/2026 at 10:31:05 by DESK2. Check "
+        doubleClick(0);
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Bill 45 is being posted now at DESK2 (since 12/12/2026 10:29:40): wait for Tally's "
+                             "answer there, then list the vouchers again."});
+        QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 2);
+        QVERIFY(tally->requests.isEmpty());
+
+        env->clock.set(QDate(2026, 12, 12), QTime(10, 31));
+        env->dialogs.clear();
+        const QString decision = "Bill 45 was left being posted to Tally on 12/12/2026 at 10:29:40 by DESK2. Check "
                                  "Tally: Yes marks it posted (Tally holds voucher 45), No releases it to be posted "
                                  "again, Cancel leaves it.";
         env->dialogs.answer(Msg::Cancel);
         doubleClick(0);
         QCOMPARE(env->dialogs.messages(), QStringList{decision});
         QCOMPARE(scalar("select count(*) from TallyPost").toInt(), 2);
-        QCOMPARE(grid()->item(2, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+        QCOMPARE(grid()->item(2, 6)->text(), QString("being posted 12/12/2026 10:29:40 DESK2"));
 
         env->dialogs.answer(Msg::No);
         doubleClick(1);
@@ -281,7 +292,7 @@ private slots:
 
         QTest::mouseClick(button("cmdUpdateRcpt"), Qt::LeftButton);
         QCOMPARE(rows(), QStringList({"5|09/12/2026|CASH|Ravi Traders|300.00|R"}));
-        QCOMPARE(grid()->item(0, 6)->text(), QString("being posted 12/12/2026 10:31:05 DESK2"));
+        QCOMPARE(grid()->item(0, 6)->text(), QString("being posted 12/12/2026 10:29:40 DESK2"));
         env->dialogs.answer(Msg::Yes);
         doubleClick(0);
         QVERIFY(env->dialogs.lastMessage().startsWith("Receipt 5 was left being posted to Tally on 12/12/2026"));
