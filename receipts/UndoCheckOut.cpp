@@ -1,6 +1,7 @@
 #include "receipts/UndoCheckOut.h"
 
 #include "checkout/BillPosting.h"
+#include "checkout/UndoneBill.h"
 #include "convert/Convert.h"
 #include "data/ExportClaims.h"
 #include "db/Connection.h"
@@ -241,6 +242,9 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
                                  {undoNo, request.stayKey}, &e);
     if (copied < 0)
         return failed(e, QStringLiteral("The bill could not be archived."));
+    QString kept;
+    if (!UndoneBillReader::KeepLastDayPercent(conn, request.stayKey, undoNo, &kept))
+        return outcome(R::Failed, QStringLiteral("The bill could not be archived.\n") + kept);
     const int removed = conn.exec(QStringLiteral("delete from checkout where regno = ?"), {request.stayKey}, &e);
     if (removed < 0)
         return failed(e, QStringLiteral("The bill lines could not be removed."));

@@ -150,8 +150,10 @@ void frmRcpt::buildExtras()
                 ShowErrorBox(error);
     });
 
-    if (QLineEdit *stay = txtFields(kStay))
+    if (QLineEdit *stay = txtFields(kStay)) {
         connect(stay, &QLineEdit::textChanged, this, [this] { guarded([this] { stayKeyChanged(); }); });
+        connect(stay, &QLineEdit::textEdited, this, [this] { guarded([this] { stayKeyTyped(); }); });
+    }
     connect(m_txtRegNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { regNoLeft(); }); });
     // The bill is looked up once its number is complete: on leaving the box or Enter.
     connect(m_txtBillNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { billNoLeft(); }); });
@@ -462,16 +464,54 @@ void frmRcpt::stayKeyChanged()
     m_txtDueAmount->setText(due);
 }
 
+void frmRcpt::stayKeyTyped()
+{
+    if (atRest() || !haveDb())
+        return;
+    // The stay first, then the bill that goes with it.
+    stayKeyChanged();
+    const qint64 stay = WholeNumber(txtFields(kStay)->text());
+    if (stay <= 0 || m_txtCname->text().isEmpty()) {
+        m_txtBillNo->clear();
+        m_txtDueAmount->clear();
+        return;
+    }
+    showBillOfStay(stay);
+}
+
 void frmRcpt::regNoLeft()
 {
     if (atRest() || !haveDb() || m_txtRegNo->text().isEmpty())
         return;
-    const QString due = m_txtDueAmount->text();
     if (!showStayByRegNo(m_txtRegNo->text())) {
         app().dialogs->msgBox(QStringLiteral("Register No. not found in Check-In..."), Msg::OkOnly, QString());
         return;
     }
-    m_txtDueAmount->setText(due);
+    showBillOfStay(WholeNumber(txtFields(kStay)->text()));
+}
+
+void frmRcpt::showBillOfStay(qint64 stay)
+{
+    DbError e;
+    const QVariant bill =
+        app().gConn->scalar(QStringLiteral("select max(billno) from checkout where regno = ?"), {stay}, &e);
+    if (e.isError()) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (bill.isNull()) {
+        m_txtBillNo->clear();
+        m_txtDueAmount->clear();
+        return;
+    }
+    const qint64 number = qint64(std::llround(bill.toDouble()));
+    double due = 0;
+    if (!ReceiptStore(*app().gConn).billDue(number, stay, &due, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    m_txtBillNo->setText(QString::number(number));
+    m_txtDueAmount->setText(NumText(due));
 }
 
 void frmRcpt::billNoLeft()

@@ -4,7 +4,8 @@
 // bill ("Bill No.", looked up when its number is complete, which shows what
 // is still due on the bill as PendingBills counts it as "Due Amount");
 // either way it carries the stay key in RegNo. A bill number not found
-// clears the stay. The key is taken when a new receipt
+// clears the stay; a stay found by its "Reg No." (or its key typed) brings
+// its own bill and what is due on it, or none while it is open. The key is taken when a new receipt
 // is saved (highest + 1 inside the save's transaction), and an empty
 // "Receipt No." then gets the key's digits. The save goes through
 // ReceiptStore, which refuses to overwrite another terminal's change. A
@@ -51,6 +52,11 @@ private:
     bool isPosted(qint64 key, bool *posted, QString *error) const;
     void stayKeyChanged();
     void regNoLeft();
+    // The stay-key box typed over while adding or editing.
+    void stayKeyTyped();
+    // "Bill No." and "Due Amount" of the stay's bill (both empty while the
+    // stay is open), so the two never name another stay's bill.
+    void showBillOfStay(qint64 stay);
     void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);

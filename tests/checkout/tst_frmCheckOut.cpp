@@ -19,6 +19,7 @@
 #include "money/Money.h"
 #include "output/frmPrint.h"
 #include "receipts/ReceiptStore.h"
+#include "receipts/UndoCheckOut.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
@@ -856,6 +857,44 @@ private slots:
         env->dialogs.clear();
         click(w, "cmdPreview");
         QCOMPARE(box(w, "txtDisc")->text(), QString("75"));
+    }
+
+    // Checked out with the last day at 75 %, undone, the tariff of that day
+    // and the stay's rate changed: the check-out offers 75 again.
+    void redoOffersThePercentagePosted()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        // Leaving at 13:00, past the hour: three days, the 12th the last.
+        type(box(w, "txtCOutTm"), "13:00");
+        QCOMPARE(box(w, "txtDays")->text(), QString("3"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        type(box(w, "txtLastDayTariff"), "75");
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select amount from checkout where regno = 45 and account = 0 and cdate = ?",
+                        {app().gConn->bindDate(QDate(2026, 3, 12))})
+                     .toDouble(),
+                 750.0);
+        UndoRequest undo;
+        undo.stayKey = 45;
+        undo.billNoText = "4";
+        undo.checkOutDate = "12/03/2026";
+        undo.checkOutTime = "13:00";
+        undo.userId = "CLERK";
+        undo.now = app().now();
+        const UndoResult undone = UndoCheckOut::Run(*app().gConn, undo);
+        QVERIFY2(undone.ok(), qPrintable(undone.message));
+        exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values (?, 45, 2, 800, 0, 0)",
+             {app().gConn->bindDate(QDate(2026, 3, 12))});
+        exec("update checkin set rate = 900 where CInCode = 45");
+        env->dialogs.clear();
+        type(box(w, "txtRegNo"), "45");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("13:00"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        QCOMPARE(box(w, "txtLastDayTariff")->text(), QString("75"));
     }
 
     void billNumberTaken_data()

@@ -86,6 +86,16 @@ class tst_frmRcpt : public QObject, WindowTest {
                                .lt = 0}}});
     }
 
+    // Stay 8 (Ravi Iyer), checked out on bill 8 of 500.
+    static void billStay8()
+    {
+        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
+                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
+        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
+                               .lt = 0}}});
+    }
+
     // The first "Receipt Entry" of the File menu.
     frmRcpt *open() { return activate(openFromMenu<frmRcpt>("Receipt Entry", "frmRcpt")); }
 
@@ -369,11 +379,7 @@ private slots:
     void billNotFoundClearsTheStay()
     {
         start();
-        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
-        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
-                               .lt = 0}}});
+        billStay8();
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");
@@ -393,6 +399,45 @@ private slots:
         QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
         const QVariant regNo = scalar("select RegNo from rcpt where Rcode = 1");
         QVERIFY2(regNo.isNull(), qPrintable(regNo.toString()));
+    }
+
+    // One bill, one stay: after bill 12 (stay 7) was looked up, Reg No. 8
+    // brings stay 8's own bill 8 (500 due), an open stay no bill, and the
+    // stay key typed its stay's bill; the receipt settles the bill shown.
+    void regNoBringsItsOwnBill()
+    {
+        start();
+        billStay8();
+        seed::openStay({.key = 9, .arrival = QDate(2024, 3, 4), .arrivalTime = QTime(10, 0), .room = 1, .party = 5,
+                        .guest = "Mira Sen", .persons = 1});
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "100");
+        type(box(w, "txtBillNo"), "12");
+        QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
+
+        const auto shows = [&](const char *regNo, const QString &bill, const QString &due, const QString &guest) {
+            type(box(w, "txtRegNo"), regNo);
+            QTest::keyClick(box(w, "txtRegNo"), Qt::Key_Return);
+            QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(box(w, "txtCname")->text(), guest);
+            QCOMPARE(box(w, "txtBillNo")->text(), bill);
+            QCOMPARE(box(w, "txtDueAmount")->text(), due);
+        };
+        shows("9", "", "", "Mira Sen");
+        shows("8", "8", "500", "Ravi Iyer");
+        // The stay key typed over: stay 7 and its bill 12.
+        type(w->txtFields(4), "7");
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("12"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
+        shows("8", "8", "500", "Ravi Iyer");
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select RegNo from rcpt where Rcode = 1").toInt(), 8);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 8").toDouble(), 400.0);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0);
     }
 
     // A debtor's receipt allocated to bills 12 and 14 takes no stay here:
