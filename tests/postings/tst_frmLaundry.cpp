@@ -3,6 +3,7 @@
 // Add to the saved rows, edits with line deletes, slip deletes, the refusals
 // that write nothing, laundry-only mode, opening, search and the prints.
 
+#include "fixtures/PrintedLines.h"
 #include "fixtures/WindowTest.h"
 #include "ItemSlipFixture.h"
 
@@ -710,6 +711,9 @@ private slots:
         env->writeIni("Database", "Output", "0");
         click(w, "cmdPrint");
         QVERIFY(app().windows().instanceOf("frmPrint"));
+        // The rows have the columns the designer checks the slip's fields against.
+        QVERIFY(frmPrintIfOpen());
+        QCOMPARE(columnsOf(frmPrintIfOpen()->report()->data()), declaredColumns("Trans.rpt"));
         QCOMPARE(env->printers.jobs.size(), 2);
         QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
     }

@@ -12,6 +12,7 @@
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/FakeDialogs.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
@@ -523,6 +524,8 @@ private slots:
         frmPrint *viewer = frmPrintIfOpen();
         QVERIFY(viewer);
         QCOMPARE(viewer->Tag, QString());
+        // The rows have the columns the designer checks the receipt's fields against.
+        QCOMPARE(columnsOf(viewer->report()->data()), declaredColumns("Rcpt.rpt"));
         QCOMPARE(counter(), 0);
         viewer->close();
         env->writeIni("Database", "Output", "1");
