@@ -80,6 +80,9 @@ QString stayRefusal(const StayValues &s)
         return QStringLiteral("\"Persons\" cannot be 0: enter the number of persons to save the stay.");
     if (s.cname.trimmed().isEmpty())
         return QStringLiteral("Enter the \"Guest Name\" to save the stay.");
+    // A stay at no tariff bills its days at nothing.
+    if (!(s.rate > 0))
+        return CheckInTariff::tariffZeroMessage();
     return QString();
 }
 

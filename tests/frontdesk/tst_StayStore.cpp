@@ -5,6 +5,7 @@
 // saving at once.
 
 #include "fixtures/CompanyRows.h"
+#include "rules/CheckInTariff.h"
 #include "StayFixture.h"
 
 #include <QDir>
@@ -264,6 +265,33 @@ private slots:
         QCOMPARE(f.count("checkin"), 2);
         QCOMPARE(f.flag(1), QString(""));
         QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    // A stay at no tariff would bill its days at nothing: every save of a
+    // stay (walk-in, from a booking, an edit) refuses it, writing nothing.
+    void tariffRequiredOnEverySave()
+    {
+        for (const double rate : {0.0, -1500.0, qQNaN()}) {
+            StayFixture f;
+            f.putBooking(3);
+            StayStore store(f.conn());
+            QVERIFY(store.addStay(StayFixture::stay(2), false).ok);  // stay 1 in room 2, at 1500
+            StayValues s = StayFixture::stay(1);
+            s.rate = rate;
+            const auto refused = [&](const StoreResult &r) {
+                QVERIFY(!r.ok);
+                QCOMPARE(r.message, CheckInTariff::tariffZeroMessage());
+                QCOMPARE(f.count("checkin"), 1);
+                QCOMPARE(f.scalar("select rate from checkin where CInCode = 1").toDouble(), 1500.0);
+                QVERIFY(f.scalar("select status from abook where CInCode = 3").isNull());
+                QCOMPARE(f.flag(1), QString(""));
+            };
+            refused(store.addStay(s, false));
+            refused(store.addStayFromBooking(s, 3, {}));
+            s.cinCode = 1;
+            s.roomno = 2;
+            refused(store.editStay(s, {}, false));
+        }
     }
 
     void bookingCheckIn()
