@@ -574,6 +574,34 @@ private slots:
         noParty.customer.reset();
         QVERIFY(store.addBooking(noGroup).message.contains("Room Group"));
         QVERIFY(store.addBooking(noParty).message.contains("Credit To"));
+        // A booking for nobody, or one that leaves before the day it arrives
+        // (10/03/2024), neither added nor written over the saved one; a
+        // day's use may leave at any hour.
+        const struct {
+            qint64 persons;
+            QDate departure;
+            QTime departureTime;
+            const char *refusal;
+        } impossible[] = {
+            {0, QDate(2024, 3, 12), QTime(11, 0), "'0' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {-1, QDate(2024, 3, 12), QTime(11, 0), "'-1' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {2, QDate(2024, 3, 9), QTime(11, 0), "'09/03/2024' in 'Dep.Date' is before the Arrival Date 10/03/2024."},
+        };
+        for (const auto &c : impossible) {
+            BookingValues bad = StayFixture::booking("Impossible");
+            bad.persons = c.persons;
+            bad.coutdate = c.departure;
+            bad.couttime = c.departureTime;
+            QCOMPARE(store.addBooking(bad).message, QString(c.refusal));
+            bad.cinCode = 13;
+            QCOMPARE(store.editBooking(bad, {}).message, QString(c.refusal));
+        }
+        QCOMPARE(f.scalar("select count(*) from abook where cname = 'Impossible'").toInt(), 0);
+        BookingValues sameDay = StayFixture::booking("Day use");
+        sameDay.coutdate = sameDay.cdate;
+        sameDay.couttime = sameDay.ctime.addSecs(-3600);
+        QVERIFY(store.addBooking(sameDay).ok);
+        QVERIFY(store.deleteBooking(14, {}).ok);
         b.cinCode = 12;
         QVERIFY(store.editBooking(b, {}).message.contains("no longer pending"));
         QVERIFY(store.deleteBooking(12, {}).message.contains("no longer pending"));
