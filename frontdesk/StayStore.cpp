@@ -1,5 +1,6 @@
 #include "frontdesk/StayStore.h"
 
+#include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "rules/CheckInTariff.h"
@@ -80,6 +81,9 @@ QString stayRefusal(const StayValues &s)
         return QStringLiteral("\"Persons\" cannot be 0: enter the number of persons to save the stay.");
     if (s.cname.trimmed().isEmpty())
         return QStringLiteral("Enter the \"Guest Name\" to save the stay.");
+    // A stay at no tariff bills its days at nothing.
+    if (!(s.rate > 0))
+        return CheckInTariff::tariffZeroMessage();
     return QString();
 }
 
@@ -89,7 +93,10 @@ QString bookingRefusal(const BookingValues &b)
         return QStringLiteral("Choose the \"Room Group\" to save the booking.");
     if (!b.customer)
         return QStringLiteral("Choose the party in \"Credit To\" to save the booking.");
-    return QString();
+    if (b.persons < 1)
+        return NumberRefusal(QString::number(b.persons), StayStore::BookingPersonsRule(), QStringLiteral("Persons"),
+                             false);
+    return StayStore::DepartureRefusal(b.cdate, b.coutdate);
 }
 
 // Moves a file into place inside a save, so that the save's rollback can
@@ -685,6 +692,19 @@ QVariantList StayStore::bookingParams(const BookingValues &b) const
     return {date(b.cdate), time(b.ctime), date(b.coutdate), time(b.couttime), b.rgroup, *b.customer, b.persons,
             b.rate,        b.disc,        b.lt,             b.eb,             b.cname,  b.cadd,      b.ccity,
             b.remark};
+}
+
+NumberRule StayStore::BookingPersonsRule()
+{
+    return NumberRule::of(NumberKind::Count).from(1);
+}
+
+QString StayStore::DepartureRefusal(const QDate &arrival, const QDate &departure)
+{
+    if (!arrival.isValid() || !departure.isValid() || departure >= arrival)
+        return QString();
+    return QStringLiteral("'%1' in 'Dep.Date' is before the Arrival Date %2.")
+        .arg(FormatDate(departure), FormatDate(arrival));
 }
 
 StoreResult StayStore::addBooking(const BookingValues &booking)

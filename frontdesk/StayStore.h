@@ -9,6 +9,7 @@
 
 #include "db/RowsAsRead.h"
 #include "frontdesk/ExchangeGateway.h"
+#include "money/NumberRule.h"
 
 #include <QDate>
 #include <QList>
@@ -152,6 +153,14 @@ public:
     // *added says whether it was added.
     bool addGuestIfNew(const QString &name, const QString &address, const QString &city, bool *added,
                        QString *error = nullptr);
+
+    // A booking's persons: a whole number from 1.
+    static NumberRule BookingPersonsRule();
+    // A booking leaves no earlier than the day it arrives: the refusal,
+    // naming the box, of a departure date before the arrival date; "" when
+    // it is not, or a date is missing. (A departure on the arrival day is a
+    // day's use, whatever the times.)
+    static QString DepartureRefusal(const QDate &arrival, const QDate &departure);
 
     // Bookings: a new one numbered highest + 1 over all bookings (RegNo the
     // same number); an edit or delete only of a booking still pending and

@@ -814,8 +814,7 @@ bool frmCheckIn::checkEntry(bool personsReported)
     if (m_scans->mlScanCount > 0)
         return refuse(QStringLiteral("Please Select all Scan Images/Document to Update!"), nullptr, Msg::Information);
     if (Val(m_boxes.value(kTariff)->text()) < 1)
-        return refuse(QStringLiteral("Tariff not accept 0 value please enter correct value to continue..."),
-                      m_boxes.value(kTariff), Msg::Critical);
+        return refuse(CheckInTariff::tariffZeroMessage(), m_boxes.value(kTariff), Msg::Critical);
     return true;
 }
 

@@ -92,6 +92,16 @@ QString ItemSlip::unknownItemText()
     return QStringLiteral("Could not find Laundry account name");
 }
 
+QString ItemSlip::noItemText()
+{
+    return QStringLiteral("No item entered");
+}
+
+bool ItemSlip::HasLine(const QList<ItemSlipLine> &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const ItemSlipLine &l) { return LineAmount(l.amount) != 0; });
+}
+
 double ItemSlip::SlipAmount(double total, double taxPercent) { return RoundPaisa(total + total * taxPercent / 100); }
 
 double ItemSlip::LineAmount(double amount) { return RoundPaisa(amount); }
@@ -161,6 +171,8 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
         return refused(Charges::DateRefusal(header.dateText, header.tdate, QDate(), header.today), error);
     if (header.hasAccount && Charges::IsTaxHead(header.account))
         return refused(Charges::taxHeadText(), error);
+    if (!HasLine(lines))
+        return refused(noItemText(), error);
 
     // Every row with an amount must name an item before anything is written.
     QList<LaundryItem> items;
@@ -315,6 +327,18 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
 
 ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error)
 {
+    return removeSlip(tcode, asRead, nullptr, error);
+}
+
+ItemSlip::Outcome ItemSlip::RemoveEmptied(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp &stamp,
+                                          DbError *error)
+{
+    return removeSlip(tcode, asRead, &stamp, error);
+}
+
+ItemSlip::Outcome ItemSlip::removeSlip(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp *keptBy,
+                                       DbError *error)
+{
     Transaction tx(m_conn);
     if (!tx.isActive()) {
         fail(tx.error(), error);
@@ -324,12 +348,24 @@ ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, const ItemSlipAsRead &asRead, D
     if (open != Outcome::Done)
         return open;
     DbError e;
-    if (m_conn.exec(QStringLiteral("delete from Laundry where ref = ?"), {tcode}, &e) < 0
-        || m_conn.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e) != 1) {
+    if (m_conn.exec(QStringLiteral("delete from Laundry where ref = ?"), {tcode}, &e) < 0)
+        return failed(e, error);
+    if (keptBy) {
+        // The charge row as read is claimed above: the copy needs no second
+        // look at it.
+        switch (Charges::DeleteCharge(m_conn, tcode, RowsAsRead(), *keptBy, error)) {
+        case Charges::Outcome::Done:
+            break;
+        case Charges::Outcome::NotOpen:
+            return notOpen(error);
+        case Charges::Outcome::Changed:  // not with nothing to compare
+        case Charges::Outcome::Failed:
+            return Outcome::Failed;
+        }
+    } else if (m_conn.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e) != 1) {
         if (!e.isError())
             e = DbError::other(DbError::CommandError, Charges::closedMessage());
-        fail(e, error);
-        return Outcome::Failed;
+        return failed(e, error);
     }
     if (!tx.commit(error))
         return Outcome::Failed;

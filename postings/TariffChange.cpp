@@ -3,6 +3,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "rules/CheckInTariff.h"
 #include "rules/LuxuryTax.h"
 
 namespace TariffChange {
@@ -64,7 +65,7 @@ QString TariffRefusal(const QString &tariffText)
 {
     if (Val(tariffText) > 0)
         return QString();
-    return QStringLiteral("Tariff not accept 0 value please enter correct value to continue...");
+    return CheckInTariff::tariffZeroMessage();
 }
 
 }  // namespace TariffChange

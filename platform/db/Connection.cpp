@@ -401,6 +401,11 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
     }
 
     if (t.engine == Dialect::SQLite) {
+        QString prepared;
+        if (!Dialect::prepareSQLite(db, &prepared)) {
+            db.close();
+            return fail(DbError::cannotOpenError(prepared), error);
+        }
         // The first statement reads the header: a file that is not a
         // database (or is damaged) fails here, before anything is written.
         const QString busyTimeout = QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs);
@@ -566,7 +571,8 @@ bool Connection::reconnect(DbError *error)
     // The same database with the same settings, connected anew.
     QSqlDatabase db = database();
     db.close();
-    if (db.open()) {
+    QString prepared;
+    if (db.open() && (d->target.engine != Dialect::SQLite || Dialect::prepareSQLite(db, &prepared))) {
         d->lost = false;
         return true;
     }

@@ -512,6 +512,35 @@ private slots:
         }
     }
 
+    // A line of the data-source list that is not UTF-8 names nothing: the
+    // other sources are found as before, no name holds a replacement
+    // character, and an add refuses to write the list over it (naming the
+    // line), leaving the file byte for byte.
+    void dataSourceLineNotUtf8()
+    {
+        QTemporaryDir program;
+        const QString file = QDir(program.path()).filePath(DataSourceList::FileName);
+        const QByteArray bytes = "[Hotel]\r\nDriver=SQLite\r\nDBQ=/srv/hotel.mdb\r\n"
+                                 "[Caf\xe9]\r\nConnect=postgresql://dbserver/cafe\r\nDBQ=/srv/caf\xe9.mdb\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        DataSourceList list(program.path());
+        QCOMPARE(list.names(), QStringList{"Hotel"});
+        QVERIFY(list.find("hotel"));
+        QCOMPARE(list.find("hotel")->dbq, QString("/srv/hotel.mdb"));
+        QVERIFY(!list.find("hotel")->isPostgres());
+        QVERIFY(!list.find(QString::fromUtf8("Caf\uFFFD")));
+        QString reason;
+        QVERIFY(!list.add("Bar", "SQLite", "DSN=Bar;DRIVER={SQLite};DBQ=/srv/bar.mdb;", &reason));
+        QVERIFY2(reason.contains("line 4: the text is not UTF-8"), qPrintable(reason));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
     // A data source refused because its name stands for another server
     // does not show that server's password.
     void dataSourceRefusalHidesPassword()

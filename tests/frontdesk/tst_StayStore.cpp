@@ -5,6 +5,7 @@
 // saving at once.
 
 #include "fixtures/CompanyRows.h"
+#include "rules/CheckInTariff.h"
 #include "StayFixture.h"
 
 #include <QDir>
@@ -264,6 +265,33 @@ private slots:
         QCOMPARE(f.count("checkin"), 2);
         QCOMPARE(f.flag(1), QString(""));
         QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    // A stay at no tariff would bill its days at nothing: every save of a
+    // stay (walk-in, from a booking, an edit) refuses it, writing nothing.
+    void tariffRequiredOnEverySave()
+    {
+        for (const double rate : {0.0, -1500.0, qQNaN()}) {
+            StayFixture f;
+            f.putBooking(3);
+            StayStore store(f.conn());
+            QVERIFY(store.addStay(StayFixture::stay(2), false).ok);  // stay 1 in room 2, at 1500
+            StayValues s = StayFixture::stay(1);
+            s.rate = rate;
+            const auto refused = [&](const StoreResult &r) {
+                QVERIFY(!r.ok);
+                QCOMPARE(r.message, CheckInTariff::tariffZeroMessage());
+                QCOMPARE(f.count("checkin"), 1);
+                QCOMPARE(f.scalar("select rate from checkin where CInCode = 1").toDouble(), 1500.0);
+                QVERIFY(f.scalar("select status from abook where CInCode = 3").isNull());
+                QCOMPARE(f.flag(1), QString(""));
+            };
+            refused(store.addStay(s, false));
+            refused(store.addStayFromBooking(s, 3, {}));
+            s.cinCode = 1;
+            s.roomno = 2;
+            refused(store.editStay(s, {}, false));
+        }
     }
 
     void bookingCheckIn()
@@ -546,6 +574,34 @@ private slots:
         noParty.customer.reset();
         QVERIFY(store.addBooking(noGroup).message.contains("Room Group"));
         QVERIFY(store.addBooking(noParty).message.contains("Credit To"));
+        // A booking for nobody, or one that leaves before the day it arrives
+        // (10/03/2024), neither added nor written over the saved one; a
+        // day's use may leave at any hour.
+        const struct {
+            qint64 persons;
+            QDate departure;
+            QTime departureTime;
+            const char *refusal;
+        } impossible[] = {
+            {0, QDate(2024, 3, 12), QTime(11, 0), "'0' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {-1, QDate(2024, 3, 12), QTime(11, 0), "'-1' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {2, QDate(2024, 3, 9), QTime(11, 0), "'09/03/2024' in 'Dep.Date' is before the Arrival Date 10/03/2024."},
+        };
+        for (const auto &c : impossible) {
+            BookingValues bad = StayFixture::booking("Impossible");
+            bad.persons = c.persons;
+            bad.coutdate = c.departure;
+            bad.couttime = c.departureTime;
+            QCOMPARE(store.addBooking(bad).message, QString(c.refusal));
+            bad.cinCode = 13;
+            QCOMPARE(store.editBooking(bad, {}).message, QString(c.refusal));
+        }
+        QCOMPARE(f.scalar("select count(*) from abook where cname = 'Impossible'").toInt(), 0);
+        BookingValues sameDay = StayFixture::booking("Day use");
+        sameDay.coutdate = sameDay.cdate;
+        sameDay.couttime = sameDay.ctime.addSecs(-3600);
+        QVERIFY(store.addBooking(sameDay).ok);
+        QVERIFY(store.deleteBooking(14, {}).ok);
         b.cinCode = 12;
         QVERIFY(store.editBooking(b, {}).message.contains("no longer pending"));
         QVERIFY(store.deleteBooking(12, {}).message.contains("no longer pending"));
