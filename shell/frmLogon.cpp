@@ -317,7 +317,22 @@ void frmLogon::cmdOK_Click()
             ctx.endApplication();
         return;
     }
+    // A login into another company closes the working windows first, so no
+    // window reads from one company and writes into the next; a window's
+    // unsaved typing is saved or dropped only as its user answers. A login
+    // into the same company keeps the windows and the connection they work
+    // on: two connections to one database would lock each other out.
+    const bool sameCompany =
+        ctx.gConn && ctx.gConn->isOpen() && sameDatabase(ctx.gConnStr, connStr, ctx.programDir);
+    const bool companyChange = ctx.gConn && !sameCompany;
+    bool windowsClosed = false;
     if (!hasUsers) {
+        // Nothing is written into the new company before the windows of the
+        // one left have answered.
+        if (companyChange
+            && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
+            return;
+        windowsClosed = companyChange;
         QString why;
         if (!LogonStore::createUserTable(*conn, &why)) {
             dialogs->msgBox(why);
@@ -345,14 +360,7 @@ void frmLogon::cmdOK_Click()
         return;
     }
 
-    // A login into another company closes the working windows first, so no
-    // window reads from one company and writes into the next; a window's
-    // unsaved typing is saved or dropped only as its user answers. A login
-    // into the same company keeps the windows and the connection they work
-    // on: two connections to one database would lock each other out.
-    const bool sameCompany =
-        ctx.gConn && ctx.gConn->isOpen() && sameDatabase(ctx.gConnStr, connStr, ctx.programDir);
-    if (ctx.gConn && !sameCompany
+    if (companyChange && !windowsClosed
         && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
         return;
     // The windows the new user may not open go too.
