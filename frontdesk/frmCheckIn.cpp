@@ -638,6 +638,20 @@ void frmCheckIn::Cancel()
     m_scans->discard();
 }
 
+void frmCheckIn::discardTyping()
+{
+    if (mbAddNewFlag) {
+        Cancel();
+        return;
+    }
+    if (!mbEditFlag)
+        return;
+    // The window's Cancel leaves an edit alone; the stay shown is read again.
+    mbEditFlag = false;
+    SetButtons(true);
+    showCurrent();
+}
+
 void frmCheckIn::Delete()
 {
     if (!atRest() || !hasCurrent())

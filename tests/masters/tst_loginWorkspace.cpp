@@ -58,27 +58,6 @@ class tst_loginWorkspace : public QObject, WindowTest {
         return w;
     }
 
-    QAction *item(const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); }
-
-    // Logout, then OK in the login window for the company, user and
-    // password; gives the login window (null once it closed).
-    frmLogon *login(const QString &company, const QString &uid, const QString &pwd)
-    {
-        item("menFile(17)")->trigger();
-        frmLogon *logon = menu->logonWindow();
-        if (!logon)
-            return nullptr;
-        auto *companies = logon->findChild<QComboBox *>("cboDSNList");
-        if (!QTest::qWaitFor([&] { return companies->count() == 2; }))
-            return logon;
-        companies->setCurrentIndex(companies->findText(company));
-        logon->findChild<QLineEdit *>("txtUID")->setText(uid);
-        logon->findChild<QLineEdit *>("txtPWD")->setText(pwd);
-        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-        QTest::qWait(0);
-        return menu->logonWindow();
-    }
-
     static QString headsNamed(Connection &conn, const QString &name)
     {
         auto rs = conn.query("select Accode from achead where Acname = ?", {name});
@@ -150,7 +129,7 @@ private slots:
         QTest::keyClicks(heads->txtFields(1), "CROSS TEST");
 
         env->dialogs.answer(answer);
-        frmLogon *logon = login("Third Hotel", "VELMAR", "KWENDO");
+        frmLogon *logon = logInAgain("Third Hotel", "VELMAR", "KWENDO");
         QCOMPARE(env->dialogs.messages(),
                  QStringList{WorkingWindows::unsavedTypingQuestion("Account Head", "Velmar Hotel", "Third Hotel")});
         QCOMPARE(env->dialogs.shown.first().style, int(Msg::YesNoCancel | Msg::Question));
@@ -209,7 +188,7 @@ private slots:
         QTest::mouseClick(users->button("cmdEdit"), Qt::LeftButton);
         users->txtFields(3)->setText(" SU");
 
-        QVERIFY(!login("Velmar Hotel", "CLERK", "c1"));
+        QVERIFY(!logInAgain("Velmar Hotel", "CLERK", "c1"));
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
         QCOMPARE(app().gUserId, QString("CLERK"));
         QCOMPARE(app().gConn, velmar);
@@ -247,7 +226,7 @@ private slots:
         QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'CLERK'").toString(), QString("c2"));
 
         // The manager back: every user again, with his buttons.
-        QVERIFY(!login("Velmar Hotel", "VELMAR", "KWENDO"));
+        QVERIFY(!logInAgain("Velmar Hotel", "VELMAR", "KWENDO"));
         QVERIFY(users->managesUsers());
         QCOMPARE(users->adoPrimaryRS()->recordCount(), 4);
         for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"})
@@ -268,7 +247,7 @@ private slots:
         users->txtFields(2)->setText("typedpw");
 
         env->dialogs.answer(Msg::Yes);
-        QVERIFY(!login("Velmar Hotel", "NIGHT", "n1"));
+        QVERIFY(!logInAgain("Velmar Hotel", "NIGHT", "n1"));
         QCOMPARE(env->dialogs.messages(), QStringList{WorkingWindows::notAllowedTypingQuestion("User Master", "NIGHT")});
         QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'ALICE'").toString(), QString("typedpw"));
         QCOMPARE(app().gUserId, QString("NIGHT"));
