@@ -2,6 +2,7 @@
 
 #include "app/AllWindows.h"
 #include "checkout/CaptureRestaurantBills.h"
+#include "db/CoreFiles.h"
 #include "desktop/Launcher.h"
 #include "dialogs/QtDialogs.h"
 #include "postings/RestaurantCollector.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    forbidCoreFiles();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmar"));
     QApplication::setOrganizationName(QStringLiteral("Velmar"));

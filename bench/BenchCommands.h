@@ -10,6 +10,9 @@
 
 // The sub-command a terminal process runs (not listed in --help).
 inline constexpr const char *TerminalWorkerCommand = "terminal-worker";
+// The environment variable that gives the target when the command line does
+// not; terminals hands its target to its workers through it.
+inline constexpr const char *TargetVariable = "VELMAR_BENCH_TARGET";
 
 int benchGenerate(const QStringList &args);
 int benchRun(const QStringList &args);
@@ -27,7 +30,7 @@ bool writeCsv(const QString &file, const QStringList &columns, const QList<QVari
 
 // Options of a command: "--name value" pairs (repeatable ones collected in
 // order), "--name" switches (flags, given the value "1") and the one
-// positional argument.
+// positional argument, the target (else $VELMAR_BENCH_TARGET).
 struct BenchArgs {
     QMap<QString, QStringList> values;
     QString target;

@@ -76,7 +76,13 @@ CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
         if (!booked.ok)
             return fail(CheckInOutcome::Refused, booked.message);
         out.booked = true;
-        saved = store.addStayFromBooking(v, booked.cinCode);
+        // The booking as the check-in window reads it when it is looked up.
+        RowsAsRead booking;
+        DbError e;
+        if (!RowsAsRead::readRow(conn, QStringLiteral("abook"), QStringLiteral("CInCode"), booked.cinCode, &booking,
+                                 &e))
+            return fail(CheckInOutcome::Failed, e.description);
+        saved = store.addStayFromBooking(v, booked.cinCode, booking);
     } else {
         saved = store.addStay(v, false);
     }

@@ -28,8 +28,13 @@ BenchArgs parseBenchArgs(const QStringList &args, const QStringList &known, cons
             return parsed;
         }
     }
+    // Without one on the command line, the target comes from the
+    // environment, so that a password need not be typed where every user
+    // sees it (ps).
+    if (parsed.target.isEmpty())
+        parsed.target = qEnvironmentVariable(TargetVariable);
     if (parsed.target.isEmpty() && parsed.error.isEmpty())
-        parsed.error = QStringLiteral("TARGET missing");
+        parsed.error = QStringLiteral("TARGET missing (give it, or set %1)").arg(QLatin1String(TargetVariable));
     return parsed;
 }
 

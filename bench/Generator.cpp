@@ -411,7 +411,7 @@ bool Generator::postItemSlip(const OpenStay &s, const QDate &day, const QTime &t
     ItemSlip slip(m_conn);
     ItemSlipSaved saved;
     DbError e;
-    switch (slip.Save(h, lines, &saved, {}, &e)) {
+    switch (slip.Save(h, {}, lines, &saved, {}, &e)) {
     case ItemSlip::Outcome::Done:
         ++m_counts.charges;
         ++m_counts.itemSlips;

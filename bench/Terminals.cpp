@@ -11,6 +11,7 @@
 #include "receipts/ReceiptStore.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <cstdio>
@@ -267,7 +268,12 @@ int benchTerminals(const QStringList &args, const QString &program)
                                   QString::number(seconds), QStringLiteral("--index"), QString::number(i),
                                   QStringLiteral("--terminals"), QString::number(terminals), QStringLiteral("--day"),
                                   day.toString(Qt::ISODate), QStringLiteral("--adopt-below"), QString::number(adoptBelow),
-                                  QStringLiteral("--program"), target.programDir(), target.target()};
+                                  QStringLiteral("--program"), target.programDir()};
+        // The target, which may hold a password, goes by the environment:
+        // a command line is there for every user to read.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(TargetVariable), target.target());
+        p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(program, workerArgs);
         procs.push_back(std::move(p));

@@ -12,11 +12,13 @@
 //   velmar-bench report WINDOW [--from dd/MM/yyyy] [--to dd/MM/yyyy] [--set CONTROL=VALUE ...]
 //                [--option KEY=VALUE ...] [--program DIR] --csv FILE COMPANY
 //
-// TARGET is a SQLite file or a postgresql:// connection string. The settings
+// TARGET is a SQLite file or a postgresql:// connection string, given last or
+// in the environment variable VELMAR_BENCH_TARGET (TargetVariable). The settings
 // file is in --program DIR, else beside a SQLite file, else in the folder named
 // after a PostgreSQL database (BenchTarget::namedProgramDir).
 
 #include "bench/BenchCommands.h"
+#include "db/CoreFiles.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -29,6 +31,10 @@ const char *const Usage =
     "Usage: velmar-bench COMMAND [options] TARGET\n"
     "\n"
     "TARGET is a SQLite file or a postgresql://user@host:port/db connection string.\n"
+    "Without TARGET on the command line, the environment variable VELMAR_BENCH_TARGET\n"
+    "gives it: a connection string with a password belongs there (or the password in\n"
+    "~/.pgpass), never on a command line, which every user of the machine can read:\n"
+    "  VELMAR_BENCH_TARGET='postgresql://clerk:PASSWORD@dbserver/hotel' velmar-bench run\n"
     "Every command reads [Options] of the settings file \"Velmar.ini\" in its program\n"
     "folder: --program DIR when given; else the SQLite file's folder; else, for a\n"
     "PostgreSQL target, the folder named after the database,\n"
@@ -56,7 +62,8 @@ const char *const Usage =
     "      --from to --to, else the first to the last day of the charges.\n"
     "  terminals --terminals T --seconds S [--program DIR] TARGET\n"
     "      T processes, each its own connection, check guests in, post charges and\n"
-    "      check out on the same database at once; then checks the database.\n"
+    "      check out on the same database at once; then checks the database. The\n"
+    "      processes get TARGET through VELMAR_BENCH_TARGET, not their command lines.\n"
     "      Exit code 1 when a check fails.\n"
     "  bill --stay KEY --out \"dd/mm/yyyy hh:mm\" [--lastday P] [--advance A] [--billno N]\n"
     "       (--preview | --post) [--csv FILE] [--option Key=Value ...] [--program DIR] TARGET\n"
@@ -94,6 +101,7 @@ const char *const Usage =
 
 int main(int argc, char **argv)
 {
+    forbidCoreFiles();
     // The login is measured on the offscreen platform, so the bench runs
     // without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -23,6 +23,7 @@
 #include "ui/BoundCombo.h"
 #include "ui/FocusGuard.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 #include "ui/WorkspaceActivation.h"
 
@@ -198,6 +199,11 @@ void frmCheckOut::buildUi()
     for (int i = 10; i <= 13; ++i)
         makeBox(kBoxes[i]);   // txtCOutTm .. txtRestAmt
     box("txtRegCode")->hide();
+    setNumberBox(box("txtDisc"), NumberKind::Amount, QStringLiteral("Advance Amount"));
+    // The last day's share of a day's tariff: 150 bills one and a half days,
+    // below 0 the day in full.
+    setNumberBox(box("txtLastDayTariff"), NumberRule::of(NumberKind::Percent).from(-9999).upTo(9999),
+                 QStringLiteral("Last Day Tr. %"));
 
     m_lblLastDay = addLabel(this, QStringLiteral("SkinLabel1(4)"), QStringLiteral("Last Day Tr. %"), 3720, 2880, 1400,
                             330);
@@ -729,6 +735,8 @@ void frmCheckOut::CalcBill()
 {
     clearBill();
     setUpdateEnabled(false);
+    if (!NumberBoxesHoldValues({box("txtDisc"), box("txtLastDayTariff")}))
+        return;
     if (m_loadedKey == 0) {
         msg(kNoStay);
         return;
@@ -838,6 +846,8 @@ void frmCheckOut::PostBill()
         msg(QStringLiteral("Preview the bill before Update."));
         return;
     }
+    if (!NumberBoxesHoldValues({box("txtDisc"), box("txtLastDayTariff")}))
+        return;
     BillPostingRequest request;
     request.stayKey = m_loadedKey;
     request.window.checkInDate = box("txtCInDt")->text();

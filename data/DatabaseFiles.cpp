@@ -127,11 +127,7 @@ bool createCompanyListFile(const QString &path, QString *error)
                       PasswordFilePermissions);
 }
 
-bool isPostgresUrl(const QString &target)
-{
-    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-           || target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
+bool isPostgresUrl(const QString &target) { return ConnectionString::isAddress(target); }
 
 bool createCompanyServerDatabase(const QString &url, QString *error)
 {

@@ -96,8 +96,8 @@ Table checkoutTable()
 // The ledger of the call and restaurant collections: one row per call
 // ('CALL', the exchange file's canonical path, OC_Code, ItemKey '') or
 // restaurant bill ('BILL', the connection string as configured, BillNo, and
-// in ItemKey the bill's date and table, since a restaurant may start its
-// numbering again) ever taken. A collection writes an item only when its
+// in ItemKey the bill's date, time and table, since a restaurant may start
+// its numbering again) ever taken. A collection writes an item only when its
 // ledger insert, in the same transaction, added the row; so nothing is
 // posted twice, whether a run failed after its commit, two terminals collect
 // at once, a collected charge was deleted since or the same file is named by

@@ -44,12 +44,7 @@ ExportFrame buildExportFrame(QWidget *window, const QString &title, int widthTwi
         (i == 0 ? f.from : f.to) = box;
     }
 
-    auto *keys = new KeyPreview(window);
-    keys->setEnterMovesFocus(true);
-    keys->onKey(Qt::Key_Escape, [window] {
-        closeChildWindow(window);
-        return true;
-    });
+    closeOnEscape(window)->setEnterMovesFocus(true);
     return f;
 }
 

@@ -5,13 +5,9 @@
 #include "db/RecordSet.h"
 #include "shell/ErrorBox.h"
 #include "ui/BoundCombo.h"
+#include "ui/NumberBox.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-
-#include <memory>
 
 bool OpenStayRows(Connection &conn, RecordSet &stays, BoundCombo *rooms, BoundCombo *parties)
 {
@@ -64,47 +60,27 @@ QVariant ChosenRowValue(const BoundCombo *list, const char *column)
     return fi >= 0 && fi < values.size() ? values.at(fi) : QVariant();
 }
 
-bool DropFromNumberBox(const QKeyEvent *event)
+std::optional<NumberKind> StayNumberKind(int index)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false;
+    switch (index) {
+    case 9:
+        return NumberKind::Count;
+    case 11:
+    case 15:
+        return NumberKind::Percent;
+    case 7:
+    case 10:
+    case 12:
+        return NumberKind::Rate;
     default:
-        break;
+        return std::nullopt;
     }
-    for (const QChar c : event->text())
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
-            return true;
-    return false;
 }
 
-bool IsWholeNumberText(const QString &text)
+void MakeStayNumberBox(QLineEdit *box, int index, const QString &caption)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    return digits.match(text).hasMatch();
-}
-
-void KeepWholeNumbers(QLineEdit *box)
-{
-    // The last whole number the box held, set back over an edit that is not.
-    auto whole = std::make_shared<QString>(box->text());
-    QObject::connect(box, &QLineEdit::textChanged, box, [whole](const QString &text) {
-        if (IsWholeNumberText(text))
-            *whole = text;
-    });
-    QObject::connect(box, &QLineEdit::textEdited, box, [box, whole](const QString &text) {
-        if (IsWholeNumberText(text))
-            return;
-        box->setText(*whole);
-        QApplication::beep();
-    });
+    if (const std::optional<NumberKind> kind = StayNumberKind(index))
+        setNumberBox(box, *kind, caption);
 }
 
 void TakePartyAddress(QLineEdit *box, const QVariant &value)

@@ -1,13 +1,15 @@
 #pragma once
 // What the two check-in windows (walk-in and from a booking) share: the open
 // stays and the room and party lists they read at load, a column's text as
-// a box shows it, the chosen party's values, the number boxes' key filter,
+// a box shows it, the chosen party's values, the kinds of the number boxes,
 // and the tariff rules run over the boxes.
 
+#include "money/NumberRule.h"
 #include "rules/CheckInTariff.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class BoundCombo;
 class Connection;
@@ -29,17 +31,13 @@ QString StayColumnText(const RecordSet &rs, const QString &column);
 // same text); invalid when nothing is chosen.
 QVariant ChosenRowValue(const BoundCombo *list, const char *column);
 
-// Whether a key typed into a number box is to be dropped: any character but
-// the digits 0 to 9 and the point. Backspace, moves and control keys pass.
-bool DropFromNumberBox(const QKeyEvent *event);
-
-// Whether a text is a whole number of persons: digits only ("" is none).
-bool IsWholeNumberText(const QString &text);
-
-// Makes a box take whole numbers only: an edit the user types or pastes that
-// leaves anything but digits is undone with a beep, so "2.5" never stands in
-// "Persons". Text the window sets itself is not checked (the save is).
-void KeepWholeNumbers(QLineEdit *box);
+// The kind of number a stay's box takes, by its txtFields number (shared by
+// the check-in windows and the booking window): "Persons" (9) whole guests,
+// "Disc. %" (11) and "Food %" (15) percentages, "Tariff" (7), "L. Tax" (10)
+// and "Extra Bed" (12) the day's prices as worked out; none for other boxes.
+std::optional<NumberKind> StayNumberKind(int index);
+// Makes the box a number box of its kind (ui/NumberBox.h) when it has one.
+void MakeStayNumberBox(QLineEdit *box, int index, const QString &caption);
 
 // A line of the chosen party's address into its box: a party without one
 // leaves what the box holds (the guest's own address or city).

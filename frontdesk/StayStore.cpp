@@ -246,7 +246,8 @@ QVariantList StayStore::stayParams(const StayValues &s, bool walkInColumns) cons
     return p;
 }
 
-StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode)
+StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode,
+                                   const RowsAsRead &booking)
 {
     const QString refusal = stayRefusal(stay);
     if (!refusal.isEmpty())
@@ -272,8 +273,19 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         Transaction tx(m_conn);
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be saved."));
-        Numbering numbering = stayNumbering(m_conn);
         DbError e;
+        // The booking first: taken while still pending and as the window
+        // read it, so its values are the ones the stay takes over.
+        if (bookingCode != 0) {
+            StoreResult refusal;
+            if (!stillAsRead(QStringLiteral("abook"), bookingCode, booking, QStringLiteral("The booking"),
+                             QStringLiteral("The booking %1 is no longer pending (taken up or deleted at another "
+                                            "terminal): the stay was not saved.")
+                                 .arg(bookingCode),
+                             false, &refusal))
+                return refusal;
+        }
+        Numbering numbering = stayNumbering(m_conn);
         qint64 n = typed;
         if (manualNumber ? !numbering.claim(n, &e) : !numbering.next(&n, 1, &e))
             return failed(e, QStringLiteral("The stay could not be numbered."));
@@ -397,16 +409,41 @@ bool StayStore::releaseRoom(qint64 roomno, DbError *error)
            >= 0;
 }
 
-StoreResult StayStore::addStay(const StayValues &stay, bool manualNumber)
+bool StayStore::stillAsRead(const QString &table, qint64 cinCode, const RowsAsRead &asRead, const QString &what,
+                            const QString &gone, bool deleting, StoreResult *refusal)
 {
-    return saveNewStay(stay, manualNumber, 0);
+    // Without a row read, the row as it is now is claimed: still open is
+    // all that is checked then.
+    RowsAsRead read = asRead;
+    RowsAsRead::State state = RowsAsRead::State::Same;
+    RowsAsRead now;
+    DbError e;
+    if ((!read.isRead() && !RowsAsRead::readRow(m_conn, table, QStringLiteral("CInCode"), cinCode, &read, &e))
+        || !read.claim(m_conn, &state, &e, &now)) {
+        *refusal = failed(e, QStringLiteral("The row could not be read."));
+        return false;
+    }
+    if (now.isEmpty() || !now.value(QStringLiteral("status")).toString().trimmed().isEmpty()) {
+        *refusal = refused(gone);
+        return false;
+    }
+    if (state == RowsAsRead::State::Same)
+        return true;
+    *refusal = refused(deleting ? RowsAsRead::changedBeforeDeleteText(what) : RowsAsRead::changedText(what));
+    refusal->changed = true;
+    return false;
 }
 
-StoreResult StayStore::addStayFromBooking(const StayValues &stay, qint64 bookingCode)
+StoreResult StayStore::addStay(const StayValues &stay, bool manualNumber)
+{
+    return saveNewStay(stay, manualNumber, 0, RowsAsRead());
+}
+
+StoreResult StayStore::addStayFromBooking(const StayValues &stay, qint64 bookingCode, const RowsAsRead &booking)
 {
     if (bookingCode <= 0)
         return refused(QStringLiteral("Find a pending booking by its number to save the stay."));
-    return saveNewStay(stay, false, bookingCode);
+    return saveNewStay(stay, false, bookingCode, booking);
 }
 
 bool StayStore::addGuestIfNew(const QString &name, const QString &address, const QString &city, bool *added,
@@ -458,7 +495,7 @@ bool StayStore::hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QS
     return true;
 }
 
-StoreResult StayStore::editStay(const StayValues &stay, bool moveCharges)
+StoreResult StayStore::editStay(const StayValues &stay, const RowsAsRead &asRead, bool moveCharges)
 {
     const QString refusal = stayRefusal(stay);
     if (!refusal.isEmpty())
@@ -470,6 +507,13 @@ StoreResult StayStore::editStay(const StayValues &stay, bool moveCharges)
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The stay could not be saved."));
     DbError e;
+    // The stay is claimed first and must hold what the window read: the
+    // save writes every column, so a change made meanwhile at another
+    // terminal (a room move above all) would otherwise be undone.
+    StoreResult notAsRead;
+    if (!stillAsRead(QStringLiteral("checkin"), stay.cinCode, asRead, QStringLiteral("The stay %1").arg(stay.cinCode),
+                     gone, false, &notAsRead))
+        return notAsRead;
     // The room and guest as stored, not as the window last read them.
     auto before = m_conn.query(QStringLiteral("select c.roomno, c.cname, r.Roname from checkin c left join roommast r "
                                               "on r.Rocode = c.roomno where c.CInCode = ? and "
@@ -561,13 +605,23 @@ bool StayStore::undoLineRequests(const QList<LineRequest> &requests, QString *er
     return ok;
 }
 
-StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName)
+StoreResult StayStore::deleteStay(qint64 cinCode, const RowsAsRead &asRead, const QString &roomName,
+                                  const QString &guestName)
 {
     {
         Transaction tx(m_conn);
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be deleted."));
         DbError e;
+        // The stay is claimed before anything is counted: a charge, slip or
+        // receipt being saved to it at another terminal claims it too, so
+        // the delete waits for that save and then counts what it wrote.
+        RowsAsRead::State state = RowsAsRead::State::Same;
+        RowsAsRead read = asRead;
+        if ((!read.isRead()
+             && !RowsAsRead::readRow(m_conn, QStringLiteral("checkin"), QStringLiteral("CInCode"), cinCode, &read, &e))
+            || !read.claim(m_conn, &state, &e))
+            return failed(e, QStringLiteral("The stay could not be read."));
         auto row =
             m_conn.query(QStringLiteral("select RegNo, status, roomno from checkin where CInCode = ?"), {cinCode}, &e);
         if (!row)
@@ -578,6 +632,11 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const QString &roomName, const
         const qint64 room = row->value(QStringLiteral("roomno")).toLongLong();
         if (!row->value(QStringLiteral("status")).toString().trimmed().isEmpty())
             return refused(QStringLiteral("The stay %1 has been checked out: it cannot be deleted.").arg(cinCode));
+        if (state == RowsAsRead::State::Changed) {
+            StoreResult r = refused(RowsAsRead::changedBeforeDeleteText(QStringLiteral("The stay %1").arg(cinCode)));
+            r.changed = true;
+            return r;
+        }
         // Every later step of a stay refers to its number; deleting a stay
         // that has any would leave them without their stay.
         QStringList found;
@@ -651,13 +710,13 @@ StoreResult StayStore::addBooking(const BookingValues &booking)
     return done(n);
 }
 
-StoreResult StayStore::editBooking(const BookingValues &booking)
+StoreResult StayStore::editBooking(const BookingValues &booking, const RowsAsRead &asRead)
 {
     const QString refusal = bookingRefusal(booking);
     if (!refusal.isEmpty())
         return refused(refusal);
     return writeOpenRow(
-        booking.cinCode,
+        booking.cinCode, asRead, false,
         QStringLiteral("update abook set Cdate = ?, CTime = ?, Coutdate = ?, CoutTime = ?, Rgroup = ?, customer = ?, "
                        "persons = ?, rate = ?, disc = ?, lt = ?, eb = ?, cname = ?, cadd = ?, ccity = ?, Remark = ? "
                        "where CInCode = ? and "),
@@ -667,23 +726,26 @@ StoreResult StayStore::editBooking(const BookingValues &booking)
             .arg(booking.cinCode));
 }
 
-StoreResult StayStore::deleteBooking(qint64 cinCode)
+StoreResult StayStore::deleteBooking(qint64 cinCode, const RowsAsRead &asRead)
 {
-    return writeOpenRow(cinCode, QStringLiteral("delete from abook where CInCode = ? and "), {cinCode},
+    return writeOpenRow(cinCode, asRead, true, QStringLiteral("delete from abook where CInCode = ? and "), {cinCode},
                         QStringLiteral("The booking could not be deleted."),
                         QStringLiteral("The booking %1 is no longer pending (taken up by a stay or deleted at "
                                        "another terminal): it cannot be deleted.")
                             .arg(cinCode));
 }
 
-// One statement on a row that must still be open (pending), as one
+// One statement on a booking that must still be pending and as read, as one
 // transaction: no row matched means another terminal closed or removed it.
-StoreResult StayStore::writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,
-                                    const QString &failure, const QString &gone)
+StoreResult StayStore::writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting, const QString &sql,
+                                    const QVariantList &params, const QString &failure, const QString &gone)
 {
     Transaction tx(m_conn);
     if (!tx.isActive())
         return failed(tx.error(), failure);
+    StoreResult refusal;
+    if (!stillAsRead(QStringLiteral("abook"), cinCode, asRead, QStringLiteral("The booking"), gone, deleting, &refusal))
+        return refusal;
     DbError e;
     const int rows = m_conn.exec(sql + OpenStay, params, &e);
     if (rows < 0)

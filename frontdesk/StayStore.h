@@ -7,6 +7,7 @@
 // (manual numbering, moving the charges), so no box waits while the
 // database is locked for writing.
 
+#include "db/RowsAsRead.h"
 #include "frontdesk/ExchangeGateway.h"
 
 #include <QDate>
@@ -67,6 +68,9 @@ struct StoreResult {
     qint64 cinCode = 0;
     QString message;   // the refusal or error (ok false)
     QString warning;   // shown after a write that went through (ok true)
+    // Refused because another terminal changed the row the window read
+    // (the window shows it as it is now and keeps the typing).
+    bool changed = false;
 };
 
 class StayStore {
@@ -109,31 +113,37 @@ public:
     // (and the composite where it was); a commit that fails after it moves
     // it back.
     StoreResult addStay(const StayValues &stay, bool manualNumber);
-    // A new stay from the pending booking `bookingCode` (abook.CInCode),
-    // numbered highest + 1; the booking is marked taken up in the same
-    // transaction, and nothing is saved when it is no longer pending.
-    StoreResult addStayFromBooking(const StayValues &stay, qint64 bookingCode);
+    // A new stay from the pending booking `bookingCode` (abook.CInCode) as
+    // the window read it (`booking`), numbered highest + 1; the booking is
+    // marked taken up in the same transaction, and nothing is saved when it
+    // is no longer pending or was changed since it was read.
+    StoreResult addStayFromBooking(const StayValues &stay, qint64 bookingCode, const RowsAsRead &booking);
 
     // Whether the stay has charges on the room it leaves (asked before an
     // edit that changes the room).
     bool hasChargesOnRoom(qint64 cinCode, qint64 oldRoom, bool *found, QString *error = nullptr);
-    // Saves an open stay's changes (the key and registration number stay);
+    // Saves an open stay's changes (the key and registration number stay)
+    // over the stay as the window read it (`asRead`: a stay changed since is
+    // refused, so the room moves only when the user chose another room);
     // moveCharges gives every charge of the stay the new room. A new room
     // is taken as a new stay takes it (refused unless free), the room left
     // is released as a check-out releases it, and with line locking on the
     // line of the room left is barred and the new room's opened, inside the
     // save: a request that fails leaves the stay as it was.
-    StoreResult editStay(const StayValues &stay, bool moveCharges);
+    StoreResult editStay(const StayValues &stay, const RowsAsRead &asRead, bool moveCharges);
     // Whether an edit could move a stay into the room now (asked before the
     // edit's questions; editStay decides): the refusal, empty when it is
     // free. A failed read sets *error.
     QString moveRefusal(qint64 roomno, QString *error = nullptr);
-    // Deletes an open stay; refused while any table keeps its number
-    // (charges, bills, receipts, tariff changes, print log, their archives),
-    // naming what keeps it. The room is released as a check-out releases it
-    // and a booking the stay took up is pending again. With line locking on,
-    // a LOCK row follows; its failure is the result's warning.
-    StoreResult deleteStay(qint64 cinCode, const QString &roomName, const QString &guestName);
+    // Deletes an open stay as the window read it (`asRead`; one changed
+    // since is refused); refused while any table keeps its number (charges,
+    // bills, receipts, tariff changes, print log, their archives), naming
+    // what keeps it. The stay is claimed before those are counted, so a
+    // charge being saved to it meanwhile is waited for and counted. The room
+    // is released as a check-out releases it and a booking the stay took up
+    // is pending again. With line locking on, a LOCK row follows; its
+    // failure is the result's warning.
+    StoreResult deleteStay(qint64 cinCode, const RowsAsRead &asRead, const QString &roomName, const QString &guestName);
 
     // Adds a guest (name, address, city; the key from the database) to the
     // guest directory unless one of that name, in any case, is there; the
@@ -144,13 +154,21 @@ public:
                        QString *error = nullptr);
 
     // Bookings: a new one numbered highest + 1 over all bookings (RegNo the
-    // same number); an edit or delete only of a booking still pending.
+    // same number); an edit or delete only of a booking still pending and
+    // still as read (`asRead`).
     StoreResult addBooking(const BookingValues &booking);
-    StoreResult editBooking(const BookingValues &booking);
-    StoreResult deleteBooking(qint64 cinCode);
+    StoreResult editBooking(const BookingValues &booking, const RowsAsRead &asRead);
+    StoreResult deleteBooking(qint64 cinCode, const RowsAsRead &asRead);
 
 private:
-    StoreResult saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode);
+    StoreResult saveNewStay(const StayValues &stay, bool manualNumber, qint64 bookingCode, const RowsAsRead &booking);
+    // Inside the transaction: claims the stay or booking `asRead` (its key
+    // `cinCode` in `table`; nothing read: the row as it is now) and checks
+    // that it is still open and as read. False with *refusal: `gone` when it
+    // is no longer open, the change text naming `what` (changed set), or the
+    // database's error.
+    bool stillAsRead(const QString &table, qint64 cinCode, const RowsAsRead &asRead, const QString &what,
+                     const QString &gone, bool deleting, StoreResult *refusal);
     enum class RoomTaker { WalkIn, Booking, Edit };
     // Marks the room occupied inside the save when it is still in a state
     // the check-in accepts (free; from a booking also reserved); else gives
@@ -170,8 +188,8 @@ private:
     bool undoLineRequests(const QList<LineRequest> &requests, QString *error);
     QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
     QVariantList bookingParams(const BookingValues &booking) const;
-    StoreResult writeOpenRow(qint64 cinCode, const QString &sql, const QVariantList &params,
-                             const QString &failure, const QString &gone);
+    StoreResult writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting, const QString &sql,
+                             const QVariantList &params, const QString &failure, const QString &gone);
 
     Connection &m_conn;
     const HotelOptions &m_options;

@@ -7,6 +7,7 @@
 #include "desktop/Calculator.h"
 #include "desktop/Launcher.h"
 #include "dialogs/Dialogs.h"
+#include "frontdesk/StayEntry.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 #include "ui/BoundCombo.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -29,11 +29,6 @@ constexpr int kCode = 0, kRegNo = 1, kArrDate = 2, kArrTime = 3, kGuest = 4, kTa
               kTax = 10, kDisc = 11, kExtraBed = 12, kDepDate = 13, kDepTime = 14;
 
 const QString kVerdana = QStringLiteral("Verdana");
-
-bool isNumberBox(int box)
-{
-    return box == kTariff || box == kPersons || box == kTax || box == kDisc || box == kExtraBed;
-}
 
 bool isDateBox(int box) { return box == kArrDate || box == kDepDate; }
 bool isTimeBox(int box) { return box == kArrTime || box == kDepTime; }
@@ -51,6 +46,7 @@ EntryFormParams frmABook::parameters()
     p.windowName = QStringLiteral("frmABook");
     p.caption = QStringLiteral("Advance Booking Entries");
     p.heading = QStringLiteral("Advance Booking Entries");
+    p.rowName = QStringLiteral("The booking");
     p.query = QStringLiteral("select * from abook where status is null or status='' Order by cincode ");
     p.codeColumn = QStringLiteral("CInCode");
     p.codeBox = kCode;
@@ -70,7 +66,11 @@ EntryFormParams frmABook::parameters()
         EntryField f = EntryField::box(index, column, label, left, top, width);
         f.labelLeft = left == 6240 ? 5040 : 120;
         f.labelWidth = 1140;
-        f.rightAligned = isNumberBox(index);
+        // The number boxes, right-aligned.
+        if (const std::optional<NumberKind> kind = StayNumberKind(index)) {
+            f.rightAligned = true;
+            f.number = NumberRule::of(*kind);
+        }
         return f;
     };
     EntryField code = field(kCode, "CInCode", "", 4560, 60, 615);
@@ -229,10 +229,17 @@ void frmABook::afterMove()
         m_shownTexts << (txtFields(i) ? txtFields(i)->text() : QString());
 }
 
+void frmABook::rowReadAgain()
+{
+    followStoredValue(m_cmbRG, "Rgroup", &m_shownRG);
+    followStoredValue(m_cmbCust, "customer", &m_shownCust);
+    for (int i = 0; i < m_shownTexts.size(); ++i)
+        if (txtFields(i) && !boxChanged(i))
+            m_shownTexts[i] = txtFields(i)->text();
+}
+
 bool frmABook::checkTypedValues()
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
     for (const EntryField &f : params().fields) {
         QLineEdit *box = txtFields(f.index);
         if (!box || box->text() == m_shownTexts.value(f.index))
@@ -242,10 +249,7 @@ bool frmABook::checkTypedValues()
             continue;
         bool ok = true;
         QString even;
-        if (isNumberBox(f.index)) {
-            // Only plain decimals: no letters ("inf", "1e3") reach a number.
-            ok = (f.index == kPersons ? whole : number).match(text).hasMatch();
-        } else if (isDateBox(f.index)) {
+        if (isDateBox(f.index)) {
             const QDate d = DateFromText(text);
             ok = d.isValid();
             even = FormatDate(d);

@@ -30,6 +30,7 @@ public:
 protected:
     bool proposeCode(qint64 *code, QString *error) const override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool validate() override;
     bool deleteAllowed() override;

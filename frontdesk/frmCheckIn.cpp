@@ -16,6 +16,7 @@
 #include "shell/ErrorBox.h"
 #include "shell/SharedProcs.h"
 #include "shell/WindowRegistry.h"
+#include "ui/BlankDatePicker.h"
 #include "ui/BoundCombo.h"
 #include "ui/FocusGuard.h"
 #include "ui/KeyPreview.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 
 namespace {
@@ -85,12 +85,6 @@ QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int 
     l->setFont(makeFont(kFont, 8.25));
     placeTwips(l, left, top + 30, width, 285);
     return l;
-}
-
-bool isPlainNumber(const QString &text)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)?\\s*$"));
-    return plain.match(text).hasMatch();
 }
 
 Connection *company()
@@ -157,14 +151,13 @@ void frmCheckIn::buildUi()
 
     for (const BoxDef &d : kBoxes) {
         if (d.index == kDepDate) {
-            m_dtpDate = new QDateEdit(this);
+            // No departure date shows a blank picker; a date typed into it
+            // starts from today.
+            m_dtpDate = new BlankDatePicker(this);
             m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
             m_dtpDate->setFont(small);
             m_dtpDate->setCalendarPopup(true);
-            m_dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            // No departure date shows a blank picker, not a date nobody chose.
-            m_dtpDate->setSpecialValueText(QStringLiteral(" "));
-            m_dtpDate->setDate(m_dtpDate->minimumDate());
+            m_dtpDate->typingStart = [] { return app().today(); };
             placeTwips(m_dtpDate, 1320, 1440, 1500, 315);
             addLabel(this, QStringLiteral("lblLabels(13)"), QStringLiteral("Dep.Date"), 120, 1440);
         }
@@ -184,6 +177,7 @@ void frmCheckIn::buildUi()
         placeTwips(box, d.left, d.top, d.width, d.index == kImage ? 330 : 285);
         setTypingLimit(box, d.limit);
         const QString label = QString::fromLatin1(d.label);
+        MakeStayNumberBox(box, d.index, label);
         if (!label.isEmpty()) {
             // "Food %" stands between the "Disc. %" box and its own box.
             const int labelLeft = d.left == 1320 ? 120 : d.index == kFood ? d.left - 860 : d.left - 1200;
@@ -280,9 +274,6 @@ void frmCheckIn::buildUi()
     connect(m_cmbRoom, &BoundCombo::left, this,
             [this] { guarded([this] { runTariff(int(TariffTrigger::RoomChosen)); }); });
 
-    // "Persons" counts whole guests (before the rules see an edit).
-    KeepWholeNumbers(m_boxes.value(kPersons));
-
     // The tariff rules run for the user's own changes, in the rules' order;
     // what the window writes itself never runs them again.
     const struct {
@@ -301,7 +292,7 @@ void frmCheckIn::buildUi()
         if (m_syncingDate || atRest())
             return;
         m_syncingDate = true;
-        m_boxes.value(kDepDate)->setText(d == m_dtpDate->minimumDate() ? QString() : FormatDate(d));
+        m_boxes.value(kDepDate)->setText(m_dtpDate->isBlank() ? QString() : FormatDate(d));
         m_syncingDate = false;
     });
     connect(m_boxes.value(kDepDate), &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -311,7 +302,10 @@ void frmCheckIn::buildUi()
         if (!d.isValid() && !text.trimmed().isEmpty())
             return;
         m_syncingDate = true;
-        m_dtpDate->setDate(d.isValid() ? d : m_dtpDate->minimumDate());
+        if (d.isValid())
+            m_dtpDate->setDate(d);
+        else
+            m_dtpDate->setBlank();
         m_syncingDate = false;
     });
 
@@ -448,14 +442,6 @@ void frmCheckIn::showEvent(QShowEvent *event)
 
 // ---- keys and focus ----
 
-bool frmCheckIn::isNumericBox(const QWidget *w) const
-{
-    for (const BoxDef &d : kBoxes)
-        if (d.number && m_boxes.value(d.index) == w)
-            return true;
-    return false;
-}
-
 bool frmCheckIn::isHeld(const QWidget *box) const
 {
     if (atRest())
@@ -473,7 +459,6 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
     const Qt::KeyboardModifiers mods =
         e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrl = mods == Qt::ControlModifier;
-    QWidget *focus = QApplication::focusWidget();
 
     if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
         if (app().launcher && app().dialogs)
@@ -490,8 +475,7 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
             Update();
             return true;
         }
-        // Number boxes take digits, the point and Backspace only.
-        return isNumericBox(focus) && DropFromNumberBox(e);
+        return false;
     }
 
     // At rest.
@@ -533,7 +517,7 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
     default:
         break;
     }
-    return isNumericBox(focus) && DropFromNumberBox(e);
+    return false;
 }
 
 bool frmCheckIn::eventFilter(QObject *watched, QEvent *event)
@@ -634,6 +618,8 @@ void frmCheckIn::Edit()
     m_editShown.clear();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         m_editShown.insert(it.key(), it.value()->text());
+    m_editParty = m_cmbCust->boundValue();
+    m_asRead = RowsAsRead::currentRow(*adoPrimaryRS);
     mbEditFlag = true;
     m_lblStatus->setText(QStringLiteral("Edit record"));
     SetButtons(false);
@@ -662,10 +648,12 @@ void frmCheckIn::Delete()
     if (!conn)
         return;
     const int position = adoPrimaryRS->absolutePosition();
-    const StoreResult result =
-        StayStore(*conn).deleteStay(shownKey(), m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
+    const StoreResult result = StayStore(*conn).deleteStay(shownKey(), RowsAsRead::currentRow(*adoPrimaryRS),
+                                                           m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
     if (!result.ok) {
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtChange();
         return;
     }
     if (!adoPrimaryRS->requery())
@@ -784,17 +772,17 @@ bool frmCheckIn::checkEntry(bool personsReported)
             focus->setFocus();
         return false;
     };
+    // Each number the save writes is one of its box's kind.
+    QList<QLineEdit *> numbers;
+    for (const BoxDef &d : kBoxes)
+        if (!keptAsStored(d.index))
+            numbers << m_boxes.value(d.index);
+    if (!NumberBoxesHoldValues(numbers))
+        return false;
+    // What the focus rules hold the user to, and values their columns take.
     const QVariant room = m_cmbRoom->boundValue();
     if (!room.isValid() || room.isNull() || m_cmbRoom->currentIndex() < 0)
         return refuse(QString(), m_cmbRoom);
-    // What the focus rules hold the user to, and values their columns take.
-    for (const BoxDef &d : kBoxes) {
-        QLineEdit *box = m_boxes.value(d.index);
-        if (d.number && !isPlainNumber(box->text()))
-            return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(d.index)), box);
-    }
-    if (!IsWholeNumberText(m_boxes.value(kPersons)->text().trimmed()))
-        return refuse(QStringLiteral("\"Persons\" must be a whole number."), m_boxes.value(kPersons));
     if (Val(m_boxes.value(kPersons)->text()) <= 0)
         return refuse(personsReported ? QString() : CheckInTariff::personsZeroMessage(), m_boxes.value(kPersons));
     if (m_boxes.value(kGuest)->text().trimmed().isEmpty())
@@ -841,14 +829,19 @@ bool frmCheckIn::pricingChanged() const
     return false;
 }
 
+bool frmCheckIn::keptAsStored(int index) const
+{
+    return mbEditFlag && hasCurrent() && m_editShown.contains(index)
+           && m_boxes.value(index)->text() == m_editShown.value(index);
+}
+
 double frmCheckIn::numberIn(int index) const
 {
     // A number the user left alone while editing is the stored value itself,
     // not its text read back.
-    const QString text = m_boxes.value(index)->text();
-    if (mbEditFlag && hasCurrent() && m_editShown.contains(index) && text == m_editShown.value(index))
+    if (keptAsStored(index))
         return adoPrimaryRS->value(m_columns.value(index)).toDouble();
-    return Val(text);
+    return Val(m_boxes.value(index)->text());
 }
 
 void frmCheckIn::collect(StayValues *stay) const
@@ -926,11 +919,13 @@ bool frmCheckIn::Update()
                                   Msg::YesNo)
                               == Msg::Yes;
         }
-        result = store.editStay(stay, moveCharges);
+        result = store.editStay(stay, m_asRead, moveCharges);
     }
     if (!result.ok) {
         // Nothing was written; the entry stays as typed.
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtChange();
         return false;
     }
     mbAddNewFlag = false;
@@ -953,6 +948,41 @@ bool frmCheckIn::Update()
     if (!result.warning.isEmpty())
         ShowErrorBox(result.warning);
     return true;
+}
+
+void frmCheckIn::lookAtChange()
+{
+    if (!hasCurrent())
+        return;
+    if (!adoPrimaryRS->refreshCurrent()) {
+        if (adoPrimaryRS->lastError().isError())
+            ShowErrorBox(adoPrimaryRS->lastError().description);
+        return;
+    }
+    if (!mbEditFlag) {
+        showCurrent();
+        return;
+    }
+    // A box, room or party the user left alone takes the stored value; the
+    // room the stay is in now is the one a save moves it from.
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+        if (it.value()->text() != m_editShown.value(it.key()))
+            continue;
+        const QString text = StayColumnText(*adoPrimaryRS, m_columns.value(it.key()));
+        it.value()->setText(text);
+        m_editShown.insert(it.key(), text);
+    }
+    const qint64 room = adoPrimaryRS->value(QStringLiteral("roomno")).toLongLong();
+    if (m_cmbRoom->boundValue().toLongLong() == miOldRoom) {
+        m_cmbRoom->setBoundValue(room);
+        m_pricedRoom = room;
+    }
+    miOldRoom = room;
+    const QVariant party = adoPrimaryRS->value(QStringLiteral("customer"));
+    if (BoundCombo::sameValue(m_cmbCust->boundValue(), m_editParty))
+        m_cmbCust->setBoundValue(party);
+    m_editParty = party;
+    m_asRead = RowsAsRead::currentRow(*adoPrimaryRS);
 }
 
 // ---- tariff, reference, photo ----

@@ -9,6 +9,8 @@
 // The photo box and the scans are the window's ScanPanel; the save refuses
 // while scans are pending and moves a new stay's composite to its number.
 
+#include "db/RowsAsRead.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -18,7 +20,7 @@
 
 class BoundCombo;
 class KeyPreview;
-class QDateEdit;
+class BlankDatePicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,7 +75,6 @@ private:
     void step(bool forward);
     void startNewStay(qint64 proposal);
     bool handleKey(QKeyEvent *event);
-    bool isNumericBox(const QWidget *w) const;
     bool isHeld(const QWidget *box) const;
 
     // Recomputes the tariff boxes for one change (a TariffTrigger); false
@@ -84,12 +85,19 @@ private:
     void guestLookup();
     void quietGuestAddition();
     bool checkEntry(bool personsReported);
+    // After a save or delete refused because another terminal changed the
+    // stay: the stay is read again; what the user left alone shows it as it
+    // is now, the typing stays, and the next save goes over it.
+    void lookAtChange();
     void collect(StayValues *stay) const;
     // Whether an edit changed the room, the persons or the discount (the
     // price is then worked out again).
     bool pricingChanged() const;
     // The number in a box; while editing, the stored value when the box
     // still shows it.
+    // Whether a box holds, while editing, the text the stay showed: its
+    // stored value is written back as read.
+    bool keptAsStored(int index) const;
     double numberIn(int index) const;
     void printSlip();
 
@@ -97,7 +105,7 @@ private:
     QHash<int, QString> m_columns;     // index -> checkin column
     QHash<int, QString> m_labels;      // index -> label text
     QLineEdit *m_txtTariff = nullptr;
-    QDateEdit *m_dtpDate = nullptr;
+    BlankDatePicker *m_dtpDate = nullptr;
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
     QLabel *m_lblStatus = nullptr;
@@ -111,6 +119,8 @@ private:
     int mvBookMark = 0;          // the stay shown when Add or Carry started
     qint64 miOldRoom = 0;        // the room when Edit started
     QHash<int, QString> m_editShown;  // the boxes' texts when Edit started
+    QVariant m_editParty;             // "Credit To" when Edit started
+    RowsAsRead m_asRead;              // the stay as read when Edit started
     qint64 m_pricedRoom = 0;          // while editing: the room the price is for
     bool m_syncingDate = false;
     bool m_activated = false;

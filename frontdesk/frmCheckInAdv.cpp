@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 
 namespace {
@@ -146,6 +145,7 @@ void frmCheckInAdv::buildUi()
             box->hide();
         else
             makeLabel(this, QStringLiteral("lblLabels(%1)").arg(d.index), label, d.left - 1200, d.top, 1150);
+        MakeStayNumberBox(box, d.index, label);
         m_boxes.insert(d.index, box);
         m_columns.insert(d.index, QString::fromLatin1(d.column));
         m_labels.insert(d.index, label);
@@ -207,8 +207,6 @@ void frmCheckInAdv::buildUi()
 
     // The rules, run in their order by the window itself: a user's change of
     // Persons or Disc. % runs the tariff rule, of Tariff the slab rule.
-    // "Persons" counts whole guests (before the rules see an edit).
-    KeepWholeNumbers(m_boxes.value(9));
     auto onEdit = [this](int index, TariffTrigger trigger) {
         connect(m_boxes.value(index), &QLineEdit::textEdited, this,
                 [this, trigger] { guarded([this, trigger] { runTariff(int(trigger)); }); });
@@ -321,19 +319,6 @@ void frmCheckInAdv::SwitchEntryState(bool atRest)
     m_txtBookNo->setReadOnly(atRest);
 }
 
-bool frmCheckInAdv::isNumericBox(const QWidget *w) const
-{
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        if (it.value() != w)
-            continue;
-        if (!m_stays || !m_stays->isOpen())
-            return false;
-        const int fi = m_stays->fieldIndex(m_columns.value(it.key()));
-        return fi >= 0 && isNumericType(m_stays->field(fi).type);
-    }
-    return false;
-}
-
 bool frmCheckInAdv::handleKey(QKeyEvent *e)
 {
     const int key = e->key();
@@ -359,16 +344,6 @@ bool frmCheckInAdv::handleKey(QKeyEvent *e)
         if (app().launcher && app().dialogs)
             app().calculator().show(*app().launcher, *app().dialogs);
         return true;
-    }
-    // Number columns take digits, the point and Backspace only (no minus).
-    if (!ctrl && isNumericBox(QApplication::focusWidget())) {
-        const QString text = e->text();
-        if (!text.isEmpty() && key != Qt::Key_Backspace && key != Qt::Key_Return && key != Qt::Key_Enter
-            && key != Qt::Key_Tab && key != Qt::Key_Backtab) {
-            for (const QChar c : text)
-                if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
-                    return true;
-        }
     }
     return false;
 }
@@ -471,6 +446,8 @@ bool frmCheckInAdv::checkEntry()
             focus->setFocus();
         return false;
     };
+    if (!NumberBoxesHoldValues(m_boxes.values()))
+        return false;
     if (!m_bookingFound)
         return refuse(kNotFound, m_txtBookNo);
     const QVariant room = m_cmbRoom->boundValue();
@@ -479,15 +456,6 @@ bool frmCheckInAdv::checkEntry()
     const QVariant cust = m_cmbCust->boundValue();
     if (!cust.isValid() || cust.isNull())
         return refuse(QStringLiteral("Select the party in \"Credit To\"."), m_cmbCust);
-    // Number boxes hold a plain number or nothing (pasted text included).
-    static const QRegularExpression plainNumber(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)?\\s*$"));
-    for (int index : {9, 11, 7, 10, 12}) {
-        QLineEdit *box = m_boxes.value(index);
-        if (!plainNumber.match(box->text()).hasMatch())
-            return refuse(QStringLiteral("\"%1\" must be a number.").arg(m_labels.value(index)), box);
-    }
-    if (!IsWholeNumberText(m_boxes.value(9)->text().trimmed()))
-        return refuse(QStringLiteral("\"Persons\" must be a whole number."), m_boxes.value(9));
     if (Val(m_boxes.value(9)->text()) <= 0)
         return refuse(QStringLiteral("Persons cannot be 0.."), m_boxes.value(9));
     if (m_boxes.value(4)->text().trimmed().isEmpty())
@@ -538,10 +506,12 @@ bool frmCheckInAdv::Update()
     stay.eb = Val(m_boxes.value(12)->text());
 
     StayStore store(*conn);
-    const StoreResult result = store.addStayFromBooking(stay, m_bookingCode);
+    const StoreResult result = store.addStayFromBooking(stay, m_bookingCode, m_booking);
     if (!result.ok) {
         // Nothing was written; the entry stays as typed.
         ShowErrorBox(result.message);
+        if (result.changed)
+            lookAtBooking();
         return false;
     }
     m_adding = false;
@@ -587,25 +557,69 @@ void frmCheckInAdv::bookingLookup()
     }
     rs->moveFirst();
     m_bookingFound = true;
+    m_booking = RowsAsRead::currentRow(*rs);
     m_bookingCode = rs->value(QStringLiteral("CInCode")).toLongLong();
     m_bookingRegNo = rs->value(QStringLiteral("RegNo")).toString();
-    m_cmbCust->setBoundValue(rs->value(QStringLiteral("customer")));
-    m_boxes.value(13)->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("Coutdate")))));
-    m_boxes.value(14)->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("CoutTime")))));
-    const QVariant persons = rs->value(QStringLiteral("persons"));
-    m_boxes.value(9)->setText(persons.isNull() ? QStringLiteral("0") : NumText(persons.toDouble()));
-    const struct {
-        int box;
-        const char *column;
-    } texts[] = {{4, "cname"}, {5, "cadd"}, {6, "ccity"}, {8, "Remark"}};
-    for (const auto &t : texts) {
-        const QVariant v = rs->value(QString::fromLatin1(t.column));
-        m_boxes.value(t.box)->setText(v.isNull() ? QString() : v.toString());
-    }
-    runTariff(int(TariffTrigger::Persons));
+    showBooking(m_booking, nullptr);
     m_cmdUpdate->show();
     m_cmbCust->setFocus();
     m_typed = false;
+}
+
+namespace {
+
+// What the check-in takes over from a booking, as the boxes show it: by box
+// index, and the party.
+QHash<int, QString> bookingTexts(const RowsAsRead &b)
+{
+    const QVariant persons = b.value(QStringLiteral("persons"));
+    QHash<int, QString> texts{{13, FormatDate(Connection::toDate(b.value(QStringLiteral("Coutdate"))))},
+                              {14, FormatTime(Connection::toTime(b.value(QStringLiteral("CoutTime"))))},
+                              {9, persons.isNull() ? QStringLiteral("0") : NumText(persons.toDouble())}};
+    const struct {
+        int box;
+        const char *column;
+    } columns[] = {{4, "cname"}, {5, "cadd"}, {6, "ccity"}, {8, "Remark"}};
+    for (const auto &c : columns)
+        texts.insert(c.box, b.value(QString::fromLatin1(c.column)).toString());
+    return texts;
+}
+
+}  // namespace
+
+void frmCheckInAdv::showBooking(const RowsAsRead &booking, const RowsAsRead *before)
+{
+    const QHash<int, QString> fresh = bookingTexts(booking);
+    const QHash<int, QString> old = before ? bookingTexts(*before) : QHash<int, QString>();
+    const QVariant oldParty = before ? before->value(QStringLiteral("customer")) : QVariant();
+    if (!before || BoundCombo::sameValue(m_cmbCust->boundValue(), oldParty))
+        m_cmbCust->setBoundValue(booking.value(QStringLiteral("customer")));
+    bool persons = false;
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        QLineEdit *box = m_boxes.value(it.key());
+        if (before && box->text() != old.value(it.key()))
+            continue;
+        persons = persons || (it.key() == 9 && box->text() != it.value());
+        box->setText(it.value());
+    }
+    if (!before || persons)
+        runTariff(int(TariffTrigger::Persons));
+}
+
+void frmCheckInAdv::lookAtBooking()
+{
+    Connection *conn = app().gConn.get();
+    RowsAsRead now;
+    DbError e;
+    if (!conn
+        || !RowsAsRead::readRow(*conn, QStringLiteral("abook"), QStringLiteral("CInCode"), m_bookingCode, &now, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (now.isEmpty())
+        return;
+    showBooking(now, &m_booking);
+    m_booking = now;
 }
 
 void frmCheckInAdv::debtorLookup()

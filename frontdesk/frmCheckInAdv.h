@@ -6,6 +6,7 @@
 // and takes the booking up. A reduced entry window: Add, Update and Close
 // only, no rights, no browsing; every activation at rest starts a new stay.
 
+#include "db/RowsAsRead.h"
 #include "shell/DrillDownTarget.h"
 
 #include <QHash>
@@ -59,9 +60,14 @@ private:
     void showLastStay();
     void showStatusPosition();
     bool handleKey(QKeyEvent *event);
-    bool isNumericBox(const QWidget *w) const;
 
     void bookingLookup();
+    // Fills the entry from a booking as read. With `before` (the booking as
+    // read earlier) a box or list the user changed since keeps the typing.
+    void showBooking(const RowsAsRead &booking, const RowsAsRead *before);
+    // After a save refused because the booking was changed at another
+    // terminal: the entry shows the booking as it is now.
+    void lookAtBooking();
     void debtorLookup();
     // The booking tariff rules for one change (a TariffTrigger).
     void runTariff(int trigger);
@@ -88,6 +94,7 @@ private:
     bool m_bookingFound = false;
     qint64 m_bookingCode = 0;
     QString m_bookingRegNo;
+    RowsAsRead m_booking;  // the booking as read
 
     // The user typed or chose something since the window last filled the
     // entry itself (Add, the booking lookup): a drill-down asks first.

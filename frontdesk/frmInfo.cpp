@@ -36,6 +36,16 @@ constexpr int kHeightBase = 2500;
 constexpr int kWindowLeft = 7700;
 constexpr int kWindowTop = 1;
 
+// The legend: three buttons to a row, 1280 apart and 1270 wide; each row as
+// high as its captions need, at least 255, the rows one under the other.
+// Where they need more than the designed 510, the counters and the board
+// stand lower by as much.
+constexpr int kLegendColumns = 3;
+constexpr int kLegendStep = 1280;
+constexpr int kLegendWidth = 1270;
+constexpr int kLegendHeight = 255;
+constexpr int kLegendBottom = 2 * kLegendHeight;
+
 // Number of the error box when the check-out window cannot be opened.
 constexpr int kCannotOpen = 5;
 
@@ -166,18 +176,16 @@ void frmInfo::buildUi()
     const struct {
         const char *name;
         const char *caption;
-        int left, top;
     } legend[] = {
-        {"cmdAvail", "Available", 0, 0},       {"cmdOccu", "Occupied", 1280, 0},
-        {"cmdMaint", "Mntnance", 2560, 0},     {"cmdNotReady", "Not Ready", 0, 240},
-        {"cmdReserved", "Reserved", 1280, 240}, {"cmdExpChOut", "Exp ChOut", 2560, 240},
+        {"cmdAvail", "Available"},    {"cmdOccu", "Occupied"},     {"cmdMaint", "Mntnance"},
+        {"cmdNotReady", "Not Ready"}, {"cmdReserved", "Reserved"}, {"cmdExpChOut", "Exp ChOut"},
     };
     for (const auto &l : legend) {
         auto *b = new QPushButton(QString::fromLatin1(l.caption), this);
         b->setObjectName(QString::fromLatin1(l.name));
         b->setFont(legendFont);
         b->setFocusPolicy(Qt::NoFocus);
-        placeTwips(b, l.left, l.top, 1270, 255);
+        m_legend.append(b);
     }
     paintLegend();
 
@@ -201,11 +209,14 @@ void frmInfo::buildUi()
         value->setObjectName(QString::fromLatin1(c.name));
         placeTwips(value, 2100, c.top, 1635, 255);
         *c.value = value;
+        m_counters.append({caption, c.top});
+        m_counters.append({value, c.top});
     }
 
     // The pattern button: blank, light grey, no room.
     m_rooms.append(makeRoomButton(0));
     paint(m_rooms.first(), patternColor(), black());
+    layOutLegend();
 }
 
 QPushButton *frmInfo::makeRoomButton(int position)
@@ -213,14 +224,43 @@ QPushButton *frmInfo::makeRoomButton(int position)
     auto *b = new QPushButton(this);
     b->setObjectName(QStringLiteral("cmdRoom(%1)").arg(position));
     b->setFont(makeFont(QStringLiteral("Verdana"), 9.75, true));
-    placeTwips(b, kBoardLeft + kColumnStep * (position % kColumns), kBoardTop + kButtonHeight * (position / kColumns),
-               kButtonWidth, kButtonHeight);
+    placeRoomButton(b, position);
     connect(b, &QPushButton::clicked, this, [this, b] {
         const int k = int(m_rooms.indexOf(b));
         if (k >= 0)
             RoomClick(k);
     });
     return b;
+}
+
+void frmInfo::placeRoomButton(QPushButton *b, int position) const
+{
+    placeTwips(b, kBoardLeft + kColumnStep * (position % kColumns), kBoardTop + kButtonHeight * (position / kColumns),
+               kButtonWidth, kButtonHeight);
+    b->move(b->x(), b->y() + m_legendOverflow);
+}
+
+// Lays the legend out by the height its captions need at the font and style
+// they have now (a skin's style sheet pads buttons), and moves the counters
+// and the board below it.
+void frmInfo::layOutLegend()
+{
+    int rowHeight = twipsToPixels(kLegendHeight);
+    for (QPushButton *b : std::as_const(m_legend))
+        rowHeight = qMax(rowHeight, b->sizeHint().height());
+    for (int i = 0; i < m_legend.size(); ++i)
+        m_legend.at(i)->setGeometry(twipsToPixels(kLegendStep * (i % kLegendColumns)), rowHeight * (i / kLegendColumns),
+                                    twipsToPixels(kLegendWidth), rowHeight);
+    const int rows = (int(m_legend.size()) + kLegendColumns - 1) / kLegendColumns;
+    const int overflow = qMax(0, rowHeight * rows - twipsToPixels(kLegendBottom));
+    if (overflow == m_legendOverflow)
+        return;
+    m_legendOverflow = overflow;
+    for (const Counter &c : std::as_const(m_counters))
+        c.label->move(c.label->x(), twipsToPixels(c.top) + overflow);
+    for (int k = 0; k < m_rooms.size(); ++k)
+        placeRoomButton(m_rooms.at(k), k);
+    setHeightFor(roomCount());
 }
 
 // Gives the board exactly one button per room after the pattern; buttons
@@ -251,8 +291,9 @@ void frmInfo::paint(QPushButton *button, const QColor &back, const QColor &text)
         return;
     button->setProperty(kBackProperty, back);
     button->setProperty(kTextProperty, text);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #808080; }")
-                              .arg(back.name(QColor::HexRgb), text.name(QColor::HexRgb)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #808080; padding: 0px; }")
+            .arg(back.name(QColor::HexRgb), text.name(QColor::HexRgb)));
 }
 
 void frmInfo::paintLegend()
@@ -273,7 +314,7 @@ void frmInfo::paintLegend()
 void frmInfo::setHeightFor(int rooms)
 {
     const double twips = kButtonHeight * (rooms / double(kColumns) + 1) + kHeightBase;
-    const int h = twipsToPixels(int(std::lround(twips)));
+    const int h = twipsToPixels(int(std::lround(twips))) + m_legendOverflow;
     if (h == height())
         return;
     setFixedHeight(h);
@@ -405,8 +446,8 @@ void frmInfo::RoomClick(int k)
         const QColor back = backColorOf(b);
         if (back == occupiedColor()) {
             // The room changes no flag here: check-out does. Check-out is
-            // offered only to a user who may open it.
-            if (app().windows().mayOpen(kCheckOutWindow) && ask(kAskCheckOut))
+            // offered only to a user who may open it; any other is told so.
+            if (app().windows().allows(kCheckOutWindow) && ask(kAskCheckOut))
                 openCheckOut(b->text());
         } else if (back == availableColor()) {
             if (ask(kAskMaintenance)) {
@@ -448,7 +489,10 @@ bool frmInfo::event(QEvent *e)
 {
     if (e->type() == QEvent::ParentChange)
         setDialogFrame(this);
-    return QWidget::event(e);
+    const bool done = QWidget::event(e);
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange || e->type() == QEvent::Show)
+        layOutLegend();
+    return done;
 }
 
 void frmInfo::showEvent(QShowEvent *e)

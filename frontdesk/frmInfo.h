@@ -61,6 +61,8 @@ private:
     void buildUi();
     void load();
     QPushButton *makeRoomButton(int position);
+    void placeRoomButton(QPushButton *b, int position) const;
+    void layOutLegend();
     void resizeBoard(int rooms);
     void paint(QPushButton *button, const QColor &back, const QColor &text);
     void paintLegend();
@@ -68,6 +70,17 @@ private:
     void setHeightFor(int rooms);
     void openCheckOut(const QString &roomName);
 
+    // A counter's caption or value and its designed top (twips).
+    struct Counter {
+        QLabel *label;
+        int top;
+    };
+
+    QList<QPushButton *> m_legend;
+    QList<Counter> m_counters;
+    // How much lower than designed the counters and the board stand, in
+    // pixels: what the legend needs beyond its designed height.
+    int m_legendOverflow = 0;
     QList<QPushButton *> m_rooms;  // position 0 is the pattern button
     QLabel *m_txtTotalRooms = nullptr;
     QLabel *m_txtOccupied = nullptr;

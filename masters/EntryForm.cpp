@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "dialogs/Dialogs.h"
 #include "masters/FieldRules.h"
 #include "shell/AppContext.h"
@@ -12,6 +13,7 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 
@@ -161,7 +163,9 @@ QString EntryForm::statusText() const
 void EntryForm::buildUi()
 {
     const QFont small = makeFont(kVerdana, 8.25);
-    const int w = m_params.width;
+    // At least as wide as the button bar (six buttons 1008 twips apart, 735
+    // wide), so its last button (Close) is whole.
+    const int w = qMax(m_params.width, 5040 + 735);
     const int h = m_params.height;
     setFixedSize(twipsToPixels(w), twipsToPixels(h));
 
@@ -210,6 +214,8 @@ void EntryForm::buildUi()
         placeTwips(box, f.left, f.top, f.width, f.height);
         if (f.hidden)
             box->hide();
+        if (f.number)
+            setNumberBox(box, *f.number, f.label.isEmpty() ? f.numberCaption : f.label, !f.required);
         m_boxes[f.index] = box;
     }
 
@@ -470,6 +476,15 @@ void EntryForm::discardTyping()
         cancel->click();
 }
 
+void EntryForm::setShownText(int index, const QString &text)
+{
+    QLineEdit *box = txtFields(index);
+    if (!box)
+        return;
+    box->setText(text);
+    m_shownTexts[index] = text;
+}
+
 bool EntryForm::boxChanged(int index) const
 {
     const QLineEdit *box = txtFields(index);
@@ -668,9 +683,11 @@ bool EntryForm::checkFields()
 {
     for (const EntryField &f : m_params.fields) {
         QLineEdit *box = txtFields(f.index);
-        if (!box || (!f.required && !f.percent))
+        if (!box)
             continue;
-        const QString refusal = FieldRules::Refusal(f.label, box->text(), f.required, f.percent);
+        // A number the user left as the row showed it is written back as read.
+        const QString refusal = f.number ? (m_adding || boxChanged(f.index) ? NumberBoxRefusal(box) : QString())
+                                         : FieldRules::Refusal(f.label, box->text(), f.required);
         if (!refusal.isEmpty()) {
             ShowErrorBox(refusal);
             box->setFocus();
@@ -718,6 +735,8 @@ bool EntryForm::takeCodeForSave(QString *error)
     }
     if (!checkBeforeWrite(error))
         return false;
+    if (m_editing && !claimRowAsRead(false, error))
+        return false;
     if (!m_rs->update()) {
         *error = m_rs->lastError().description;
         return false;
@@ -744,8 +763,11 @@ bool EntryForm::Update()
     }
     if (m_rs->editMode() != RecordSet::EditNone) {
         QString error;
+        m_changedMeanwhile = false;
         if (!takeCodeForSave(&error)) {
             ShowErrorBox(error);
+            if (m_changedMeanwhile)
+                lookAtChange();
             return false;
         }
     }
@@ -838,8 +860,12 @@ void EntryForm::deleteConfirmed()
             return;
         }
         QString refusal;
-        if (!notInUse(&refusal) || !checkBeforeDelete(&refusal)) {
+        m_changedMeanwhile = false;
+        if (!notInUse(&refusal) || !checkBeforeDelete(&refusal) || !claimRowAsRead(true, &refusal)) {
+            tx.rollback();
             ShowErrorBox(refusal);
+            if (m_changedMeanwhile)
+                lookAtChange();
             return;
         }
         DbError e;
@@ -1060,6 +1086,71 @@ void EntryForm::chainTabOrder(std::initializer_list<QWidget *> controls)
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+bool EntryForm::claimRowAsRead(bool deleting, QString *error)
+{
+    Connection *conn = connection();
+    if (!conn || !m_rs)
+        return true;
+    RowsAsRead::State state = RowsAsRead::State::Same;
+    DbError e;
+    if (!RowsAsRead::currentRow(*m_rs).claim(*conn, &state, &e)) {
+        *error = e.description;
+        return false;
+    }
+    // A row deleted meanwhile is the result set's to report: it finds no row.
+    if (state != RowsAsRead::State::Changed)
+        return true;
+    m_changedMeanwhile = true;
+    *error =
+        deleting ? RowsAsRead::changedBeforeDeleteText(m_params.rowName) : RowsAsRead::changedText(m_params.rowName);
+    return false;
+}
+
+void EntryForm::lookAtChange()
+{
+    m_changedMeanwhile = false;
+    if (!m_rs || !m_rs->isOpen() || m_rs->bof() || m_rs->eof())
+        return;
+    if (!m_rs->refreshCurrent()) {
+        if (m_rs->lastError().isError())
+            ShowErrorBox(m_rs->lastError().description);
+        return;
+    }
+    // What the user typed stays; every other box shows the row as it is now
+    // (the boxes are told apart before any is filled, since filling one may
+    // work out another).
+    const bool typing = !atRest();
+    QList<const EntryField *> leftAlone;
+    for (const EntryField &f : m_params.fields)
+        if (txtFields(f.index) && m_rs->fieldIndex(f.column) >= 0 && !(typing && boxChanged(f.index)))
+            leftAlone << &f;
+    m_showingStoredRow = true;
+    for (const EntryField *f : std::as_const(leftAlone)) {
+        const int fi = m_rs->fieldIndex(f->column);
+        QString text = textOf(m_rs->value(fi), m_rs->field(fi).type);
+        if (f->hidesPassword)
+            text = maskPasswords(text);
+        QLineEdit *box = txtFields(f->index);
+        box->setText(text);
+        box->setCursorPosition(0);
+        m_shownTexts[f->index] = text;
+    }
+    reloadGrid();
+    rowReadAgain();
+    m_showingStoredRow = false;
+}
+
+void EntryForm::followStoredValue(BoundCombo *combo, const char *column, QVariant *shown)
+{
+    const int fi = m_rs ? m_rs->fieldIndex(QString::fromLatin1(column)) : -1;
+    const QVariantList stored = m_rs ? m_rs->storedValues() : QVariantList();
+    if (fi < 0 || fi >= stored.size())
+        return;
+    if (atRest() || combo->currentIndex() == combo->indexOfValue(*shown))
+        combo->setBoundValue(stored.at(fi));
+    *shown = stored.at(fi);
 }
 
 bool EntryForm::writeComboToRow(BoundCombo *combo, const char *column, const QVariant &shown)

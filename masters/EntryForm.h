@@ -20,6 +20,7 @@
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
 #include "masters/MasterUsage.h"
+#include "money/NumberRule.h"
 #include "shell/WorkingWindow.h"
 
 #include <QPointer>
@@ -54,7 +55,8 @@ struct EntryField {
     bool hidden = false;
     bool rightAligned = false;
     bool required = false;   // a row is not saved with this box empty
-    bool percent = false;    // a value here lies between 0 and 100
+    std::optional<NumberRule> number;  // a number box of this rule (ui/NumberBox.h)
+    QString numberCaption;             // what a refusal calls a number box without a label
     bool hidesPassword = false;  // a connection string: the box shows it without its password
 
     // A labelled box at left/top with its width (twips).
@@ -74,6 +76,14 @@ struct EntryField {
     {
         EntryField f = *this;
         f.required = true;
+        return f;
+    }
+    // The same box, taking numbers of the kind.
+    EntryField asNumber(NumberKind kind) const { return asNumber(NumberRule::of(kind)); }
+    EntryField asNumber(const NumberRule &rule) const
+    {
+        EntryField f = *this;
+        f.number = rule;
         return f;
     }
     // The same box, holding a connection string whose password is never
@@ -105,6 +115,9 @@ struct EntryFormParams {
     // A master whose rows other tables refer to: a row still in use is not
     // deleted (the refusal names what uses it).
     std::optional<MasterUsage::Master> usage;
+    // A row as the user names it ("The room"), in the refusal of a save or
+    // delete over a row another terminal changed meanwhile.
+    QString rowName = QStringLiteral("The row");
 };
 
 class EntryForm : public QWidget, public WorkingWindow {
@@ -208,15 +221,45 @@ protected:
     // extend it.
     virtual bool writeBoxesToRow();
 
+    // The field rules of the boxes (a name required; in a box the user
+    // changed or a new row's, a number of the box's kind); false with the
+    // refusal shown and the focus in the box. Update runs it first; a
+    // window that saves its own way runs it before anything else.
+    bool checkFields();
     // Shows the current row in the boxes.
     void showRow();
     // Whether the user changed a box's text from what the row showed.
     bool boxChanged(int index) const;
+    // Shows a text in a box as the row's own (a window's own form of the
+    // value), so that it counts as left alone until the user changes it.
+    void setShownText(int index, const QString &text);
     // Reads the rows anew with another query (the window's mode changed) and
     // stands on the last one. Only at rest; false with the error shown.
     bool requery(const QString &query, const QVariantList &params);
     // After Update saved and after Cancel: the window is at rest again.
     virtual void backAtRest() {}
+    // After a save or delete was refused because another terminal changed
+    // the row meanwhile: the row was read again and the boxes the user left
+    // alone show it. A window with controls of its own brings them up to the
+    // row the same way (followStoredValue).
+    virtual void rowReadAgain() {}
+    // A bound list the user left at *shown takes the current row's stored
+    // value of `column`, which becomes *shown; one the user changed keeps
+    // the choice.
+    void followStoredValue(BoundCombo *combo, const char *column, QVariant *shown);
+    // Inside the save's or delete's transaction (after checkBeforeWrite or
+    // checkBeforeDelete, which claim the stay first): claims the current row
+    // as the window read it. False with *error when another terminal
+    // changed it meanwhile (the row is read again once the transaction is
+    // over) or on a database error.
+    bool claimRowAsRead(bool deleting, QString *error);
+    // Reads the current row again after another terminal changed it: the
+    // boxes the user left alone (every box at rest) show the row as it is
+    // now, then rowReadAgain runs.
+    void lookAtChange();
+    // While lookAtChange fills the boxes with the stored row: what a window
+    // works out from a box's text (a tax from a tariff) is not worked out.
+    bool showingStoredRow() const { return m_showingStoredRow; }
 
     // A window's own controls beside the bound boxes, in the boxes' small
     // font, placed in twips: a caption, a text box, and a bound list that is
@@ -252,9 +295,6 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
-    // The field rules of the boxes (required, percent); false with the
-    // refusal shown and the focus in the box.
-    bool checkFields();
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);
@@ -277,4 +317,6 @@ private:
     QString m_proposedCode;  // the code Add wrote into the code box
     bool m_unloaded = false;
     bool m_syncingGrid = false;
+    bool m_changedMeanwhile = false;  // the last claim found the row changed
+    bool m_showingStoredRow = false;  // lookAtChange is filling the boxes
 };

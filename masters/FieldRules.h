@@ -1,7 +1,6 @@
 #pragma once
-// Values a master row never holds: an empty name, and a percentage outside
-// 0 to 100. Checked before a row is saved; a value left empty in a
-// percentage box is no value and passes.
+// A value a master row never holds: an empty name. Checked before a row is
+// saved; number boxes are checked by their kind (ui/NumberBox.h).
 
 #include <QString>
 
@@ -9,6 +8,6 @@ namespace FieldRules {
 
 // The refusal for a box's text, naming the box by its label ("" when the
 // text may be saved).
-QString Refusal(const QString &label, const QString &text, bool required, bool percent);
+QString Refusal(const QString &label, const QString &text, bool required);
 
 } // namespace FieldRules

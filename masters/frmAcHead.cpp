@@ -12,6 +12,7 @@ EntryFormParams frmAcHead::parameters()
     p.windowName = QStringLiteral("frmAcHead");
     p.caption = QStringLiteral("Account Head");
     p.heading = QStringLiteral("Account Head");
+    p.rowName = QStringLiteral("The account head");
     p.query = QStringLiteral("select * from achead Order by accode");
     p.codeColumn = QStringLiteral("Accode");
     p.codeBox = 0;

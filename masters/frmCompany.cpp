@@ -18,6 +18,7 @@ EntryFormParams frmCompany::parameters()
     p.windowName = QStringLiteral("frmCompany");
     p.caption = QStringLiteral("Company Master");
     p.heading = QStringLiteral("Company Master");
+    p.rowName = QStringLiteral("The company");
     // The whole table in its own order (the order of its key).
     p.query = QStringLiteral("select * from Drcomp");
     p.codeColumn = QStringLiteral("code");

@@ -13,6 +13,7 @@ EntryFormParams frmCustomer::parameters()
     p.windowName = QStringLiteral("frmCustomer");
     p.caption = QStringLiteral("Debtor Master");
     p.heading = QStringLiteral("Debtor Master");
+    p.rowName = QStringLiteral("The debtor");
     p.query = QStringLiteral("select * from customer Order by Cucode");
     p.codeColumn = QStringLiteral("Cucode");
     p.codeBox = 0;
@@ -38,12 +39,12 @@ EntryFormParams frmCustomer::parameters()
     code.hidden = true;
     EntryField disc = field(8, "Disc", "Disc % on Rooms", 3240, 2040, 900);
     disc.rightAligned = true;
-    disc.percent = true;
+    disc.number = NumberRule::of(NumberKind::Percent);
     EntryField fdisc = field(9, "FDisc", "Disc % on Food", 3240, 4800, 900);
     fdisc.labelLeft = 3000;
     fdisc.labelWidth = 1750;
     fdisc.rightAligned = true;
-    fdisc.percent = true;
+    fdisc.number = NumberRule::of(NumberKind::Percent);
     EntryField pellan = field(10, "PellanCode", "Pellan Code", 3600, 2040, 900);
     pellan.rightAligned = true;
     p.usage = MasterUsage::Master::Debtor;

@@ -30,6 +30,7 @@ EntryFormParams frmGuest::parameters()
     p.windowName = QStringLiteral("frmGuest");
     p.caption = QStringLiteral("Guest Details");
     p.heading = QStringLiteral("Guest Details");
+    p.rowName = QStringLiteral("The guest");
     p.query = QStringLiteral("select * from Guest Order by cucode");
     p.codeColumn.clear();  // the database numbers the guests
     p.codeBox = 0;
@@ -124,6 +125,8 @@ void frmGuest::afterMove()
     m_shownFirm = firm;
     m_cmbRG->setBoundValue(firm);
 }
+
+void frmGuest::rowReadAgain() { followStoredValue(m_cmbRG, "firm", &m_shownFirm); }
 
 bool frmGuest::writeBoxesToRow()
 {

@@ -29,6 +29,7 @@ public:
 
 protected:
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
 
 private:

@@ -27,6 +27,7 @@ EntryFormParams frmRoom::parameters()
     p.windowName = QStringLiteral("frmRoom");
     p.caption = QStringLiteral("Room Master");
     p.heading = QStringLiteral("Room Master");
+    p.rowName = QStringLiteral("The room");
     p.query = QStringLiteral("select * from roommast Order by Rocode");
     p.codeColumn = QStringLiteral("Rocode");
     p.codeBox = 0;
@@ -60,15 +61,15 @@ EntryFormParams frmRoom::parameters()
     // comes after the room number.
     p.fields = {code,
                 room,
-                field(2, "rate1", "Rate 1 Person", 1560),
-                field(4, "lt1", "L.Tax", 1560, true),
-                field(5, "rate2", "Rate 2 Person", 1920),
-                field(3, "lt2", "L.Tax", 1920, true),
-                field(7, "rate3", "Rate 3 Person", 2280),
-                field(6, "lt3", "L.Tax", 2280, true),
-                field(8, "rateex", "Extra Bed", 2640),
+                field(2, "rate1", "Rate 1 Person", 1560).asNumber(NumberKind::Rate),
+                field(4, "lt1", "L.Tax", 1560, true).asNumber(NumberKind::Rate),
+                field(5, "rate2", "Rate 2 Person", 1920).asNumber(NumberKind::Rate),
+                field(3, "lt2", "L.Tax", 1920, true).asNumber(NumberKind::Rate),
+                field(7, "rate3", "Rate 3 Person", 2280).asNumber(NumberKind::Rate),
+                field(6, "lt3", "L.Tax", 2280, true).asNumber(NumberKind::Rate),
+                field(8, "rateex", "Extra Bed", 2640).asNumber(NumberKind::Rate),
                 type,
-                field(10, "capacity", "Capacity", 3000)};
+                field(10, "capacity", "Capacity", 3000).asNumber(NumberKind::Count)};
     return p;
 }
 
@@ -112,7 +113,7 @@ void frmRoom::fillTax(int tariffBox)
 {
     // Browsing never recomputes a tax: only typing (or the window setting a
     // tariff) while adding or editing does.
-    if (atRest())
+    if (atRest() || showingStoredRow())
         return;
     QLineEdit *tariffEdit = txtFields(tariffBox);
     QLineEdit *taxEdit = txtFields(tariffBox == kRate1Box ? kLt1Box : kLt2Box);
@@ -143,9 +144,12 @@ QVariant frmRoom::rowGroup() const
 
 void frmRoom::afterMove()
 {
+    m_shownGroup = rowGroup();
     if (m_cmbRG)
-        m_cmbRG->setBoundValue(rowGroup());
+        m_cmbRG->setBoundValue(m_shownGroup);
 }
+
+void frmRoom::rowReadAgain() { followStoredValue(m_cmbRG, "Rgroup", &m_shownGroup); }
 
 bool frmRoom::validate()
 {
@@ -153,7 +157,7 @@ bool frmRoom::validate()
     // (also a code the list does not hold).
     if (m_cmbRG->currentIndex() >= 0 || (!isAdding() && !rowGroup().isNull()))
         return true;
-    ShowErrorBox(FieldRules::Refusal(QStringLiteral("Room Group"), QString(), true, false));
+    ShowErrorBox(FieldRules::Refusal(QStringLiteral("Room Group"), QString(), true));
     m_cmbRG->setFocus();
     return false;
 }

@@ -25,6 +25,7 @@ public:
 
 protected:
     void afterMove() override;
+    void rowReadAgain() override;
     // A room is not saved without a group (check-in takes its rates from it).
     bool validate() override;
     bool writeBoxesToRow() override;
@@ -35,4 +36,5 @@ private:
     QVariant rowGroup() const;
 
     BoundCombo *m_cmbRG = nullptr;
+    QVariant m_shownGroup;  // the group of the row as shown
 };

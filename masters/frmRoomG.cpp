@@ -12,6 +12,7 @@ EntryFormParams frmRoomG::parameters()
     p.windowName = QStringLiteral("frmRoomG");
     p.caption = QStringLiteral("Room Group Master");
     p.heading = QStringLiteral("Room Group Master");
+    p.rowName = QStringLiteral("The room group");
     p.query = QStringLiteral("select * from rgroup Order by rgcode");
     p.codeColumn = QStringLiteral("rgcode");
     p.codeBox = 0;

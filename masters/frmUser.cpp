@@ -24,6 +24,7 @@ EntryFormParams frmUser::parameters()
     p.windowName = QStringLiteral("frmUser");
     p.caption = QStringLiteral("User Master");
     p.heading = QStringLiteral("User Master");
+    p.rowName = QStringLiteral("The user");
     if (HasMenuRight(kSuperUser)) {
         p.query = QStringLiteral("select * from loguser Order by uid");
     } else {

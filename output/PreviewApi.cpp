@@ -6,6 +6,7 @@
 #include "output/frmprv.h"
 #include "output/frmprv1.h"
 #include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
 #include "shell/ErrorBox.h"
 #include "shell/SharedProcs.h"
 #include "shell/WindowRegistry.h"
@@ -53,12 +54,7 @@ GridPreview::GridPreview(const Keys &keys, int gridTop, int gridHeight, int head
             [this](int) { sortByCurrentColumn(); });
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) { drillDown(); });
 
-    m_keys = new KeyPreview(this);
-    m_keys->setEnterMovesFocus(false);
-    m_keys->onKey(Qt::Key_Escape, [this] {
-        closeWindow();
-        return true;
-    });
+    m_keys = closeOnEscape(this);
     // Enter in the grid drills down and is swallowed; elsewhere it reaches
     // the control (the Close button).
     m_keys->onKey(Qt::Key_Return, [this] {
@@ -148,8 +144,23 @@ void GridPreview::FillGrid()
 {
     const QModelIndex keep = m_grid->currentIndex();
     m_model->fill(shownRows(), m_rs ? m_rs->fieldCount() : 0, totalledFields(), totalsOncePerKeyFor(title()));
+    fitColumns();
     if (keep.isValid())
         setCurrentCell(qMin(keep.row(), m_model->rowCount() - 1) + 1, keep.column() + 1);
+}
+
+void GridPreview::fitColumns()
+{
+    // Each shown column as wide as its heading and its texts need, never
+    // narrower than the report form made it.
+    const QList<PreviewColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        m_grid->resizeColumnToContents(c);
+        if (m_grid->columnWidth(c) < columns.at(c).width)
+            m_grid->setColumnWidth(c, columns.at(c).width);
+    }
 }
 
 QString GridPreview::currentFieldName() const
@@ -247,14 +258,6 @@ void GridPreview::resizeEvent(QResizeEvent *event)
         m_grid->resize(w - twipsToPixels(300), m_grid->height());
 }
 
-void GridPreview::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 QSize GridPreview::shownSize() const
 {
     return {twipsToPixels(10380 + 1800), twipsToPixels(5820)};
@@ -288,6 +291,7 @@ W *showIn(W *w, const RecordSet &rows, const QString &title, const QString &head
     // before, the workspace shrinks it to its hint, a bare title bar.
     sub->resize(w->shownSize().grownBy(sub->contentsMargins()));
     sub->move(0, 0);
+    keepInWorkspace(sub);
     area->setActiveSubWindow(sub);
     return w;
 }

@@ -101,7 +101,7 @@ protected:
 
 private:
     void firstActivation();
-    void closeWindow();
+    void fitColumns();
     QString currentFieldName() const;
 
     std::unique_ptr<RecordSet> m_rs;

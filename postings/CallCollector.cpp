@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "money/Money.h"
+#include "postings/Charges.h"
 #include "shell/AppContext.h"
 #include "shell/ExchangeConnection.h"
 #include "shell/SharedProcs.h"
@@ -21,8 +22,8 @@ double CallCharge(double amount, const QVariant &callType, const QString &telAdd
     return RoundPaisa(amount + amount * percent / 100);
 }
 
-CallCollector::CallCollector(Connection &company, const QString &programDir)
-    : m_company(company), m_programDir(programDir)
+CallCollector::CallCollector(Connection &company, const QString &programDir, const QDate &today)
+    : m_company(company), m_programDir(programDir), m_today(today)
 {
 }
 
@@ -99,23 +100,53 @@ CollectResult CallCollector::collect(const QString &file, const QString &telAddP
     Transaction tx(m_company);
     if (!tx.isActive())
         return CollectResult::failure(tx.error());
+    // Every call passed over is counted and named.
+    const auto passOver = [&result](const QString &note) {
+        ++result.skipped;
+        result.notes << note;
+    };
     for (const QVariantList &c : calls) {
-        const QDate date = Connection::toDate(c.at(0));
-        if (c.at(0).isNull() || !date.isValid())
-            continue;
-        const QString extension = c.at(2).toString();
-        if (extension.trimmed().size() < 3)
-            continue;
         const qint64 code = qint64(std::llround(c.at(7).toDouble()));
+        const QDate date = Connection::toDate(c.at(0));
+        const QString extension = c.at(2).toString();
+        if (c.at(0).isNull() || !date.isValid()) {
+            passOver(QStringLiteral("Call %1 has no date: not collected").arg(code));
+            continue;
+        }
+        if (extension.trimmed().size() < 3) {
+            passOver(QStringLiteral("Call %1 (extension '%2') skipped: extension shorter than 3 characters")
+                         .arg(code)
+                         .arg(extension));
+            continue;
+        }
         bool isNew = false;
         if (!CollectLog::Claim(m_company, QString::fromLatin1(CollectLog::Call), source, code, &isNew, &e))
             return CollectResult::failure(e);
-        if (!isNew)
+        if (!isNew) {
+            passOver(QStringLiteral("Call %1 of %2 %3 looks already collected: not charged")
+                         .arg(code)
+                         .arg(date.toString(QStringLiteral("dd/MM/yyyy")),
+                              Connection::toTime(c.at(1)).toString(QStringLiteral("HH:mm"))));
             continue;
-        qint64 stay = 0, room = 0;
-        if (!OpenStayByRoomName(m_company, extension, &stay, &room, &e))
-            return CollectResult::failure(e);
+        }
+        // The stay that held the room when the call was made, held until the
+        // commit: a check-out at another terminal either waits for the
+        // charge or has closed the stay. A call with no open stay of its
+        // time goes to the register, named (the resume point passes it, so
+        // it cannot wait in the exchange).
         const QTime time = Connection::toTime(c.at(1));
+        RoomStay held;
+        if (!StayAtTime(m_company, extension, date, time, &held, &e))
+            return CollectResult::failure(e);
+        if (held.roomCode != 0 && held.open && NoStayReason(held, date, m_today).isEmpty()
+            && !Charges::ClaimOpenStay(m_company, held.stayKey, &held.open, &e))
+            return CollectResult::failure(e);
+        const QString reason = NoStayReason(held, date, m_today);
+        if (!reason.isEmpty())
+            result.notes << QStringLiteral("%1: %2: kept in the call register")
+                                .arg(CallText(code, date, time, extension), reason);
+        const qint64 stay = reason.isEmpty() && held.roomCode != 0 ? held.stayKey : 0;
+        const qint64 room = held.stayRoom;
         const QString duration = c.at(3).toString();
         const QString dialled = c.at(4).toString();
         const double amount = CallCharge(c.at(5).toDouble(), c.at(6), telAddPerc, telAddLPerc);
@@ -145,7 +176,7 @@ CollectResult CallCollector::collect(const QString &file, const QString &telAddP
 bool CallCollector::Collect(const QString &file)
 {
     return RunAndShowCollection([&file](Connection &company) {
-        return CallCollector(company, app().programDir)
+        return CallCollector(company, app().programDir, app().today())
             .collect(file, app().options.telAddPerc, app().options.telAddLPerc);
     });
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The call collection: the telephone exchange's calls not collected yet
 // (table `Sonrik` of the exchange database named by [Options] "EPABXFile")
-// become telephone charges (trans, account 1) of the caller's open stay, or
-// rows of `callreg` when the extension's room has none. Extensions shorter
-// than three characters and calls without a date are passed over.
+// become telephone charges (trans, account 1) of the stay that held the
+// extension's room when the call was made, or rows of `callreg` when no room
+// has that name, the room had no open stay then, its stay is checked out
+// since or the call is dated after today (each of these named). Calls
+// without a date, of extensions shorter than three characters or taken
+// before (the ledger holds them) are passed over, counted and named.
 
 #include "postings/Collections.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -22,8 +26,9 @@ double CallCharge(double amount, const QVariant &callType, const QString &telAdd
 class CallCollector {
 public:
     // Collects into the company database on that connection; relative file
-    // paths are taken from the program folder.
-    CallCollector(Connection &company, const QString &programDir);
+    // paths are taken from the program folder; no call dated after `today`
+    // is charged.
+    CallCollector(Connection &company, const QString &programDir, const QDate &today);
 
     // One run for the exchange file, as one company transaction: reads the
     // calls above the resume point in record-number order and writes each
@@ -47,4 +52,5 @@ public:
 private:
     Connection &m_company;
     QString m_programDir;
+    QDate m_today;
 };

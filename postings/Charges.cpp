@@ -3,6 +3,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "money/Money.h"
 
 namespace Charges {
@@ -198,7 +199,7 @@ bool ClaimStayForDate(Connection &connection, qint64 stayKey, const QString &typ
     return true;
 }
 
-Outcome DeleteCharge(Connection &connection, qint64 tcode, const Stamp &stamp, DbError *error)
+Outcome DeleteCharge(Connection &connection, qint64 tcode, const RowsAsRead &asRead, const Stamp &stamp, DbError *error)
 {
     Transaction tx(connection);
     if (!tx.isActive()) {
@@ -210,6 +211,11 @@ Outcome DeleteCharge(Connection &connection, qint64 tcode, const Stamp &stamp, D
         return Outcome::Failed;
     if (!open)
         return Outcome::NotOpen;
+    RowsAsRead::State state = RowsAsRead::State::Same;
+    if (!asRead.claim(connection, &state, error))
+        return Outcome::Failed;
+    if (state != RowsAsRead::State::Same)
+        return Outcome::Changed;
 
     const QStringList &cols = transColumns();
     DbError e;

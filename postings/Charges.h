@@ -4,6 +4,7 @@
 // still open, and the charge delete that keeps a copy in `DelTrans`.
 
 #include "db/DbError.h"
+#include "db/RowsAsRead.h"
 
 #include <QDate>
 #include <QString>
@@ -104,16 +105,18 @@ struct Stamp {
 };
 
 enum class Outcome {
-    Done,       // copied into DelTrans, stamped and deleted
-    NotOpen,    // closed or missing: nothing written (closedMessage())
-    Failed      // a database error: rolled back, nothing written
+    Done,     // copied into DelTrans, stamped and deleted
+    NotOpen,  // closed or missing: nothing written (closedMessage())
+    Changed,  // changed at another terminal since it was read: nothing written
+    Failed    // a database error: rolled back, nothing written
 };
 
-// Deletes the open charge `tcode`: copies every trans column into DelTrans
-// with the stamp in UserName, DDate and DTime, then deletes the trans row;
-// one transaction (nested in the caller's when one is running). Only the
-// trans row goes (item lines of an item-wise slip stay).
-Outcome DeleteCharge(Connection &connection, qint64 tcode, const Stamp &stamp,
+// Deletes the open charge `tcode`, as read in `asRead` (the trans row; a
+// charge changed since is not deleted): copies every trans column into
+// DelTrans with the stamp in UserName, DDate and DTime, then deletes the
+// trans row; one transaction (nested in the caller's when one is running).
+// Only the trans row goes (item lines of an item-wise slip stay).
+Outcome DeleteCharge(Connection &connection, qint64 tcode, const RowsAsRead &asRead, const Stamp &stamp,
                      DbError *error = nullptr);
 
 }  // namespace Charges

@@ -40,6 +40,47 @@ QString AmountAfterEdit(const QString &qtyCell, const QString &rateCell, const Q
     return amountCell;
 }
 
+NumberRule CellRule(Cell cell)
+{
+    switch (cell) {
+    case Cell::Qty:
+        return NumberRule::of(NumberKind::Quantity);
+    case Cell::Rate:
+        return NumberRule::of(NumberKind::Rate);
+    case Cell::Amount:
+        break;
+    }
+    return NumberRule::of(NumberKind::Amount);
+}
+
+QString CellCaption(Cell cell)
+{
+    switch (cell) {
+    case Cell::Qty:
+        return QStringLiteral("Qty.");
+    case Cell::Rate:
+        return QStringLiteral("Rate");
+    case Cell::Amount:
+        break;
+    }
+    return QStringLiteral("Amount");
+}
+
+QString LineRefusal(int line, const QString &qtyCell, const QString &rateCell, const QString &amountCell)
+{
+    const struct {
+        Cell cell;
+        const QString &text;
+    } cells[] = {{Cell::Qty, qtyCell}, {Cell::Rate, rateCell}, {Cell::Amount, amountCell}};
+    for (const auto &c : cells) {
+        const QString refusal = NumberRefusal(c.text, CellRule(c.cell),
+                                              QStringLiteral("%1 of line %2").arg(CellCaption(c.cell)).arg(line), true);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
 double UpdtTot(const QStringList &amountCells, const QString &taxText)
 {
     // What the save will store: each line and the slip to the paisa.

@@ -52,18 +52,40 @@ ItemSlip::Outcome notOpen(DbError *error)
 
 // Inside the writing transaction: takes the slip's charge row while it is
 // still open, so a check-out at another terminal since the window read it
-// (or a delete) leaves it unchanged.
-ItemSlip::Outcome claimSlip(Connection &conn, qint64 tcode, DbError *error)
+// (or a delete) leaves it unchanged; then the slip and its lines must hold
+// what the window read.
+ItemSlip::Outcome claimSlip(Connection &conn, qint64 tcode, const ItemSlipAsRead &asRead, bool deleting, DbError *error)
 {
     bool open = false;
     if (!Charges::ClaimOpenCharge(conn, tcode, &open, error))
         return ItemSlip::Outcome::Failed;
-    return open ? ItemSlip::Outcome::Done : notOpen(error);
+    if (!open)
+        return notOpen(error);
+    for (const RowsAsRead *rows : {&asRead.slip, &asRead.lines}) {
+        RowsAsRead::State state = RowsAsRead::State::Same;
+        if (!rows->claim(conn, &state, error))
+            return ItemSlip::Outcome::Failed;
+        if (state != RowsAsRead::State::Same) {
+            if (error) {
+                const QString what = QStringLiteral("The slip");
+                *error = DbError::other(DbError::CommandError, deleting ? RowsAsRead::changedBeforeDeleteText(what)
+                                                                        : RowsAsRead::changedText(what));
+            }
+            return ItemSlip::Outcome::Changed;
+        }
+    }
+    return ItemSlip::Outcome::Done;
 }
 
 }  // namespace
 
 ItemSlip::ItemSlip(Connection &connection) : m_conn(connection) {}
+
+bool ItemSlipAsRead::ReadLines(Connection &connection, qint64 tcode, RowsAsRead *lines, DbError *error)
+{
+    return RowsAsRead::read(connection, QStringLiteral("Laundry"), QStringLiteral("ref"), tcode,
+                            QStringLiteral("autoid"), lines, error);
+}
 
 QString ItemSlip::unknownItemText()
 {
@@ -122,9 +144,9 @@ bool ItemSlip::LineCount(qint64 tcode, int *count, DbError *error)
     return true;
 }
 
-ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemSlipLine> &lines,
-                                 ItemSlipSaved *saved, const QList<qint64> &removedLines,
-                                 DbError *error)
+ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsRead &asRead,
+                                 const QList<ItemSlipLine> &lines, ItemSlipSaved *saved,
+                                 const QList<qint64> &removedLines, DbError *error)
 {
     // The slip's own rules, before anything is written.
     if (Charges::IsReservedSlipNo(header.vouchNo))
@@ -177,7 +199,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
     if (!refusal.isEmpty())
         return refused(refusal, error);
     if (header.tcode != 0) {
-        const Outcome open = claimSlip(m_conn, header.tcode, error);
+        const Outcome open = claimSlip(m_conn, header.tcode, asRead, false, error);
         if (open != Outcome::Done)
             return open;
     }
@@ -291,14 +313,14 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const QList<ItemS
     return Outcome::Done;
 }
 
-ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, DbError *error)
+ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error)
 {
     Transaction tx(m_conn);
     if (!tx.isActive()) {
         fail(tx.error(), error);
         return Outcome::Failed;
     }
-    const Outcome open = claimSlip(m_conn, tcode, error);
+    const Outcome open = claimSlip(m_conn, tcode, asRead, true, error);
     if (open != Outcome::Done)
         return open;
     DbError e;

@@ -4,6 +4,7 @@
 // amount are saved together, or nothing is.
 
 #include "db/DbError.h"
+#include "db/RowsAsRead.h"
 
 #include <QDate>
 #include <QList>
@@ -43,6 +44,14 @@ struct ItemSlipHeader {
     QString dateText;    // the Date box as typed, for the refusal of a non-date
 };
 
+// A slip as the window read it: its charge row and its item lines (nothing
+// read for a new slip).
+struct ItemSlipAsRead {
+    RowsAsRead slip, lines;
+    // The lines of slip `tcode` (Laundry by ref, in autoid order).
+    static bool ReadLines(Connection &connection, qint64 tcode, RowsAsRead *lines, DbError *error = nullptr);
+};
+
 // What a save gives back.
 struct ItemSlipSaved {
     qint64 tcode = 0;
@@ -57,6 +66,7 @@ public:
         UnknownItem,  // a row with an amount names no item: nothing written
         Refused,      // a rule refused the slip (the message in the error): nothing written
         NotOpen,      // the slip or its stay was closed or removed meanwhile: nothing written
+        Changed,      // the slip or a line changed at another terminal since it was read: nothing written
         Failed        // a database error: rolled back, nothing written
     };
 
@@ -82,17 +92,19 @@ public:
     // stay's check-in day or after today. Inside the transaction the stay is
     // claimed while still open (a check-out at another terminal waits for
     // the save, or the save is refused), and an existing slip's charge row
-    // too; a new slip (tcode 0) takes the next Tcode. Lines with an autoid
+    // too, which with its lines must still be as the window read them
+    // (`asRead`); a new slip (tcode 0) takes the next Tcode. Lines with an autoid
     // are rewritten, lines without one are added; a saved line whose amount
     // now reads 0, and `removedLines` (autoids of the slip), are deleted;
     // new rows reading 0 are skipped. The slip's Amount is then the sum of
     // its stored lines plus tax.
-    Outcome Save(const ItemSlipHeader &header, const QList<ItemSlipLine> &lines, ItemSlipSaved *saved,
-                 const QList<qint64> &removedLines = {}, DbError *error = nullptr);
+    Outcome Save(const ItemSlipHeader &header, const ItemSlipAsRead &asRead, const QList<ItemSlipLine> &lines,
+                 ItemSlipSaved *saved, const QList<qint64> &removedLines = {}, DbError *error = nullptr);
 
     // Deletes the slip and every Laundry row with its ref in one
-    // transaction; nothing goes to DelTrans. The slip must still be open.
-    Outcome Remove(qint64 tcode, DbError *error = nullptr);
+    // transaction; nothing goes to DelTrans. The slip must still be open
+    // and as read.
+    Outcome Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error = nullptr);
 
     // The number of item lines of a charge (0 for single-amount charges).
     bool LineCount(qint64 tcode, int *count, DbError *error = nullptr);

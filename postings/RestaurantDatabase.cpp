@@ -64,7 +64,8 @@ bool RestaurantDatabase::readPending(QList<PendingBill> *bills, const std::optio
             b.billNo = rs->value(0);
             b.rawDate = rs->value(1);
             b.date = Connection::toDate(b.rawDate);
-            b.time = Connection::toTime(rs->value(2));
+            b.rawTime = rs->value(2);
+            b.time = Connection::toTime(b.rawTime);
             b.tableNo = rs->value(3).toString();
             b.total = rs->value(4).toDouble();
             bills->append(b);
@@ -73,7 +74,7 @@ bool RestaurantDatabase::readPending(QList<PendingBill> *bills, const std::optio
     return true;
 }
 
-bool RestaurantDatabase::markTaken(const QList<BillOfDay> &bills, DbError *error) const
+bool RestaurantDatabase::markTaken(const QList<TakenBill> &bills, DbError *error) const
 {
     Connection conn(m_connection, m_programDir);
     if (!openOrFail(conn, error))
@@ -84,10 +85,18 @@ bool RestaurantDatabase::markTaken(const QList<BillOfDay> &bills, DbError *error
             *error = tx.error();
         return false;
     }
-    for (const BillOfDay &b : bills) {
-        if (conn.exec(QStringLiteral("UPDATE bill SET PostedVelmar = 1 WHERE BillNo = ? AND BDate = ?"),
-                      {b.number, b.rawDate}, error)
-            < 0)
+    for (const TakenBill &b : bills) {
+        QVariantList params{b.number, b.rawDate};
+        QString sql = QStringLiteral("UPDATE bill SET PostedVelmar = 1 WHERE BillNo = ? AND BDate = ? AND ");
+        if (b.rawTime.isNull()) {
+            sql += QStringLiteral("BTime IS NULL");
+        } else {
+            sql += QStringLiteral("BTime = ?");
+            params << b.rawTime;
+        }
+        sql += QStringLiteral(" AND tabno IN (SELECT tcode FROM tabmast WHERE TNo = ?)");
+        params << b.tableNo;
+        if (conn.exec(sql, params, error) < 0)
             return false;
     }
     return tx.commit(error);

@@ -21,6 +21,7 @@ public:
     struct PendingBill {
         QVariant billNo;   // BillNo as read (Null when empty)
         QVariant rawDate;  // BDate as read (Null when empty), for the mark
+        QVariant rawTime;  // BTime as read, for the mark
         QDate date;        // BDate (invalid when empty or no date)
         QTime time;        // BTime
         QString tableNo;   // tabmast.TNo as read, blanks kept
@@ -40,17 +41,20 @@ public:
     bool readPending(QList<PendingBill> *bills, const std::optional<QString> &room = std::nullopt,
                      DbError *error = nullptr) const;
 
-    // A bill as the mark names it: its number and its date as read.
-    struct BillOfDay {
+    // A bill as the ledger knows it (CollectLog::BillKey): its number, and
+    // its date, time and table as read.
+    struct TakenBill {
         qint64 number = 0;
-        QVariant rawDate;
+        QVariant rawDate, rawTime;
+        QString tableNo;
     };
-    // Marks these bills taken (PostedVelmar = 1): the rows of each number
-    // and date, so a bill of the same number on another day (a restaurant
-    // that started its numbering again) or without a date stays as it is.
-    // One transaction of the restaurant database; false (nothing marked) on
-    // an error.
-    bool markTaken(const QList<BillOfDay> &bills, DbError *error = nullptr) const;
+    // Marks these bills taken (PostedVelmar = 1): the rows of each number,
+    // date, time and table, so another table's bill of the same number and
+    // day, a bill of the same number at another date or time (a restaurant
+    // that started its numbering again) or one without a date stays as it
+    // is. One transaction of the restaurant database; false (nothing marked)
+    // on an error.
+    bool markTaken(const QList<TakenBill> &bills, DbError *error = nullptr) const;
 
     // Whether the restaurant holds orders not billed yet (rows of `bill1`)
     // for the table whose number is the room's name. False on an error.

@@ -16,17 +16,19 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -72,6 +74,7 @@ EntryFormParams frmLaundry::parameters()
     p.windowName = QStringLiteral("frmLaundry");
     p.caption = QStringLiteral("Transaction Entries (Item Wise)");
     p.heading = QStringLiteral("Transaction Entries (Item wise)");
+    p.rowName = QStringLiteral("The slip");
     p.query = laundryOnly()
                   ? QStringLiteral("select * from trans where trans.account=3 and (status is null or status='') "
                                    "Order by Tcode")
@@ -101,7 +104,9 @@ EntryFormParams frmLaundry::parameters()
     reg.labelLeft = 5400;
     reg.labelWidth = 840;
     reg.rightAligned = true;
-    EntryField tax = EntryField::box(kTaxBox, "TaxRate", "Tax (%)", 6240, 1560, 900);
+    // The percent is stored whole: a fraction would be billed but not kept.
+    EntryField tax = EntryField::box(kTaxBox, "TaxRate", "Tax (%)", 6240, 1560, 900)
+                         .asNumber(NumberRule::of(NumberKind::Percent).wholeOnly());
     tax.labelLeft = 5400;
     tax.labelWidth = 840;
     tax.rightAligned = true;
@@ -208,11 +213,11 @@ void frmLaundry::buildControls()
     m_cmbAc1->lineEdit()->installEventFilter(this);
     connect(m_cmbAc1, &QComboBox::editTextChanged, this, [this] { ComboTypeAhead(m_cmbAc1); });
 
-    m_txtGtext = new QPlainTextEdit(m_grid->viewport());
+    // The cells it edits hold numbers: the box takes the kind of its cell.
+    m_txtGtext = new QLineEdit(m_grid->viewport());
     m_txtGtext->setObjectName(QStringLiteral("txtGtext"));
     m_txtGtext->setFont(makeFont(kVerdana, 9.75));
-    m_txtGtext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtGtext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setNumberBox(m_txtGtext, ItemLines::CellRule(ItemLines::Cell::Qty), ItemLines::CellCaption(ItemLines::Cell::Qty));
     m_txtGtext->hide();
     m_txtGtext->installEventFilter(this);
 
@@ -352,10 +357,11 @@ void frmLaundry::afterMove()
     m_removedLines.clear();
     RecordSet *rs = adoPrimaryRS();
     const bool has = rs && rs->isOpen() && !rs->bof() && !rs->eof();
-    m_cmbRoom->setBoundValue(has ? rs->value(QStringLiteral("roomno")) : QVariant());
-    m_cmbAc->setBoundValue(has ? rs->value(QStringLiteral("account")) : QVariant());
-    if (QLineEdit *time = txtFields(kTimeBox))
-        time->setText(has ? FormatTime(Connection::toTime(rs->value(QStringLiteral("TTime")))) : QString());
+    m_shownRoom = has ? rs->value(QStringLiteral("roomno")) : QVariant();
+    m_shownAc = has ? rs->value(QStringLiteral("account")) : QVariant();
+    m_cmbRoom->setBoundValue(m_shownRoom);
+    m_cmbAc->setBoundValue(m_shownAc);
+    setShownText(kTimeBox, has ? FormatTime(Connection::toTime(rs->value(QStringLiteral("TTime")))) : QString());
     showStay();
     m_showingRow = false;
     reloadLines();
@@ -397,39 +403,127 @@ void frmLaundry::reloadLines()
     if (m_cmbAc1->isVisible() || m_txtGtext->isVisible())
         endCellEdit(false);
     m_grid->setRowCount(0);
+    m_linesAsRead = RowsAsRead();
     RecordSet *rs = adoPrimaryRS();
     if (!rs || !rs->isOpen() || rs->bof() || rs->eof())
         return;
     const qint64 tcode = currentTcode();
     // Every line of the slip, also one whose item is gone; the grid grows
-    // past its hundred rows for a longer slip.
-    QList<QVariantList> lines;
+    // past its hundred rows for a longer slip. The lines as read are what
+    // a save of the slip writes over.
+    QList<QStringList> rows;
+    double total = 0;
     if (tcode != 0 && app().gConn) {
         DbError e;
-        auto view = app().gConn->query(
-            QStringLiteral("select Laundry.autoid, Laundry.ref, LItem.lname, Laundry.Item, Laundry.rate, "
-                           "Laundry.qty, Laundry.amount from Laundry left join LItem on Laundry.Item = LItem.lcode "
-                           "where Laundry.ref = ? order by Laundry.autoid"),
-            {tcode}, &e);
-        if (!view)
+        if (!ItemSlipAsRead::ReadLines(*app().gConn, tcode, &m_linesAsRead, &e) || !readItemNames(&e))
             ShowErrorBox(e.number, QStringLiteral("  "), e.description);
-        else
-            lines = view->rows();
+        for (int i = 0; i < m_linesAsRead.count(); ++i) {
+            rows << lineCells(m_linesAsRead, i);
+            total += m_linesAsRead.value(i, QStringLiteral("amount")).toDouble();
+        }
     }
-    m_grid->setRowCount(qMax(kGridRows, int(lines.size())));
-    double total = 0;
-    for (int r = 0; r < lines.size(); ++r) {
-        const QVariantList &l = lines.at(r);
-        setCell(r, ColRef, QString::number(l.value(1).toLongLong()));
-        setCell(r, ColItem, l.value(2).toString());
-        setCell(r, ColQty, ItemLines::QtyText(l.value(5).toDouble()));
-        setCell(r, ColRate, ItemLines::RateText(l.value(4).toDouble()));
-        setCell(r, ColAmount, ItemLines::AmountText(l.value(6).toDouble()));
-        setCell(r, ColAutoId, QString::number(l.value(0).toLongLong()));
-        setCell(r, ColAccode, l.value(3).isNull() ? QString() : QString::number(l.value(3).toLongLong()));
-        total += l.value(6).toDouble();
-    }
+    showLineRows(rows);
     m_lblTotal->setText(ItemLines::TotalText(total));
+}
+
+bool frmLaundry::readItemNames(DbError *error)
+{
+    m_itemNames.clear();
+    auto items = app().gConn->query(QStringLiteral("select lcode, lname from LItem"), {}, error);
+    if (!items)
+        return false;
+    for (const QVariantList &row : items->rows())
+        m_itemNames.insert(row.value(0).toLongLong(), row.value(1).toString());
+    return true;
+}
+
+QStringList frmLaundry::lineCells(const RowsAsRead &lines, int i) const
+{
+    const QVariant item = lines.value(i, QStringLiteral("Item"));
+    QStringList cells(ColumnCount);
+    cells[ColRef] = QString::number(lines.value(i, QStringLiteral("ref")).toLongLong());
+    cells[ColItem] = item.isNull() ? QString() : m_itemNames.value(item.toLongLong());
+    cells[ColQty] = ItemLines::QtyText(lines.value(i, QStringLiteral("qty")).toDouble());
+    cells[ColRate] = ItemLines::RateText(lines.value(i, QStringLiteral("rate")).toDouble());
+    cells[ColAmount] = ItemLines::AmountText(lines.value(i, QStringLiteral("amount")).toDouble());
+    cells[ColAutoId] = QString::number(lines.value(i, QStringLiteral("autoid")).toLongLong());
+    cells[ColAccode] = item.isNull() ? QString() : QString::number(item.toLongLong());
+    return cells;
+}
+
+void frmLaundry::showLineRows(const QList<QStringList> &rows)
+{
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(qMax(kGridRows, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            setCell(r, c, rows.at(r).value(c));
+}
+
+void frmLaundry::rowReadAgain()
+{
+    m_showingRow = true;
+    followStoredValue(m_cmbRoom, "roomno", &m_shownRoom);
+    followStoredValue(m_cmbAc, "account", &m_shownAc);
+    const QVariantList stored = adoPrimaryRS()->storedValues();
+    const QVariant time = stored.value(adoPrimaryRS()->fieldIndex(QStringLiteral("TTime")));
+    if (!boxChanged(kTimeBox))
+        setShownText(kTimeBox, FormatTime(Connection::toTime(time)));
+    if (!boxChanged(kRegBox))
+        showStay();
+    m_showingRow = false;
+
+    // The lines as stored now, where the user left a line alone (also one
+    // another terminal added); a line the user changed or added keeps the
+    // typing, and so does one another terminal deleted.
+    RowsAsRead now;
+    DbError e;
+    if (!ItemSlipAsRead::ReadLines(*app().gConn, currentTcode(), &now, &e) || !readItemNames(&e)) {
+        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return;
+    }
+    if (m_editRow >= 0)
+        endCellEdit(false);
+    QHash<qint64, QStringList> before, after;
+    for (int i = 0; i < m_linesAsRead.count(); ++i)
+        before.insert(m_linesAsRead.value(i, QStringLiteral("autoid")).toLongLong(), lineCells(m_linesAsRead, i));
+    QList<qint64> order;
+    for (int i = 0; i < now.count(); ++i) {
+        const qint64 id = now.value(i, QStringLiteral("autoid")).toLongLong();
+        after.insert(id, lineCells(now, i));
+        order << id;
+    }
+    const auto sameTyping = [](const QStringList &a, const QStringList &b) {
+        for (int c : {ColItem, ColQty, ColRate, ColAmount})
+            if (a.value(c) != b.value(c))
+                return false;
+        return true;
+    };
+    QList<QStringList> saved, unsaved;
+    QSet<qint64> shown;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c)
+            cells << cell(r, c);
+        if (cells.join(QString()).trimmed().isEmpty())
+            continue;
+        const qint64 id = qint64(Val(cells.at(ColAutoId)));
+        if (id == 0) {
+            unsaved << cells;
+            continue;
+        }
+        shown.insert(id);
+        if (!before.contains(id) || !sameTyping(cells, before.value(id)))
+            saved << cells;
+        else if (after.contains(id))
+            saved << after.value(id);
+    }
+    for (qint64 id : std::as_const(order))
+        if (!shown.contains(id) && !before.contains(id) && !m_removedLines.contains(id))
+            saved << after.value(id);
+    showLineRows(saved + unsaved);
+    UpdtTot();
+    m_linesAsRead = now;
 }
 
 void frmLaundry::UpdtTot()
@@ -474,15 +568,17 @@ void frmLaundry::startCellEdit(int row, int column, const QString &typed)
         m_txtGtext->setPalette(colours);
         QTableWidgetItem *item = m_grid->item(row, column);
         const bool right = item && (item->textAlignment() & Qt::AlignRight);
-        m_txtGtext->setPlainText(cell(row, column));
-        QTextOption option = m_txtGtext->document()->defaultTextOption();
-        option.setAlignment(right ? Qt::AlignHCenter : Qt::AlignLeft);
-        m_txtGtext->document()->setDefaultTextOption(option);
+        const ItemLines::Cell kind = column == ColRate     ? ItemLines::Cell::Rate
+                                     : column == ColAmount ? ItemLines::Cell::Amount
+                                                           : ItemLines::Cell::Qty;
+        setNumberBox(m_txtGtext, ItemLines::CellRule(kind), ItemLines::CellCaption(kind));
+        m_txtGtext->setText(cell(row, column));
+        m_txtGtext->setAlignment(right ? Qt::AlignHCenter : Qt::AlignLeft);
         m_txtGtext->show();
         m_txtGtext->setFocus();
         m_txtGtext->selectAll();
         if (!typed.isEmpty())
-            m_txtGtext->insertPlainText(typed.toUpper());
+            m_txtGtext->insert(typed.toUpper());
     }
 }
 
@@ -494,7 +590,7 @@ void frmLaundry::endCellEdit(bool store)
     const int row = m_editRow, column = m_editColumn;
     m_editRow = m_editColumn = -1;
     if (store && row < m_grid->rowCount())
-        setCell(row, column, column == ColItem ? m_cmbAc1->currentText() : m_txtGtext->toPlainText());
+        setCell(row, column, column == ColItem ? m_cmbAc1->currentText() : m_txtGtext->text());
     const bool editorHadFocus = gridHasFocus();
     m_cmbAc1->hide();
     m_txtGtext->hide();
@@ -567,7 +663,7 @@ bool frmLaundry::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // An empty Rate editor keeps waiting for a rate.
-                if (watched == m_txtGtext && m_editColumn == ColRate && m_txtGtext->toPlainText().isEmpty())
+                if (watched == m_txtGtext && m_editColumn == ColRate && m_txtGtext->text().isEmpty())
                     return true;
                 endCellEdit(true);
                 return true;
@@ -706,11 +802,15 @@ void frmLaundry::deleteConfirmed()
     // in DelTrans.
     RecordSet *rs = adoPrimaryRS();
     DbError e;
-    switch (ItemSlip(*app().gConn).Remove(currentTcode(), &e)) {
+    switch (ItemSlip(*app().gConn).Remove(currentTcode(), {RowsAsRead::currentRow(*rs), m_linesAsRead}, &e)) {
     case ItemSlip::Outcome::Done:
         break;
     case ItemSlip::Outcome::NotOpen:
         app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
+        return;
+    case ItemSlip::Outcome::Changed:
+        app().dialogs->msgBox(e.description, Msg::OkOnly, QString());
+        lookAtChange();
         return;
     default:
         ShowErrorBox(e.description);
@@ -783,19 +883,22 @@ bool frmLaundry::writeBoxesToRow()
     const QVariant room = m_cmbRoom->boundValue();
     h.roomNo = room.isValid() ? room.toLongLong() : 0;
     h.regNo = qint64(Val(txtFields(kRegBox)->text()));
-    // The percent is stored whole: a fraction would be billed but not kept.
-    const QString taxText = txtFields(kTaxBox)->text().trimmed();
-    h.taxPercent = Val(taxText);
-    if (h.taxPercent != std::trunc(h.taxPercent)) {
-        ShowErrorBox(QStringLiteral("'%1' is not a valid value for the field 'Tax (%)'.").arg(taxText));
-        return false;
-    }
+    h.taxPercent = Val(txtFields(kTaxBox)->text());
     if (laundryOnly())
         m_cmbAc->setBoundValue(3);
     const QVariant account = laundryOnly() ? QVariant(3) : m_cmbAc->boundValue();
     h.hasAccount = account.isValid();
     h.account = account.toLongLong();
 
+    // Every number of the lines is one of its cell's kind.
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QString refusal = ItemLines::LineRefusal(r + 1, cell(r, ColQty), cell(r, ColRate), cell(r, ColAmount));
+        if (!refusal.isEmpty()) {
+            ShowErrorBox(refusal);
+            m_grid->setCurrentCell(r, ColQty);
+            return false;
+        }
+    }
     QList<ItemSlipLine> lines;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         ItemSlipLine l;
@@ -808,9 +911,15 @@ bool frmLaundry::writeBoxesToRow()
     }
     ItemSlipSaved saved;
     DbError e;
-    switch (ItemSlip(*app().gConn).Save(h, lines, &saved, m_removedLines, &e)) {
+    const ItemSlipAsRead asRead =
+        isAdding() ? ItemSlipAsRead() : ItemSlipAsRead{RowsAsRead::currentRow(*rs), m_linesAsRead};
+    switch (ItemSlip(*app().gConn).Save(h, asRead, lines, &saved, m_removedLines, &e)) {
     case ItemSlip::Outcome::Done:
         break;
+    case ItemSlip::Outcome::Changed:
+        app().dialogs->msgBox(e.description, Msg::OkOnly, QString());
+        lookAtChange();
+        return false;
     case ItemSlip::Outcome::UnknownItem:
         app().dialogs->msgBox(ItemSlip::unknownItemText());
         return false;

@@ -7,15 +7,18 @@
 // slip, its lines and its amount in one transaction (ItemSlip); so does the
 // delete of a slip with all its lines.
 
+#include "db/RowsAsRead.h"
 #include "masters/EntryForm.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+#include <QVariant>
 
 class BoundCombo;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 class KeyPreview;
 
@@ -30,7 +33,7 @@ public:
 
     QTableWidget *dataGrid2() const { return m_grid; }
     QComboBox *cmbAc1() const { return m_cmbAc1; }
-    QPlainTextEdit *txtGtext() const { return m_txtGtext; }
+    QLineEdit *txtGtext() const { return m_txtGtext; }
     BoundCombo *cmbRoom() const { return m_cmbRoom; }
     BoundCombo *cmbAc() const { return m_cmbAc; }
     QLabel *lblTotal() const { return m_lblTotal; }
@@ -53,6 +56,7 @@ public:
 
 protected:
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool deleteAllowed() override;
     void deleteConfirmed() override;
@@ -63,6 +67,12 @@ protected:
 private:
     void buildControls();
     void reloadLines();
+    // The item names by code, for the Item cells of saved lines.
+    bool readItemNames(DbError *error);
+    // A saved line's cells, by grid column.
+    QStringList lineCells(const RowsAsRead &lines, int i) const;
+    // Fills the grid with these rows (at least its hundred rows).
+    void showLineRows(const QList<QStringList> &rows);
     void layOutGrid(int rows);
     void showStay();
     void roomChosen();
@@ -76,7 +86,7 @@ private:
 
     QTableWidget *m_grid = nullptr;
     QComboBox *m_cmbAc1 = nullptr;
-    QPlainTextEdit *m_txtGtext = nullptr;
+    QLineEdit *m_txtGtext = nullptr;
     BoundCombo *m_cmbRoom = nullptr;
     BoundCombo *m_cmbAc = nullptr;
     QLineEdit *m_text1 = nullptr;   // Guest Name
@@ -89,4 +99,7 @@ private:
     bool m_endingEdit = false;
     int m_editRow = -1, m_editColumn = -1;
     QList<qint64> m_removedLines;    // saved lines deleted in this add or edit
+    RowsAsRead m_linesAsRead;        // the slip's lines as the grid shows them from the database
+    QHash<qint64, QString> m_itemNames;
+    QVariant m_shownRoom, m_shownAc;  // the slip's room and account as shown
 };

@@ -6,7 +6,6 @@
 #include "db/RecordSet.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
-#include "frontdesk/StayEntry.h"
 #include "postings/Charges.h"
 #include "postings/FindOpenStay.h"
 #include "postings/TariffChange.h"
@@ -24,7 +23,6 @@ namespace {
 
 // txtFields indices.
 constexpr int kId = 0, kLTax = 1, kDate = 2, kEBed = 3, kPersons = 4, kTariff = 7, kRemark = 8, kRegCode = 9;
-constexpr int kNumberBoxes[] = {kLTax, kEBed, kPersons, kTariff, kRegCode};
 
 // Left columns of the two box columns (twips).
 constexpr int kLeft1 = 1500, kLeft2 = 4200, kLabel2 = 2900, kBoxWidth = 1300;
@@ -49,6 +47,7 @@ EntryFormParams frmTrChange::parameters()
     p.windowName = QStringLiteral("frmTrChange");
     p.caption = QStringLiteral("Tariff Change");
     p.heading = QStringLiteral("Tariff Change");
+    p.rowName = QStringLiteral("The tariff change");
     p.query = TariffChange::listQuery();
     p.focusBox = kDate;
     p.width = 5760;
@@ -61,10 +60,10 @@ EntryFormParams frmTrChange::parameters()
     // Room No. (cmbRoom) and Check-In Dt. (Text2) stand on the line at 1230.
     EntryField regCode = numberBox(kRegCode, "RegNo", "Reg Code", kLeft2, kLabel2, 840);
     // Guest Name (Text1) stands on the line at 1620.
-    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010);
-    const EntryField eBed = numberBox(kEBed, "newebed", "E.Bed", kLeft2, kLabel2, 2010);
-    const EntryField tariff = numberBox(kTariff, "newtariff", "Tariff", kLeft1, 120, 2400);
-    const EntryField lTax = numberBox(kLTax, "newltax", "L. Tax", kLeft2, kLabel2, 2400);
+    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010).asNumber(NumberKind::Count);
+    const EntryField eBed = numberBox(kEBed, "newebed", "E.Bed", kLeft2, kLabel2, 2010).asNumber(NumberKind::Rate);
+    const EntryField tariff = numberBox(kTariff, "newtariff", "Tariff", kLeft1, 120, 2400).asNumber(NumberKind::Rate);
+    const EntryField lTax = numberBox(kLTax, "newltax", "L. Tax", kLeft2, kLabel2, 2400).asNumber(NumberKind::Rate);
     EntryField remark = EntryField::box(kRemark, "Remark", "Remark", kLeft1, 2790, kLeft2 + kBoxWidth - kLeft1);
     remark.labelWidth = 1250;
     p.fields = {id, date, regCode, persons, eBed, tariff, lTax, remark};
@@ -132,7 +131,7 @@ void frmTrChange::buildExtras()
     // from the stay when a room is chosen).
     for (int box : {kTariff, kPersons})
         connect(txtFields(box), &QLineEdit::textChanged, this, [this] {
-            if (!m_showing && !atRest())
+            if (!m_showing && !atRest() && !showingStoredRow())
                 guarded([this] { computeTax(); });
         });
 }
@@ -167,6 +166,13 @@ void frmTrChange::afterMove()
     if (adding)
         txtFields(kDate)->setText(FormatDate(today()));
     m_showing = false;
+}
+
+void frmTrChange::rowReadAgain()
+{
+    // A stay the user left alone is shown as the change now names it.
+    if (!boxChanged(kRegCode))
+        afterMove();
 }
 
 void frmTrChange::roomLookup()
@@ -286,6 +292,22 @@ bool frmTrChange::writeBoxesToRow()
     return true;
 }
 
+bool frmTrChange::checkBeforeDelete(QString *refusal)
+{
+    // The change's stay is taken while still open, so a check-out at another
+    // terminal waits for the delete or refuses it.
+    RecordSet *rs = adoPrimaryRS();
+    bool open = false;
+    DbError e;
+    if (!Charges::ClaimOpenStay(*connection(), rs->value(QStringLiteral("RegNo")).toLongLong(), &open, &e)) {
+        *refusal = e.description;
+        return false;
+    }
+    if (!open)
+        *refusal = Charges::closedMessage();
+    return open;
+}
+
 bool frmTrChange::deleteAllowed()
 {
     RecordSet *rs = adoPrimaryRS();
@@ -303,10 +325,5 @@ bool frmTrChange::handleKey(QKeyEvent *event)
             app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
-    // Number boxes take digits, the point and Backspace only.
-    QWidget *focus = QApplication::focusWidget();
-    for (int index : kNumberBoxes)
-        if (focus && focus == txtFields(index) && DropFromNumberBox(event))
-            return true;
     return EntryForm::handleKey(event);
 }

@@ -32,6 +32,8 @@ protected:
     bool writeBoxesToRow() override;
     bool deleteAllowed() override;
     void afterMove() override;
+    void rowReadAgain() override;
+    bool checkBeforeDelete(QString *refusal) override;
     bool handleKey(QKeyEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
 #include "output/PrintReportFile.h"
@@ -27,9 +28,8 @@
 namespace {
 
 // txtFields indices.
-constexpr int kRefNo = 0, kSlipNo = 1, kDate = 2, kTime = 3, kDTime = 4, kDDate = 5, kUserName = 6,
-              kAmount = 7, kRemark = 8, kRegCode = 9;
-constexpr int kNumberBoxes[] = {kRefNo, kRegCode, kAmount};
+constexpr int kRefNo = 0, kSlipNo = 1, kDate = 2, kTime = 3, kDTime = 4, kDDate = 5, kUserName = 6, kAmount = 7,
+              kRemark = 8, kRegCode = 9;
 
 // Columns of the form (twips): labels and boxes on the left, second
 // labels and boxes on the right.
@@ -81,6 +81,7 @@ EntryFormParams frmTrans::parameters()
     p.windowName = QStringLiteral("frmTrans");
     p.caption = QStringLiteral("Room Transactions");
     p.heading = QStringLiteral("Room Transactions");
+    p.rowName = QStringLiteral("The charge");
     p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
     p.focusBox = kSlipNo;
     p.width = 8100;
@@ -94,7 +95,9 @@ EntryFormParams frmTrans::parameters()
     EntryField regCode = box(kRegCode, "RegNo", "Reg Code", kLeft1, kLabel1, 1920, 1200);
     regCode.rightAligned = true;
     // Guest Name (Text1) beside Reg Code; Account (cmbAc) on the line at 2280.
-    EntryField amount = box(kAmount, "Amount", "Amount", kLeft1, kLabel1, 2640, 1200);
+    // A charge may be below 0: it corrects one before it.
+    EntryField amount =
+        box(kAmount, "Amount", "Amount", kLeft1, kLabel1, 2640, 1200).asNumber(NumberKind::SignedAmount);
     amount.rightAligned = true;
     EntryField remark = box(kRemark, "Remark", "Remark", kLeft1, kLabel1, 3000, 6300);
     p.fields = {refNo, slipNo, date, time, regCode, amount, remark,
@@ -169,19 +172,25 @@ void frmTrans::buildExtras()
     connect(m_rePrint, &QPushButton::clicked, this, [this] { guarded([this] { RePrint(); }); });
 }
 
+bool frmTrans::askToDiscard(const QString &next)
+{
+    if (atRest())
+        return true;
+    const int answer =
+        fromDialogs() ? app().dialogs->msgBox(
+            QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
+            Msg::YesNo | Msg::Question)
+                      : int(Msg::No);
+    if (answer != Msg::Yes)
+        return false;
+    Cancel();
+    return true;
+}
+
 bool frmTrans::showDrilledRow(const QVariant &key)
 {
-    if (!atRest()) {
-        const int answer =
-            fromDialogs() ? app().dialogs->msgBox(QStringLiteral("The charge being entered in Room Transactions is not "
-                                                                 "saved. Discard it and show charge %1 ?")
-                                                      .arg(NumText(key.toDouble())),
-                                                  Msg::YesNo | Msg::Question)
-                          : int(Msg::No);
-        if (answer != Msg::Yes)
-            return false;
-        Cancel();
-    }
+    if (!askToDiscard(QStringLiteral("show charge %1").arg(NumText(key.toDouble()))))
+        return false;
     const qint64 tcode = keyOf(key.toDouble());
     // A charge saved since the window read its charges is found after
     // reading them again.
@@ -267,7 +276,7 @@ bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 
 bool frmTrans::AddForStay(qint64 stayKey)
 {
-    if (!atRest() || !AppContext::hasCurrent() || !app().gConn)
+    if (!AppContext::hasCurrent() || !app().gConn)
         return false;
     OpenStay stay;
     DbError e;
@@ -276,6 +285,9 @@ bool frmTrans::AddForStay(qint64 stayKey)
         return false;
     }
     if (!stay.found())
+        return false;
+    // A slip being typed is another guest's: the user says whether it goes.
+    if (!askToDiscard(QStringLiteral("start a charge for %1 (Reg Code %2)").arg(stay.guestName).arg(stay.stayKey)))
         return false;
     Add();
     if (!isAdding())
@@ -403,6 +415,18 @@ bool frmTrans::validate()
     return true;
 }
 
+void frmTrans::rowReadAgain()
+{
+    // The room and account the user left alone follow the charge as stored
+    // now, and so does the stay shown when the stay box was left alone.
+    m_showingRow = true;
+    followStoredValue(m_cmbRoom, "roomno", &m_shownRoom);
+    followStoredValue(m_cmbAc, "account", &m_shownAc);
+    m_showingRow = false;
+    if (!boxChanged(kRegCode))
+        showStay(txtFields(kRegCode)->text().trimmed().toLongLong(), false, 0);
+}
+
 bool frmTrans::writeBoxesToRow()
 {
     if (!EntryForm::writeBoxesToRow())
@@ -481,9 +505,14 @@ void frmTrans::deleteConfirmed()
     const qint64 tcode = currentKey();
     const QDateTime now = app().now();
     DbError e;
-    switch (Charges::DeleteCharge(*connection(), tcode, {app().gUserId, now.date(), now.time()}, &e)) {
+    switch (Charges::DeleteCharge(*connection(), tcode, RowsAsRead::currentRow(*rs),
+                                  {app().gUserId, now.date(), now.time()}, &e)) {
     case Charges::Outcome::NotOpen:
         ShowErrorBox(Charges::closedMessage());
+        return;
+    case Charges::Outcome::Changed:
+        ShowErrorBox(RowsAsRead::changedBeforeDeleteText(params().rowName));
+        lookAtChange();
         return;
     case Charges::Outcome::Failed:
         ShowErrorBox(e.description);
@@ -567,18 +596,6 @@ bool frmTrans::handleKey(QKeyEvent *event)
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && fromDialogs() && app().launcher) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
-    }
-    // Number boxes take digits, "-", "." and Backspace.
-    QWidget *focus = focusWidget();
-    for (int i : kNumberBoxes) {
-        if (!focus || focus != txtFields(i))
-            continue;
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            break;
-        for (const QChar c : event->text())
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.')
-                && c != QChar(8) && c != QChar(13) && c != QChar(27) && c != QChar(9))
-                return true;
     }
     return EntryForm::handleKey(event);
 }

@@ -42,8 +42,8 @@ public:
     void RePrint();
     // Starts a new slip for the stay with that key, its room, guest and
     // check-in date filled in (the inquiry's Enter on a guest without open
-    // charges). Only at rest: a slip being typed is left as it is. False
-    // when nothing was started.
+    // charges). A slip being typed is asked about first and discarded only
+    // on Yes. False when nothing was started.
     bool AddForStay(qint64 stayKey);
 
     // Edit, unless the charge is an item-wise slip (its amount follows its
@@ -60,10 +60,14 @@ protected:
     bool checkBeforeWrite(QString *error) override;
     void deleteConfirmed() override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
 
 private:
+    // At rest, or the slip being typed discarded after the user said Yes to
+    // "... Discard it and <next> ?"; false when the typing stays.
+    bool askToDiscard(const QString &next);
     void buildExtras();
     bool positionOn(qint64 key);
     void onRoomChosen();

@@ -34,13 +34,20 @@ const Column kColumns[] = {{"RcptNo", Kind::Text},     {"RcptDt", Kind::Date},  
 
 // Inside the caller's transaction: holds the stay a receipt names (none for
 // Null or 0), so a check-out counting the stay's receipts as its advance
-// waits for the receipt, or the receipt for the check-out.
-bool claimStay(Connection &conn, const QVariant &stay, DbError *e)
+// waits for the receipt, or the receipt for the check-out, and a delete of
+// the stay waits for the receipt. *exists (when given) tells whether the
+// stay is there (true for none).
+bool claimStay(Connection &conn, const QVariant &stay, DbError *e, bool *exists = nullptr)
 {
+    if (exists)
+        *exists = true;
     if (stay.isNull() || !stay.isValid() || stay.toLongLong() == 0)
         return true;
-    return conn.exec(QStringLiteral("update checkin set status = status where CInCode = ?"), {stay.toLongLong()}, e)
-           >= 0;
+    const int n =
+        conn.exec(QStringLiteral("update checkin set status = status where CInCode = ?"), {stay.toLongLong()}, e);
+    if (exists)
+        *exists = n > 0;
+    return n >= 0;
 }
 
 QVariant normal(Kind kind, const QVariant &v)
@@ -129,9 +136,53 @@ QString ReceiptStore::allocatedText()
     return QStringLiteral("This receipt is allocated to bills: change it in the debtor's Receipt Entries.");
 }
 
-QString ReceiptStore::conflictText()
+QString ReceiptStore::conflictText(bool deleting)
 {
-    return QStringLiteral("The row cannot be located for updating: another user may have changed or deleted it.");
+    const QString what = QStringLiteral("The receipt");
+    return deleting ? RowsAsRead::changedBeforeDeleteText(what) : RowsAsRead::changedText(what);
+}
+
+bool ReceiptStore::AsRead::read(Connection &connection, qint64 rcode, AsRead *asRead, DbError *error)
+{
+    return RowsAsRead::readRow(connection, QStringLiteral("rcpt"), QStringLiteral("Rcode"), rcode, &asRead->receipt,
+                               error)
+           && RowsAsRead::read(connection, QStringLiteral("rcpt1"), QStringLiteral("rcode"), rcode,
+                               QStringLiteral("rref"), &asRead->lines, error);
+}
+
+bool ReceiptStore::stillAsRead(const AsRead &asRead, bool deleting, Result *out)
+{
+    for (const RowsAsRead *rows : {&asRead.receipt, &asRead.lines}) {
+        RowsAsRead::State state = RowsAsRead::State::Same;
+        DbError e;
+        if (!rows->claim(m_conn, &state, &e)) {
+            *out = fail(e);
+            return false;
+        }
+        if (state != RowsAsRead::State::Same) {
+            out->outcome = Outcome::Conflict;
+            out->message = conflictText(deleting);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReceiptStore::claimStayToSave(const QVariant &stay, Result *out)
+{
+    DbError e;
+    bool exists = true;
+    if (!claimStay(m_conn, stay, &e, &exists)) {
+        *out = fail(e);
+        return false;
+    }
+    if (exists)
+        return true;
+    out->outcome = Outcome::NotFound;
+    out->message = QStringLiteral("The stay %1 no longer exists (deleted at another terminal): the receipt was not "
+                                  "saved.")
+                       .arg(stay.toLongLong());
+    return false;
 }
 
 bool ReceiptStore::billDue(qint64 billNo, qint64 stay, double *due, DbError *error)
@@ -222,11 +273,12 @@ ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
-    DbError e;
-    if (!claimStay(m_conn, receipt.stay, &e))
-        return fail(e);
+    Result refusal;
+    if (!claimStayToSave(receipt.stay, &refusal))
+        return refusal;
     Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
     qint64 key = 0;
+    DbError e;
     if (!numbering.next(&key, 1, &e))
         return fail(e);
     Receipt r = receipt;
@@ -263,7 +315,7 @@ ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
     return out;
 }
 
-ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, const Receipt &after)
+ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const AsRead &asRead, const Receipt &before, const Receipt &after)
 {
     const QVariantList was = valuesOf(before), now = valuesOf(after);
     QList<int> changed;
@@ -274,22 +326,23 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
+    Result out;
+    out.rcode = rcode;
     DbError e;
     Hold hold;
     if (!holdReceipt(rcode, &hold, &e))
         return fail(e);
-    Result out;
-    out.rcode = rcode;
     if (!hold.exists) {
         if (changed.isEmpty()) {
             out.outcome = Outcome::Saved;
             return out;
         }
-        out.outcome = Outcome::Conflict;
-        out.message = conflictText();
+        out.outcome = Outcome::NotFound;
+        out.message =
+            QStringLiteral("Receipt %1 no longer exists (deleted at another terminal). Nothing was saved.").arg(rcode);
         return out;
     }
-    if (refuseHeld(hold, postedEditText(), &out))
+    if (refuseHeld(hold, postedEditText(), &out) || !stillAsRead(asRead, false, &out))
         return out;
     std::unique_ptr<RecordSet> row = m_conn.query(
         QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash "
@@ -317,10 +370,13 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const Receipt &before, con
             return out;
         }
     }
-    // A changed stay or amount changes the advance of the stays named.
+    // A changed stay or amount changes the advance of the stays named; a
+    // stay given now must still be there.
     if (changed.contains(kStayColumn) || changed.contains(kAmountColumn)) {
-        if (!claimStay(m_conn, row->value(kStayColumn), &e) || !claimStay(m_conn, now.at(kStayColumn), &e))
+        if (!claimStay(m_conn, row->value(kStayColumn), &e))
             return fail(e);
+        if (!claimStayToSave(now.at(kStayColumn), &out))
+            return out;
     }
     // Another terminal's change to a value this edit changes wins: refused.
     QStringList sets;
@@ -387,7 +443,7 @@ ReceiptStore::Result ReceiptStore::addDebtorReceipt(const DebtorHeader &h, const
     return out;
 }
 
-ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const DebtorHeader &h,
+ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const AsRead &asRead, const DebtorHeader &h,
                                                        const QList<Allocation> &newLines)
 {
     Transaction tx(m_conn);
@@ -396,7 +452,8 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
     // Gone meanwhile: no lines without their receipt.
     Result out;
     if (!holdUnposted(rcode, QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode),
-                      postedEditText(), &out))
+                      postedEditText(), &out)
+        || !stillAsRead(asRead, false, &out))
         return out;
     DbError e;
     // RegNo is left alone: the allocations name their stays.
@@ -423,14 +480,15 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const Debto
     return out;
 }
 
-ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode)
+ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode, const AsRead &asRead)
 {
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
     Result out;
     if (!holdUnposted(rcode, QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode),
-                      postedDeleteText(), &out))
+                      postedDeleteText(), &out)
+        || !stillAsRead(asRead, true, &out))
         return out;
     DbError e;
     if (m_conn.exec(QStringLiteral("delete from rcpt1 where rcode = ?"), {rcode}, &e) < 0

@@ -6,10 +6,11 @@
 // A single receipt (frmRcpt) is one rcpt row: an advance against a stay or
 // a settlement of a bill, the stay key in RegNo. An empty receipt number
 // gets the key's digits. An edit writes only the values that changed, and
-// only when another terminal has not changed those same values (or deleted
-// the receipt, or posted it to the accounts) since they were read. A
-// receipt allocated to bills (a debtor's) is given no stay and keeps its
-// amount there: it counts through its allocation lines.
+// only over the receipt as the window read it: one another terminal changed
+// meanwhile (or deleted, or posted to the accounts) is refused. A receipt
+// allocated to bills (a debtor's) is given no stay and keeps its amount
+// there: it counts through its allocation lines. A receipt saved to a stay
+// claims the stay first, so a stay deleted meanwhile takes no receipt.
 //
 // A debtor receipt (frmRcpt1) is one rcpt header without a stay plus one
 // rcpt1 allocation line per settled bill, each amount stored to the paisa
@@ -20,14 +21,15 @@
 // posted receipt is refused.
 //
 // Deleting a receipt takes its allocation lines with it; deleting one line
-// leaves the rest. Every write that a posted receipt refuses holds the
-// receipt first and reads Posted inside its transaction, so a receipt that
-// another terminal posted meanwhile is never changed or deleted. A receipt
-// that a Tally post holds (a voucher of it being posted or uncertain) is
-// refused the same way: Tally may hold it already.
+// leaves the rest. Updates and deletes are refused when the receipt (and its
+// lines, where the window read them) changed since the window read them. Every write that a posted receipt refuses
+// holds the receipt first and reads Posted inside its transaction, so a receipt that another terminal posted meanwhile
+// is never changed or deleted. A receipt that a Tally post holds (a voucher of it being posted or uncertain) is refused
+// the same way: Tally may hold it already.
 
 #include "data/ExportClaims.h"
 #include "db/DbError.h"
+#include "db/RowsAsRead.h"
 
 #include <QDate>
 #include <QList>
@@ -91,20 +93,31 @@ public:
         bool uncertain() const { return error.commitUncertain(); }
     };
 
+    // A receipt as a window read it: its rcpt row and, where the window shows
+    // them, its allocation lines (nothing read: not checked).
+    struct AsRead {
+        RowsAsRead receipt, lines;
+        // Reads both of receipt `rcode`.
+        static bool read(Connection &connection, qint64 rcode, AsRead *asRead, DbError *error = nullptr);
+    };
+
     // A new single receipt; the key is taken inside the transaction.
     Result add(const Receipt &receipt);
-    // An edit of receipt `rcode` from the values as read (`before`) to
-    // `after`; only the changed columns are written.
-    Result edit(qint64 rcode, const Receipt &before, const Receipt &after);
+    // An edit of receipt `rcode` from the values as read (`before`, the row
+    // `asRead`) to `after`; only the changed columns are written.
+    Result edit(qint64 rcode, const AsRead &asRead, const Receipt &before, const Receipt &after);
 
     // A new debtor receipt with its allocation lines.
     Result addDebtorReceipt(const DebtorHeader &header, const QList<Allocation> &lines);
-    // Rewrites a loaded debtor receipt's header and adds the new lines.
-    Result updateDebtorReceipt(qint64 rcode, const DebtorHeader &header, const QList<Allocation> &newLines);
+    // Rewrites a loaded debtor receipt's header (as read in `asRead`) and
+    // adds the new lines.
+    Result updateDebtorReceipt(qint64 rcode, const AsRead &asRead, const DebtorHeader &header,
+                               const QList<Allocation> &newLines);
 
     // Deletes receipt `rcode` and its allocation lines (Deleted), unless it
-    // is posted (Posted), held by a Tally post (Claimed) or gone (NotFound).
-    Result deleteReceipt(qint64 rcode);
+    // is posted (Posted), held by a Tally post (Claimed), gone (NotFound) or
+    // changed since it was read (Conflict).
+    Result deleteReceipt(qint64 rcode, const AsRead &asRead);
     // Deletes one allocation line (rcpt1.rref) unless its receipt is posted
     // or held by a Tally post.
     Result deleteAllocation(qint64 rref);
@@ -128,7 +141,9 @@ public:
 
     static QString postedEditText();     // "Cannot Edit Receipt.. Entry Posted in Tally..."
     static QString postedDeleteText();   // "Cannot Delete Receipt.. Entry Posted in Tally..."
-    static QString conflictText();
+    // "The receipt was changed at another terminal meanwhile: ..." (a save;
+    // a delete's when `deleting`).
+    static QString conflictText(bool deleting = false);
     static QString allocatedText();      // the refusal of Outcome::Allocated
 
 private:
@@ -152,6 +167,13 @@ private:
     // failure.
     bool holdUnposted(qint64 rcode, const QString &goneText, const QString &postedText, Result *out);
     bool insertLines(qint64 rcode, const QList<Allocation> &lines, DbError *error);
+    // Inside the transaction, after the receipt is held: true when what was
+    // read is still there; otherwise *out is the conflict or the failure.
+    bool stillAsRead(const AsRead &asRead, bool deleting, Result *out);
+    // Inside the transaction: holds the stay a receipt is saved to (none for
+    // 0 or Null), as the check-out and a delete of the stay hold it; false
+    // with *out the refusal (the stay is gone) or the failure.
+    bool claimStayToSave(const QVariant &stay, Result *out);
     // Whether `stored` (the receipt's lines already saved) and the new lines
     // add up to the amount received; otherwise *refusal says so.
     static bool balanced(double stored, const QList<Allocation> &lines, double amount, Result *refusal);

@@ -4,6 +4,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
 #include "money/Money.h"
@@ -78,6 +79,7 @@ EntryFormParams frmRcpt::parameters()
     p.windowName = QStringLiteral("frmRcpt");
     p.caption = QStringLiteral("Receipt Entries");
     p.heading = QStringLiteral("Receipt Entries");
+    p.rowName = QStringLiteral("The receipt");
     p.query = QStringLiteral("select * from rcpt Order by rcode ");
     p.codeColumn = QStringLiteral("Rcode");
     p.codeBox = kRef;
@@ -85,9 +87,11 @@ EntryFormParams frmRcpt::parameters()
     p.sortColumn = QStringLiteral("Rcode");
     p.width = 8700;
     p.height = 5400;
-    EntryField amount = box(kAmount, "Amount", "Rcvd. Amt.", kLeft1, kLabel1, 3720, 1200);
+    EntryField amount = box(kAmount, "Amount", "Rcvd. Amt.", kLeft1, kLabel1, 3720, 1200).asNumber(NumberKind::Amount);
     amount.rightAligned = true;
-    EntryField stay = box(kStay, "RegNo", "", kLeft1 + 1300, kLabel1, 1920, 900);
+    // The stay's key, beside "Reg No." (no label of its own).
+    EntryField stay = box(kStay, "RegNo", "", kLeft1 + 1300, kLabel1, 1920, 900).asNumber(NumberKind::Count);
+    stay.numberCaption = QStringLiteral("Reg No.");
     stay.rightAligned = true;
     p.fields = {box(kRef, "Rcode", "Receipt Ref.", kLeft1, kLabel1, 840, 1200),
                 box(kNo, "RcptNo", "Receipt No.", kLeft2, kLabel2, 840, 1500),
@@ -228,20 +232,26 @@ bool frmRcpt::deleteAllowed()
     return true;
 }
 
-ReceiptStore::Receipt frmRcpt::receiptOfRow() const
+ReceiptStore::Receipt frmRcpt::receiptOfRow(bool stored) const
 {
-    // The pending row's values (the row as read while nothing is pending).
+    // The pending row's values (the row as read while nothing is pending),
+    // or the row as stored.
     const RecordSet *rs = adoPrimaryRS();
+    const QVariantList storedValues = stored ? rs->storedValues() : QVariantList();
+    const auto value = [&](const char *column) {
+        const QString name = QString::fromLatin1(column);
+        return stored ? storedValues.value(rs->fieldIndex(name)) : rs->value(name);
+    };
     ReceiptStore::Receipt r;
-    r.number = rs->value(QStringLiteral("RcptNo"));
-    r.date = Connection::toDate(rs->value(QStringLiteral("RcptDt")));
-    r.time = Connection::toTime(rs->value(QStringLiteral("RcptTm")));
-    r.stay = rs->value(QStringLiteral("RegNo"));
-    r.amount = rs->value(QStringLiteral("Amount"));
-    r.remark = rs->value(QStringLiteral("Remark"));
-    r.customer = rs->value(QStringLiteral("customer"));
-    r.debtor = rs->value(QStringLiteral("debtor"));
-    const QVariant cash = rs->value(QStringLiteral("cash"));
+    r.number = value("RcptNo");
+    r.date = Connection::toDate(value("RcptDt"));
+    r.time = Connection::toTime(value("RcptTm"));
+    r.stay = value("RegNo");
+    r.amount = value("Amount");
+    r.remark = value("Remark");
+    r.customer = value("customer");
+    r.debtor = value("debtor");
+    const QVariant cash = value("cash");
     r.cash = !cash.isNull() && cash.toInt() != 0;
     return r;
 }
@@ -270,12 +280,13 @@ bool frmRcpt::SaveReceipt()
             break;
         }
     }
-    if (!validate() || !writeBoxesToRow())
+    if (!checkFields() || !validate() || !writeBoxesToRow())
         return false;
     ReceiptStore store(*connection());
     const bool adding = isAdding();
     const ReceiptStore::Result r =
-        adding ? store.add(receiptOfRow()) : store.edit(currentKey(), m_before, receiptOfRow());
+        adding ? store.add(receiptOfRow())
+               : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
     if (!r.saved()) {
         // The window stays in its state with the boxes as typed.
         const qint64 key = adding ? r.rcode : currentKey();
@@ -284,6 +295,8 @@ bool frmRcpt::SaveReceipt()
             m_uncertainDelete = false;
         }
         ShowErrorBox(r.message);
+        if (r.outcome == ReceiptStore::Outcome::Conflict)
+            lookAtChange();
         return false;
     }
     showSaved(r.rcode);
@@ -344,9 +357,14 @@ void frmRcpt::deleteConfirmed()
     // The receipt and its allocation lines go together; one posted since
     // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
     // as asked: the rows are read again.
-    const ReceiptStore::Result r = ReceiptStore(*connection()).deleteReceipt(key);
+    const ReceiptStore::Result r = ReceiptStore(*connection()).deleteReceipt(key, {RowsAsRead::currentRow(*rs), {}});
     if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         app().dialogs->msgBox(r.message, Msg::OkOnly, QString());
+        return;
+    }
+    if (r.outcome == ReceiptStore::Outcome::Conflict) {
+        ShowErrorBox(r.message);
+        lookAtChange();
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed) {
@@ -396,10 +414,31 @@ void frmRcpt::afterMove()
     m_cmbDebtor->setBoundValue(m_shownDebtor);
     m_chkCash->setChecked(m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0);
     if (has && !rs->value(QStringLiteral("Amount")).isNull())
-        txtFields(kAmount)->setText(FormatMoney(rs->value(QStringLiteral("Amount")).toDouble(), MoneyMask::Amount));
+        setShownText(kAmount, FormatMoney(rs->value(QStringLiteral("Amount")).toDouble(), MoneyMask::Amount));
     if (has && !rs->value(QStringLiteral("RcptTm")).isNull())
-        txtFields(kTime)->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("RcptTm")))));
+        setShownText(kTime, FormatTime(Connection::toTime(rs->value(QStringLiteral("RcptTm")))));
     m_showingRow = false;
+}
+
+void frmRcpt::rowReadAgain()
+{
+    // What the user left alone shows the receipt as stored now, in the
+    // forms a move shows it; the next save compares with it.
+    m_showingRow = true;
+    followStoredValue(m_cmbCust, "customer", &m_shownCust);
+    followStoredValue(m_cmbDebtor, "debtor", &m_shownDebtor);
+    const ReceiptStore::Receipt stored = receiptOfRow(true);
+    const bool shownCash = m_shownCash.isValid() && !m_shownCash.isNull() && m_shownCash.toInt() != 0;
+    if (atRest() || m_chkCash->isChecked() == shownCash)
+        m_chkCash->setChecked(stored.cash);
+    m_shownCash = stored.cash ? 1 : 0;
+    if (!boxChanged(kAmount) && !stored.amount.isNull())
+        setShownText(kAmount, FormatMoney(stored.amount.toDouble(), MoneyMask::Amount));
+    if (!boxChanged(kTime) && stored.time.isValid())
+        setShownText(kTime, FormatTime(stored.time));
+    m_showingRow = false;
+    if (isEditing())
+        m_before = stored;
 }
 
 bool frmRcpt::writeBoxesToRow()
@@ -558,18 +597,6 @@ bool frmRcpt::handleKey(QKeyEvent *event)
     if (event->key() == Qt::Key_S && event->modifiers() == Qt::ControlModifier && !atRest()) {
         guarded([this] { SaveReceipt(); });
         return true;
-    }
-    // Number boxes take digits, the point and Backspace.
-    QWidget *focus = focusWidget();
-    for (int i : {kRef, kStay, kAmount}) {
-        if (!focus || focus != txtFields(i))
-            continue;
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            break;
-        for (const QChar c : event->text())
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QChar(8) && c != QChar(13)
-                && c != QChar(27) && c != QChar(9))
-                return true;
     }
     return EntryForm::handleKey(event);
 }

@@ -42,6 +42,7 @@ protected:
     bool deleteAllowed() override;
     void deleteConfirmed() override;
     void afterMove() override;
+    void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
     void backAtRest() override;
@@ -55,7 +56,7 @@ private:
     void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
-    ReceiptStore::Receipt receiptOfRow() const;
+    ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
     // Leaves the entry state and stands on receipt `rcode`, read anew.
     void showSaved(qint64 rcode);
     // Stands on the receipt after `key` (the last when none follows), the

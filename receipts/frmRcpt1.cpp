@@ -17,6 +17,7 @@
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -36,12 +37,6 @@ constexpr int kRef = 0, kAmount = 1, kRemark = 2, kBill = 3, kStay = 4, kTime = 
 constexpr int cRRef = 0, cRcode = 1, cBill = 2, cRegNo = 3, cAmount = 4;
 
 // The parties are left joins, so a receipt whose party is gone still opens.
-const QString kReceiptSql = QStringLiteral(
-    "select rcpt.rcode, rcpt.rcptdt, rcpt.rcpttm, rcpt.customer, rcpt.debtor, rcpt.amount, rcpt.remark "
-    "from rcpt where rcpt.rcode = ?");
-const QString kLinesSql = QStringLiteral(
-    "select rcpt1.rref, rcpt1.rcode, rcpt1.rcptno, rcpt1.regno, rcpt1.amount from rcpt1 where rcpt1.rcode = ? "
-    "order by rcpt1.rref");
 const QString kBillSql = QStringLiteral(
     "select checkin.cincode, checkin.cdate, checkin.ctime, checkin.cname, roommast.roname, "
     "PendingBills.xDueAmount as totamt from PendingBills, checkin, roommast, customer "
@@ -156,6 +151,7 @@ void frmRcpt1::buildUi()
         m_boxes[b.index] = lineEdit(QStringLiteral("txtFields(%1)").arg(b.index), b.left, b.top, b.width, b.readOnly);
     }
     txtFields(kAmount)->setAlignment(Qt::AlignRight);
+    setNumberBox(txtFields(kAmount), NumberKind::Amount, QStringLiteral("Rcvd. Amt."));
     txtFields(kStay)->hide();
 
     auto combo = [&](const char *name, int top) {
@@ -181,6 +177,7 @@ void frmRcpt1::buildUi()
     m_txtRegNo = lineEdit(QStringLiteral("txtRegNo"), 1560, 3000, 1200, true);
     label("Due Amount", 3600, 3000, 1320);
     m_txtDueAmount = lineEdit(QStringLiteral("txtDueAmount"), 4980, 3000, 1200, false);
+    setNumberBox(m_txtDueAmount, NumberKind::Amount, QStringLiteral("Due Amount"));
     label("Room No.", 120, 3360);
     m_txtRoomNo = lineEdit(QStringLiteral("txtRoomNo"), 1560, 3360, 1200, true);
     label("Guest Name", 3600, 3360, 1320);
@@ -317,30 +314,84 @@ void frmRcpt1::LoadReceipt()
 
 void frmRcpt1::showReceipt(qint64 rcode, bool *found)
 {
+    ReceiptStore::AsRead read;
     DbError e;
-    std::unique_ptr<RecordSet> r = app().gConn->query(kReceiptSql, {rcode}, &e);
-    if (!r) {
+    if (!ReceiptStore::AsRead::read(*app().gConn, rcode, &read, &e)) {
         ShowErrorBox(e.description);
         return;
     }
-    if (r->recordCount() == 0)
+    if (read.receipt.isEmpty())
         return;
-    r->moveFirst();
     *found = true;
-    txtFields(kDate)->setText(FormatDate(Connection::toDate(r->value(QStringLiteral("rcptdt")))));
-    txtFields(kTime)->setText(timeText(Connection::toTime(r->value(QStringLiteral("rcpttm")))));
-    m_cmbCust->setBoundValue(r->value(QStringLiteral("customer")));
-    m_cmbDebtor->setBoundValue(r->value(QStringLiteral("debtor")));
-    txtFields(kAmount)->setText(FormatMoney(r->value(QStringLiteral("amount")).toDouble(), MoneyMask::Amount));
-    txtFields(kRemark)->setText(r->value(QStringLiteral("remark")).toString());
-    std::unique_ptr<RecordSet> lines = app().gConn->query(kLinesSql, {rcode}, &e);
-    if (!lines) {
-        ShowErrorBox(e.description);
-        return;
+    showAsRead(read, nullptr);
+    m_asRead = read;
+}
+
+namespace {
+
+// The header boxes' texts of a receipt as read: date, time, amount, remark.
+QStringList headerTexts(const RowsAsRead &r)
+{
+    return {FormatDate(Connection::toDate(r.value(QStringLiteral("RcptDt")))),
+            timeText(Connection::toTime(r.value(QStringLiteral("RcptTm")))),
+            FormatMoney(r.value(QStringLiteral("Amount")).toDouble(), MoneyMask::Amount),
+            r.value(QStringLiteral("Remark")).toString()};
+}
+
+}  // namespace
+
+void frmRcpt1::showAsRead(const ReceiptStore::AsRead &read, const ReceiptStore::AsRead *before)
+{
+    QLineEdit *const boxes[] = {txtFields(kDate), txtFields(kTime), txtFields(kAmount), txtFields(kRemark)};
+    const QStringList fresh = headerTexts(read.receipt);
+    const QStringList old = before ? headerTexts(before->receipt) : QStringList();
+    for (int i = 0; i < fresh.size(); ++i)
+        if (!before || boxes[i]->text() == old.at(i))
+            boxes[i]->setText(fresh.at(i));
+    for (const auto &[combo, column] : {std::pair{m_cmbCust, "customer"}, std::pair{m_cmbDebtor, "debtor"}}) {
+        const QString name = QString::fromLatin1(column);
+        if (!before || combo->currentIndex() == combo->indexOfValue(before->receipt.value(name)))
+            combo->setBoundValue(read.receipt.value(name));
+    }
+    // The saved lines as they are now; lines not saved yet stay after them.
+    QList<QStringList> unsaved;
+    for (int r = 0; before && r < m_grid->rowCount(); ++r) {
+        if (!m_grid->item(r, cRRef)->text().isEmpty())
+            continue;
+        QStringList texts;
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            texts << (m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString());
+        unsaved << texts;
     }
     m_grid->setRowCount(0);
-    for (const QVariantList &row : lines->rows())
-        appendLine(row.at(0), row.at(1), row.at(2), row.at(3), row.at(4).toDouble());
+    const RowsAsRead &lines = read.lines;
+    for (int i = 0; i < lines.count(); ++i)
+        appendLine(lines.value(i, QStringLiteral("rref")), lines.value(i, QStringLiteral("rcode")),
+                   lines.value(i, QStringLiteral("rcptno")), lines.value(i, QStringLiteral("regno")),
+                   lines.value(i, QStringLiteral("amount")).toDouble());
+    for (const QStringList &texts : std::as_const(unsaved)) {
+        const int r = m_grid->rowCount();
+        m_grid->insertRow(r);
+        for (int c = 0; c < texts.size(); ++c) {
+            auto *item = new QTableWidgetItem(texts.at(c));
+            if (c == cAmount)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c, item);
+        }
+    }
+}
+
+void frmRcpt1::lookAtChange(qint64 rcode)
+{
+    ReceiptStore::AsRead now;
+    DbError e;
+    if (!ReceiptStore::AsRead::read(*app().gConn, rcode, &now, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    showAsRead(now, &m_asRead);
+    m_asRead = now;
+    CalcTotal();
 }
 
 void frmRcpt1::appendLine(const QVariant &rref, const QVariant &rcode, const QVariant &bill, const QVariant &regNo,
@@ -426,6 +477,8 @@ void frmRcpt1::billChanged()
 
 void frmRcpt1::AddLine()
 {
+    if (!NumberBoxesHoldValues({m_txtDueAmount}))
+        return;
     appendLine(QVariant(), txtFields(kRef)->text().toLongLong(), frmRcpt::WholeNumber(txtFields(kBill)->text()),
                m_txtRegNo->text().toLongLong(), Val(m_txtDueAmount->text()));
     CalcTotal();
@@ -488,6 +541,8 @@ bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line
 
 void frmRcpt1::Save()
 {
+    if (!NumberBoxesHoldValues({txtFields(kAmount)}))
+        return;
     if (!UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()) || !partiesChosen())
         return;
     const QString refText = txtFields(kRef)->text();
@@ -535,12 +590,16 @@ void frmRcpt1::Save()
         != Msg::Yes)
         return;
     const qint64 n = m_loaded;
-    const ReceiptStore::Result r = store.updateDebtorReceipt(n, h, lines);
+    const ReceiptStore::Result r = store.updateDebtorReceipt(n, m_asRead, h, lines);
     switch (r.outcome) {
     case ReceiptStore::Outcome::Saved:
         break;
     case ReceiptStore::Outcome::Failed:
         ShowErrorBox(r.message);
+        return;
+    case ReceiptStore::Outcome::Conflict:
+        msg(r.message);
+        lookAtChange(n);
         return;
     default:
         msg(r.message);
@@ -577,6 +636,13 @@ void frmRcpt1::RemoveLine()
         return;
     }
     m_grid->removeRow(row);
+    // The receipt's lines as they are now are what a save or delete of it
+    // goes over.
+    DbError e;
+    if (m_loaded != 0
+        && !RowsAsRead::read(*app().gConn, QStringLiteral("rcpt1"), QStringLiteral("rcode"), m_loaded,
+                             QStringLiteral("rref"), &m_asRead.lines, &e))
+        ShowErrorBox(e.description);
     CalcTotal();
     msg(QStringLiteral("Record Successfully Deleted .."));
 }
@@ -586,13 +652,20 @@ void frmRcpt1::DeleteReceipt()
     if (app().dialogs->msgBox(QStringLiteral("Confirm Delete ?"), Msg::YesNo, QString()) != Msg::Yes)
         return;
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
-    const ReceiptStore::Result r = n > 0 ? ReceiptStore(*app().gConn).deleteReceipt(n) : ReceiptStore::Result{};
+    // A receipt shown is deleted only as it was read.
+    const ReceiptStore::AsRead asRead = n == m_loaded ? m_asRead : ReceiptStore::AsRead();
+    const ReceiptStore::Result r = n > 0 ? ReceiptStore(*app().gConn).deleteReceipt(n, asRead) : ReceiptStore::Result{};
     if (n <= 0 || r.outcome == ReceiptStore::Outcome::NotFound) {
         msg(QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(txtFields(kRef)->text()));
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         msg(r.message);
+        return;
+    }
+    if (r.outcome == ReceiptStore::Outcome::Conflict) {
+        msg(r.message);
+        lookAtChange(n);
         return;
     }
     if (r.outcome != ReceiptStore::Outcome::Deleted) {

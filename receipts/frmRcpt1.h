@@ -80,6 +80,13 @@ private:
     void applyUpdateRule();
     bool partiesChosen();
     void showReceipt(qint64 rcode, bool *found);
+    // Shows a receipt as read. With `before` (the receipt as the window read
+    // it earlier) a header box or list the user changed since keeps the
+    // typing, and the lines not saved yet stay after the saved ones.
+    void showAsRead(const ReceiptStore::AsRead &read, const ReceiptStore::AsRead *before);
+    // After a refusal because another terminal changed receipt `rcode`: the
+    // window shows it as it is now, keeping the typing.
+    void lookAtChange(qint64 rcode);
     void appendLine(const QVariant &rref, const QVariant &rcode, const QVariant &bill, const QVariant &regNo,
                     double amount);
 
@@ -94,4 +101,5 @@ private:
     QTableWidget *m_grid = nullptr;
     KeyPreview *m_keys = nullptr;
     qint64 m_loaded = 0;
+    ReceiptStore::AsRead m_asRead;  // the receipt loaded, as read
 };

@@ -67,6 +67,9 @@ QFont verdana(double size)
     return f;
 }
 
+// The bar's six buttons stand 1008 twips apart, each 735 wide.
+constexpr int kButtonBarWidth = 5040 + 735;
+
 } // namespace
 
 ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
@@ -74,17 +77,19 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     setObjectName(setup.windowName);
     setWindowTitle(setup.title);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsToPixels(setup.widthTwips), twipsToPixels(setup.heightTwips));
+    // At least as wide as the button bar, so its last button (Close) is whole.
+    const int formWidth = qMax(setup.widthTwips, kButtonBarWidth);
+    setFixedSize(twipsToPixels(formWidth), twipsToPixels(setup.heightTwips));
     useWorkingWindowFrame(this, FirstPlace::TopCentred);
 
     m_title = new QLabel(setup.title, this);
     m_title->setObjectName(QStringLiteral("lblLabels(3)"));
     m_title->setFont(verdana(14.25));
-    placeTwips(m_title, 120, 60, setup.widthTwips - 240, 400);
+    placeTwips(m_title, 120, 60, formWidth - 240, 400);
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("Picture2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
-    placeTwips(bar, 120, 470, setup.widthTwips - 240, 45);
+    placeTwips(bar, 120, 470, formWidth - 240, 45);
 
     auto addBox = [&](int index, const QString &label, int left, int top, int width) -> QLineEdit * {
         auto *l = new QLabel(label, this);
@@ -120,11 +125,11 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     }
     for (const ExtraBox &extra : setup.extraBoxes) {
         if (extra.index >= 8 && extra.index < kBoxCount) {
-            addBox(extra.index, extra.label, 120, top, setup.widthTwips - 1520);
+            addBox(extra.index, extra.label, 120, top, formWidth - 1520);
             top += 380;
         }
     }
-    const int wide = setup.widthTwips - 1520;
+    const int wide = formWidth - 1520;
     addBox(0, QStringLiteral("Email Addresses"), 120, top, wide);
     addBox(1, QStringLiteral("CC To."), 120, top + 380, wide);
     addBox(2, QStringLiteral("Subject"), 120, top + 760, wide);
@@ -136,7 +141,7 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     const int frameHeight = 1000;
-    placeTwips(m_frame, 0, setup.heightTwips - frameHeight, setup.widthTwips, frameHeight);
+    placeTwips(m_frame, 0, setup.heightTwips - frameHeight, formWidth, frameHeight);
     m_check1 = new QCheckBox(QStringLiteral("Print Previewd Report"), m_frame);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setFont(verdana(8.25));
@@ -171,12 +176,8 @@ ReportForm::ReportForm(const Setup &setup, QWidget *parent) : QWidget(parent), m
             connect(button, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
     }
 
-    m_keys = new KeyPreview(this);
+    m_keys = closeOnEscape(this);
     m_keys->setEnterMovesFocus(true);
-    m_keys->onKey(Qt::Key_Escape, [this] {
-        closeChildWindow(this);
-        return true;
-    });
 
     // Load.
     StyleForm(this);

@@ -16,6 +16,10 @@ PACKAGES=(
   libx11-dev
   poppler-utils xvfb xauth
   fonts-dejavu-core
+  # The families a desktop that prints brings along (ghostscript's) and the
+  # metric-compatible ones: the window tests check every caption under each
+  # set (tests/windows/with-fonts.sh).
+  fonts-urw-base35 fonts-liberation
   # The e-mailed report's rich text is opened in the tests as a reader would
   # (converted to PDF without a display).
   libreoffice-writer-nogui

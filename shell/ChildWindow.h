@@ -3,6 +3,9 @@
 // (System Parameters, colour choice, About). Such a window lives in a frame
 // of the main window's workspace, or stands on its own (tests).
 
+class KeyPreview;
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // Gives the window's workspace frame a title bar with a close box only: no
@@ -32,3 +35,19 @@ void useWorkingWindowFrame(QWidget *window, FirstPlace place);
 
 // Closes the window through its frame, so the frame goes with it.
 void closeChildWindow(QWidget *window);
+
+// Esc anywhere in the window closes it as its close box does. Gives the
+// window's key preview (Enter left to the controls) for its other keys.
+KeyPreview *closeOnEscape(QWidget *window);
+
+// How the main window's workspace brings its windows forward: a window that
+// comes forward after a maximized one keeps its own state (it is not
+// maximized in its turn), and when a window closes, the window that was
+// active when it opened (the one that opened it) comes forward, or, when
+// that one is gone too, the one that opened that one.
+void arrangeWorkspace(QMdiArea *workspace);
+
+// Keeps a window's frame inside its workspace at its opening: moved left and
+// up as far as it must; a frame that may be resized and is larger than the
+// workspace is made as large as the workspace.
+void keepInWorkspace(QMdiSubWindow *frame);

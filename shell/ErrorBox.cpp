@@ -3,6 +3,9 @@
 #include "db/Connection.h"
 #include "dialogs/Dialogs.h"
 #include "shell/AppContext.h"
+#include "ui/NumberBox.h"
+
+#include <QLineEdit>
 
 void ShowErrorBox(const QString &description)
 {
@@ -14,4 +17,19 @@ void ShowErrorBox(int number, const QString &blanks, const QString &description)
 {
     if (AppContext::hasCurrent() && app().dialogs)
         app().dialogs->msgBox(QString::number(number) + blanks + maskPasswords(description), Msg::OkOnly);
+}
+
+bool NumberBoxesHoldValues(const QList<QLineEdit *> &boxes)
+{
+    QString refusal;
+    QList<QLineEdit *> present;
+    for (QLineEdit *box : boxes)
+        if (box)
+            present << box;
+    QLineEdit *refused = FirstRefusedNumberBox(present, &refusal);
+    if (!refused)
+        return true;
+    ShowErrorBox(refusal);
+    refused->setFocus();
+    return false;
 }

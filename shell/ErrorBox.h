@@ -11,8 +11,11 @@
 // the application's own failures are defined here (the database layer's
 // numbers are DbError's).
 
+#include <QList>
 #include <QString>
 #include <exception>
+
+class QLineEdit;
 
 namespace ErrorNo {
 // A value of the wrong kind where a number or date was needed.
@@ -28,6 +31,12 @@ void ShowErrorBox(const QString &description);
 // A box with an OK button: the number, the blanks the window puts after it,
 // then the description.
 void ShowErrorBox(int number, const QString &blanks, const QString &description);
+
+// The check of a save's number boxes (ui/NumberBox.h), before anything is
+// written: the first box whose text is no value of its kind is named in the
+// error box and gets the focus; false then. Boxes that are no number boxes
+// (and null entries) pass.
+bool NumberBoxesHoldValues(const QList<QLineEdit *> &boxes);
 
 // Runs a handler so that nothing it throws leaves the window: an exception
 // shows its text in the error box.

@@ -2,6 +2,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "shell/AppContext.h"
+#include "shell/ChildWindow.h"
 #include "shell/DrillDownTarget.h"
 #include "shell/MenuRights.h"
 #include "shell/SharedProcs.h"
@@ -96,15 +97,21 @@ bool WindowRegistry::mayOpen(const QString &name, const QString &userRights, con
     return !right.superUserOnly || userRights.contains(QLatin1String(" SU"));
 }
 
+bool WindowRegistry::allows(const QString &name) const
+{
+    if (mayOpen(name))
+        return true;
+    if (AppContext::hasCurrent() && app().dialogs)
+        app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
+    return false;
+}
+
 QWidget *WindowRegistry::take(const QString &name)
 {
     // The one rights check of every path, also for a window open already
     // (left open by an earlier user).
-    if (!mayOpen(name)) {
-        if (AppContext::hasCurrent() && app().dialogs)
-            app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
+    if (!allows(name))
         return nullptr;
-    }
     if (QWidget *w = instanceOf(name))
         return w;
     m_open.remove(name);
@@ -159,6 +166,7 @@ QWidget *WindowRegistry::open(const QString &name)
         // window is not polished before it is skinned, or the style sheet's
         // polish would bring back its unskinned palette.
         sub->resize(m_open.value(name).size.grownBy(sub->contentsMargins()));
+        keepInWorkspace(sub);
     }
     sub->raise();
     if (m_area)

@@ -83,6 +83,9 @@ public:
     // The same for given rights strings (a user about to log in).
     static bool mayOpen(const QString &name, const QString &userRights, const QString &menuRights);
     static QString refusalText(const QString &caption);
+    // mayOpen(name), saying the refusal when the user may not: every path
+    // that a right closes tells the user so.
+    bool allows(const QString &name) const;
 
     // Runs a registered action; false when there is none.
     bool run(const QString &name, const QString &argument = QString());

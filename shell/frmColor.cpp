@@ -6,6 +6,7 @@
 #include "shell/SharedProcs.h"
 #include "shell/WindowRegistry.h"
 #include "skin/Skin.h"
+#include "ui/ElidedBox.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -99,6 +100,8 @@ frmColor::frmColor(QWidget *parent) : QWidget(parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     placeTwips(Text1, 1560, 870, 5520, 315);
+    // A long path shows its start and its file name.
+    elideInMiddle(Text1);
 
     lstSkins = new QListWidget(this);
     lstSkins->setObjectName(QStringLiteral("lstSkins"));
@@ -141,6 +144,8 @@ frmColor::frmColor(QWidget *parent) : QWidget(parent)
     connect(Command1, &QPushButton::clicked, this, &frmColor::Command1_Click);
     connect(RIVIRIVBUTTON1, &QPushButton::clicked, this, &frmColor::RIVIRIVBUTTON1_Click);
     connect(RIVIRIVBUTTON2, &QPushButton::clicked, this, &frmColor::RIVIRIVBUTTON2_Click);
+    // Esc as "&Cancel": nothing is written or loaded.
+    closeOnEscape(this);
     connect(lstSkins, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item)
             Text1->setText(item->data(Qt::UserRole).toString());

@@ -7,11 +7,12 @@
 #include "desktop/KeyboardLights.h"
 #include "dialogs/Dialogs.h"
 #include "shell/AppContext.h"
-#include "shell/frmLogon.h"
+#include "shell/ChildWindow.h"
 #include "shell/MenuRights.h"
 #include "shell/SharedProcs.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WorkingWindow.h"
+#include "shell/frmLogon.h"
 #include "skin/Skin.h"
 #include "ui/KeyPreview.h"
 #include "ui/Twips.h"
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -252,6 +254,7 @@ void frmMenu::buildWindow()
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    arrangeWorkspace(mdiArea);
     column->addWidget(mdiArea, 1);
     setCentralWidget(central);
 
@@ -329,7 +332,10 @@ void frmMenu::showAfterLogin()
         m_loaded = true;
         Form_Load();
         // Maximised at its first showing only: a later login finds the
-        // window as the user left it and only activates it.
+        // window as the user left it and only activates it. As large as the
+        // screen before, where no window manager maximises it.
+        if (const QScreen *s = screen())
+            resize(s->availableGeometry().size());
         showMaximized();
     } else {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -506,8 +512,6 @@ void frmMenu::menHK_Click(int index)
     if (index < 0 || index >= hkTargets.size())
         return;
     const QString &target = hkTargets.at(index);
-    if ((index == kSystemParameterItem || index == kUndoItem) && !IsSuperUser())
-        return;  // silent refusal
     if (target == QLatin1String(kCollectRestaurantBills)) {
         collectRestaurantBills();
         return;

@@ -21,12 +21,19 @@
 
 namespace {
 
-// The window's design size.
-constexpr int kWidth = 13680;
-constexpr int kHeight = 6840;
+// The window's size: as wide as the Picture Path row, so that it fits a
+// workspace 800 pixels wide at 96 dpi (1000 at 120).
+constexpr int kWidth = 11280;
+constexpr int kHeight = 7440;
+
+// The check boxes: two to a row, in the order they are read.
+constexpr int kCheckColumns = 2;
+constexpr int kCheckTop = 720;
+constexpr int kCheckRowStep = 300;
+constexpr int kCheckColumnStep = 4500;
 
 // Where the rows of labelled fields start, and their spacing.
-constexpr int kFieldTop = 2040;
+constexpr int kFieldTop = 2640;
 constexpr int kRowStep = 420;
 constexpr int kFieldLeft = 2880;
 
@@ -36,7 +43,7 @@ struct CheckDesign {
     const char *toolTip;
 };
 
-// Four rows of three check boxes, as they stand in the window.
+// The twelve check boxes in reading order (four rows of three as designed).
 const CheckDesign kChecks[4][3] = {
     {{"chkTaxOnPublish", "Tax on Published Tariff", "Check if Tax on Published Tariff is to be calculated"},
      {"chkEPABXLockSupport", "EPABX Lock Support ?", "Check if your EPABX Supports locking of Telephone Line"},
@@ -149,15 +156,18 @@ void frmSyspara::buildWindow()
     cmdExit->setAccessibleName(QStringLiteral("Close"));
     placeTwips(cmdExit, kWidth - 720, 30, 600, 450);
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    closeOnEscape(this);
 
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const CheckDesign &d = kChecks[row][col];
+    int n = 0;
+    for (const auto &row : kChecks) {
+        for (const CheckDesign &d : row) {
             auto *box = new QCheckBox(QString::fromLatin1(d.caption), this);
             box->setObjectName(QString::fromLatin1(d.name));
             if (d.toolTip)
                 box->setToolTip(QString::fromLatin1(d.toolTip));
-            placeTwips(box, 120 + col * 4500, 720 + row * 300, 4440, 285);
+            placeTwips(box, 120 + (n % kCheckColumns) * kCheckColumnStep,
+                       kCheckTop + (n / kCheckColumns) * kCheckRowStep, 4440, 285);
+            ++n;
             // A box showing a kept value (neither on nor off) takes only on
             // and off once the user sets it.
             connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });

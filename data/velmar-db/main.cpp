@@ -22,6 +22,7 @@
 #include "data/Schema.h"
 #include "data/velmar-db/ProgramFolder.h"
 #include "db/Connection.h"
+#include "db/CoreFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,6 +161,7 @@ void usage(QTextStream &err)
 
 int main(int argc, char *argv[])
 {
+    forbidCoreFiles();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -118,36 +117,6 @@ DbError lostError(const Connection::Target &t, Loss loss, bool reachable)
 DbError unreachableError(const Connection::Target &t)
 {
     return lostError(t, Loss::Read, false);
-}
-
-QString valueOf(const QList<QPair<QString, QString>> &pairs, const char *key)
-{
-    for (const auto &p : pairs) {
-        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return p.second;
-    }
-    return QString();
-}
-
-QString stripBraces(QString v)
-{
-    v = v.trimmed();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}')))
-        v = v.mid(1, v.size() - 2);
-    return v;
-}
-
-bool isKeyValueString(const QList<QPair<QString, QString>> &pairs)
-{
-    static const char *known[] = {"DSN", "DRIVER", "DBQ", "DATA SOURCE", "PROVIDER", "SERVER",
-                                  "DATABASE", "UID", "PWD"};
-    for (const auto &p : pairs) {
-        for (const char *k : known) {
-            if (p.first.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    return false;
 }
 
 bool parsePostgresUrl(const QString &text, Connection::Target *t)
@@ -261,19 +230,6 @@ bool checkSqliteFile(const QString &path, DbError *error)
 
 } // namespace
 
-QString maskPasswords(const QString &text)
-{
-    // user:password@ of an address; PWD=, password= of a key=value string
-    // or of an address's query, braced or up to the next separator.
-    static const QRegularExpression address(QStringLiteral("(://[^/@:\\s]*:)[^@\\s]*@"));
-    static const QRegularExpression keyed(QStringLiteral("\\b(pwd|password)(\\s*=\\s*)(\\{[^}]*\\}|[^;&\\s'\"]+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(address, QStringLiteral("\\1***@"));
-    out.replace(keyed, QStringLiteral("\\1\\2***"));
-    return out;
-}
-
 Connection::Connection() : d(std::make_shared<ConnectionPrivate>()) {}
 
 Connection::Connection(const QString &connectionString, const QString &programDir)
@@ -304,8 +260,8 @@ bool Connection::resolve(const QString &connectionString, const QString &program
         *err = DbError::cannotOpenError(QStringLiteral("No data source given."));
         return false;
     }
-    if (cs.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || cs.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
+    const ConnectionString::Form form = ConnectionString::formOf(cs);
+    if (form == ConnectionString::Form::Address) {
         if (!parsePostgresUrl(cs, target)) {
             *err = DbError::cannotOpenError(
                 QStringLiteral("Invalid connection address '%1'.").arg(maskPasswords(cs)));
@@ -314,14 +270,15 @@ bool Connection::resolve(const QString &connectionString, const QString &program
         return true;
     }
 
-    const auto pairs = DataSourceList::parseAttributes(cs);
-    if (!cs.contains(QLatin1Char('=')) || !isKeyValueString(pairs)) {
+    if (form == ConnectionString::Form::Path) {
         target->engine = Dialect::SQLite;
         target->file = absolutePath(cs, programDir);
         return true;
     }
 
-    const QString dsn = valueOf(pairs, "DSN");
+    const auto pairs = ConnectionString::attributes(cs);
+    const auto valueOf = [&pairs](const char *key) { return ConnectionString::value(pairs, key); };
+    const QString dsn = valueOf("DSN");
     if (!dsn.isEmpty()) {
         const auto ds = DataSourceList(programDir).find(dsn);
         if (!ds) {
@@ -344,8 +301,8 @@ bool Connection::resolve(const QString &connectionString, const QString &program
             target->engine = Dialect::SQLite;
             target->file = absolutePath(ds->dbq, programDir);
         }
-        const QString uid = valueOf(pairs, "UID");
-        const QString pwd = valueOf(pairs, "PWD");
+        const QString uid = valueOf("UID");
+        const QString pwd = valueOf("PWD");
         if (target->engine == Dialect::PostgreSQL) {
             if (!uid.isEmpty())
                 target->user = uid;
@@ -355,21 +312,20 @@ bool Connection::resolve(const QString &connectionString, const QString &program
         return true;
     }
 
-    const QString driver = stripBraces(valueOf(pairs, "DRIVER"));
+    const QString driver = valueOf("DRIVER");
     if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         target->engine = Dialect::PostgreSQL;
-        target->host = valueOf(pairs, "SERVER");
-        const QString port = valueOf(pairs, "PORT");
+        target->host = valueOf("SERVER");
+        const QString port = valueOf("PORT");
         target->port = port.isEmpty() ? -1 : port.toInt();
-        target->database = valueOf(pairs, "DATABASE");
-        target->user = valueOf(pairs, "UID");
-        target->password = valueOf(pairs, "PWD");
+        target->database = valueOf("DATABASE");
+        target->user = valueOf("UID");
+        target->password = valueOf("PWD");
         return true;
     }
-    QString file = valueOf(pairs, "DBQ");
+    QString file = valueOf("DBQ");
     if (file.isEmpty())
-        file = valueOf(pairs, "DATA SOURCE");
-    file = stripBraces(file);
+        file = valueOf("DATA SOURCE");
     if (file.isEmpty()) {
         *err = DbError::cannotOpenError(
             QStringLiteral("The connection string names no database file."));

@@ -34,6 +34,7 @@
 // SQLite's "attempt to write a readonly database" is completed with the file
 // or folder that cannot be written.
 
+#include "db/ConnectionString.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
 
@@ -174,11 +175,6 @@ private:
     CommitFate askFate(qint64 xid, DbError *error);
     std::shared_ptr<ConnectionPrivate> d;
 };
-
-// A text (a connection string, or a message that holds one) as it may be
-// shown: every password masked as "***", in each of its forms: "PWD=...",
-// "password=..." (also in an address's query) and "://user:password@".
-QString maskPasswords(const QString &text);
 
 // Runs a block of writes as one transaction: rolls back unless committed.
 class Transaction {

@@ -68,39 +68,8 @@ DataSourceList::DataSourceList(const QString &programDir)
 QList<QPair<QString, QString>> DataSourceList::parseAttributes(const QString &text)
 {
     QList<QPair<QString, QString>> out;
-    QString key, value;
-    bool inValue = false;
-    int braces = 0;
-    auto flush = [&]() {
-        const QString k = key.trimmed();
-        if (!k.isEmpty())
-            out.append({k.toUpper(), value.trimmed()});
-        key.clear();
-        value.clear();
-        inValue = false;
-    };
-    for (QChar c : text) {
-        if (!inValue) {
-            if (c == QLatin1Char('='))
-                inValue = true;
-            else if (c == QLatin1Char(';'))
-                flush();
-            else
-                key.append(c);
-            continue;
-        }
-        // Braces quote a value only when they open it ("{a;b}").
-        if (c == QLatin1Char('{') && (braces > 0 || value.trimmed().isEmpty()))
-            ++braces;
-        else if (c == QLatin1Char('}') && braces > 0)
-            --braces;
-        if (c == QLatin1Char(';') && braces == 0) {
-            flush();
-            continue;
-        }
-        value.append(c);
-    }
-    flush();
+    for (const ConnectionString::Attribute &a : ConnectionString::attributes(text))
+        out.append({a.key, a.value});
     return out;
 }
 

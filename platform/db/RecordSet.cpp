@@ -973,8 +973,9 @@ bool RecordSet::rereadRow(const QVariantList &keyValues, Row *row)
     if (!conn.run(q,
                   QStringLiteral("SELECT * FROM %1 WHERE %2")
                       .arg(Dialect::quoteIdentifier(m_baseTable), parts.join(QStringLiteral(" AND "))),
-                  params, &e)
-        || !q.next())
+                  params, &e))
+        return setError(e);
+    if (!q.next())
         return false;
     const QSqlRecord rec = q.record();
     QVariantList raw = row->read.isEmpty() ? row->values : row->read;
@@ -1104,6 +1105,15 @@ bool RecordSet::writeRow(int si)
             row.read[i] = stored.at(i);
     }
     row.values = m_buffer;
+    // The row as stored now (the engine's own forms of the values written),
+    // so that what the set holds is what a later read finds.
+    if (m_keysComplete) {
+        Row fresh = row;
+        if (rereadRow(m_buffer, &fresh)) {
+            row.values = fresh.values;
+            row.read = fresh.read;
+        }
+    }
     return true;
 }
 
@@ -1248,6 +1258,39 @@ bool RecordSet::requery()
     }
     rebuildView();
     moveTo(m_view.isEmpty() ? -1 : 0);
+    return true;
+}
+
+QVariantList RecordSet::storedValues() const
+{
+    const int si = currentStore();
+    if (si < 0 || m_store.at(si).isNew)
+        return {};
+    return m_store.at(si).values;
+}
+
+bool RecordSet::refreshCurrent()
+{
+    if (!requireOpen())
+        return false;
+    const int si = currentStore();
+    if (si < 0)
+        return setError(DbError::NoCurrentRow, noCurrentRowText());
+    if (!m_hasConn || m_baseTable.isEmpty() || !m_keysComplete || m_store.at(si).isNew)
+        return setError(DbError::NotAllowed,
+                        QStringLiteral("The row cannot be read again: the result set does not read one table by "
+                                       "its key."));
+    clearError();
+    Row fresh = m_store.at(si);
+    if (!rereadRow(fresh.values, &fresh))
+        return false;
+    m_store[si].values = fresh.values;
+    m_store[si].read = fresh.read;
+    if (m_edit == EditInProgress) {
+        for (int i = 0; i < m_buffer.size(); ++i)
+            if (!m_assigned.at(i))
+                m_buffer[i] = fresh.values.at(i);
+    }
     return true;
 }
 

@@ -139,6 +139,14 @@ public:
 
     // The rows in their present order and filter (stored values).
     QList<QVariantList> rows() const;
+    // The current row's stored values (as read, or as last written), not a
+    // pending change; empty without a current row.
+    QVariantList storedValues() const;
+    // Reads the current row again from the table by its key (the set must
+    // be over one table with its whole key read): values a pending change
+    // has not assigned take the stored ones, the assigned keep theirs. A row
+    // gone from the table is left as it was and gives false with no error.
+    bool refreshCurrent();
 
 signals:
     // After every change of the current row (moves, find, addNew,

@@ -227,11 +227,23 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     for (const Line &l : p.lines)
         out += l.bytes + l.ending;
 
+    // The settings file may hold connection strings with their passwords
+    // (the restaurant databases'): it is made readable and writable by its
+    // owner and group only, whatever the file-creation mask, and a file left
+    // open to others is closed to them at its next write. The written copy
+    // has those permissions before it takes the file's place.
+    constexpr auto ownerAndGroup =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    constexpr auto others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const bool exists = QFile::exists(m_path);
+    const QFileDevice::Permissions permissions =
+        exists ? QFile::permissions(m_path) & ~others : QFileDevice::Permissions(ownerAndGroup);
     QSaveFile file(m_path);
     // A file in a folder we cannot create files in, but which itself is
-    // writable, is written in place.
+    // writable, is written in place (and keeps its permissions when it
+    // belongs to another user).
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || (!file.setPermissions(permissions) && !exists))
         return false;
     if (file.write(out) != out.size()) {
         file.cancelWriting();

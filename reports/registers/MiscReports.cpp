@@ -4,6 +4,7 @@
 #include "money/Money.h"
 #include "reports/registers/MiscBuilders.h"
 #include "shell/AppContext.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QLineEdit>
@@ -149,7 +150,10 @@ std::unique_ptr<ReportBuilder> frmPrintReport::makeBuilder(const ReportPeriod &)
 
 // ---- frmInvRep ----------------------------------------------------------
 
-frmInvRep::frmInvRep(QWidget *parent) : ReportForm(invSetup(), parent) {}
+frmInvRep::frmInvRep(QWidget *parent) : ReportForm(invSetup(), parent)
+{
+    setNumberBox(formBox(), NumberKind::Count, QStringLiteral("Min Copies"));
+}
 
 std::unique_ptr<ReportBuilder> frmInvRep::makeBuilder(const ReportPeriod &)
 {

@@ -4,6 +4,7 @@
 // previews and posts a stay's bill as the check-out window does and
 // print-bill prints it.
 
+#include "bench/BenchCommands.h"
 #include "convert/Convert.h"
 #include "data/DatabaseFiles.h"
 #include "db/Connection.h"
@@ -88,6 +89,32 @@ class TestBench : public QObject {
         return QString();
     }
 
+    // A running process's command line, its arguments joined by blanks.
+    static QString commandLine(qint64 pid)
+    {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().replace('\0', ' ')) : QString();
+    }
+
+    // The processes whose parent is pid.
+    static QList<qint64> children(qint64 pid)
+    {
+        QList<qint64> found;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 child = entry.toLongLong(&number);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!number || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (name) state ppid ...: the name may hold blanks and brackets.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+                found << child;
+        }
+        return found;
+    }
+
     static QString readFile(const QString &path)
     {
         QFile f(path);
@@ -109,6 +136,23 @@ private slots:
                      .exitCode,
                  2);
         QCOMPARE(bench({QStringLiteral("nosuch")}).exitCode, 2);
+
+        // The target from the environment when the command line gives none:
+        // a missing file is a failure to open it (1), not a missing argument (2).
+        QVERIFY(help.out.contains(QLatin1String("VELMAR_BENCH_TARGET")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VELMAR_BENCH_TARGET"));
+        const Run without = bench({QStringLiteral("run"), QStringLiteral("--repeat"), QStringLiteral("1")}, 60000, environment);
+        QCOMPARE(without.exitCode, 2);
+        QVERIFY2(without.err.contains(QLatin1String("VELMAR_BENCH_TARGET")), qPrintable(without.err));
+        QTemporaryDir dir;
+        environment.insert(QStringLiteral("VELMAR_BENCH_TARGET"), dir.filePath(QStringLiteral("missing.mdb")));
+        const Run fromEnvironment =
+            bench({QStringLiteral("run"), QStringLiteral("--repeat"), QStringLiteral("1")}, 60000, environment);
+        QCOMPARE(fromEnvironment.exitCode, 1);
+        QVERIFY2(fromEnvironment.out.contains(QLatin1String("missing.mdb"))
+                     || fromEnvironment.err.contains(QLatin1String("missing.mdb")),
+                 qPrintable(fromEnvironment.out + fromEnvironment.err));
     }
 
     void generateRunTerminals()
@@ -320,11 +364,35 @@ private slots:
                      .exitCode,
                  2);
 
-        const Run terminals = bench({QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("3"),
-                                     QStringLiteral("--seconds"), QStringLiteral("3"), QStringLiteral("--program"),
-                                     program, first});
-        QVERIFY2(terminals.exitCode == 0, qPrintable(terminals.out + terminals.err));
-        QVERIFY2(terminals.out.contains(QLatin1String("all checks passed")), qPrintable(terminals.out));
+        // terminals, given its target (a password in it on PostgreSQL) in the
+        // environment: neither it nor its workers have it on their command
+        // lines, which every user can read.
+        QString secretTarget = first;
+        if (env.onPostgres())
+            secretTarget += QStringLiteral("&password=Zq7Xk9");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMAR_BENCH_TARGET"), secretTarget);
+        QProcess terminals;
+        terminals.setProcessEnvironment(environment);
+        terminals.start(QStringLiteral(VELMAR_BENCH),
+                        {QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("3"),
+                         QStringLiteral("--seconds"), QStringLiteral("3"), QStringLiteral("--program"), program});
+        QVERIFY(terminals.waitForStarted());
+        QStringList commandLines;
+        while (!terminals.waitForFinished(100)) {
+            const qint64 parent = terminals.processId();
+            if (parent <= 0)
+                continue;
+            commandLines << commandLine(parent);
+            for (const qint64 worker : children(parent))
+                commandLines << commandLine(worker);
+        }
+        const QString out = QString::fromLocal8Bit(terminals.readAllStandardOutput());
+        QVERIFY2(terminals.exitCode() == 0, qPrintable(out + terminals.readAllStandardError()));
+        QVERIFY2(out.contains(QLatin1String("all checks passed")), qPrintable(out));
+        QVERIFY2(commandLines.filter(QString::fromLatin1(TerminalWorkerCommand)).size() > 0, qPrintable(commandLines.join('\n')));
+        for (const QString &line : std::as_const(commandLines))
+            QVERIFY2(!line.contains(first) && !line.contains(QLatin1String("Zq7Xk9")), qPrintable(line));
     }
 
     // bill and print-bill: a mode, a date and time, a stay key and a PDF.

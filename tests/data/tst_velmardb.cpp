@@ -168,9 +168,9 @@ private slots:
     }
 
     // The files that can hold a password (the company database its users',
-    // the company list and the data-source list connection passwords) are
-    // made readable and writable by their owner and group only, whatever the
-    // file-creation mask; their journal files follow them.
+    // the company list, the data-source list and the settings file connection
+    // passwords) are made readable and writable by their owner and group
+    // only, whatever the file-creation mask; their journal files follow them.
     void passwordFilesForOwnerAndGroupOnly()
     {
         const auto mode = [](const QString &file) {
@@ -187,6 +187,7 @@ private slots:
         QCOMPARE(mode(dir + "/Company.mdb"), ownerAndGroup);
         QCOMPARE(mode(dir + "/DataSources.ini"), ownerAndGroup);
         QCOMPARE(mode(dir + "/VELMarData.mdb"), ownerAndGroup);
+        QCOMPARE(mode(dir + "/Velmar.ini"), ownerAndGroup);
         {
             Connection list(dir + "/Company.mdb");
             QVERIFY(list.open());
@@ -383,6 +384,18 @@ private slots:
             << QStringLiteral("Driver={PostgreSQL};Server=%1;Port=5;Database=hotel;Uid=clerk;Pwd={%2;x};")
                    .arg(m_dir.path(), Password)
             << "Cannot connect";
+        // The password in quotes, with a blank, or in an address's query.
+        QTest::newRow("ODBC-style string, password in single quotes")
+            << QStringLiteral("Driver={PostgreSQL};Server=127.0.0.1;Port=5;Database=h;Uid=u;Pwd='%1'").arg(Password)
+            << "Cannot connect";
+        QTest::newRow("ODBC-style string, password in double quotes")
+            << QStringLiteral("Driver={PostgreSQL};Server=127.0.0.1;Port=5;Database=h;Uid=u;Pwd=\"%1\"").arg(Password)
+            << "Cannot connect";
+        QTest::newRow("ODBC-style string, password with a blank")
+            << QStringLiteral("Driver={PostgreSQL};Server=127.0.0.1;Port=5;Database=h;Uid=u;Pwd=x %1").arg(Password)
+            << "Cannot connect";
+        QTest::newRow("address, password in quotes in the query")
+            << QStringLiteral("postgresql://velmar@127.0.0.1:5/x?password='%1'").arg(Password) << "Cannot connect";
     }
 
     void postgresqlDatabaseThatCannotBeReachedFails()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -288,8 +289,10 @@ private slots:
                                     << "Driver={PostgreSQL};Server=db;Database=hotel;Uid=clerk;PWD=***;";
         QTest::newRow("braced, with a semicolon") << "Uid=clerk;pwd={s3;cret};Server=db"
                                                   << "Uid=clerk;pwd=***;Server=db";
+        // Not a connection string the data layer reads: the value is taken
+        // to reach the end of the line, as a blank may belong to it.
         QTest::newRow("keyword with blanks") << "user=clerk password = s3cret dbname=hotel"
-                                             << "user=clerk password = *** dbname=hotel";
+                                             << "user=clerk password = ***";
         QTest::newRow("inside a message")
             << "Data source \"Hotel\" already exists for postgresql://clerk:s3cret@db/hotel"
             << "Data source \"Hotel\" already exists for postgresql://clerk:***@db/hotel";
@@ -302,6 +305,84 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(maskPasswords(text), shown);
+    }
+
+    // Every form the data layer reads a password from, with passwords that
+    // hold what stopped a pattern (blanks, quotes, ";", "@", ":", "/", "%",
+    // letters beyond ASCII), alone and inside a message: no piece of the
+    // password is shown, and the user, the server and the database stay
+    // readable. Where the data layer reads the password as written, it reads
+    // the same password that is hidden.
+    void passwordNeverShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("password");  // what the data layer should read; "" when it cannot
+        QTest::addColumn<QStringList>("readable");
+        // Each password is made of the pieces "Zq7" and "Xk9", which appear
+        // nowhere else.
+        const QStringList passwords = {"Zq7 Xk9", "'Zq7Xk9'", "\"Zq7Xk9\"", "Zq7;Xk9", "Zq7@Xk9", "Zq7:Xk9",
+                                       "Zq7/Xk9", "Zq7%Xk9", "Zq7äöXk9", "Zq7парольXk9", " Zq7Xk9 ", "{Zq7}Xk9"};
+        const auto encoded = [](const QString &pw) { return QString::fromUtf8(QUrl::toPercentEncoding(pw)); };
+        // As an attribute value: braced where ";", a brace or a blank at an
+        // end would otherwise be read differently.
+        const auto attribute = [](const QString &pw) {
+            return pw.contains(';') || pw.startsWith('{') || pw != pw.trimmed() ? "{" + pw + "}" : pw;
+        };
+        const QStringList server = {"clerk", "dbserver", "hotel"};
+        for (const QString &pw : passwords) {
+            const auto row = [&](const char *form, const QString &text, bool exact, const QStringList &readable) {
+                QTest::addRow("%s: %s", form, qPrintable(pw)) << text << (exact ? pw : QString()) << readable;
+            };
+            row("address", "postgresql://clerk:" + encoded(pw) + "@dbserver:5432/hotel", true, server);
+            row("address as typed", "postgresql://clerk:" + pw + "@dbserver:5432/hotel", false, server);
+            row("query", "postgres://clerk@dbserver:5432/hotel?sslmode=disable&password=" + encoded(pw), true, server);
+            row("query as typed", "postgresql://clerk@dbserver/hotel?password=" + pw + "&sslmode=disable", false,
+                {"clerk", "dbserver", "hotel", "sslmode=disable"});
+            row("driver", "Driver={PostgreSQL};Server=dbserver;Port=5432;Database=hotel;Uid=clerk;Pwd=" + attribute(pw),
+                true, server);
+            row("driver, password first", "Driver={PostgreSQL};PWD=" + attribute(pw) + ";Server=dbserver;Database=hotel;Uid=clerk",
+                true, server);
+            if (!pw.contains('\''))
+                row("driver, password in quotes",
+                    "Driver={PostgreSQL};Uid=clerk;Pwd='" + pw + "';Server=dbserver;Database=hotel", false, server);
+            row("data source", "DSN=Hotel;UID=clerk;PWD=" + attribute(pw), true, {"Hotel", "clerk"});
+            row("data source made", "DSN=Hotel;DRIVER={PostgreSQL};CONNECT=postgresql://clerk:" + encoded(pw)
+                + "@dbserver/hotel;", false, {"Hotel", "clerk", "dbserver/hotel;"});
+            row("file", "Driver={Microsoft Access Driver (*.mdb)};Dbq=/srv/hotel/VELMarData.mdb;Uid=clerk;Pwd=" + attribute(pw),
+                false, {"/srv/hotel/VELMarData.mdb", "clerk"});
+        }
+    }
+    void passwordNeverShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, password);
+        QFETCH(QStringList, readable);
+        const auto hidden = [](const QString &shown) {
+            return !shown.contains("Zq7") && !shown.contains("Xk9") && !shown.contains(QString::fromUtf8("пароль"))
+                   && shown.contains("***");
+        };
+        const QString shown = maskPasswords(text);
+        QVERIFY2(hidden(shown), qPrintable(shown));
+        for (const QString &part : readable)
+            QVERIFY2(shown.contains(part), qPrintable(shown + " lacks " + part));
+        const QString message = maskPasswords("Cannot open " + text + ": connection refused\nTry again.");
+        QVERIFY2(hidden(message), qPrintable(message));
+        QVERIFY2(message.startsWith("Cannot open ") && message.endsWith("\nTry again."), qPrintable(message));
+
+        if (!password.isEmpty()) {
+            QTemporaryDir program;
+            QString reason;
+            QVERIFY2(DataSourceList(program.path())
+                         .add("Hotel", "PostgreSQL", "DSN=Hotel;DRIVER={PostgreSQL};CONNECT=postgresql://dbserver/hotel;",
+                              &reason),
+                     qPrintable(reason));
+            Connection::Target target;
+            DbError e;
+            QVERIFY2(Connection::resolve(text, program.path(), &target, &e), qPrintable(e.description));
+            QCOMPARE(target.engine, Dialect::PostgreSQL);
+            QCOMPARE(target.password, password);
+            QCOMPARE(target.user, QStringLiteral("clerk"));
+        }
     }
 
     // A data source refused because its name stands for another server

@@ -44,15 +44,15 @@ private slots:
         QCOMPARE(f.lineRequests(file), on ? QStringList{"101|Test Guest|UNLOCK"} : QStringList{});
         StayValues moved = StayFixture::stay(2, "Test Guest");
         moved.cinCode = saved.cinCode;
-        QVERIFY(store.editStay(moved, true).ok);
+        QVERIFY(store.editStay(moved, {}, true).ok);
         QCOMPARE(f.lineRequests(file), on ? QStringList({"101|Test Guest|UNLOCK", "101|Test Guest|LOCK",
                                                          "102|Test Guest|UNLOCK"})
                                           : QStringList{});
         // An edit that keeps the room asks for nothing.
         moved.remark = "changed";
-        QVERIFY(store.editStay(moved, false).ok);
+        QVERIFY(store.editStay(moved, {}, false).ok);
         QCOMPARE(f.lineRequests(file).size(), on ? 3 : 0);
-        const StoreResult deleted = store.deleteStay(saved.cinCode, "102", "Test Guest");
+        const StoreResult deleted = store.deleteStay(saved.cinCode, {}, "102", "Test Guest");
         QVERIFY2(deleted.ok && deleted.warning.isEmpty(), qPrintable(deleted.message + deleted.warning));
         QCOMPARE(f.lineRequests(file), on ? QStringList({"101|Test Guest|UNLOCK", "101|Test Guest|LOCK",
                                                          "102|Test Guest|UNLOCK", "102|Test Guest|LOCK"})
@@ -80,9 +80,9 @@ private slots:
         QVERIFY2(ExchangeGateway().WriteLineRequest("10'1", "O'Brien; drop table action --", "LOCK", &error),
                  qPrintable(error));
         StayStore store(f.conn());
-        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 0).message.contains("booking"));
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 0, {}).message.contains("booking"));
         f.putBooking(4);
-        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 4).ok);
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1, "D'Souza"), 4, {}).ok);
         QCOMPARE(f.lineRequests(file),
                  QStringList({"10'1|O'Brien; drop table action --|LOCK", "101|D'Souza|UNLOCK"}));
     }
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
         f.putBooking(2);
-        r = store.addStayFromBooking(StayFixture::stay(1), 2);
+        r = store.addStayFromBooking(StayFixture::stay(1), 2, {});
         QVERIFY(!r.ok);
         QCOMPARE(f.count("checkin"), 0);
         QCOMPARE(f.flag(1), QString(""));
@@ -166,10 +166,10 @@ private slots:
         StayFixture f;
         f.putBooking(1);
         StayStore store(f.conn());
-        const StoreResult saved = store.addStayFromBooking(StayFixture::stay(1), 1);
+        const StoreResult saved = store.addStayFromBooking(StayFixture::stay(1), 1, {});
         QVERIFY(saved.ok);
         f.lineLocking("1", f.env.path("missing/epabx.mdb"));
-        const StoreResult r = store.deleteStay(saved.cinCode, "101", "Test Guest");
+        const StoreResult r = store.deleteStay(saved.cinCode, {}, "101", "Test Guest");
         QVERIFY2(r.ok, qPrintable(r.message));
         // The file's error, and that the room's outside line stays open.
         QVERIFY2(r.warning.contains("epabx.mdb"), qPrintable(r.warning));
@@ -192,7 +192,7 @@ private slots:
         f.lineLocking("1", f.env.path("missing/epabx.mdb"));
         StayValues moved = StayFixture::stay(2);
         moved.cinCode = saved.cinCode;
-        const StoreResult r = store.editStay(moved, true);
+        const StoreResult r = store.editStay(moved, {}, true);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains("The stay was not moved."), qPrintable(r.message));
         QCOMPARE(f.scalar("select roomno from checkin").toInt(), 1);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -36,6 +37,31 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+// Runs `save` at a terminal of its own while `held` (another terminal's
+// transaction) is open, and commits `held` once the save waits for it: on
+// PostgreSQL once the save's statement waits for a row `held` holds; SQLite's
+// writer waits at its BEGIN, so a commit at any moment comes before its reads.
+void commitWhileWaiting(StayFixture &f, std::unique_ptr<Transaction> held,
+                        const std::function<void(Connection &)> &save)
+{
+    std::unique_ptr<QThread> terminal(QThread::create([&] {
+        Connection conn(f.db, f.env.dir());
+        if (conn.open())
+            save(conn);
+    }));
+    terminal->start();
+    const auto release = qScopeGuard([&] {
+        held.reset();
+        terminal->wait();
+    });
+    if (f.env.onPostgres()) {
+        Connection watch(f.db, f.env.dir());
+        QVERIFY(watch.open());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.scalar("select count(*) from pg_locks where not granted").toInt() > 0, 30000);
+    }
+    QVERIFY(held->commit());
 }
 
 }  // namespace
@@ -137,7 +163,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.cinCode, qint64(26));
         f.putBooking(3);
-        r = store.addStayFromBooking(StayFixture::stay(2), 3);
+        r = store.addStayFromBooking(StayFixture::stay(2), 3, {});
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.cinCode, qint64(27));
         QCOMPARE(f.scalar("select status from abook where CInCode = 3").toString(), QString("27"));
@@ -250,7 +276,7 @@ private slots:
         StayStore store(f.conn());
         // Taken up: the stay numbered after every stay, the booking marked
         // with its number, no other booking touched.
-        StoreResult r = store.addStayFromBooking(StayFixture::stay(1), 4);
+        StoreResult r = store.addStayFromBooking(StayFixture::stay(1), 4, {});
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.cinCode, qint64(10));
         QCOMPARE(f.scalar("select status from abook where CInCode = 4").toString(), QString("10"));
@@ -264,7 +290,7 @@ private slots:
         // No longer pending (taken up here, or at another terminal since it
         // was found): nothing saved, nothing marked.
         for (qint64 booking : {qint64(4), qint64(5), qint64(99), qint64(0)}) {
-            r = store.addStayFromBooking(StayFixture::stay(2), booking);
+            r = store.addStayFromBooking(StayFixture::stay(2), booking, {});
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains("booking", Qt::CaseInsensitive), qPrintable(r.message));
         }
@@ -298,7 +324,7 @@ private slots:
             StayValues s = StayFixture::stay(2, "Moved Guest");
             s.cinCode = 1;
             s.regNo = "999";  // the number is the key's
-            const StoreResult r = store.editStay(s, move);
+            const StoreResult r = store.editStay(s, {}, move);
             QVERIFY2(r.ok, qPrintable(r.message));
             QCOMPARE(f.scalar("select roomno from checkin where CInCode = 1").toInt(), 2);
             QCOMPARE(f.scalar("select cname from checkin where CInCode = 1").toString(), QString("Moved Guest"));
@@ -317,7 +343,7 @@ private slots:
         StayStore store(f.conn());
         StayValues s = StayFixture::stay(2);
         s.cinCode = 4;
-        const StoreResult r = store.editStay(s, true);
+        const StoreResult r = store.editStay(s, {}, true);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains("no longer open"), qPrintable(r.message));
         QCOMPARE(f.scalar("select roomno from checkin where CInCode = 4").toInt(), 1);
@@ -368,7 +394,7 @@ private slots:
         f.putBooking(1, "3");
         for (const QString &sql : rows)
             QCOMPARE(f.conn().exec(sql), 1);
-        const StoreResult r = StayStore(f.conn()).deleteStay(3, "101", "x");
+        const StoreResult r = StayStore(f.conn()).deleteStay(3, {}, "101", "x");
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         QCOMPARE(f.count("checkin"), 1);
@@ -403,7 +429,7 @@ private slots:
         if (otherStayInRoom)
             f.putStay(9, QString(), 1);
         QCOMPARE(f.flag(1), QString("O"));
-        const StoreResult r = store.deleteStay(saved.cinCode, "101", "Test Guest");
+        const StoreResult r = store.deleteStay(saved.cinCode, {}, "101", "Test Guest");
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(f.flag(1), flag);
         // The next walk-in takes the room when it is available.
@@ -444,7 +470,7 @@ private slots:
         QCOMPARE(f.conn().exec("update roommast set flag = ? where Rocode = 2", {newRoomFlag}), 1);
         StayValues moved = StayFixture::stay(2, "Asha");
         moved.cinCode = saved.cinCode;
-        const StoreResult r = store.editStay(moved, false);
+        const StoreResult r = store.editStay(moved, {}, false);
         QCOMPARE(r.ok, refusal.isEmpty());
         if (refusal.isEmpty()) {
             QCOMPARE(f.scalar("select roomno from checkin where CInCode = ?", {saved.cinCode}).toInt(), 2);
@@ -467,18 +493,18 @@ private slots:
         f.putBooking(1);
         f.putBooking(2);
         StayStore store(f.conn());
-        QVERIFY(store.addStayFromBooking(StayFixture::stay(1), 2).ok);
-        QVERIFY(store.addStayFromBooking(StayFixture::stay(2), 1).ok);
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(1), 2, {}).ok);
+        QVERIFY(store.addStayFromBooking(StayFixture::stay(2), 1, {}).ok);
         // Stay 1 took booking 2 up; a charge elsewhere does not hinder.
         QCOMPARE(f.conn().exec("insert into trans (RegNo, roomno, Amount) values (2, 2, 5)"), 1);
-        const StoreResult r = store.deleteStay(1, "101", "Test Guest");
+        const StoreResult r = store.deleteStay(1, {}, "101", "Test Guest");
         QVERIFY2(r.ok, qPrintable(r.message));
         QVERIFY(r.warning.isEmpty());
         QCOMPARE(f.count("checkin"), 1);
         QVERIFY(f.scalar("select status from abook where CInCode = 2").isNull());
         QCOMPARE(f.scalar("select status from abook where CInCode = 1").toString(), QString("2"));
         // Deleted already (another terminal): said so.
-        const StoreResult again = store.deleteStay(1, "101", "Test Guest");
+        const StoreResult again = store.deleteStay(1, {}, "101", "Test Guest");
         QVERIFY(!again.ok);
         QVERIFY2(again.message.contains("no longer exists"), qPrintable(again.message));
     }
@@ -509,7 +535,7 @@ private slots:
 
         BookingValues b = StayFixture::booking("Changed");
         b.cinCode = 13;
-        QVERIFY(store.editBooking(b).ok);
+        QVERIFY(store.editBooking(b, {}).ok);
         QCOMPARE(f.scalar("select cname from abook where CInCode = 13").toString(), QString("Changed"));
         QCOMPARE(f.scalar("select RegNo from abook where CInCode = 13").toString(), QString("13"));
 
@@ -521,11 +547,11 @@ private slots:
         QVERIFY(store.addBooking(noGroup).message.contains("Room Group"));
         QVERIFY(store.addBooking(noParty).message.contains("Credit To"));
         b.cinCode = 12;
-        QVERIFY(store.editBooking(b).message.contains("no longer pending"));
-        QVERIFY(store.deleteBooking(12).message.contains("no longer pending"));
+        QVERIFY(store.editBooking(b, {}).message.contains("no longer pending"));
+        QVERIFY(store.deleteBooking(12, {}).message.contains("no longer pending"));
         QCOMPARE(f.scalar("select cname from abook where CInCode = 12").toString(), QString("b"));
         QCOMPARE(f.count("abook"), 4);
-        QVERIFY(store.deleteBooking(13).ok);
+        QVERIFY(store.deleteBooking(13, {}).ok);
         QCOMPARE(f.count("abook"), 3);
     }
 
@@ -737,7 +763,7 @@ private slots:
             QVERIFY2(b.ok, qPrintable(b.message));
             booking = b.cinCode;
         }
-        const StoreResult r = booked ? store.addStayFromBooking(StayFixture::stay(1), booking)
+        const StoreResult r = booked ? store.addStayFromBooking(StayFixture::stay(1), booking, {})
                                      : store.addStay(StayFixture::stay(1), false);
         QCOMPARE(r.ok, refusal.isEmpty());
         if (refusal.isEmpty()) {
@@ -841,6 +867,140 @@ private slots:
             QCOMPARE(f.conn().exec("update checkin set status = 'X' where roomno = 2 and (status is null or status = '')"),
                      1);
         }
+    }
+
+    // Stay 1 read at this terminal; another changes it meanwhile: persons
+    // and price in a transaction still open when this save starts, or a move
+    // into room 102 with its charges. The save of a remark over the old
+    // reading is refused and writes nothing: the other terminal's change
+    // stands, no room is released or taken, the charges stay where they are.
+    void editOverAStayChangedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("persons and price, committed while this save waits") << false;
+        QTest::newRow("moved to room 102") << true;
+    }
+    void editOverAStayChangedMeanwhileIsRefused()
+    {
+        QFETCH(bool, moved);
+        StayFixture f;
+        f.env.writeIni("Options", "RoomStatusAv", "1");
+        StayStore store(f.conn());
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        QCOMPARE(f.conn().exec("insert into trans (RegNo, roomno, Amount) values (1, 1, 10)"), 1);
+        RowsAsRead asRead;
+        QVERIFY(RowsAsRead::readRow(f.conn(), "checkin", "CInCode", 1, &asRead));
+        StayValues mine = StayFixture::stay(1);
+        mine.cinCode = 1;
+        mine.remark = "typed here";
+
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        StoreResult result;
+        if (moved) {
+            RowsAsRead theirs;
+            QVERIFY(RowsAsRead::readRow(other, "checkin", "CInCode", 1, &theirs));
+            StayValues move = StayFixture::stay(2);
+            move.cinCode = 1;
+            QVERIFY(StayStore(other).editStay(move, theirs, true).ok);
+            result = store.editStay(mine, asRead, true);
+        } else {
+            auto held = std::make_unique<Transaction>(other);
+            QCOMPARE(other.exec("update checkin set persons = 1, rate = 1000, lt = 0, eb = 0 where CInCode = 1"), 1);
+            commitWhileWaiting(f, std::move(held),
+                               [&](Connection &conn) { result = StayStore(conn).editStay(mine, asRead, true); });
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(result.changed);
+        QCOMPARE(result.message, QString("The stay 1 was changed at another terminal meanwhile: your typing is kept; "
+                                         "look at the change and save again."));
+        QCOMPARE(f.scalar("select Remark from checkin where CInCode = 1").toString(), QString("late arrival"));
+        QCOMPARE(f.scalar("select roomno from checkin where CInCode = 1").toInt(), moved ? 2 : 1);
+        QCOMPARE(f.scalar("select roomno from trans where RegNo = 1").toInt(), moved ? 2 : 1);
+        QCOMPARE(f.scalar("select persons from checkin where CInCode = 1").toInt(), moved ? 2 : 1);
+        QCOMPARE(f.scalar("select rate from checkin where CInCode = 1").toDouble(), moved ? 1500.0 : 1000.0);
+        QCOMPARE(f.flag(1), QString(moved ? "" : "O"));
+        QCOMPARE(f.flag(2), QString(moved ? "O" : ""));
+    }
+
+    // A charge being saved to a stay at another terminal (its claim of the
+    // stay and its row written, not yet committed) while the stay is
+    // deleted here: the delete waits for it, then finds the charge and
+    // refuses; no charge is left without its stay.
+    void deleteWaitsForAChargeBeingSaved()
+    {
+        StayFixture f;
+        StayStore store(f.conn());
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        auto held = std::make_unique<Transaction>(other);
+        QCOMPARE(other.exec("update checkin set status = status where CInCode = 1 and (status is null or status = '')"),
+                 1);
+        QCOMPARE(other.exec("insert into trans (RegNo, roomno, Amount) values (1, 1, 555)"), 1);
+        StoreResult result;
+        commitWhileWaiting(f, std::move(held),
+                           [&](Connection &conn) { result = StayStore(conn).deleteStay(1, {}, "101", "Test Guest"); });
+        QVERIFY(!result.ok);
+        QCOMPARE(result.message, QString("The stay 1 has charges: it cannot be deleted."));
+        QCOMPARE(f.count("checkin"), 1);
+        QCOMPARE(f.scalar("select Amount from trans where RegNo = 1").toDouble(), 555.0);
+        QCOMPARE(f.flag(1), QString("O"));
+    }
+
+    // A delete over a stay changed since it was read is refused.
+    void deleteOverAStayChangedMeanwhileIsRefused()
+    {
+        StayFixture f;
+        StayStore store(f.conn());
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        RowsAsRead asRead;
+        QVERIFY(RowsAsRead::readRow(f.conn(), "checkin", "CInCode", 1, &asRead));
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        QCOMPARE(other.exec("update checkin set cname = 'Someone Else' where CInCode = 1"), 1);
+        const StoreResult r = store.deleteStay(1, asRead, "101", "Test Guest");
+        QVERIFY(!r.ok);
+        QVERIFY(r.changed);
+        QCOMPARE(r.message, QString("The stay 1 was changed at another terminal meanwhile: nothing was deleted; look "
+                                    "at the change and delete again."));
+        QCOMPARE(f.count("checkin"), 1);
+        QCOMPARE(f.flag(1), QString("O"));
+    }
+
+    // Booking 8 read by the check-in; meanwhile another terminal changes its
+    // guest, persons and departure. The check-in over the old reading is
+    // refused: no stay, the room stays free, the booking stays pending with
+    // the other terminal's values. Read again, it is taken up.
+    void checkInFromABookingChangedMeanwhileIsRefused()
+    {
+        StayFixture f;
+        StayStore store(f.conn());
+        const StoreResult booked = store.addBooking(StayFixture::booking());
+        QVERIFY(booked.ok);
+        RowsAsRead asRead;
+        QVERIFY(RowsAsRead::readRow(f.conn(), "abook", "CInCode", booked.cinCode, &asRead));
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        QCOMPARE(other.exec("update abook set cname = 'New Name', persons = 3, Coutdate = ? where CInCode = ?",
+                            {other.bindDate(QDate(2024, 3, 14)), booked.cinCode}),
+                 1);
+        StoreResult r = store.addStayFromBooking(StayFixture::stay(1, "Booked Guest"), booked.cinCode, asRead);
+        QVERIFY(!r.ok);
+        QVERIFY(r.changed);
+        QCOMPARE(r.message, QString("The booking was changed at another terminal meanwhile: your typing is kept; "
+                                    "look at the change and save again."));
+        QCOMPARE(f.count("checkin"), 0);
+        QCOMPARE(f.flag(1), QString(""));
+        QVERIFY(f.scalar("select status from abook where CInCode = ?", {booked.cinCode}).toString().isEmpty());
+        QCOMPARE(f.scalar("select cname from abook where CInCode = ?", {booked.cinCode}).toString(),
+                 QString("New Name"));
+
+        QVERIFY(RowsAsRead::readRow(f.conn(), "abook", "CInCode", booked.cinCode, &asRead));
+        r = store.addStayFromBooking(StayFixture::stay(1, "New Name"), booked.cinCode, asRead);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(f.scalar("select status from abook where CInCode = ?", {booked.cinCode}).toString(),
+                 QString::number(r.cinCode));
     }
 };
 

@@ -315,38 +315,47 @@ private slots:
     }
 
     // A value its column cannot take is refused at the save with its box
-    // named; nothing is written and the typing stays.
+    // named; nothing is written and the typing stays. A number box takes
+    // only what its kind does from the keyboard ("kept"); a text that
+    // reaches it otherwise is refused at the save.
     void badInput_data()
     {
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("letters in persons") << 9 << "two" << "Persons";
-        QTest::newRow("fraction of a person") << 9 << "2.5" << "Persons";
-        QTest::newRow("letters after a tariff") << 7 << "1200abc" << "Tariff";
-        QTest::newRow("infinite tariff") << 7 << "inf" << "Tariff";
-        QTest::newRow("exponent in tax") << 10 << "1e3" << "L. Tax";
-        QTest::newRow("letters in discount") << 11 << "ten" << "Disc. %";
-        QTest::newRow("letters in extra bed") << 12 << "x" << "Extra Bed";
-        QTest::newRow("31 February") << 2 << "31/02/2024" << "Arrival Date";
-        QTest::newRow("month 13") << 13 << "01/13/2024" << "Dep.Date";
-        QTest::newRow("25 o'clock") << 3 << "25:00" << "Arrival Time";
-        QTest::newRow("letters in a time") << 14 << "noon" << "Dep.Time";
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("message");
+        const QString persons = "'%1' in 'Persons' is not a whole number from 0 to 2147483647.";
+        const QString rate = "'%1' in '%2' is not a rate from 0 to 9999999999.99.";
+        const QString other = "'%1' is not a valid value for the field '%2'.";
+        QTest::newRow("letters in persons") << 9 << "two" << "" << persons.arg("two");
+        QTest::newRow("fraction of a person") << 9 << "2.5" << "25" << persons.arg("2.5");
+        QTest::newRow("letters after a tariff") << 7 << "1200abc" << "1200" << rate.arg("1200abc", "Tariff");
+        QTest::newRow("infinite tariff") << 7 << "inf" << "" << rate.arg("inf", "Tariff");
+        QTest::newRow("exponent in tax") << 10 << "1e3" << "13" << rate.arg("1e3", "L. Tax");
+        QTest::newRow("letters in discount") << 11 << "ten" << ""
+                                             << "'ten' in 'Disc. %' is not a percentage from 0 to 100.";
+        QTest::newRow("letters in extra bed") << 12 << "x" << "" << rate.arg("x", "Extra Bed");
+        QTest::newRow("31 February") << 2 << "31/02/2024" << "31/02/2024" << other.arg("31/02/2024", "Arrival Date");
+        QTest::newRow("month 13") << 13 << "01/13/2024" << "01/13/2024" << other.arg("01/13/2024", "Dep.Date");
+        QTest::newRow("25 o'clock") << 3 << "25:00" << "25:00" << other.arg("25:00", "Arrival Time");
+        QTest::newRow("letters in a time") << 14 << "noon" << "noon" << other.arg("noon", "Dep.Time");
     }
     void badInput()
     {
         QFETCH(int, box);
         QFETCH(QString, typed);
-        QFETCH(QString, label);
+        QFETCH(QString, kept);
+        QFETCH(QString, message);
         start();
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
         type(w->txtFields(4), "Kiran");
         type(w->txtFields(box), typed);
+        QCOMPARE(w->txtFields(box)->text(), kept);
+        w->txtFields(box)->setText(typed);
         save(w);
-        QCOMPARE(env->dialogs.messages(),
-                 QStringList{QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(typed, label)});
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
         QVERIFY(w->isAdding());
         QCOMPARE(w->txtFields(box)->text(), typed);
         QCOMPARE(w->txtFields(4)->text(), QString("Kiran"));

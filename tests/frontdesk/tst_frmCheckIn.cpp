@@ -355,6 +355,38 @@ private slots:
         QCOMPARE(count("checkin"), 2);
     }
 
+    // A departure date typed into the blank "Dep.Date" picker, with its
+    // separators or without, is the date typed, in the picker and in the box
+    // beside it; Tab leaves the picker, and the stay keeps the date.
+    void dateTypedIntoTheBlankPicker_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("with slashes") << "15/12/2026";
+        QTest::newRow("digits only") << "15122026";
+    }
+    void dateTypedIntoTheBlankPicker()
+    {
+        QFETCH(QString, typed);
+        login(QStringLiteral(" SU"));
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        fillWalkIn(w);
+        auto *picker = w->findChild<QDateEdit *>("dtpDate");
+        QCOMPARE(picker->text().trimmed(), QString());
+        picker->setFocus();
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->date(), QDate(2026, 12, 15));
+        QCOMPARE(picker->text(), QString("15/12/2026"));
+        QCOMPARE(field(w, 13)->text(), QString("15/12/2026"));
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != picker);
+        env->dialogs.clear();
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(Connection::toDate(scalar("select Coutdate from checkin where cname = 'Asha Rao'")),
+                 QDate(2026, 12, 15));
+    }
+
     // Each refusal of the save leaves the window adding and writes nothing.
     void refusals_data()
     {
@@ -370,7 +402,8 @@ private slots:
         QTest::newRow("tariff below 1") << 6 << "Tariff not accept 0 value please enter correct value to continue..."
                                         << "txtFields(7)";
         QTest::newRow("impossible date") << 7 << "\"Dep.Date\" is not a valid date (dd/mm/yyyy)." << "txtFields(13)";
-        QTest::newRow("letters pasted") << 8 << "\"Food %\" must be a number." << "txtFields(15)";
+        QTest::newRow("letters pasted") << 8 << "'12abc' in 'Food %' is not a percentage from 0 to 100."
+                                        << "txtFields(15)";
         QTest::newRow("refused room") << 9 << "Room is Not Ready" << "cmbRoom";
     }
 
@@ -852,7 +885,8 @@ private slots:
         persons->setText("2.5");
         env->dialogs.clear();
         QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
-        QCOMPARE(env->dialogs.lastMessage(), QString("\"Persons\" must be a whole number."));
+        QCOMPARE(env->dialogs.lastMessage(),
+                 QString("'2.5' in 'Persons' is not a whole number from 0 to 2147483647."));
         QVERIFY(w->isAdding());
         QCOMPARE(count("checkin"), 0);
     }

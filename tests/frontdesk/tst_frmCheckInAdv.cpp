@@ -233,7 +233,8 @@ private slots:
         QTest::newRow("no room") << "" << 4 << "Asha Rao" << "Select the room.";
         QTest::newRow("persons 0") << "101" << 9 << "0" << "Persons cannot be 0..";
         QTest::newRow("no guest") << "101" << 4 << "  " << "Enter the guest's name.";
-        QTest::newRow("pasted letters") << "101" << 7 << "12a" << "\"Tariff\" must be a number.";
+        QTest::newRow("pasted letters") << "101" << 7 << "12a"
+                                        << "'12a' in 'Tariff' is not a rate from 0 to 9999999999.99.";
         QTest::newRow("impossible date") << "101" << 13 << "31/02/2026" << "\"Dep.Date\" is not a valid date (dd/mm/yyyy).";
     }
 
@@ -354,7 +355,8 @@ private slots:
         QCOMPARE(persons->text(), QString("2"));
         persons->setText("2.5");
         QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
-        QCOMPARE(env->dialogs.lastMessage(), QString("\"Persons\" must be a whole number."));
+        QCOMPARE(env->dialogs.lastMessage(),
+                 QString("'2.5' in 'Persons' is not a whole number from 0 to 2147483647."));
         QVERIFY(w->isAdding());
         QCOMPARE(count("checkin"), 0);
     }

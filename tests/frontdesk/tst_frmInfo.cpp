@@ -197,24 +197,61 @@ private slots:
         QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        // The legend at its places with its captions and colours.
+        // The legend in reading order, three to a row 1280 twips apart, each
+        // row as high as its captions need (at least 255 twips) and under the
+        // one before, with its captions and colours.
         const struct {
             const char *name, *caption;
-            int left, top;
             QColor back;
-        } legend[] = {{"cmdAvail", "Available", 0, 0, green()},        {"cmdOccu", "Occupied", 1280, 0, red()},
-                      {"cmdMaint", "Mntnance", 2560, 0, yellow()},     {"cmdNotReady", "Not Ready", 0, 240, blue()},
-                      {"cmdReserved", "Reserved", 1280, 240, black()}, {"cmdExpChOut", "Exp ChOut", 2560, 240, red()}};
-        for (const auto &l : legend) {
-            auto *b = w->findChild<QPushButton *>(l.name);
-            QVERIFY2(b, l.name);
-            QCOMPARE(b->text(), QString(l.caption));
-            QCOMPARE(b->geometry(), QRect(twipsToPixels(l.left), twipsToPixels(l.top), twipsToPixels(1270),
-                                          twipsToPixels(255)));
-            QCOMPARE(frmInfo::backColorOf(b), l.back);
+        } legend[] = {{"cmdAvail", "Available", green()},   {"cmdOccu", "Occupied", red()},
+                      {"cmdMaint", "Mntnance", yellow()},   {"cmdNotReady", "Not Ready", blue()},
+                      {"cmdReserved", "Reserved", black()}, {"cmdExpChOut", "Exp ChOut", red()}};
+        int rowHeight = 0;
+        for (int i = 0; i < 6; ++i) {
+            auto *b = w->findChild<QPushButton *>(legend[i].name);
+            QVERIFY2(b, legend[i].name);
+            QCOMPARE(b->text(), QString(legend[i].caption));
+            QCOMPARE(frmInfo::backColorOf(b), legend[i].back);
+            if (i == 0)
+                rowHeight = b->height();
+            QVERIFY(rowHeight >= twipsToPixels(255) && rowHeight >= b->sizeHint().height());
+            QCOMPARE(b->geometry(),
+                     QRect(twipsToPixels(1280 * (i % 3)), rowHeight * (i / 3), twipsToPixels(1270), rowHeight));
         }
+        // The counters below the legend.
+        QVERIFY(w->findChild<QLabel *>("txtTotalRooms")->y() >= 2 * rowHeight);
         QCOMPARE(counter(w, "txtTotalRooms"), QString::number(rooms));
         QCOMPARE(counter(w, "txtReadyRoom"), QString::number(rooms));
+    }
+
+    // A larger font for the legend's captions makes its rows taller; the counters and the board move
+    // down by as much and the window grows with them, so nothing covers
+    // anything.
+    void tallerLegendMovesTheBoard()
+    {
+        login();
+        for (int code = 1; code <= 7; ++code)
+            addRoom(code, QString::number(100 + code), "");
+        showMenu();
+        frmInfo *w = open();
+        QVERIFY(w);
+        auto *avail = w->findChild<QPushButton *>("cmdAvail");
+        auto *notReady = w->findChild<QPushButton *>("cmdNotReady");
+        QLabel *total = w->findChild<QLabel *>("txtTotalRooms");
+        const int totalTop = total->y(), boardTop = w->cmdRoom(7)->y(), height = w->height();
+        QCOMPARE(notReady->y(), avail->height());
+
+        w->setStyleSheet("QPushButton { font-size: 24px; }");
+        const int rowHeight = avail->height();
+        QVERIFY(rowHeight >= avail->sizeHint().height());
+        QVERIFY(rowHeight > twipsToPixels(255));
+        QCOMPARE(notReady->geometry(), QRect(0, rowHeight, twipsToPixels(1270), rowHeight));
+        const int lower = 2 * rowHeight - twipsToPixels(510);
+        QCOMPARE(total->y(), totalTop + lower);
+        QCOMPARE(w->cmdRoom(7)->y(), boardTop + lower);
+        QCOMPARE(w->height(), height + lower);
+        QVERIFY(app().windows().subWindowOf("frmInfo")->contentsRect().height() >= w->height());
+        QVERIFY(total->y() >= notReady->geometry().bottom());
     }
 
     // The repair makes exactly the rooms with an open stay occupied, both
@@ -399,7 +436,8 @@ private slots:
 
     // Check-out is offered only to a user with its right (menu 11): a clerk
     // with the check-in entries (08) but not check-out is asked nothing on
-    // an occupied room, and no check-out window opens.
+    // an occupied room but told he may not open it, and no check-out window
+    // opens.
     void checkOutOnlyWithItsRight_data()
     {
         QTest::addColumn<QString>("menuRights");
@@ -422,7 +460,8 @@ private slots:
         if (offered)
             env->dialogs.answer(Msg::Yes);
         click(w, 1);
-        QCOMPARE(env->dialogs.messages(), offered ? QStringList{kCheckOut} : QStringList{});
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{offered ? kCheckOut : QStringLiteral("You are not allowed to open Check-Out.")});
         QCOMPARE(app().windows().instanceOf("frmCheckOut") != nullptr, offered);
         QCOMPARE(flagOf(1), QString("O"));
     }

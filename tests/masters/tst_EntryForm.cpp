@@ -574,7 +574,8 @@ private slots:
         w->txtFields(1)->setText("Suite Two");
         press(w.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(env->dialogs.messages().size(), 1);
-        QVERIFY2(env->dialogs.lastMessage().contains("another user"), qPrintable(env->dialogs.lastMessage()));
+        QCOMPARE(env->dialogs.lastMessage(), QString("The room group was changed at another terminal meanwhile: your "
+                                                     "typing is kept; look at the change and save again."));
         QCOMPARE(state(w.get()), QString("editing"));
         QCOMPARE(w->txtFields(1)->text(), QString("Suite Two"));
         QCOMPARE(scalar("select Rgname from rgroup where Rgcode = 1").toString(), QString("Changed elsewhere"));

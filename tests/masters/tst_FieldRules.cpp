@@ -1,5 +1,5 @@
 // Values no master row holds: an empty name in any master, a discount
-// outside 0 to 100 in the debtor master. The rule by itself, then each
+// that is no percentage from 0 to 100 in the debtor master. The rule by itself, then each
 // window refusing the save with the typing kept.
 
 #include "data/Schema.h"
@@ -71,33 +71,19 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("required");
-        QTest::addColumn<bool>("percent");
         QTest::addColumn<QString>("refusal");
         const QString empty = "The field 'Box' cannot be empty.";
-        const QString range = "'%1' in the field 'Box' must lie between 0 and 100.";
-        QTest::newRow("name given") << "Brook Tours" << true << false << "";
-        QTest::newRow("name empty") << "" << true << false << empty;
-        QTest::newRow("name blanks only") << "   " << true << false << empty;
-        QTest::newRow("optional empty") << "" << false << false << "";
-        QTest::newRow("0 %") << "0" << false << true << "";
-        QTest::newRow("100 %") << "100" << false << true << "";
-        QTest::newRow("12.5 %") << " 12.5 " << false << true << "";
-        QTest::newRow("no discount") << "" << false << true << "";
-        QTest::newRow("150 %") << "150" << false << true << range.arg("150");
-        QTest::newRow("100.01 %") << "100.01" << false << true << range.arg("100.01");
-        QTest::newRow("-5 %") << "-5" << false << true << range.arg("-5");
-        QTest::newRow("1e3 %") << "1e3" << false << true << range.arg("1e3");
-        QTest::newRow("inf %") << "inf" << false << true << range.arg("inf");
-        // Not a number: the save's own type check says so.
-        QTest::newRow("letters") << "abc" << false << true << "";
+        QTest::newRow("name given") << "Brook Tours" << true << "";
+        QTest::newRow("name empty") << "" << true << empty;
+        QTest::newRow("name blanks only") << "   " << true << empty;
+        QTest::newRow("optional empty") << "" << false << "";
     }
     void refusal()
     {
         QFETCH(QString, text);
         QFETCH(bool, required);
-        QFETCH(bool, percent);
         QFETCH(QString, refusal);
-        QCOMPARE(FieldRules::Refusal("Box", text, required, percent), refusal);
+        QCOMPARE(FieldRules::Refusal("Box", text, required), refusal);
     }
 
     // Every master refuses a new row without a name (blanks only count as
@@ -160,10 +146,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("rooms 150") << 8 << "150" << "'150' in the field 'Disc % on Rooms' must lie between 0 and 100."
+        QTest::newRow("rooms 150") << 8 << "150" << "'150' in 'Disc % on Rooms' is not a percentage from 0 to 100."
                                    << QVariant();
-        QTest::newRow("food -5") << 9 << "-5" << "'-5' in the field 'Disc % on Food' must lie between 0 and 100."
+        QTest::newRow("food -5") << 9 << "-5" << "'-5' in 'Disc % on Food' is not a percentage from 0 to 100."
                                  << QVariant();
+        QTest::newRow("rooms inf") << 8 << "inf" << "'inf' in 'Disc % on Rooms' is not a percentage from 0 to 100."
+                                   << QVariant();
         QTest::newRow("rooms 100") << 8 << "100" << "" << QVariant(100.0);
         QTest::newRow("food 0") << 9 << "0" << "" << QVariant(0.0);
         QTest::newRow("rooms 12.5") << 8 << "12.5" << "" << QVariant(12.5);

@@ -218,9 +218,13 @@ private slots:
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
         w->txtFields(1)->setText("902");
         w->findChild<QComboBox *>("cmbRG")->setCurrentIndex(0);
+        // Letters never reach a number box from the keyboard; one that got
+        // there another way is refused by its kind.
         QTest::keyClicks(w->txtFields(2), "abc");
+        QCOMPARE(w->txtFields(2)->text(), QString());
+        w->txtFields(2)->setText("abc");
         QVERIFY(!w->Update());
-        QCOMPARE(env->dialogs.lastMessage(), QString("'abc' is not a valid value for the field 'Rate 1 Person'."));
+        QCOMPARE(env->dialogs.lastMessage(), QString("'abc' in 'Rate 1 Person' is not a rate from 0 to 9999999999.99."));
         QVERIFY(!env->dialogs.lastMessage().contains("rate1"));
         w->Cancel();
     }

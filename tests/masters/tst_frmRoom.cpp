@@ -132,11 +132,11 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("tax");
-        QTest::newRow("leading number") << "250abc" << "25";
-        QTest::newRow("letters read 0") << "abc" << "0";
+        QTest::newRow("letters after a number") << "250abc" << "25";
+        QTest::newRow("letters alone") << "abc" << "";
     }
-    // A tariff is read by its leading number, text without one as 0 (the
-    // 0 % slab here). Such text is no number for the table: nothing is saved.
+    // The tariff box takes no letters: what the digits typed give fills the
+    // tax, letters alone leave both boxes empty. Nothing is saved.
     void taxFillFromText()
     {
         QFETCH(QString, typed);

@@ -16,6 +16,7 @@
 #include "ui/Twips.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -80,16 +81,21 @@ class tst_previewWorkspace : public QObject, WindowTest {
         QTest::keyClick(grid(w), key);
     }
 
-    // Checks that a preview sits in the main window's workspace at the given
-    // size, top left, with its grid sized from it and rows to be seen.
-    void checkShown(GridPreview *w, const QSize &size, int rows)
+    // Checks that a preview sits in the main window's workspace top left at
+    // the given size, or, where its frame would be larger than the
+    // workspace, as large as the workspace; its grid sized from it and rows
+    // to be seen.
+    void checkShown(GridPreview *w, const QSize &designed, int rows)
     {
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), menu->workspace());
         QVERIFY(sub->isVisible() && w->isVisible());
+        const QSize room = menu->workspace()->viewport()->size();
+        const QSize size = designed.grownBy(sub->contentsMargins()).boundedTo(room).shrunkBy(sub->contentsMargins());
         QCOMPARE(w->size(), size);
         QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(QRect(QPoint(0, 0), room).contains(sub->geometry()));
         // The frame holds the whole window: more than a title bar.
         QVERIFY2(sub->height() > size.height() && sub->width() >= size.width(),
                  qPrintable(QStringLiteral("frame %1x%2").arg(sub->width()).arg(sub->height())));
@@ -208,6 +214,83 @@ private slots:
         QVERIFY(adv);
         QCOMPARE(adv->keys, QVariantList{QVariant("31")});
         QVERIFY(adv->isVisible());
+    }
+
+    // Each shown column is as wide as its heading and its texts need (the
+    // dates, times and amounts of a cash report), never narrower than the
+    // report form made it; a hidden column stays hidden.
+    void columnsFitTheirTexts()
+    {
+        const QStringList names{"RegCode", "Date", "Time", "Particulars", "Service Tax", "Amount"};
+        const QList<QVariantList> rows{{1, "12/12/2026", "23:59:58", "Room tariff for the suite", 1234567.5, 99999.25},
+                                       {2, "01/01/2027", "00:00:01", "Tea", 0.0, 12.0}};
+        const QList<PreviewColumn> columns{
+            {"RegCode", true, 10, false, {}},        {"Date", false, 45, true, {}},
+            {"Time", false, 30, true, {}},           {"Particulars", false, 400, true, {}},
+            {"Service Tax", true, 45, true, kMoney}, {"Amount", true, 60, true, kMoney}};
+        QPointer<frmprv> w = ShowPreview(RecordSet(names, rows), "Daily Report", "", columns);
+        QVERIFY(w);
+        QTableView *g = grid(w);
+        QVERIFY(g->isColumnHidden(0));
+        for (int c = 1; c < columns.size(); ++c) {
+            int needed = g->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < w->rowCount(); ++r)
+                needed = qMax(needed, g->fontMetrics().horizontalAdvance(w->cellText(r + 1, c + 1)));
+            QVERIFY2(g->columnWidth(c) >= needed,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(names[c]).arg(g->columnWidth(c)).arg(needed)));
+            QVERIFY(g->columnWidth(c) >= columns[c].width);
+        }
+        QCOMPARE(g->columnWidth(3), 400);
+        QCOMPARE(w->cellText(1, 5), QString("1234567.50"));
+    }
+
+    // Closing a maximized window leaves the window that comes forward as it
+    // was (not maximized, at its size), and the one that comes forward is
+    // the one that was active when the closed one opened, whatever order the
+    // windows were made in.
+    void closingAMaximizedWindow_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("grid preview") << true;
+        QTest::newRow("registered window") << false;
+    }
+    void closingAMaximizedWindow()
+    {
+        QFETCH(bool, preview);
+        WindowRegistry &reg = app().windows();
+        for (const QString name : {"frmForm", "frmLater"})
+            reg.registerWindow(name, [name] {
+                auto *w = targetWindow(name);
+                w->setFixedSize(300, 200);
+                return w;
+            });
+        reg.registerWindow("frmViewer", [] { return targetWindow("frmViewer"); });
+        QVERIFY(reg.open("frmLater"));
+        QVERIFY(reg.open("frmForm"));
+        QMdiSubWindow *form = reg.subWindowOf("frmForm");
+        QMdiSubWindow *later = reg.subWindowOf("frmLater");
+        const QRect formFrame = form->geometry();
+        // The form opens the window.
+        QPointer<QMdiSubWindow> opened;
+        if (preview) {
+            QPointer<frmprv> w = ShowPreview(charges(), "Daily Transaction Report", "", chargeColumns());
+            QVERIFY(w);
+            opened = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        } else {
+            QVERIFY(reg.open("frmViewer"));
+            opened = reg.subWindowOf("frmViewer");
+        }
+        QVERIFY(opened);
+        QCOMPARE(menu->workspace()->activeSubWindow(), opened.data());
+        opened->showMaximized();
+        QVERIFY(opened->isMaximized());
+
+        opened->close();
+        QCOMPARE(menu->workspace()->activeSubWindow(), form);
+        QVERIFY(!form->isMaximized());
+        QVERIFY(!later->isMaximized());
+        QCOMPARE(form->geometry(), formFrame);
+        QCOMPARE(reg.instanceOf("frmForm")->size(), QSize(300, 200));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -211,6 +212,32 @@ private slots:
         const QString blocker = writeFile(QStringLiteral("plainfile"), "x");
         QVERIFY(!IniFile(blocker + QStringLiteral("/Velmar.ini")).write("Database", "Company", "2"));
         QVERIFY(!IniFile(m_dir.filePath(QStringLiteral("no/such/folder/Velmar.ini"))).write("A", "b", "c"));
+    }
+
+    // The settings file may hold the restaurant databases' connection
+    // strings, passwords and all: made for its owner and group only whatever
+    // the file-creation mask, and a file left open to others is closed to
+    // them at the next write; its group keeps what it had.
+    void settingsFileForOwnerAndGroupOnly()
+    {
+        constexpr auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                             | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                             | QFile::ExeOther;
+        const QString made = m_dir.filePath(QStringLiteral("new/Velmar.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(made).absolutePath()));
+        const mode_t mask = umask(0);
+        const bool written = IniFile(made).write("DataBase", "KorvoDSN", "DSN=Korvo;UID=admin;PWD=s3cret");
+        umask(mask);
+        QVERIFY(written);
+        QCOMPARE(QFile::permissions(made) & all,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+
+        const QString old = writeFile(QStringLiteral("old.ini"), "[DataBase]\nKorvoDSN=DSN=Korvo\n");
+        QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
+                                               | QFile::WriteOther));
+        QVERIFY(IniFile(old).write("DataBase", "KorvoDSN1", "DSN=Korvo1;PWD=s3cret"));
+        QCOMPARE(QFile::permissions(old) & all, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(IniFile(old).read("DataBase", "KorvoDSN"), QStringLiteral("DSN=Korvo"));
     }
 
     void userValuesIgnoreCase()

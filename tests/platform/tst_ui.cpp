@@ -1,8 +1,10 @@
 // Twips placement, colour values, the window's key preview and the focus guard.
 
 #include "ui/BoundCombo.h"
+#include "ui/ElidedBox.h"
 #include "ui/FocusGuard.h"
 #include "ui/KeyPreview.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 #include "ui/TypingLimit.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -430,6 +433,113 @@ private slots:
         QCOMPARE(box.text(), QString("154320.7"));
     }
 
+    // A number box keeps to its kind whatever way text comes in: typed keys
+    // the kind does not take are refused one by one, a paste or a drop that
+    // is not a number of the kind is refused whole (never filtered or cut
+    // into another number), blanks around a pasted number are dropped, and
+    // each refusal beeps.
+    void numberBoxInput_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("how");  // "type", "paste" or "drop", at the end of the text
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("beeps");
+        const int amount = int(NumberKind::Amount), signedAmount = int(NumberKind::SignedAmount),
+                  count = int(NumberKind::Count), percent = int(NumberKind::Percent);
+        QTest::newRow("typed letters dropped") << amount << "" << "type" << "12a.5" << "12.5" << 1;
+        QTest::newRow("typed third decimal") << amount << "" << "type" << "12.345" << "12.34" << 1;
+        QTest::newRow("typed minus, no negatives") << amount << "" << "type" << "-5" << "5" << 1;
+        QTest::newRow("typed minus, signed") << signedAmount << "" << "type" << "-5" << "-5" << 0;
+        QTest::newRow("typed minus inside") << signedAmount << "5" << "type" << "-" << "5" << 1;
+        QTest::newRow("typed point in a count") << count << "" << "type" << "2.5" << "25" << 1;
+        QTest::newRow("typed past 100 %") << percent << "10" << "type" << "1" << "10" << 1;
+        QTest::newRow("typed past the limit") << amount << "1234567" << "type" << "89" << "12345678" << 1;
+        QTest::newRow("pasted number") << amount << "" << "paste" << "1500.5" << "1500.5" << 0;
+        QTest::newRow("pasted with blanks") << amount << "" << "paste" << " 1500\n" << "1500" << 0;
+        QTest::newRow("pasted NaN") << amount << "" << "paste" << "NaN" << "" << 1;
+        QTest::newRow("pasted 1e308") << amount << "" << "paste" << "1e308" << "" << 1;
+        QTest::newRow("pasted 1e-9") << signedAmount << "" << "paste" << "1e-9" << "" << 1;
+        QTest::newRow("pasted -inf") << signedAmount << "" << "paste" << "-inf" << "" << 1;
+        QTest::newRow("pasted 12,5") << amount << "" << "paste" << "12,5" << "" << 1;
+        QTest::newRow("pasted other digits") << count << "" << "paste" << QString::fromUtf8("\xD9\xA1\xD9\xA2") << ""
+                                             << 1;
+        QTest::newRow("pasted 12.345") << amount << "" << "paste" << "12.345" << "" << 1;
+        QTest::newRow("pasted past the limit") << amount << "" << "paste" << "99999999999999" << "" << 1;
+        QTest::newRow("pasted onto a number") << amount << "12" << "paste" << ".5" << "12.5" << 0;
+        QTest::newRow("pasted -0, signed") << signedAmount << "" << "paste" << "-0" << "-0" << 0;
+        QTest::newRow("dropped number") << count << "1" << "drop" << "20" << "120" << 0;
+        QTest::newRow("dropped inf") << count << "1" << "drop" << "inf" << "1" << 1;
+    }
+    void numberBoxInput()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, before);
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        QFETCH(int, beeps);
+        QLineEdit box;
+        setTypingLimit(&box, 8);
+        setNumberBox(&box, NumberKind(kind), QStringLiteral("Amount"));
+        QCOMPARE(typingLimit(&box), 8);
+        QVERIFY(numberRule(&box) && numberRule(&box)->kind == NumberKind(kind));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.setText(before);
+        box.setCursorPosition(int(before.size()));
+        QSignalSpy rejected(&box, &QLineEdit::inputRejected);
+        if (how == "type") {
+            QTest::keyClicks(&box, input);
+        } else if (how == "paste") {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QMimeData data;
+            data.setText(input);
+            const QPoint end = box.rect().center() + QPoint(box.width() / 2 - 4, 0);
+            QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&box, &enter);
+            QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&box, &drop);
+        }
+        QCOMPARE(box.text(), after);
+        QCOMPARE(int(rejected.size()), beeps);
+    }
+
+    // Text the program sets stands whole (a stored value the kind does not
+    // take is shown as it is, and may be cut down, not added to); the save's
+    // check names the box.
+    void numberBoxProgramTextAndRefusal()
+    {
+        QLineEdit box;
+        setNumberBox(&box, NumberKind::Amount, QStringLiteral("Rcvd. Amt."), false);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.setText(QStringLiteral("nan"));
+        QCOMPARE(box.text(), QStringLiteral("nan"));
+        QCOMPARE(NumberBoxRefusal(&box),
+                 QStringLiteral("'nan' in 'Rcvd. Amt.' is not an amount from 0 to 9999999999.99, to the paisa."));
+        box.setCursorPosition(3);
+        QTest::keyClick(&box, Qt::Key_5);
+        QCOMPARE(box.text(), QStringLiteral("nan"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QStringLiteral("na"));
+        box.selectAll();
+        QTest::keyClicks(&box, "75.5");
+        QCOMPARE(box.text(), QStringLiteral("75.5"));
+        QCOMPARE(NumberBoxRefusal(&box), QString());
+        box.clear();
+        QCOMPARE(NumberBoxRefusal(&box),
+                 QStringLiteral("'Rcvd. Amt.' is empty: it takes an amount from 0 to 9999999999.99, to the paisa."));
+        QString refusal;
+        QLineEdit text;  // no number box: never refused
+        text.setText(QStringLiteral("nan"));
+        QCOMPARE(FirstRefusedNumberBox({&text, &box}, &refusal), &box);
+        QVERIFY(refusal.startsWith(QStringLiteral("'Rcvd. Amt.' is empty")));
+    }
+
     // Bound values by number or text; a value no row has empties the box.
     void boundComboValues_data()
     {
@@ -631,6 +741,53 @@ private slots:
         QVERIFY(gone.isNull());
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), after);
+    }
+
+    // A box too narrow for its path shows the path's start and its file
+    // name with the middle elided, and paints just that; the whole path is
+    // its text and its tooltip, and shows again once the user is in the box.
+    void pathElidedInTheMiddle()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *path = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(path);
+        layout->addWidget(other);
+        path->setFixedWidth(240);
+        elideInMiddle(path);
+        const QString longPath =
+            QStringLiteral("/home/clerk/") + QStringLiteral("a-folder-with-a-long-name/").repeated(8) + "Default.skn";
+        path->setText(longPath);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+
+        const QString shown = shownText(path);
+        QVERIFY2(shown.startsWith("/home/") && shown.endsWith("Default.skn") && shown.contains(QChar(0x2026)),
+                 qPrintable(shown));
+        QVERIFY(path->fontMetrics().horizontalAdvance(shown) < path->width() - 4);
+        QCOMPARE(path->text(), longPath);
+        QCOMPARE(path->toolTip(), longPath);
+        // Painted as a plain box holding the shortened text is.
+        QLineEdit plain(shown);
+        plain.setFixedSize(path->size());
+        plain.setCursorPosition(0);
+        QCOMPARE(path->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        // In the box the whole path is there to be edited.
+        path->setFocus();
+        QCOMPARE(shownText(path), longPath);
+        QTest::keyClick(path, Qt::Key_End);
+        QTest::keyClick(path, Qt::Key_Backspace);
+        QCOMPARE(path->text(), longPath.chopped(1));
+
+        // A path that fits is shown whole; the tooltip follows the text.
+        other->setFocus();
+        path->setText(QStringLiteral("/srv/Sand.skn"));
+        QCOMPARE(shownText(path), QString("/srv/Sand.skn"));
+        QCOMPARE(path->toolTip(), QString("/srv/Sand.skn"));
     }
 };
 

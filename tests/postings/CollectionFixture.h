@@ -9,17 +9,23 @@
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/Seed.h"
+#include "postings/Collections.h"
 #include "shell/AppContext.h"
 
 #include <QLocale>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
+#include <vector>
 
 namespace collection_fixture {
 
@@ -131,6 +137,55 @@ inline void seedRoomsAndStays()
                     .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
     seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
                     .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46"});
+}
+
+// Runs a collection (`collect`, on its own connection to the company `db`)
+// while another terminal checks stay `stay` out: that terminal closes the
+// stay and its charges in a transaction it holds for a moment after the
+// collection has started. What either terminal could not do is added to
+// `failures`; the collection's outcome is its result.
+inline CollectResult collectDuringCheckOut(const QString &db, const QString &programDir, qint64 stay,
+                                           const std::function<CollectResult(Connection &)> &collect,
+                                           QStringList *failures)
+{
+    QSemaphore checkingOut;
+    QMutex mutex;
+    CollectResult result;
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&] {
+        Connection conn(db, programDir);
+        DbError e;
+        if (!openTerminal(conn, mutex, *failures, &e)) {
+            checkingOut.release();
+            return;
+        }
+        bool ok = false;
+        {
+            Transaction tx(conn);
+            ok = tx.isActive()
+                 && conn.exec("update checkin set status = ? where CInCode = ?", {QString::number(stay), stay}, &e) == 1
+                 && conn.exec("update trans set status = 'C' where RegNo = ?", {stay}, &e) >= 0;
+            checkingOut.release();
+            QThread::msleep(400);
+            ok = ok && tx.commit(&e);
+        }
+        if (!ok) {
+            QMutexLocker lock(&mutex);
+            *failures << "check-out: " + e.description;
+        }
+    });
+    jobs.emplace_back([&] {
+        checkingOut.acquire();
+        Connection conn(db, programDir);
+        DbError e;
+        if (!openTerminal(conn, mutex, *failures, &e))
+            return;
+        const CollectResult r = collect(conn);
+        QMutexLocker lock(&mutex);
+        result = r;
+    });
+    runTogether(jobs);
+    return result;
 }
 
 // A trigger on the company table that refuses an insert whose column holds

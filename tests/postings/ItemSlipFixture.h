@@ -72,7 +72,7 @@ struct ItemSlipFixture {
     // 57.75.
     static ItemSlip::Outcome saveTwoLineSlip(ItemSlip &slips, ItemSlipSaved *saved)
     {
-        return slips.Save(header(), {line("Shirt", 2, 12.5, 25), line("Trouser", 3, 10, 30)}, saved);
+        return slips.Save(header(), {}, {line("Shirt", 2, 12.5, 25), line("Trouser", 3, 10, 30)}, saved);
     }
 
     // A statement run on the engine directly (triggers, functions).

@@ -19,8 +19,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 #include <QMutex>
 #include <QTest>
 #include <memory>
@@ -142,15 +142,22 @@ private slots:
                                            call(1, "101", 20, "N"),              // trans 22
                                            call(2, "12", 20),                    // short: passed over
                                            call(3, " 12 ", 20),                  // short after trimming
-                                           call(4, "102", 10, "L"),              // stay closed: callreg 10.5
+                                           call(4, "102", 10, "L"),              // stay closed: callreg 10.5, named
                                            call(5, "101", 20, "N", QVariant()),  // no date: passed over
                                            call(6, "103", 30, QVariant()),       // no such room: callreg 31.5
                                            call(9, "101", 0.35, "L"),            // 0.3675: trans 0.37
-                                           call(10, "102", 0.25, "N"),           // 0.275: callreg 0.28
+                                           call(10, "102", 0.25, "N"),           // 0.275: callreg 0.28, named
                                        }));
         env->writeIni("Options", "EPABXFile", file);
         runMenuItem();
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(3, 3)});
+        const QString closed =
+            ", extension 102: the stay of that time (Reg No. 46) is checked out: kept in the call register";
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{counts(3, 3) + "\r\n3 Records Skipped"
+                             + "\r\nCall 2 (extension '12') skipped: extension shorter than 3 characters"
+                             + "\r\nCall 3 (extension ' 12 ') skipped: extension shorter than 3 characters"
+                             + "\r\nCall 4 of 11/03/2026 10:15" + closed + "\r\nCall 5 has no date: not collected"
+                             + "\r\nCall 10 of 11/03/2026 10:15" + closed});
         QCOMPARE(transRows(),
                  QStringList({"45|2026-03-11|10:15:00|1|1|00:02:10|0441234|22|1|" + file + "|NULL|NULL",
                               "45|2026-03-11|10:15:00|1|1|00:02:10|0441234|1.21|7|" + file + "|NULL|NULL",
@@ -171,6 +178,57 @@ private slots:
         runMenuItem();
         QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
         QCOMPARE(scalar("select Amount from trans where OC_Code = 11").toDouble(), 5.25);
+    }
+
+    // A call goes to the stay that held its room when it was made; a call
+    // of a time when the room had no open stay, or dated after today
+    // (12/12/2026), goes to the register, named. Stay 45 is in room 101 from
+    // 10/03 14:00.
+    void callGoesToTheStayOfItsTime()
+    {
+        login();
+        const QString file = env->path("sonrik.mdb");
+        const auto at = [](int code, const char *date, const char *time, double amount) {
+            return Call{code, date, time, "101", "00:01:00", "0441", amount, "N"};
+        };
+        QVERIFY(makeExchangeFile(file, {at(1, "2026-03-10", "13:59:00", 10), at(2, "2026-03-10", "14:00:00", 20),
+                                        at(3, "2026-12-13", "08:00:00", 30)}));
+        env->writeIni("Options", "EPABXFile", file);
+        runMenuItem();
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{counts(1, 2)
+                             + "\r\nCall 1 of 10/03/2026 13:59, extension 101: the room had no open stay then: kept in "
+                               "the call register"
+                             + "\r\nCall 3 of 13/12/2026 08:00, extension 101: it is dated after today: kept in the "
+                               "call register"});
+        QCOMPARE(rows("select RegNo, OC_Code, Amount from trans"), QStringList{"45|2|22"});
+        QCOMPARE(rows("select regno, OC_Code, Amount from callreg order by OC_Code"),
+                 QStringList({"0|1|11", "0|3|33"}));
+    }
+
+    // Stay 45 being checked out at another terminal (its posting holds its
+    // transaction): the collection waits for it and finds the stay closed;
+    // the call goes to the register, named, and no charge is left open on
+    // the closed stay.
+    void checkOutMeanwhileKeepsTheCallInTheRegister()
+    {
+        login();
+        const QString file = env->path("sonrik.mdb");
+        QVERIFY(makeExchangeFile(file, {call(7, "101", 20)}));
+        QStringList failures;
+        const CollectResult result = collectDuringCheckOut(
+            db, env->dir(), 45,
+            [&](Connection &conn) {
+                return CallCollector(conn, env->dir(), env->clock.today()).collect(file, "10", "5");
+            },
+            &failures);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QVERIFY2(result.ok, qPrintable(result.errorText()));
+        QCOMPARE(result.messageText(), counts(0, 1)
+                                           + "\r\nCall 7 of 11/03/2026 10:15, extension 101: the stay of that time "
+                                             "(Reg No. 45) is checked out: kept in the call register");
+        QCOMPARE(scalar("select count(*) from trans").toInt(), 0);
+        QCOMPARE(rows("select regno, roomno, OC_Code, Amount from callreg"), QStringList{"0|101|7|22"});
     }
 
     void resumePoint_data()
@@ -199,7 +257,7 @@ private slots:
             exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, ?, ?)", {inCallreg, file});
         seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = 50, .file = env->path("other.mdb")});
         exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, 60, ?)", {env->path("other.mdb")});
-        CallCollector collector(*app().gConn, env->dir());
+        CallCollector collector(*app().gConn, env->dir(), env->clock.today());
         DbError e;
         QCOMPARE(collector.resumePoint(file, &e), expected);
         QVERIFY(!e.isError());
@@ -211,7 +269,8 @@ private slots:
     {
         login();
         const QString file = env->path("sonrik.mdb");
-        QVERIFY(makeExchangeFile(file, {call(3, "101", 10), call(1, "101", 20), call(2, "102", 30), call(4, "103", 5)}));
+        QVERIFY(
+            makeExchangeFile(file, {call(3, "101", 10), call(1, "101", 20), call(2, "103", 30), call(4, "103", 5)}));
         env->writeIni("Options", "EPABXFile", file);
         refuseCompanyInsert("callreg", "OC_Code", 4);
         runMenuItem();
@@ -237,7 +296,7 @@ private slots:
         login();
         QVERIFY(QDir(env->dir()).mkpath("o'brien"));
         const QString file = env->path("o'brien/sonrik.mdb");
-        QVERIFY(makeExchangeFile(file, {call(1, "101", 20), call(2, "101", 10), call(3, "102", 10)}));
+        QVERIFY(makeExchangeFile(file, {call(1, "101", 20), call(2, "101", 10), call(3, "103", 10)}));
         env->writeIni("Options", "EPABXFile", file);
         runMenuItem();
         QCOMPARE(env->dialogs.messages(), QStringList{counts(2, 1)});
@@ -254,7 +313,9 @@ private slots:
             env->writeIni("Options", "EPABXFile", other);
             env->dialogs.clear();
             runMenuItem();
-            QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
+            const QString taken = QStringLiteral(" of 11/03/2026 10:15 looks already collected: not charged");
+            QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0) + "\r\n3 Records Skipped\r\nCall 1" + taken
+                                                          + "\r\nCall 2" + taken + "\r\nCall 3" + taken});
         }
         QCOMPARE(scalar("select count(*) from trans").toInt(), 1);
         QCOMPARE(scalar("select count(*) from callreg").toInt(), 1);
@@ -300,7 +361,7 @@ private slots:
         QVERIFY2(openCompanyDatabase(*app().gConn, &opened), qPrintable(opened.description));
         const QString file = env->path("sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {call(1, "101", 20)}));
-        CallCollector collector(*app().gConn, env->dir());
+        CallCollector collector(*app().gConn, env->dir(), env->clock.today());
         const CollectResult r = collector.collect(file, "10", "5");
         QVERIFY2(r.ok, qPrintable(r.errorText()));
         QCOMPARE(r.captured + r.dumped * 100, 1);
@@ -323,7 +384,7 @@ private slots:
         const QString file = env->path("sonrik.mdb");
         QList<Call> calls;
         for (int i = 1; i <= 30; ++i)
-            calls << call(i, i % 3 ? "101" : "102", i);
+            calls << call(i, i % 3 ? "101" : "103", i);
         QVERIFY(makeExchangeFile(file, calls));
         for (int round = 0; round < 3; ++round) {
             exec("delete from trans");
@@ -337,7 +398,8 @@ private slots:
                     Connection conn(db, env->dir());
                     if (!conn.open())
                         return;
-                    const CollectResult r = CallCollector(conn, env->dir()).collect(file, "10", "5");
+                    const CollectResult r =
+                        CallCollector(conn, env->dir(), env->clock.today()).collect(file, "10", "5");
                     QMutexLocker lock(&mutex);
                     results << r;
                 });

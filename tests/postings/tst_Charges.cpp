@@ -200,7 +200,7 @@ private slots:
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (20, 1, 12.5, 2, 25)");
         DbError e;
         const Charges::Outcome out = Charges::DeleteCharge(
-            f.conn(), 20, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(14, 45, 30)}, &e);
+            f.conn(), 20, {}, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(14, 45, 30)}, &e);
         QVERIFY2(out == Charges::Outcome::Done, qPrintable(e.description));
 
         QCOMPARE(scalar("select count(*) from trans where Tcode = 20").toInt(), 0);
@@ -247,7 +247,7 @@ private slots:
         if (present)
             ChargeFixture::charge(20, "C");
         const Charges::Outcome out =
-            Charges::DeleteCharge(f.conn(), 20, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(9, 0)});
+            Charges::DeleteCharge(f.conn(), 20, {}, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(9, 0)});
         QCOMPARE(int(out), int(Charges::Outcome::NotOpen));
         QCOMPARE(f.count("trans"), present ? 1 : 0);
         QCOMPARE(f.count("DelTrans"), 0);
@@ -260,8 +260,8 @@ private slots:
         ChargeFixture::charge(20, QVariant());
         f.refuseChargeDeletes();
         DbError e;
-        const Charges::Outcome out = Charges::DeleteCharge(
-            f.conn(), 20, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(9, 0)}, &e);
+        const Charges::Outcome out =
+            Charges::DeleteCharge(f.conn(), 20, {}, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(9, 0)}, &e);
         QCOMPARE(int(out), int(Charges::Outcome::Failed));
         QVERIFY2(e.description.contains("delete refused"), qPrintable(e.description));
         QCOMPARE(f.count("DelTrans"), 0);
@@ -284,7 +284,7 @@ private slots:
                 Connection c(f.db, f.env.dir());
                 int out = -1;
                 if (c.open())
-                    out = int(Charges::DeleteCharge(c, 20, {user, QDate(2024, 3, 4), QTime(9, 0)}));
+                    out = int(Charges::DeleteCharge(c, 20, {}, {user, QDate(2024, 3, 4), QTime(9, 0)}));
                 QMutexLocker l(&lock);
                 outcomes << out;
             });
@@ -303,7 +303,7 @@ private slots:
         {
             Transaction outer(f.conn());
             QVERIFY(outer.isActive());
-            QCOMPARE(int(Charges::DeleteCharge(f.conn(), 20, {"CLERK", QDate(2024, 3, 4), QTime(9, 0)})),
+            QCOMPARE(int(Charges::DeleteCharge(f.conn(), 20, {}, {"CLERK", QDate(2024, 3, 4), QTime(9, 0)})),
                      int(Charges::Outcome::Done));
             QCOMPARE(f.count("trans"), 0);
         }

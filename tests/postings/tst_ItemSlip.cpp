@@ -87,7 +87,7 @@ private slots:
                                         ItemSlipFixture::line("Trouser", 4, 10, 0),
                                         ItemSlipFixture::line("trou", 3, 10, 30),
                                         ItemSlipFixture::line("", 0, 0, 0)};
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), lines, &saved, {}, &e), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, lines, &saved, {}, &e), ItemSlip::Outcome::Done);
         QCOMPARE(saved.tcode, qint64(41));
         QCOMPARE(saved.amount, 57.75);
         QCOMPARE(saved.lineKeys.size(), 4);
@@ -145,7 +145,7 @@ private slots:
         h.taxPercent = tax;
         h.hasAccount = false;
         ItemSlipSaved saved;
-        QCOMPARE(ItemSlip(f.conn()).Save(h, lines, &saved), ItemSlip::Outcome::Done);
+        QCOMPARE(ItemSlip(f.conn()).Save(h, {}, lines, &saved), ItemSlip::Outcome::Done);
         QVERIFY(scalar("select account from trans where Tcode = ?", {saved.tcode}).isNull());
         QCOMPARE(saved.amount, amount);
         QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), amount);
@@ -200,7 +200,7 @@ private slots:
         ItemSlipFixture f;
         ItemSlip slips(f.conn());
         ItemSlipSaved first;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &first),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &first),
                  ItemSlip::Outcome::Done);
         ItemSlipHeader h = ItemSlipFixture::header();
         h.vouchNo = slipNo;
@@ -212,7 +212,7 @@ private slots:
         const QList<ItemSlipLine> lines{ItemSlipFixture::line("Trouser", 1, 10, 10)};
         ItemSlipSaved saved;
         DbError e;
-        const ItemSlip::Outcome added = slips.Save(h, lines, &saved, {}, &e);
+        const ItemSlip::Outcome added = slips.Save(h, {}, lines, &saved, {}, &e);
         if (refusal.isEmpty()) {
             QCOMPARE(added, ItemSlip::Outcome::Done);
             QCOMPARE(Connection::toDate(scalar("select Tdate from trans where Tcode = ?", {saved.tcode})), h.tdate);
@@ -225,7 +225,7 @@ private slots:
         // The same values as an edit of the saved slip: nothing changes.
         h.tcode = first.tcode;
         e = DbError();
-        QCOMPARE(slips.Save(h, {ItemSlipFixture::line("Shirt", 4, 12.5, 50, first.lineKeys[0])}, &saved, {}, &e),
+        QCOMPARE(slips.Save(h, {}, {ItemSlipFixture::line("Shirt", 4, 12.5, 50, first.lineKeys[0])}, &saved, {}, &e),
                  ItemSlip::Outcome::Refused);
         QCOMPARE(e.description, refusal);
         QCOMPARE(linesOf(first.tcode), QStringList{"1|2|12.5|25"});
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(saved.amount, 57.75);
         const qint64 shirt = saved.lineKeys[0], trouser = saved.lineKeys[1];
         // Qty 0 and Amount 0 on the first line: it goes; 30 + 5 % = 31.50.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode), {},
                             {ItemSlipFixture::line("Shirt", 0, 12.5, 0, shirt),
                              ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)},
                             &saved),
@@ -259,7 +259,7 @@ private slots:
         // The slip number alone changed, the same rows sent again: 31.50 stays.
         ItemSlipHeader h = ItemSlipFixture::header(saved.tcode);
         h.vouchNo = "L-2";
-        QCOMPARE(slips.Save(h,
+        QCOMPARE(slips.Save(h, {},
                             {ItemSlipFixture::line("Shirt", 0, 12.5, 0, shirt),
                              ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)},
                             &saved),
@@ -268,7 +268,7 @@ private slots:
         // A line stored by another terminal since the window read the slip
         // counts too: (30 + 20) + 5 % = 52.50.
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (?, 2, 20, 1, 20)", {saved.tcode});
-        QCOMPARE(slips.Save(h, {ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)}, &saved),
+        QCOMPARE(slips.Save(h, {}, {ItemSlipFixture::line("Trouser", 3, 10, 30, trouser)}, &saved),
                  ItemSlip::Outcome::Done);
         QCOMPARE(saved.amount, 52.5);
         QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 52.5);
@@ -281,7 +281,7 @@ private slots:
     {
         ItemSlipFixture f;
         ItemSlipSaved slip;
-        QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)},
+        QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)},
                                          &slip),
                  ItemSlip::Outcome::Done);
         QSemaphore checkingOut;
@@ -315,7 +315,7 @@ private slots:
                 if (!openTerminal(conn, mutex, failures, &e))
                     return;
                 const ItemSlip::Outcome o = ItemSlip(conn).Save(
-                    ItemSlipFixture::header(tcode),
+                    ItemSlipFixture::header(tcode), {},
                     {ItemSlipFixture::line("Shirt", 9, 12.5, 112.5, tcode ? slip.lineKeys[0] : 0)}, nullptr, {}, &e);
                 QMutexLocker lock(&mutex);
                 outcomes << o;
@@ -340,8 +340,9 @@ private slots:
         exec("insert into Laundry (ref, Item, qty, rate, amount) values (8, 1, 1, 1, 1)");
         exec("insert into DelTrans (Tcode, Amount) values (11, 5)");
         ItemSlipSaved saved;
-        QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
-                 ItemSlip::Outcome::Done);
+        QCOMPARE(
+            ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
+            ItemSlip::Outcome::Done);
         QCOMPARE(saved.tcode, qint64(12));
         // The database's own numbering goes on after it.
         exec("insert into trans (Amount) values (1)");
@@ -361,20 +362,20 @@ private slots:
         ItemSlipFixture f;
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 12.5, 12.5)}, &saved),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 1, 12.5, 12.5)}, &saved),
                  ItemSlip::Outcome::Done);
         const qint64 line = saved.lineKeys[0];
         // A new slip: nothing written.
         DbError e;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(),
-                            {ItemSlipFixture::line("Shirt", 1, 5, 5), ItemSlipFixture::line(item, 1, 7, 7)},
-                            &saved, {}, &e),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {},
+                            {ItemSlipFixture::line("Shirt", 1, 5, 5), ItemSlipFixture::line(item, 1, 7, 7)}, &saved, {},
+                            &e),
                  ItemSlip::Outcome::UnknownItem);
         QCOMPARE(e.description, QString("Could not find Laundry account name"));
         QCOMPARE(f.count("select count(*) from trans"), 1);
         QCOMPARE(f.count("select count(*) from Laundry"), 1);
         // An edit: neither the slip nor its lines change, no line goes.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(1),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(1), {},
                             {ItemSlipFixture::line("Shirt", 4, 12.5, 50, line), ItemSlipFixture::line(item, 1, 7, 7)},
                             &saved, {line}),
                  ItemSlip::Outcome::UnknownItem);
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &first), ItemSlip::Outcome::Done);
         // Another slip's lines are never touched.
         ItemSlipSaved other;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("blazer", 1, 30, 30)}, &other),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("blazer", 1, 30, 30)}, &other),
                  ItemSlip::Outcome::Done);
 
         // The edit: first line changed, a new line added.
@@ -400,25 +401,25 @@ private slots:
                                   ItemSlipFixture::line("Trouser", 3, 10, 30, first.lineKeys[1]),
                                   ItemSlipFixture::line("Shirt S", 1, 20, 20)};
         ItemSlipSaved again;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), lines, &again), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {}, lines, &again), ItemSlip::Outcome::Done);
         QCOMPARE(again.tcode, first.tcode);
         QCOMPARE(again.lineKeys.mid(0, 2), first.lineKeys);
         QVERIFY(again.lineKeys[2] > 0);
         // Saved once more with the keys now known: no duplicate.
         lines[2].autoId = again.lineKeys[2];
-        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), lines, &again), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {}, lines, &again), ItemSlip::Outcome::Done);
         QCOMPARE(linesOf(first.tcode), QStringList({"1|4|12.5|50", "4|3|10|30", "2|1|20|20"}));
         QCOMPARE(scalar("select Amount from trans where Tcode = ?", {first.tcode}).toDouble(), 105.0);
 
         // A line deleted in the edit: gone with the saving of the rest.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {lines[0], lines[2]}, &again, {lines[1].autoId}),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {}, {lines[0], lines[2]}, &again, {lines[1].autoId}),
                  ItemSlip::Outcome::Done);
         QCOMPARE(linesOf(first.tcode), QStringList({"1|4|12.5|50", "2|1|20|20"}));
         QCOMPARE(scalar("select Amount from trans where Tcode = ?", {first.tcode}).toDouble(), 73.5);
         // Keys of another slip's lines are not this slip's to delete.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(first.tcode), {lines[0], lines[2]}, &again,
-                            {other.lineKeys[0]}),
-                 ItemSlip::Outcome::Done);
+        QCOMPARE(
+            slips.Save(ItemSlipFixture::header(first.tcode), {}, {lines[0], lines[2]}, &again, {other.lineKeys[0]}),
+            ItemSlip::Outcome::Done);
         QCOMPARE(linesOf(other.tcode), QStringList{"3|1|30|30"});
     }
 
@@ -432,14 +433,14 @@ private slots:
         for (int i = 0; i < 120; ++i)
             lines << ItemSlipFixture::line("Shirt", 1, 1, 1);
         ItemSlipSaved slip, other;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), lines, &slip), ItemSlip::Outcome::Done);
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 1, 1)}, &other),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, lines, &slip), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 1, 1, 1)}, &other),
                  ItemSlip::Outcome::Done);
         exec("insert into Laundry (ref, amount) values (?, 4)", {slip.tcode});
         int n = 0;
         QVERIFY(slips.LineCount(slip.tcode, &n));
         QCOMPARE(n, 121);
-        QCOMPARE(slips.Remove(slip.tcode), ItemSlip::Outcome::Done);
+        QCOMPARE(slips.Remove(slip.tcode, {}), ItemSlip::Outcome::Done);
         QCOMPARE(f.count("select count(*) from Laundry where ref = ?", {slip.tcode}), 0);
         QCOMPARE(f.count("select count(*) from trans where Tcode = ?", {slip.tcode}), 0);
         QCOMPARE(f.count("select count(*) from Laundry where ref = ?", {other.tcode}), 1);
@@ -460,18 +461,18 @@ private slots:
         ItemSlipFixture f;
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
                  ItemSlip::Outcome::Done);
         if (status.isEmpty())
             exec("delete from trans where Tcode = ?", {saved.tcode});
         else
             exec("update trans set status = ? where Tcode = ?", {status, saved.tcode});
         DbError e;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode), {},
                             {ItemSlipFixture::line("Shirt", 9, 12.5, 112.5, saved.lineKeys[0])}, &saved, {}, &e),
                  ItemSlip::Outcome::NotOpen);
         QCOMPARE(e.description, Charges::closedMessage());
-        QCOMPARE(slips.Remove(saved.tcode, &e), ItemSlip::Outcome::NotOpen);
+        QCOMPARE(slips.Remove(saved.tcode, {}, &e), ItemSlip::Outcome::NotOpen);
         QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
         if (!status.isEmpty())
             QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 26.25);
@@ -482,12 +483,12 @@ private slots:
         ItemSlipFixture f;
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
                  ItemSlip::Outcome::Done);
         f.refuseLinesOf13AndChargeDeletes();
         DbError e;
         // A new slip whose second line is refused: no slip, no first line.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {},
                             {ItemSlipFixture::line("Shirt", 1, 5, 5), ItemSlipFixture::line("Shirt", 1, 13, 13)},
                             nullptr, {}, &e),
                  ItemSlip::Outcome::Failed);
@@ -496,17 +497,17 @@ private slots:
         QCOMPARE(f.count("select count(*) from Laundry"), 1);
         // An edit refused after the slip row and a line were rewritten and a
         // line deleted: all as before.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode), {},
                             {ItemSlipFixture::line("Trouser", 1, 10, 10), ItemSlipFixture::line("Shirt", 1, 13, 13)},
                             nullptr, {saved.lineKeys[0]}),
                  ItemSlip::Outcome::Failed);
         QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
         QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 26.25);
         // A delete refused at the slip row keeps its lines.
-        QCOMPARE(slips.Remove(saved.tcode), ItemSlip::Outcome::Failed);
+        QCOMPARE(slips.Remove(saved.tcode, {}), ItemSlip::Outcome::Failed);
         QCOMPARE(linesOf(saved.tcode), QStringList{"1|2|12.5|25"});
         // The connection is usable afterwards.
-        QCOMPARE(slips.Save(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
+        QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 1, 5, 5)}, &saved),
                  ItemSlip::Outcome::Done);
         QCOMPARE(saved.tcode, qint64(2));
     }
@@ -531,10 +532,10 @@ private slots:
                 for (int i = 0; i < each; ++i) {
                     const double qty = t + 1;
                     ItemSlipSaved saved;
-                    const ItemSlip::Outcome o = store.Save(
-                        ItemSlipFixture::header(),
-                        {ItemSlipFixture::line("Shirt", qty, 10, qty * 10), ItemSlipFixture::line("Trouser", qty, 1, qty)},
-                        &saved, {}, &e);
+                    const ItemSlip::Outcome o = store.Save(ItemSlipFixture::header(), {},
+                                                           {ItemSlipFixture::line("Shirt", qty, 10, qty * 10),
+                                                            ItemSlipFixture::line("Trouser", qty, 1, qty)},
+                                                           &saved, {}, &e);
                     QMutexLocker lock(&mutex);
                     if (o != ItemSlip::Outcome::Done)
                         failures << e.description;
@@ -552,6 +553,64 @@ private slots:
             QCOMPARE(linesOf(tcode), QStringList({"1|" + q + "|10|" + QString::number((t + 1) * 10), "4|" + q + "|1|" + q}));
         }
         QCOMPARE(f.count("select count(*) from Laundry"), 2 * terminals * each);
+    }
+
+    // Slip L-1 (Shirt 2, Trouser 3) read at two terminals: the second
+    // changes Shirt to 5 and adds a Blazer line; the first then saves
+    // Trouser 4 over what it read: refused, the second terminal's slip
+    // stands. A delete over the old reading is refused the same way. Read
+    // again, the first terminal's change goes over the new lines.
+    void slipChangedAtAnotherTerminalIsNotWrittenOver()
+    {
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved;
+        QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &saved), ItemSlip::Outcome::Done);
+        const qint64 shirt = saved.lineKeys[0], trouser = saved.lineKeys[1];
+        const auto read = [&](Connection &conn) {
+            ItemSlipAsRead asRead;
+            DbError e;
+            if (!RowsAsRead::readRow(conn, "trans", "Tcode", saved.tcode, &asRead.slip, &e)
+                || !ItemSlipAsRead::ReadLines(conn, saved.tcode, &asRead.lines, &e))
+                qWarning("%s", qPrintable(e.description));
+            return asRead;
+        };
+        ItemSlipAsRead first = read(f.conn());
+
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        ItemSlipSaved again;
+        DbError e;
+        QCOMPARE(ItemSlip(other).Save(ItemSlipFixture::header(saved.tcode), read(other),
+                                      {ItemSlipFixture::line("Shirt", 5, 12.5, 62.5, shirt),
+                                       ItemSlipFixture::line("Trouser", 3, 10, 30, trouser),
+                                       ItemSlipFixture::line("blazer", 1, 30, 30)},
+                                      &again, {}, &e),
+                 ItemSlip::Outcome::Done);
+        const QStringList theirs{"1|5|12.5|62.5", "4|3|10|30", "3|1|30|30"};
+
+        const QList<ItemSlipLine> mine{ItemSlipFixture::line("Shirt", 2, 12.5, 25, shirt),
+                                       ItemSlipFixture::line("Trouser", 4, 10, 40, trouser)};
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode), first, mine, &again, {}, &e),
+                 ItemSlip::Outcome::Changed);
+        QCOMPARE(e.description, QString("The slip was changed at another terminal meanwhile: your typing is kept; "
+                                        "look at the change and save again."));
+        QCOMPARE(linesOf(saved.tcode), theirs);
+        // (62.50 + 30 + 30) + 5 % = 128.625, to the paisa
+        QCOMPARE(scalar("select Amount from trans where Tcode = ?", {saved.tcode}).toDouble(), 128.63);
+        QCOMPARE(slips.Remove(saved.tcode, first, &e), ItemSlip::Outcome::Changed);
+        QCOMPARE(e.description, QString("The slip was changed at another terminal meanwhile: nothing was deleted; "
+                                        "look at the change and delete again."));
+        QCOMPARE(linesOf(saved.tcode), theirs);
+
+        first = read(f.conn());
+        QCOMPARE(slips.Save(ItemSlipFixture::header(saved.tcode), first,
+                            {ItemSlipFixture::line("Shirt", 5, 12.5, 62.5, shirt),
+                             ItemSlipFixture::line("Trouser", 4, 10, 40, trouser),
+                             ItemSlipFixture::line("blazer", 1, 30, 30, again.lineKeys[2])},
+                            &again, {}, &e),
+                 ItemSlip::Outcome::Done);
+        QCOMPARE(linesOf(saved.tcode), QStringList({"1|5|12.5|62.5", "4|4|10|40", "3|1|30|30"}));
     }
 };
 

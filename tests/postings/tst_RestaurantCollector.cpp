@@ -45,6 +45,9 @@ QString counts(int captured, int dumped)
 const QString kBill0 = QStringLiteral("Bill 0 (table '101') skipped: no bill number");
 const QString kBill3 = QStringLiteral("Bill 3 (table '12') skipped: table name shorter than 3 characters");
 const QString kBill4 = QStringLiteral("Bill 4 (table ' 12 ') skipped: table name shorter than 3 characters");
+// Bill 2 of table 102: the stay that held room 102 then (46) is checked out.
+const QString kBill2 = QStringLiteral(
+    "Bill 2 of 11/03/2026 13:30, table 102: the stay of that time (Reg No. 46) is checked out: not collected");
 
 // The box of a run: its counts, then what it passed over, named.
 QString said(int captured, int dumped, const QStringList &skipped, const QStringList &notes = {})
@@ -70,7 +73,7 @@ const QList<QPair<int, QString>> kTables = {{1, "101"}, {2, "102"}, {3, "12"}, {
 
 // Bills, worked by hand:
 //   1: 101, 100 + 20 + 5 - 10 = 115              -> trans
-//   2: 102, 50 with stax Null (counts 0) = 50    -> restreg "102"
+//   2: 102, 50 with stax Null (counts 0) = 50    -> nothing, not marked (its stay is checked out)
 //   3: "12"                                      -> nothing
 //   4: " 12 " (two characters trimmed)           -> nothing
 //   5: "101 " (three with the blank; no room)    -> restreg "101 "
@@ -165,22 +168,22 @@ private slots:
         QVERIFY(!file.isEmpty());
         env->writeIni("DataBase", "KorvoDSN", file);
         runMenuItem();
-        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 3, {kBill0, kBill3, kBill4})});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 2, {kBill0, kBill2, kBill3, kBill4})});
         const QString tail = "|2026-03-11|13:30:00|1|2|";
         QCOMPARE(
             transRows(),
             QStringList({"45" + tail + "115|1|" + file + "|NULL|NULL", "45" + tail + "30.31|7|" + file + "|NULL|NULL",
                          "45" + tail + "40|8|" + file + "|NULL|NULL", "45" + tail + "60|8|" + file + "|NULL|NULL"}));
-        QCOMPARE(restregRows(),
-                 QStringList({"0|2026-03-11|13:30:00|102|50|2|" + file, "0|2026-03-11|13:30:00|101 |25|5|" + file,
-                              "0|2026-03-11|13:30:00|103|12.13|10|" + file}));
-        QCOMPARE(unmarked(file), 0);
+        QCOMPARE(restregRows(), QStringList({"0|2026-03-11|13:30:00|101 |25|5|" + file,
+                                             "0|2026-03-11|13:30:00|103|12.13|10|" + file}));
+        QCOMPARE(unmarked(file), 1);
 
+        // Bill 2 waits in the restaurant and is named again.
         env->dialogs.clear();
         runMenuItem();
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {kBill2})});
         QCOMPARE(transRows().size(), 4);
-        QCOMPARE(restregRows().size(), 3);
+        QCOMPARE(restregRows().size(), 2);
         // Bill 9 was taken before: never read, never written.
         QCOMPARE(scalar("select count(*) from CollectLog where ItemNo = 9").toInt(), 0);
     }
@@ -210,6 +213,117 @@ private slots:
         QCOMPARE(unmarked(file), 4);
     }
 
+    // A bill goes to the stay that held its room when it was made; a bill
+    // of a time when the room had no open stay, of a stay checked out since,
+    // or dated after today (12/12/2026) is named and stays in the
+    // restaurant. Room 104: stay 50 in from 01/03 09:00, its bill posted on
+    // 05/03 11:00; stay 57 in from 12/03 12:00. Room 101: stay 45 in from
+    // 10/03 14:00.
+    void billGoesToTheStayOfItsTime()
+    {
+        login();
+        seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"});
+        seed::openStay({.key = 50,
+                        .arrival = QDate(2026, 3, 1),
+                        .arrivalTime = QTime(9, 0),
+                        .room = 4,
+                        .party = 0,
+                        .guest = "Old Guest",
+                        .persons = 1,
+                        .rate = 900,
+                        .status = "50"});
+        seed::bill(
+            {.stay = 50,
+             .number = 3,
+             .date = QDate(2026, 3, 5),
+             .time = QTime(11, 0),
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 1), .account = 0, .amount = 900}}});
+        seed::openStay({.key = 57,
+                        .arrival = QDate(2026, 3, 12),
+                        .arrivalTime = QTime(12, 0),
+                        .room = 4,
+                        .party = 0,
+                        .guest = "New Guest",
+                        .persons = 1,
+                        .rate = 900});
+        const QString file = env->path("times.mdb");
+        QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}},
+                                   {{21, "2026-03-04", "20:00:00", 4, 21, 0, 0, 0, QVariant()},
+                                    {22, "2026-03-10", "21:00:00", 4, 22, 0, 0, 0, QVariant()},
+                                    {23, "2026-03-12", "11:59:00", 4, 23, 0, 0, 0, QVariant()},
+                                    {24, "2026-03-12", "12:00:00", 4, 24, 0, 0, 0, QVariant()},
+                                    {25, "2026-12-13", "08:00:00", 4, 25, 0, 0, 0, QVariant()},
+                                    {26, "2026-03-10", "13:59:00", 1, 26, 0, 0, 0, QVariant()},
+                                    {27, "2026-03-10", "14:00:00", 1, 27, 0, 0, 0, QVariant()}}));
+        QVERIFY(RestaurantCollector::Collect(file));
+        const QString none = QStringLiteral(": the room had no open stay then: not collected");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{said(2, 0,
+                                  {"Bill 21 of 04/03/2026 20:00, table 104: the stay of that time (Reg No. 50) is "
+                                   "checked out: not collected",
+                                   "Bill 22 of 10/03/2026 21:00, table 104" + none,
+                                   "Bill 23 of 12/03/2026 11:59, table 104" + none,
+                                   "Bill 25 of 13/12/2026 08:00, table 104: it is dated after today: not collected",
+                                   "Bill 26 of 10/03/2026 13:59, table 101" + none})});
+        QCOMPARE(rows("select RegNo, roomno, Tdate, TTime, Amount, RC_Code from trans order by RC_Code"),
+                 QStringList({"57|4|2026-03-12|12:00:00|24|24", "45|1|2026-03-10|14:00:00|27|27"}));
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 0);
+        QCOMPARE(unmarked(file), 5);
+        QCOMPARE(scalar("select count(*) from CollectLog").toInt(), 2);
+    }
+
+    // The capture marks only the bills it took: room 104's bill of the same
+    // number and day stays for room 104's own collection.
+    void captureMarksOnlyTheRoomsBills()
+    {
+        login();
+        seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"});
+        seed::openStay({.key = 47,
+                        .arrival = QDate(2026, 3, 10),
+                        .arrivalTime = QTime(9, 0),
+                        .room = 4,
+                        .party = 0,
+                        .guest = "Dev",
+                        .persons = 1,
+                        .rate = 900});
+        const QString file = env->path("same.mdb");
+        QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}}, {row(5, 1, 70), row(5, 4, 400)}));
+        QVERIFY(RestaurantCollector::Capture(file, "101"));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
+        QCOMPARE(unmarked(file), 1);
+        env->dialogs.clear();
+        QVERIFY(RestaurantCollector::Collect(file));
+        QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
+        QCOMPARE(rows("select RegNo, Amount, RC_Code from trans order by RegNo"), QStringList({"45|70|5", "47|400|5"}));
+        QCOMPARE(unmarked(file), 0);
+    }
+
+    // Stay 45 being checked out at another terminal (its posting holds its
+    // transaction): the collection waits for it, finds the stay closed and
+    // leaves the bill in the restaurant, named; no charge is left open on
+    // the closed stay.
+    void checkOutMeanwhileLeavesTheBillPending()
+    {
+        login();
+        const QString file = env->path("late.mdb");
+        QVERIFY(makeRestaurantFile(file, {{1, "101"}}, {row(7, 1, 321)}));
+        QStringList failures;
+        const CollectResult result = collectDuringCheckOut(
+            db, env->dir(), 45,
+            [&](Connection &conn) { return RestaurantCollector(conn, env->dir(), env->clock.today()).collect(file); },
+            &failures);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QVERIFY2(result.ok, qPrintable(result.errorText()));
+        QCOMPARE(result.messageText(),
+                 said(0, 0,
+                      {"Bill 7 of 11/03/2026 13:30, table 101: the stay of that time (Reg No. 45) is checked out: "
+                       "not collected"}));
+        QCOMPARE(scalar("select count(*) from trans").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from CollectLog").toInt(), 0);
+        QCOMPARE(unmarked(file), 1);
+    }
+
     // A refused company insert: the error box, nothing written, nothing
     // marked; the next run takes everything, once.
     void refusedInsertWritesAndMarksNothing()
@@ -229,10 +343,10 @@ private slots:
         dropRefusal("restreg");
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 3, {kBill0, kBill3, kBill4})});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(4, 2, {kBill0, kBill2, kBill3, kBill4})});
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
-        QCOMPARE(scalar("select count(*) from restreg").toInt(), 3);
-        QCOMPARE(unmarked(file), 0);
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 2);
+        QCOMPARE(unmarked(file), 1);
     }
 
     // A refused mark: the charges stand and the box says why; the next run
@@ -248,17 +362,23 @@ private slots:
         QVERIFY2(env->dialogs.lastMessage().contains("mark refused by the test"),
                  qPrintable(env->dialogs.lastMessage()));
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
-        QCOMPARE(scalar("select count(*) from restreg").toInt(), 3);
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 2);
         QCOMPARE(unmarked(file), 11);
 
         QVERIFY(runOnFile(file, QStringList{"DROP TRIGGER refuse_mark"}));
         env->dialogs.clear();
-        // The bills passed over were not marked either: read and named again.
+        // The bills passed over were not marked either: read and named again;
+        // those taken are named as such and not charged twice.
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {kBill0, kBill3, kBill4})});
+        const auto taken = [](int bill) {
+            return QStringLiteral("Bill %1 of 11/03/2026 13:30 looks already collected: not charged").arg(bill);
+        };
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{
+                     said(0, 0, {kBill0, taken(1), kBill2, kBill3, kBill4, taken(5), taken(7), taken(8), taken(10)})});
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
-        QCOMPARE(scalar("select count(*) from restreg").toInt(), 3);
-        QCOMPARE(unmarked(file), 0);
+        QCOMPARE(scalar("select count(*) from restreg").toInt(), 2);
+        QCOMPARE(unmarked(file), 1);
     }
 
     void menuRunsEachDatabase_data()
@@ -288,41 +408,46 @@ private slots:
         QVERIFY2(shown.first().contains(says), qPrintable(shown.first()));
         if (!first.isEmpty())
             QVERIFY2(shown.first().contains(QRegularExpression("^-?\\d+  ")), qPrintable(shown.first()));
-        QCOMPARE(shown.last(), said(4, 3, {kBill0, kBill3, kBill4}));
+        QCOMPARE(shown.last(), said(4, 2, {kBill0, kBill2, kBill3, kBill4}));
         QCOMPARE(scalar("select count(*) from trans where account = 2 and fname = ?", {file}).toInt(), 4);
         QCOMPARE(scalar("select count(*) from trans where account = 2").toInt(), 4);
     }
 
-    // A restaurant that starts its numbering again: its new bill 1 is
-    // charged although an old bill 1 was taken, and the old one, still
-    // unmarked (its mark failed), is not charged twice. A bill is its
-    // number with its date and table.
+    // A restaurant that starts its numbering again: its new bills 1 are
+    // charged although an old bill 1 was taken, also one of the same day and
+    // table at another time; the old one, still unmarked (its mark failed),
+    // is named and not charged twice. A bill is its number with its date,
+    // time and table.
     void restartedNumberingIsChargedOnce()
     {
         login();
         const QString file = env->path("restart.mdb");
-        QVERIFY(makeRestaurantFile(file, kTables,
-                                   {{1, "2026-03-01", "20:00:00", 1, 100, 0, 0, 0, QVariant()}}));
+        QVERIFY(makeRestaurantFile(file, kTables, {{1, "2026-03-11", "10:00:00", 1, 105, 0, 0, 0, QVariant()}}));
         QVERIFY(RestaurantCollector::Collect(file));
         QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 0)});
-        // The old bill 1 left unmarked; new bills 1 of 11/03 for tables 101
-        // (250 + 12.50 service tax = 262.50) and 102 (no open stay: 80).
-        QVERIFY(runOnFile(file, {{"update bill set PostedVelmar = 0", {}},
-                                 {"insert into bill values (1, '2026-03-11', '13:00:00', 1, 250, 0, 12.5, 0, NULL)", {}},
-                                 {"insert into bill values (1, '2026-03-11', '13:05:00', 2, 80, 0, 0, 0, NULL)", {}}}));
+        // The old bill 1 left unmarked; new bills 1 of 11/03 for table 101 at
+        // 20:00 (60) and 13:00 (250 + 12.50 service tax = 262.50), and for
+        // table 103 (no such room: 80).
+        QVERIFY(
+            runOnFile(file, {{"update bill set PostedVelmar = 0", {}},
+                             {"insert into bill values (1, '2026-03-11', '20:00:00', 1, 60, 0, 0, 0, NULL)", {}},
+                             {"insert into bill values (1, '2026-03-11', '13:00:00', 1, 250, 0, 12.5, 0, NULL)", {}},
+                             {"insert into bill values (1, '2026-03-11', '13:05:00', 6, 80, 0, 0, 0, NULL)", {}}}));
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(1, 1)});
-        QCOMPARE(transRows(), QStringList({"45|2026-03-01|20:00:00|1|2|100|1|" + file + "|NULL|NULL",
-                                           "45|2026-03-11|13:00:00|1|2|262.5|1|" + file + "|NULL|NULL"}));
-        QCOMPARE(restregRows(), QStringList{"0|2026-03-11|13:05:00|102|80|1|" + file});
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{said(2, 1, {"Bill 1 of 11/03/2026 10:00 looks already collected: not charged"})});
+        QCOMPARE(rows("select RegNo, TTime, Amount, RC_Code from trans order by TTime"),
+                 QStringList({"45|10:00:00|105|1", "45|13:00:00|262.5|1", "45|20:00:00|60|1"}));
+        QCOMPARE(restregRows(), QStringList{"0|2026-03-11|13:05:00|103|80|1|" + file});
         QCOMPARE(unmarked(file), 0);
         QCOMPARE(rows("select ItemNo, ItemKey from CollectLog order by ItemKey"),
-                 QStringList({"1|2026-03-01|101", "1|2026-03-11|101", "1|2026-03-11|102"}));
+                 QStringList({"1|2026-03-11T10:00:00|101", "1|2026-03-11T13:00:00|101", "1|2026-03-11T13:05:00|103",
+                              "1|2026-03-11T20:00:00|101"}));
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Collect(file));
         QCOMPARE(env->dialogs.messages(), QStringList{counts(0, 0)});
-        QCOMPARE(scalar("select count(*) from trans").toInt(), 2);
+        QCOMPARE(scalar("select count(*) from trans").toInt(), 3);
     }
 
     // A bill without a date would never be billed and be closed at
@@ -341,7 +466,7 @@ private slots:
         const QStringList notes{"Bill 11 of the restaurant has no date: not collected",
                                 "Bill 13 of the restaurant has no date: not collected"};
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{said(2, 0, {}, notes)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(2, 0, notes)});
         QCOMPARE(rows("select RC_Code, Amount, Tdate from trans order by RC_Code"),
                  QStringList({"12|20|2026-03-11", "13|30|2026-03-11"}));
         QCOMPARE(scalar("select count(*) from trans where Tdate is null").toInt(), 0);
@@ -349,16 +474,17 @@ private slots:
         QCOMPARE(scalar("select count(*) from CollectLog where ItemNo = 11").toInt(), 0);
         env->dialogs.clear();
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, {}, notes)});
+        QCOMPARE(env->dialogs.messages(), QStringList{said(0, 0, notes)});
         QCOMPARE(scalar("select count(*) from trans").toInt(), 2);
     }
 
     // A company database whose ledger was made before it kept the bill's
-    // date and table: opening the company gives the ledger its ItemKey, the
-    // first run keys the old rows: each old row keeps marking
+    // date, time and table: opening the company gives the ledger its
+    // ItemKey, the first run keys the old rows: each old row keeps marking
     // the bill it took (found by its charge, its deleted charge or its
-    // restreg row), a row whose bill cannot be told marks its number, and
-    // new bills of old numbers are charged.
+    // restreg row), a row whose bill cannot be told marks its number (or, keyed
+    // by date and table, every bill of them), and new bills of old numbers
+    // are charged. The bills it holds are named.
     void olderLedgerIsUpgraded()
     {
         login();
@@ -369,9 +495,9 @@ private slots:
         exec("insert into CollectLog values ('BILL', ?, 1), ('BILL', ?, 2), ('BILL', ?, 3), ('BILL', ?, 4), "
              "('CALL', '/data/calls.mdb', 77)",
              {file, file, file, file});
-        // What the old runs wrote: bill 1 charged on 01/03 to room 101, bill
-        // 2 charged on 02/03 and deleted since, bill 3 for table 103 in
-        // restreg; the charge of bill 4 is gone without a copy.
+        // What the old runs wrote: bill 1 charged on 01/03 20:00 to room 101,
+        // bill 2 charged on 02/03 (no time) and deleted since, bill 3 for
+        // table 103 in restreg; the charge of bill 4 is gone without a copy.
         seed::charge({.date = QDate(2026, 3, 1), .time = QTime(20, 0), .stay = 45, .room = 1, .account = 2,
                       .amount = 100, .billCode = 1, .file = file});
         exec("insert into DelTrans (Tcode, RegNo, Tdate, roomno, account, Amount, RC_Code, fname) "
@@ -381,32 +507,57 @@ private slots:
              {app().gConn->bindDate(QDate(2026, 3, 3)), app().gConn->bindTime(QTime(9, 0)), file});
         DbError opened;
         QVERIFY2(openCompanyDatabase(*app().gConn, &opened), qPrintable(opened.description));
-        // In the restaurant, unmarked: the old bills 1, 2 and 3 again (their
-        // marks failed), a new bill 1 and bill 4 of 11/03, and bill 5.
+        // Keyed by date and table, before the time was part of the key: bill
+        // 6 charged on 11/03 09:00; bill 7's charge gone without a copy.
+        exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) values ('BILL', ?, 6, '2026-03-11|101'), "
+             "('BILL', ?, 7, '2026-03-11|101')",
+             {file, file});
+        seed::charge({.date = QDate(2026, 3, 11),
+                      .time = QTime(9, 0),
+                      .stay = 45,
+                      .room = 1,
+                      .account = 2,
+                      .amount = 66,
+                      .billCode = 6,
+                      .file = file});
+        // In the restaurant, unmarked: the old bills 1, 2, 3, 6 and 7 again
+        // (their marks failed), new bills 1 and 5, bill 4 of 11/03, and a new
+        // bill 6 of the same day and table at 21:00.
         QVERIFY(makeRestaurantFile(file, kTables,
                                    {{1, "2026-03-01", "20:00:00", 1, 100, 0, 0, 0, QVariant()},
                                     {2, "2026-03-02", "20:00:00", 1, 55, 0, 0, 0, QVariant()},
                                     {3, "2026-03-03", "09:00:00", 6, 12, 0, 0, 0, QVariant()},
                                     {1, "2026-03-11", "12:00:00", 1, 70, 0, 0, 0, QVariant()},
                                     {4, "2026-03-11", "12:30:00", 1, 44, 0, 0, 0, QVariant()},
-                                    {5, "2026-03-11", "13:00:00", 1, 90, 0, 0, 0, QVariant()}}));
+                                    {5, "2026-03-11", "13:00:00", 1, 90, 0, 0, 0, QVariant()},
+                                    {6, "2026-03-11", "09:00:00", 1, 66, 0, 0, 0, QVariant()},
+                                    {6, "2026-03-11", "21:00:00", 1, 33, 0, 0, 0, QVariant()},
+                                    {7, "2026-03-11", "15:00:00", 1, 77, 0, 0, 0, QVariant()}}));
         QVERIFY(RestaurantCollector::Collect(file));
-        QCOMPARE(env->dialogs.messages(), QStringList{counts(2, 0)});
-        QCOMPARE(rows("select RC_Code, Amount, Tdate from trans order by Tdate, RC_Code"),
-                 QStringList({"1|100|2026-03-01", "1|70|2026-03-11", "5|90|2026-03-11"}));
+        const QString taken = QStringLiteral(" looks already collected: not charged");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{said(3, 0,
+                                  {"Bill 1 of 01/03/2026 20:00" + taken, "Bill 2 of 02/03/2026 20:00" + taken,
+                                   "Bill 3 of 03/03/2026 09:00" + taken, "Bill 4 of 11/03/2026 12:30" + taken,
+                                   "Bill 6 of 11/03/2026 09:00" + taken, "Bill 7 of 11/03/2026 15:00" + taken})});
+        QCOMPARE(rows("select RC_Code, Amount, Tdate, TTime from trans order by Tdate, TTime"),
+                 QStringList({"1|100|2026-03-01|20:00:00", "6|66|2026-03-11|09:00:00", "1|70|2026-03-11|12:00:00",
+                              "5|90|2026-03-11|13:00:00", "6|33|2026-03-11|21:00:00"}));
         QCOMPARE(scalar("select count(*) from restreg").toInt(), 1);
         QCOMPARE(unmarked(file), 0);
         QCOMPARE(rows("select Kind, ItemNo, ItemKey from CollectLog order by Kind, ItemNo, ItemKey"),
-                 QStringList({"BILL|1|2026-03-01|101", "BILL|1|2026-03-11|101", "BILL|2|2026-03-02|101",
-                              "BILL|3|2026-03-03|103", "BILL|4|*", "BILL|5|2026-03-11|101", "CALL|77|"}));
-        // The unique key covers the bill's date and table.
+                 QStringList({"BILL|1|2026-03-01T20:00:00|101", "BILL|1|2026-03-11T12:00:00|101",
+                              "BILL|2|2026-03-02T*|101", "BILL|3|2026-03-03T09:00:00|103", "BILL|4|*",
+                              "BILL|5|2026-03-11T13:00:00|101", "BILL|6|2026-03-11T09:00:00|101",
+                              "BILL|6|2026-03-11T21:00:00|101", "BILL|7|2026-03-11T*|101", "CALL|77|"}));
+        // The unique key covers the bill's date, time and table.
         DbError e;
         QVERIFY(app().gConn->exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) "
-                                  "values ('BILL', ?, 5, '2026-03-11|101')",
+                                  "values ('BILL', ?, 5, '2026-03-11T13:00:00|101')",
                                   {file}, &e)
                 < 0);
         QVERIFY(app().gConn->exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) "
-                                  "values ('BILL', ?, 5, '2026-03-12|101')",
+                                  "values ('BILL', ?, 5, '2026-03-11T13:01:00|101')",
                                   {file}, &e)
                 == 1);
         env->dialogs.clear();
@@ -432,7 +583,7 @@ private slots:
             bills << row(i, i % 3 ? 1 : 2, i);
         for (int round = 0; round < 3; ++round) {
             QFile::remove(file);
-            QVERIFY(makeRestaurantFile(file, {{1, "101"}, {2, "102"}}, bills));
+            QVERIFY(makeRestaurantFile(file, {{1, "101"}, {2, "103"}}, bills));
             exec("delete from trans");
             exec("delete from restreg");
             exec("drop table CollectLog");
@@ -455,7 +606,7 @@ private slots:
                         results << CollectResult::failure(opened);
                         return;
                     }
-                    const CollectResult r = RestaurantCollector(conn, env->dir()).collect(file);
+                    const CollectResult r = RestaurantCollector(conn, env->dir(), env->clock.today()).collect(file);
                     QMutexLocker lock(&mutex);
                     results << r;
                 });

@@ -363,6 +363,41 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
+    // A slip half typed in the charge-slip window is another guest's: Enter
+    // on a guest without open charges asks before dropping it; No keeps the
+    // typing, Yes starts the slip for that guest's stay.
+    void enterAsksBeforeDroppingAHalfTypedSlip()
+    {
+        login(false);
+        auto *slip = openFromMenu<frmTrans>("Transection Entries", "frmTrans");
+        QVERIFY(slip);
+        QTest::mouseClick(slip->button("cmdAdd"), Qt::LeftButton);
+        QVERIFY(slip->isAdding());
+        QTest::keyClicks(slip->txtFields(1), "half typed");
+        frmDirInq *w = open();
+        QVERIFY(w);
+        QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
+        QCOMPARE(keys(w->DataGrid1()), (QStringList{"11", "12"}));
+        const QString asked = "The charge being entered in Room Transactions is not saved. Discard it and start a "
+                              "charge for Sean O'Neil (Reg Code 12) ?";
+        env->dialogs.answer(Msg::No);
+        enterOnRow(w, 1);
+        QCOMPARE(env->dialogs.messages(), QStringList{asked});
+        QVERIFY(slip->isAdding());
+        QCOMPARE(slip->txtFields(1)->text(), QString("half typed"));
+
+        w->activateWindow();
+        env->dialogs.clear();
+        env->dialogs.answer(Msg::Yes);
+        enterOnRow(w, 1);
+        QCOMPARE(env->dialogs.messages(), QStringList{asked});
+        QVERIFY(slip->isAdding());
+        QVERIFY(slip->txtFields(1)->text().isEmpty());
+        QCOMPARE(slip->txtFields(9)->text(), QString("12"));
+        QCOMPARE(slip->text1()->text(), QString("Sean O'Neil"));
+        QCOMPARE(scalar("select count(*) from trans where VouchNo = 'half typed'").toInt(), 0);
+    }
+
     // The real charge-slip window shows the stay's last open charge.
     void enterOpensChargeSlip()
     {

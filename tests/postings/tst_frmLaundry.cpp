@@ -323,7 +323,7 @@ private slots:
         QTest::keyClick(w->txtGtext(), Qt::Key_Backspace);
         QTest::keyClick(w->txtGtext(), Qt::Key_Return);
         QVERIFY(w->txtGtext()->isVisible());
-        QCOMPARE(w->txtGtext()->toPlainText(), QString());
+        QCOMPARE(w->txtGtext()->text(), QString());
         QTest::keyClicks(w->txtGtext(), "10");
         QTest::keyClick(w->txtGtext(), Qt::Key_Return);
         QCOMPARE(cell(w, 0, 3), QString("10"));
@@ -344,9 +344,11 @@ private slots:
         typeCell(w, 0, 4, "45");
         QCOMPARE(cell(w, 0, 4), QString("45"));
         QCOMPARE(text(w, "lblTotal"), QString("45.00"));
-        // A typed letter arrives in upper case.
+        // The cells hold numbers: a typed letter starts the edit but is
+        // refused (upper-cased, it would be no number either).
         typeCell(w, 1, 2, "x", false);
-        QCOMPARE(w->txtGtext()->toPlainText(), QString("X"));
+        QVERIFY(w->txtGtext()->isVisible());
+        QCOMPARE(w->txtGtext()->text(), QString());
         QTest::keyClick(w->txtGtext(), Qt::Key_Escape);
         // An item name that names no item.
         typeCell(w, 3, 1, "q");
@@ -527,7 +529,7 @@ private slots:
         // A tax percent is kept whole.
         field(w, 4)->setText("2.5");
         click(w, "cmdUpdate");
-        QCOMPARE(env->dialogs.lastMessage(), QString("'2.5' is not a valid value for the field 'Tax (%)'."));
+        QCOMPARE(env->dialogs.lastMessage(), QString("'2.5' in 'Tax (%)' is not a whole percentage from 0 to 100."));
         QVERIFY(w->isAdding());
         QCOMPARE(count("select count(*) from trans"), 4);
         field(w, 4)->setText("");

@@ -376,8 +376,10 @@ private slots:
             QCOMPARE(storedChanges().size(), 1);
             return;
         }
+        // A point alone is no number at all: the box's own refusal.
         QCOMPARE(env->dialogs.messages(),
-                 QStringList{"Tariff not accept 0 value please enter correct value to continue..."});
+                 QStringList{tariff == "." ? "'.' in 'Tariff' is not a rate from 0 to 9999999999.99."
+                                           : "Tariff not accept 0 value please enter correct value to continue..."});
         QVERIFY(w->isAdding());
         QCOMPARE(storedChanges().size(), 0);
     }
@@ -547,7 +549,7 @@ private slots:
         QCOMPARE(status(w), QString("Record: 2"));
     }
 
-    // Number boxes take digits and the point only.
+    // Number boxes take digits and the point only, Persons no point.
     void numberBoxes()
     {
         login();
@@ -557,7 +559,7 @@ private slots:
         chooseRoom(w, 1);
         for (int i : {4, 7, 1, 3}) {
             type(field(w, i), "1a2-3.5x");
-            QCOMPARE(field(w, i)->text(), QString("123.5"));
+            QCOMPARE(field(w, i)->text(), QString(i == 4 ? "1235" : "123.5"));
         }
         type(field(w, 8), "a-1");
         QCOMPARE(field(w, 8)->text(), QString("a-1"));

@@ -29,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -253,17 +254,17 @@ private slots:
         QCOMPARE(w->statusText(), QString("Record: 3"));
     }
 
-    // A typed amount is stored to the paisa, as the bill charges it (halves
-    // away from zero), and shown so; an edit that leaves the amount as it was
+    // A typed amount is stored to the paisa, as the bill charges it: the box
+    // takes no third decimal; an edit that leaves the amount as it was
     // writes back a charge stored before with more decimals exactly as read.
     void typedAmountStoredToThePaisa_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("half paisa up") << "100.125" << 100.13 << "100.13";
-        QTest::newRow("below half") << "99.994" << 99.99 << "99.99";
-        QTest::newRow("half of the first paisa") << "0.005" << 0.01 << "0.01";
+        QTest::newRow("a third decimal not taken") << "100.125" << 100.12 << "100.12";
+        QTest::newRow("nor a fourth") << "99.994" << 99.99 << "99.99";
+        QTest::newRow("the first paisa") << "0.01" << 0.01 << "0.01";
         QTest::newRow("whole paisa") << "12.5" << 12.5 << "12.5";
     }
     void typedAmountStoredToThePaisa()
@@ -290,6 +291,35 @@ private slots:
         QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
         QCOMPARE(scalar("select Amount from trans where Tcode = 23").toDouble(), 100.125);
         QCOMPARE(scalar("select Remark from trans where Tcode = 23").toString(), QString("remark only"));
+    }
+
+    // The amount pasted as the testers did (Ctrl+V through the
+    // clipboard): a paste that is no amount is refused whole, so neither
+    // 1e+308 nor NaN reaches the charge; a correcting charge below 0 is
+    // stored to the paisa as pasted.
+    void pastedAmountIsAnAmountOrNothing()
+    {
+        start();
+        frmTrans *w = openFromMenu();
+        QVERIFY(w);
+        typeSlip(w, "101", 4, "");
+        QLineEdit *amount = w->txtFields(7);
+        amount->setFocus();
+        for (const char *pasted : {"1e308", "NaN", "-inf", "12,5", "12.345", "99999999999999"}) {
+            amount->selectAll();
+            QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(amount->text().isEmpty(), pasted);
+        }
+        save();
+        QCOMPARE(env->dialogs.lastMessage(), QString("Amount not entered"));
+        QCOMPARE(scalar("select count(*) from trans where VouchNo = 'B-77'").toInt(), 0);
+        QApplication::clipboard()->setText(" -250.50 ");
+        QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QString("-250.50"));
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select Amount from trans where VouchNo = 'B-77'").toDouble(), -250.5);
     }
 
     // What a new slip may not be: a day before the check-in date (the

@@ -93,7 +93,7 @@ QString run(Connection &conn, Change change)
         before.debtor = 5;
         ReceiptStore::Receipt after = before;
         after.amount = 120.0;
-        const ReceiptStore::Result s = ReceiptStore(conn).edit(5, before, after);
+        const ReceiptStore::Result s = ReceiptStore(conn).edit(5, {}, before, after);
         return s.saved() ? QStringLiteral("done") : s.message;
     }
     case Change::DebtorUpdate: {
@@ -103,11 +103,11 @@ QString run(Connection &conn, Change change)
         h.customer = 0;
         h.debtor = 6;
         h.amount = 40;
-        const ReceiptStore::Result s = ReceiptStore(conn).updateDebtorReceipt(6, h, {});
+        const ReceiptStore::Result s = ReceiptStore(conn).updateDebtorReceipt(6, {}, h, {});
         return s.saved() ? QStringLiteral("done") : s.message;
     }
     case Change::ReceiptDelete: {
-        const ReceiptStore::Result s = ReceiptStore(conn).deleteReceipt(5);
+        const ReceiptStore::Result s = ReceiptStore(conn).deleteReceipt(5, {});
         return s.outcome == ReceiptStore::Outcome::Deleted ? QStringLiteral("done") : s.message;
     }
     case Change::AllocationDelete: {

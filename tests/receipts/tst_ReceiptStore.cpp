@@ -123,6 +123,14 @@ private slots:
     }
     void cleanup() { env.reset(); }
 
+    // The open stays 7 and 8 the receipts are saved to (a receipt claims
+    // its stay: one for no stay is refused).
+    static void seedStays()
+    {
+        for (qint64 key : {7, 8})
+            seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .room = 1, .party = 5, .guest = "Guest"});
+    }
+
     // A new receipt takes the highest key + 1 (1 in an empty table); an
     // empty number becomes the key's digits; a Null value is not written
     // (Posted keeps its default, 0).
@@ -147,6 +155,7 @@ private slots:
     }
     void add()
     {
+        seedStays();
         QFETCH(bool, seeded);
         QFETCH(Receipt, input);
         QFETCH(qint64, key);
@@ -164,6 +173,7 @@ private slots:
     // Two terminals adding at the same moment get two keys and two numbers.
     void twoTerminalsAddAtOnce()
     {
+        seedStays();
         ReceiptStore::Result results[2];
         onTwoTerminals(results, [](ReceiptStore &store, int i) {
             return store.add(receipt(NullValue, 7, 100.0 + i, 0, NullValue, true));
@@ -202,9 +212,11 @@ private slots:
                                              << QString("40|2024-03-06|09:15|8|300|first|0|5|1");
         QTest::newRow("nothing changed") << read << QString() << Outcome::Saved
                                          << QString("40|2024-03-05|14:07|7|300|first|0|5|1");
-        QTest::newRow("other terminal changed another value: both kept")
-            << amount << QString("update rcpt set Remark = 'other' where Rcode = 40") << Outcome::Saved
-            << QString("40|2024-03-05|14:07|7|350|other|0|5|1");
+        // The edit writes only over the receipt as read: any change made
+        // meanwhile refuses it, also one to a value this edit leaves alone.
+        QTest::newRow("other terminal changed another value: refused")
+            << amount << QString("update rcpt set Remark = 'other' where Rcode = 40") << Outcome::Conflict
+            << QString("40|2024-03-05|14:07|7|300|other|0|5|1");
         QTest::newRow("other terminal changed the same value: refused")
             << amount << QString("update rcpt set Amount = 310 where Rcode = 40") << Outcome::Conflict
             << QString("40|2024-03-05|14:07|7|310|first|0|5|1");
@@ -213,11 +225,12 @@ private slots:
             << QString("40|2024-03-05|14:07|7|300|first|0|-|1");
         QTest::newRow("posted meanwhile") << amount << QString("update rcpt set Posted = 1 where Rcode = 40")
                                           << Outcome::Posted << QString("40|2024-03-05|14:07|7|300|first|0|5|1");
-        QTest::newRow("deleted meanwhile") << amount << QString("delete from rcpt where Rcode = 40")
-                                           << Outcome::Conflict << QString("<no row>");
+        QTest::newRow("deleted meanwhile")
+            << amount << QString("delete from rcpt where Rcode = 40") << Outcome::NotFound << QString("<no row>");
     }
     void edit()
     {
+        seedStays();
         QFETCH(Receipt, after);
         QFETCH(QString, meanwhile);
         QFETCH(Outcome, outcome);
@@ -226,17 +239,20 @@ private slots:
              "values (40, '40', ?, ?, 7, 300, 'first', 0, 5, 1)",
              {QDate(2024, 3, 5), QTime(14, 7)});
         const Receipt before = receipt(QString("40"), 7, 300.0, 0, 5, true, QString("first"));
+        ReceiptStore::AsRead asRead;
+        QVERIFY(ReceiptStore::AsRead::read(*app().gConn, 40, &asRead));
         if (!meanwhile.isEmpty()) {
             Connection other = env->open(app().gConn->connectionString());
             DbError e;
             QVERIFY2(other.exec(meanwhile, {}, &e) >= 0, qPrintable(e.description));
         }
-        const ReceiptStore::Result r = ReceiptStore(*app().gConn).edit(40, before, after);
+        const ReceiptStore::Result r = ReceiptStore(*app().gConn).edit(40, asRead, before, after);
         QCOMPARE(r.outcome, outcome);
         if (outcome == Outcome::Posted)
             QCOMPARE(r.message, QString("Cannot Edit Receipt.. Entry Posted in Tally..."));
         if (outcome == Outcome::Conflict)
-            QVERIFY(r.message.contains("another user"));
+            QCOMPARE(r.message, QString("The receipt was changed at another terminal meanwhile: your typing is kept; "
+                                        "look at the change and save again."));
         QCOMPARE(stored(40), row);
     }
 
@@ -342,8 +358,10 @@ private slots:
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
         if (!meanwhile.isEmpty())
             exec(meanwhile);
-        const ReceiptStore::Result r = ReceiptStore(*app().gConn).updateDebtorReceipt(
-            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, amount, QStringLiteral("second")}, {{14, 8, 100.5}});
+        const ReceiptStore::Result r =
+            ReceiptStore(*app().gConn)
+                .updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, amount, QStringLiteral("second")},
+                                     {{14, 8, 100.5}});
         QCOMPARE(r.outcome, outcome);
         QCOMPARE(stored(40), row);
         QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), lines);
@@ -361,7 +379,7 @@ private slots:
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
         ReceiptStore::Result results[2];
         onTwoTerminals(results, [](ReceiptStore &store, int) {
-            return store.updateDebtorReceipt(40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()},
+            return store.updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()},
                                              {{14, 8, 100}});
         });
         QList<Outcome> outcomes{results[0].outcome, results[1].outcome};
@@ -379,8 +397,10 @@ private slots:
     {
         exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 51001.22)");
         exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 51001)");
-        const ReceiptStore::Result r = ReceiptStore(*app().gConn).updateDebtorReceipt(
-            40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 51001.22, QString()}, {{14, 8, 0.22}});
+        const ReceiptStore::Result r =
+            ReceiptStore(*app().gConn)
+                .updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 51001.22, QString()},
+                                     {{14, 8, 0.22}});
         QVERIFY2(r.saved(), qPrintable(r.message));
         QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 12").toDouble(), 51001.0);
         QCOMPARE(scalar("select amount from rcpt1 where rcode = 40 and rcptno = 14").toDouble(), 0.22);
@@ -460,7 +480,7 @@ private slots:
         exec("insert into rcpt1 (rref, rcode, rcptno, regno, amount) values (1, 40, 12, 7, 600), (2, 40, 14, 8, 100), "
              "(3, 41, 18, 10, 80)");
         ReceiptStore store(*app().gConn);
-        const ReceiptStore::Result r = what == "receipt" ? store.deleteReceipt(key) : store.deleteAllocation(key);
+        const ReceiptStore::Result r = what == "receipt" ? store.deleteReceipt(key, {}) : store.deleteAllocation(key);
         QCOMPARE(r.outcome, outcome);
         QCOMPARE(r.message, message);
         QCOMPARE(keys("select Rcode from rcpt order by Rcode") + '|' + keys("select rref from rcpt1 order by rref"),
@@ -521,13 +541,17 @@ private slots:
             Receipt after = before;
             after.remark = QString("changed");
             switch (write) {
-            case 0: result = store.deleteReceipt(40); break;
+            case 0:
+                result = store.deleteReceipt(40, {});
+                break;
             case 1: result = store.deleteAllocation(2); break;
             case 2:
-                result = store.updateDebtorReceipt(40, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 750, "changed"},
+                result = store.updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 750, "changed"},
                                                    {{16, 9, 50}});
                 break;
-            default: result = store.edit(40, before, after); break;
+            default:
+                result = store.edit(40, {}, before, after);
+                break;
             }
         });
         runTogether(jobs);
@@ -536,6 +560,27 @@ private slots:
         QCOMPARE(result.message, message);
         QCOMPARE(stored(40), QString("40|-|-|-|700|-|0|5|0"));
         QCOMPARE(keys("select rref from rcpt1 order by rref"), QString("1,2"));
+    }
+
+    // A receipt saved to a stay that another terminal deleted meanwhile is
+    // refused: no receipt stands for a stay that is gone.
+    void receiptToAStayDeletedMeanwhileIsRefused()
+    {
+        seedStays();
+        exec("delete from checkin where CInCode = 8");
+        ReceiptStore store(*app().gConn);
+        ReceiptStore::Result r = store.add(receipt(NullValue, 8, 100.0, 0, 5, true));
+        QCOMPARE(r.outcome, Outcome::NotFound);
+        QCOMPARE(r.message,
+                 QString("The stay 8 no longer exists (deleted at another terminal): the receipt was not saved."));
+        QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
+        r = store.add(receipt(NullValue, 7, 100.0, 0, 5, true));
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        const Receipt before = receipt(QString::number(r.rcode), 7, 100.0, 0, 5, true);
+        Receipt moved = before;
+        moved.stay = 8;
+        QCOMPARE(store.edit(r.rcode, {}, before, moved).outcome, Outcome::NotFound);
+        QCOMPARE(scalar("select RegNo from rcpt").toInt(), 7);
     }
 
     // A failing line write undoes the header and the number.

@@ -5,9 +5,10 @@
 
 #include "fixtures/TestEnv.h"
 #include "settings/IniFile.h"
-#include "shell/frmColor.h"
 #include "shell/WindowRegistry.h"
+#include "shell/frmColor.h"
 #include "skin/Skin.h"
+#include "ui/ElidedBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,9 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("missing") << false << "";
         QTest::newRow("a path") << true << "/opt/skins/Night.skn";
+        QTest::newRow("a long path") << true
+                                     << "/home/clerk/" + QString("a-folder-with-a-long-name/").repeated(8)
+                                            + "Night.skn";
     }
     void showsStoredPath()
     {
@@ -122,7 +126,20 @@ private slots:
         frmColor *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Colour Options"));
-        QCOMPARE(child<QLineEdit>(w, "Text1")->text(), stored);
+        QLineEdit *box = child<QLineEdit>(w, "Text1");
+        QCOMPARE(box->text(), stored);
+        // A path too long for the box shows its start and its file name, and
+        // whole in the tooltip.
+        QCOMPARE(box->toolTip(), stored);
+        child<QPushButton>(w, "RIVIRIVBUTTON1")->setFocus();
+        const QString shown = shownText(box);
+        if (box->fontMetrics().horizontalAdvance(stored) < box->width() - 4) {
+            QCOMPARE(shown, stored);
+        } else {
+            QVERIFY2(shown.startsWith("/home/clerk/") && shown.endsWith("Night.skn") && shown != stored,
+                     qPrintable(shown));
+            QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width() - 4);
+        }
     }
 
     // "Load Skin" asks for a ".skn" file, starting in the skins folder;
@@ -228,7 +245,7 @@ private slots:
         QTRY_VERIFY(app().windows().openWindows().isEmpty());
     }
 
-    // "&Cancel" after choosing a file, and the close box, store nothing;
+    // "&Cancel" after choosing a file, the close box and Esc store nothing;
     // the next opening shows the stored path again.
     void cancelAndCloseBoxStoreNothing()
     {
@@ -248,6 +265,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "Text1")->text(), redSkin);
         child<QLineEdit>(w, "Text1")->setText(greenSkin);
         app().windows().subWindowOf("frmColor")->close();
+        QTRY_VERIFY(app().windows().openWindows().isEmpty());
+
+        // Esc is "&Cancel".
+        w = open();
+        child<QLineEdit>(w, "Text1")->setText(greenSkin);
+        QTest::keyClick(child<QLineEdit>(w, "Text1"), Qt::Key_Escape);
         QTRY_VERIFY(app().windows().openWindows().isEmpty());
 
         QFile f(env->ctx.iniPath());

@@ -393,7 +393,7 @@ private slots:
     }
 
     // System Parameter and Undo Check-Out open only for " SU" in the user
-    // rights (not the menu rights), silently otherwise.
+    // rights (not the menu rights); otherwise the user is told he may not.
     void superUserItems_data()
     {
         QTest::addColumn<QString>("userRights");
@@ -401,12 +401,13 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("20 without SU") << " 01 02" << " 20" << 2 << "frmSyspara" << false;
-        QTest::newRow("menu SU only") << " 01" << " SU" << 2 << "frmSyspara" << false;
-        QTest::newRow("user su lower") << " su" << " SU" << 2 << "frmSyspara" << false;
-        QTest::newRow("user SU") << " SU" << " 20" << 2 << "frmSyspara" << true;
-        QTest::newRow("undo without SU") << " 01" << " 22" << 4 << "frmUndo" << false;
-        QTest::newRow("undo with SU") << " 03 SU" << " 22" << 4 << "frmUndo" << true;
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("20 without SU") << " 01 02" << " 20" << 2 << "frmSyspara" << false << "System Parameter";
+        QTest::newRow("menu SU only") << " 01" << " SU" << 2 << "frmSyspara" << false << "System Parameter";
+        QTest::newRow("user su lower") << " su" << " SU" << 2 << "frmSyspara" << false << "System Parameter";
+        QTest::newRow("user SU") << " SU" << " 20" << 2 << "frmSyspara" << true << "System Parameter";
+        QTest::newRow("undo without SU") << " 01" << " 22" << 4 << "frmUndo" << false << "Undo Check-Out";
+        QTest::newRow("undo with SU") << " 03 SU" << " 22" << 4 << "frmUndo" << true << "Undo Check-Out";
     }
     void superUserItems()
     {
@@ -415,6 +416,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, window);
         QFETCH(bool, opens);
+        QFETCH(QString, caption);
         env->userValues->set("Security", "ShowMenu", "Yes");
         auto m = start(userRights, menuRights);
         QAction *a = m->houseKeepingItems().at(index);
@@ -422,7 +424,7 @@ private slots:
         a->trigger();
         QCOMPARE(app().windows().instanceOf(window) != nullptr, opens);
         QCOMPARE(DummyWindow::created.value(window), opens ? 1 : 0);
-        QVERIFY(env->dialogs.shown.isEmpty());
+        QCOMPARE(env->dialogs.messages(), opens ? QStringList{} : QStringList{WindowRegistry::refusalText(caption)});
     }
 
     // A super user without ShowMenu "Yes" cannot reach Undo Check-Out.

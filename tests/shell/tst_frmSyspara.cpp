@@ -187,6 +187,21 @@ private slots:
         QCOMPARE(fileBytes(env->ctx.iniPath()), before);
     }
 
+    // Esc closes the window as its close box does: every key is written.
+    void escapeClosesAndWrites()
+    {
+        frmSyspara w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickBox(child<QCheckBox>(&w, "chkInfo"));
+        typeInto(child<QLineEdit>(&w, "txtEmail"), "desk@example.org");
+        QTest::keyClick(child<QLineEdit>(&w, "txtEmail"), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ini("Options", "Info"), QString("1"));
+        QCOMPARE(ini("Email", "To"), QString("desk@example.org"));
+        QCOMPARE(ini("Database", "Output"), QString("0"));
+    }
+
     // A list shows the entry at the stored position (Val, rounded half to
     // even); any other number shows no entry and is written as "-1".
     void listValues_data()

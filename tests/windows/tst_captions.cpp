@@ -6,17 +6,24 @@
 // its parent and not covered by a control placed over it. The login window,
 // which opens before any other, is checked the same way.
 //
+// Each window also fits the main window's workspace at its opening size:
+// its frame inside the workspace, a close button on its title bar, and Esc
+// closes a window that has a Cancel or Close button.
+//
 // ctest runs this program at 96 dpi and again with the fonts at 120 dpi
 // (QT_FONT_DPI=120 without Qt's own scaling), where the twips placement
-// grows the controls with the fonts.
+// grows the controls with the fonts; again under chosen font sets; and
+// again with a long temporary folder (the program folder's paths long).
 
 #include "app/AllWindows.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
+#include "shell/WindowRegistry.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMenu.h"
-#include "shell/WindowRegistry.h"
+#include "ui/ElidedBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -24,7 +31,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,6 +42,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTitleBar>
 
 namespace {
 
@@ -170,10 +180,10 @@ bool shownText(QWidget *w, Shown *out)
         QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
         const QMargins m = e->textMargins();
         room.adjust(m.left() + 2, m.top(), -m.right() - 2, -m.bottom());   // and the box's own 2 pixels
-        out->text = e->text();
+        out->text = shownText(e);                                          // a long path elided in the middle
         out->room = room;
-        out->at = placeText(room, fm.horizontalAdvance(e->text()), fm.height(),
-                               QStyle::visualAlignment(e->layoutDirection(), e->alignment()));
+        out->at = placeText(room, fm.horizontalAdvance(out->text), fm.height(),
+                            QStyle::visualAlignment(e->layoutDirection(), e->alignment()));
         return true;
     }
     return false;
@@ -188,9 +198,15 @@ bool covers(QWidget *w)
     return !qobject_cast<QLabel *>(w) && !qobject_cast<QGroupBox *>(w) && kind != "QFrame" && kind != "QWidget";
 }
 
-// What keeps a control's text from being seen whole; empty when it is.
+// What keeps a control's text, or a push button, from being seen whole;
+// empty when it is.
 QString faultOf(QWidget *w)
 {
+    // A push button lies whole in its parent, its edges to be seen.
+    if (qobject_cast<QPushButton *>(w) && !w->parentWidget()->rect().contains(w->geometry()))
+        return QStringLiteral("is cut by its parent's edge (%1 px wide, %2 high)")
+            .arg(w->parentWidget()->width())
+            .arg(w->parentWidget()->height());
     Shown s;
     if (!shownText(w, &s))
         return QString();
@@ -261,6 +277,52 @@ QStringList faultsOf(QWidget *window, const QString &name)
     return faults;
 }
 
+// The button that closes the window without anything else (Cancel, Close,
+// Exit, by its caption or, for a picture button, its accessible name); null
+// when it has none.
+QPushButton *closingButton(QWidget *window)
+{
+    static const QStringList closing{QStringLiteral("cancel"), QStringLiteral("close"), QStringLiteral("exit")};
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (!meantToBeSeen(b, window))
+            continue;
+        const QString caption = plain(b->text()).trimmed().toLower();
+        if (closing.contains(caption) || (caption.isEmpty() && closing.contains(b->accessibleName().toLower())))
+            return b;
+    }
+    return nullptr;
+}
+
+// What keeps a window's frame from being used whole in the workspace, one
+// line each: the frame must lie inside the workspace's visible part with a
+// close button on its title bar.
+QStringList fitFaultsOf(QMdiSubWindow *sub, const QString &name)
+{
+    QStringList faults;
+    QMdiArea *area = sub->mdiArea();
+    const QRect room = area->viewport()->rect();
+    const QRect frame = sub->geometry();
+    if (!room.contains(frame))
+        faults << QStringLiteral("%1: its frame %2x%3 at %4,%5 is not inside the workspace's %6x%7")
+                      .arg(name)
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(room.width())
+                      .arg(room.height());
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect close = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
+    if (close.isEmpty() || !room.contains(close.translated(frame.topLeft())))
+        faults << QStringLiteral("%1: no close button to be reached on its title bar").arg(name);
+    return faults;
+}
+
 } // namespace
 
 class tst_captions : public QObject, WindowTest {
@@ -292,13 +354,19 @@ class tst_captions : public QObject, WindowTest {
         menu = env->showMainWindow();
         QVERIFY(menu);
         QVERIFY(env->dialogs.messages().isEmpty());   // the skin loaded
+        qInfo("screen %dx%d, workspace %dx%d", menu->screen()->geometry().width(), menu->screen()->geometry().height(),
+              menu->workspace()->viewport()->width(), menu->workspace()->viewport()->height());
     }
 
 private slots:
     void initTestCase()
     {
         VELMAR_REQUIRE_TEST_ENGINE();
-        qInfo("fonts at %.0f dpi", QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        qInfo("fonts at %.0f dpi; Times New Roman is %s, Verdana %s, MS Sans Serif %s",
+              QGuiApplication::primaryScreen()->logicalDotsPerInchY(),
+              qPrintable(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family()),
+              qPrintable(QFontInfo(QFont(QStringLiteral("Verdana"))).family()),
+              qPrintable(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
     }
 
     void cleanup() { endCase(); }
@@ -331,7 +399,20 @@ private slots:
             }
             QVERIFY(QTest::qWaitForWindowExposed(w->window()));
             faults << faultsOf(w, name);
-            if (QMdiSubWindow *sub = app().windows().subWindowOf(name))
+            QPointer<QMdiSubWindow> sub = app().windows().subWindowOf(name);
+            QVERIFY(sub);
+            faults << fitFaultsOf(sub, name);
+            // The booking check-in opens adding a check-in, where Esc does
+            // nothing (its Close discards the entry).
+            if (closingButton(w) && name != QLatin1String("frmCheckInAdv")) {
+                // Esc, where the window has the focus, closes it.
+                QPointer<QWidget> focus = QApplication::focusWidget();
+                QPointer<QWidget> win(w);
+                QTest::keyClick(focus && w->isAncestorOf(focus) ? focus.data() : w, Qt::Key_Escape);
+                if (win && win->isVisible() && sub && sub->isVisible())
+                    faults << QStringLiteral("%1: Esc does not close it").arg(name);
+            }
+            if (sub)
                 sub->close();
             QTest::qWait(0);
         }
