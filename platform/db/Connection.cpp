@@ -1050,7 +1050,11 @@ bool Transaction::commit(DbError *error)
     if (!m_conn.commit(&m_error)) {
         if (error)
             *error = m_error;
-        // The transaction is still open: the destructor rolls it back.
+        // A transaction still open is rolled back by the destructor; one the
+        // failed COMMIT ended (nothing is open any more) is not, so the
+        // commit's error stays the connection's last.
+        if (m_conn.transactionDepth() == 0)
+            m_active = false;
         return false;
     }
     m_active = false;

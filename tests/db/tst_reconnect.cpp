@@ -216,6 +216,10 @@ private slots:
         }
         QVERIFY(proxy.cutDone());
         QCOMPARE(c.transactionDepth(), 0);
+        // The commit's error stays the connection's last (the transaction
+        // it ended is not rolled back again).
+        if (!committed)
+            QCOMPARE(c.lastError().description, e.description);
         if (reachable) {
             QCOMPARE(committed, saved);
             if (!saved) {
