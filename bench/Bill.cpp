@@ -52,14 +52,13 @@ bool writeOut(const QString &file, const BillPreview &bill, QString *error)
         writeBill(out, bill);
         return true;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(file, f.errorString());
-        return false;
-    }
-    QTextStream out(&f);
-    writeBill(out, bill);
-    return true;
+    return writeWhole(
+        file,
+        [&bill](QIODevice &f) {
+            QTextStream out(&f);
+            writeBill(out, bill);
+        },
+        error);
 }
 
 // The stay key of --stay: a whole number above 0.

@@ -84,6 +84,8 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.holdAddr = boxes.holdAddr;
     request.previewed = preview.bill;
     const BillPostingResult result = BillPosting(conn).post(request, options);
+    // The number taken, also for a posting whose commit went unanswered.
+    out.billNo = result.billNo;
     if (result.outcome == BillPostingResult::Failed)
         return fail(CheckOutOutcome::Failed, result.message);
     if (!result.ok())

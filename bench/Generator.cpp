@@ -133,8 +133,9 @@ bool Generator::run(QString *error)
     if (!writeMasters(error))
         return false;
     if (!m_opt.logFile.isEmpty()) {
-        m_log = std::make_unique<QFile>(m_opt.logFile);
-        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        // Written beside the log's name, which it takes when complete.
+        m_log = std::make_unique<QSaveFile>(m_opt.logFile);
+        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Text)) {
             *error = QStringLiteral("cannot write %1").arg(m_opt.logFile);
             return false;
         }
@@ -151,8 +152,13 @@ bool Generator::run(QString *error)
         m_daysDone = i + 1;
         progress(false);
     }
-    if (m_logOut)
+    if (m_logOut) {
         m_logOut->flush();
+        if (m_logOut->status() != QTextStream::Ok || !m_log->flush() || !m_log->commit()) {
+            *error = QStringLiteral("cannot write %1: %2").arg(m_opt.logFile, m_log->errorString());
+            return false;
+        }
+    }
     progress(true);
     return true;
 }

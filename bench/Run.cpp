@@ -556,28 +556,28 @@ int benchRun(const QStringList &args)
 
     const QString jsonFile = a.value(QStringLiteral("json"));
     if (!jsonFile.isEmpty()) {
-        QFile f(jsonFile);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QByteArray document = QJsonDocument(QJsonObject{{QStringLiteral("baseline_ms"), baseline},
+                                                              {QStringLiteral("peak_rss_mb"), rss},
+                                                              {QStringLiteral("results"), json}})
+                                        .toJson();
+        if (!writeWhole(jsonFile, [&document](QIODevice &f) { f.write(document); })) {
             std::fprintf(stderr, "velmar-bench run: cannot write %s\n", qPrintable(jsonFile));
             return 1;
         }
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("baseline_ms"), baseline},
-                                          {QStringLiteral("peak_rss_mb"), rss},
-                                          {QStringLiteral("results"), json}})
-                    .toJson());
     }
     if (!dump.isEmpty()) {
-        QFile periods(QDir(dump).filePath(QStringLiteral("periods.csv")));
-        if (!periods.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        const bool written = writeWhole(QDir(dump).filePath(QStringLiteral("periods.csv")), [&](QIODevice &periods) {
+            QTextStream p(&periods);
+            p << "window,from,to,options\n";
+            for (size_t i = 0; i < results.size(); ++i) {
+                const ReportResult &r = results[i];
+                p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate)
+                  << ',' << CsvField(r.options) << '\n';
+            }
+        });
+        if (!written) {
             std::fprintf(stderr, "velmar-bench run: cannot write into %s\n", qPrintable(dump));
             return 1;
-        }
-        QTextStream p(&periods);
-        p << "window,from,to,options\n";
-        for (size_t i = 0; i < results.size(); ++i) {
-            const ReportResult &r = results[i];
-            p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate) << ','
-              << CsvField(r.options) << '\n';
         }
     }
     return 0;

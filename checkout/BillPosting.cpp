@@ -23,8 +23,10 @@ BillPostingResult outcome(BillPostingResult::Outcome kind, const QString &messag
 
 BillPostingResult failed(const DbError &e, const QString &what)
 {
-    return outcome(BillPostingResult::Failed,
-                   e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    BillPostingResult r =
+        outcome(BillPostingResult::Failed, e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    r.error = e;
+    return r;
 }
 
 // The bill numbers: past every bill posted and every bill undone (an undone
@@ -233,9 +235,6 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
         != billLines.size())
         return failed(e, QStringLiteral("The bill lines could not be written."));
 
-    if (!tx.commit(&e))
-        return failed(e, QStringLiteral("The bill could not be posted."));
-
     result.outcome = R::Posted;
     result.billNo = billNo;
     result.wasUndone = !stay.unBillNo.trimmed().isEmpty();
@@ -245,5 +244,14 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     result.days = bill.days;
     result.lineCount = bill.lines.size();
     result.bill = bill;
+    if (!tx.commit(&e)) {
+        // Unanswered, the bill may be posted: the result keeps what was
+        // written, for the window to go on with once it knows.
+        result.outcome = R::Failed;
+        result.error = e;
+        result.message = e.commitUncertain()
+                             ? QStringLiteral("Bill %1 may have been posted.\n%2").arg(billNo).arg(e.description)
+                             : failed(e, QStringLiteral("The bill could not be posted.")).message;
+    }
     return result;
 }

@@ -767,6 +767,26 @@ void frmCheckOut::PostBill()
         msg(kNoStay);
         return;
     }
+    if (m_uncertain.isHeld() && m_uncertainStay == m_loadedKey) {
+        // The last Update's commit went unanswered: look first whether the
+        // bill was posted, so that it is never posted twice.
+        QString message;
+        switch (m_uncertain.settle(*conn, &message)) {
+        case UncertainCommit::Fate::Saved:
+            msg(message);
+            showPosted(m_uncertainPosting);
+            return;
+        case UncertainCommit::Fate::NotSaved:
+            msg(message);
+            return;
+        case UncertainCommit::Fate::Unknown:
+            ShowErrorBox(message);
+            return;
+        case UncertainCommit::Fate::None:
+            break;
+        }
+    }
+    m_uncertain.drop();
     if (!m_previewed) {
         msg(QStringLiteral("Preview the bill before Update."));
         return;
@@ -803,9 +823,18 @@ void frmCheckOut::PostBill()
     const BillPostingResult result = posting.post(request, app().options);
     QApplication::restoreOverrideCursor();
     if (!result.ok()) {
+        if (m_uncertain.hold(result.error, QStringLiteral("It was posted as bill %1.").arg(result.billNo))) {
+            m_uncertainPosting = result;
+            m_uncertainStay = m_loadedKey;
+        }
         ShowErrorBox(result.message);
         return;
     }
+    showPosted(result);
+}
+
+void frmCheckOut::showPosted(const BillPostingResult &result)
+{
     // The bill as posted.
     showBill(BillEngine::Present(result.bill));
     m_previewed = result.bill;

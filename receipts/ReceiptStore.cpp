@@ -297,16 +297,21 @@ ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    if (m_conn.exec(QStringLiteral("insert into rcpt (%1) values (%2)")
-                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                    values, &e)
-            != 1
-        || !tx.commit(&e))
-        return fail(e);
     Result out;
     out.outcome = Outcome::Saved;
     out.rcode = key;
     out.number = r.number.toString();
+    if (m_conn.exec(QStringLiteral("insert into rcpt (%1) values (%2)")
+                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values, &e)
+            != 1
+        || !tx.commit(&e)) {
+        // The key and number it wrote, for a commit whose answer was lost.
+        const Result failed = fail(e);
+        out.outcome = failed.outcome;
+        out.error = failed.error;
+        out.message = failed.message;
+    }
     return out;
 }
 

@@ -88,6 +88,9 @@ public:
         QString message;     // refusal or error text, empty when saved
         DbError error;       // when Failed
         bool saved() const { return outcome == Outcome::Saved; }
+        // Failed with its commit unanswered: it may be saved (rcode and
+        // number are those it wrote); UncertainCommit tells.
+        bool uncertain() const { return error.commitUncertain(); }
     };
 
     // A receipt as a window read it: its rcpt row and, where the window shows

@@ -263,26 +263,58 @@ bool frmRcpt::SaveReceipt()
     RecordSet *rs = adoPrimaryRS();
     if (atRest() || !rs || !rs->isOpen() || !connection())
         return Update();
+    if (m_uncertain.isHeld() && !m_uncertainDelete) {
+        // The last Update's commit went unanswered: look first whether it
+        // was saved, so the receipt is never saved twice.
+        QString message;
+        switch (m_uncertain.settle(*connection(), &message)) {
+        case UncertainCommit::Fate::Saved:
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            showSaved(m_uncertainKey);
+            return true;
+        case UncertainCommit::Fate::NotSaved:
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            return false;
+        case UncertainCommit::Fate::Unknown:
+            ShowErrorBox(message);
+            return false;
+        case UncertainCommit::Fate::None:
+            break;
+        }
+    }
     if (!checkFields() || !validate() || !writeBoxesToRow())
         return false;
     ReceiptStore store(*connection());
+    const bool adding = isAdding();
     const ReceiptStore::Result r =
-        isAdding() ? store.add(receiptOfRow())
-                   : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
+        adding ? store.add(receiptOfRow())
+               : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
     if (!r.saved()) {
         // The window stays in its state with the boxes as typed.
+        const qint64 key = adding ? r.rcode : currentKey();
+        if (m_uncertain.hold(r.error, QStringLiteral("It was saved as receipt %1.").arg(key))) {
+            m_uncertainKey = key;
+            m_uncertainDelete = false;
+        }
         ShowErrorBox(r.message);
         if (r.outcome == ReceiptStore::Outcome::Conflict)
             lookAtChange();
         return false;
     }
+    showSaved(r.rcode);
+    return true;
+}
+
+void frmRcpt::showSaved(qint64 rcode)
+{
+    RecordSet *rs = adoPrimaryRS();
     // Leave the entry state, read the table again and show the receipt saved.
     Cancel();
     Refresh();
     const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
     const QList<QVariantList> rows = rs->rows();
     for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() == r.rcode) {
+        if (rows.at(i).at(fi).toLongLong() == rcode) {
             if (!rs->setAbsolutePosition(i + 1))
                 ShowErrorBox(rs->lastError().description);
             break;
@@ -290,7 +322,14 @@ bool frmRcpt::SaveReceipt()
     QPushButton *add = button(QStringLiteral("cmdAdd"));
     if (add && add->isEnabled())
         add->setFocus();
-    return true;
+}
+
+void frmRcpt::backAtRest()
+{
+    // The typing an unanswered save belonged to is gone; the connection
+    // still asks before the next save.
+    if (!m_uncertainDelete)
+        m_uncertain.drop();
 }
 
 void frmRcpt::deleteConfirmed()
@@ -302,6 +341,21 @@ void frmRcpt::deleteConfirmed()
             ShowErrorBox(rs->lastError().description);
         return;
     }
+    if (m_uncertain.isHeld() && m_uncertainDelete && m_uncertainKey == key) {
+        // The last Delete's commit went unanswered: look first.
+        QString message;
+        const UncertainCommit::Fate fate = m_uncertain.settle(*connection(), &message);
+        if (fate == UncertainCommit::Fate::Unknown) {
+            ShowErrorBox(message);
+            return;
+        }
+        if (fate == UncertainCommit::Fate::Saved) {
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            showAfterDeleted(key);
+            return;
+        }
+    }
+    m_uncertain.drop();
     // The receipt and its allocation lines go together; one posted since
     // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
     // as asked: the rows are read again.
@@ -316,9 +370,19 @@ void frmRcpt::deleteConfirmed()
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed) {
+        if (m_uncertain.hold(r.error, QStringLiteral("Receipt %1 was deleted.").arg(key))) {
+            m_uncertainKey = key;
+            m_uncertainDelete = true;
+        }
         ShowErrorBox(r.message);
         return;
     }
+    showAfterDeleted(key);
+}
+
+void frmRcpt::showAfterDeleted(qint64 key)
+{
+    RecordSet *rs = adoPrimaryRS();
     if (!rs->requery()) {
         ShowErrorBox(rs->lastError().description);
         return;

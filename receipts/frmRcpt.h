@@ -14,6 +14,7 @@
 // prints "Rcpt.rpt".
 
 #include "masters/EntryForm.h"
+#include "db/UncertainCommit.h"
 #include "receipts/ReceiptStore.h"
 
 class BoundCombo;
@@ -45,6 +46,7 @@ protected:
     void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
+    void backAtRest() override;
 
 private:
     void buildExtras();
@@ -61,6 +63,11 @@ private:
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
     ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
+    // Leaves the entry state and stands on receipt `rcode`, read anew.
+    void showSaved(qint64 rcode);
+    // Stands on the receipt after `key` (the last when none follows), the
+    // rows read anew.
+    void showAfterDeleted(qint64 key);
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;
@@ -71,4 +78,8 @@ private:
     QVariant m_shownCust, m_shownDebtor, m_shownCash;
     bool m_showingRow = false;
     ReceiptStore::Receipt m_before;   // the row as read when Edit began
+    // A save or delete whose commit went unanswered, settled at the next one.
+    UncertainCommit m_uncertain;
+    qint64 m_uncertainKey = -1;
+    bool m_uncertainDelete = false;
 };

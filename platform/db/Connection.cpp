@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -32,6 +33,9 @@ struct ConnectionPrivate {
     // The caller's transaction went with a lost connection: its statements
     // are refused until the caller has rolled it back.
     bool txLost = false;
+    // A transaction whose COMMIT went unanswered and whose fate is not
+    // known yet (its server id), asked before the next transaction begins.
+    qint64 pendingCommit = 0;
     DbError lastError;
     // A SQLite company file's mark of this connection (see OpenMark), and
     // whether a statement found the file damaged and left a mark for the
@@ -105,10 +109,12 @@ DbError lostError(const Connection::Target &t, Loss loss, bool reachable)
          "when it is back.",
          "The connection to the company database at %1 was lost and has been made again; the change was not saved. "
          "Your typing is kept; try again."},
-        {"The company database at %1 cannot be reached; it went while the change was being committed: once it is "
-         "back, look whether the change was saved before you save it again.",
-         "The connection to the company database at %1 was lost while the change was being committed: look whether "
-         "it was saved before you save it again."},
+        {"The company database at %1 cannot be reached; it went while the change was being committed, so it may "
+         "have been saved. Your typing is kept: once the database is back, save again; whether it was saved is "
+         "looked up first.",
+         "The connection to the company database at %1 was lost while the change was being committed, and the "
+         "database cannot tell yet whether it was saved. Your typing is kept: save again in a moment; whether it "
+         "was saved is looked up first."},
     };
     return DbError::connectionLostError(
         QString::fromLatin1(texts[int(loss)][reachable ? 1 : 0]).arg(serverAddress(t)));
@@ -537,6 +543,7 @@ void Connection::close()
     d->lost = false;
     d->txLost = false;
     d->damageMarked = false;
+    d->pendingCommit = 0;
     if (d->name.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(d->name, false);
@@ -830,6 +837,28 @@ QVariant Connection::lastInsertId(DbError *error)
 
 bool Connection::begin(DbError *error)
 {
+    if (d->txDepth == 0 && d->pendingCommit != 0) {
+        // A change whose commit went unanswered is settled before another
+        // is written: saved, this save (perhaps the same change again) is
+        // refused once.
+        DbError uncertain;
+        uncertain.kind = DbError::ConnectionLost;
+        uncertain.commitId = d->pendingCommit;
+        switch (commitFate(uncertain, error)) {
+        case CommitFate::Unknown:
+            return false;
+        case CommitFate::Saved:
+            return fail(DbError::other(
+                            DbError::CommandError,
+                            QStringLiteral("The change whose commit the lost connection to the company database at %1 "
+                                           "cut off was saved after all: look at it before you save again. Nothing "
+                                           "else was saved now.")
+                                .arg(serverAddress(d->target))),
+                        error);
+        case CommitFate::NotSaved:
+            break;
+        }
+    }
     QString sql;
     if (d->txDepth == 0) {
         // IMMEDIATE takes the write lock at once, so that numbering by
@@ -861,12 +890,53 @@ bool Connection::commit(DbError *error)
             return false;
         }
         QSqlDatabase db = database();
+        // The transaction's id (none when it wrote nothing), by which the
+        // server tells its fate should the answer to COMMIT be lost.
+        qint64 xid = 0;
+        {
+            QSqlQuery q(db);
+            const bool asked = q.exec(QStringLiteral("select txid_current_if_assigned()"));
+            if (!asked && lostConnection(q.lastError())) {
+                // The transaction went with the connection before its COMMIT.
+                d->txDepth = 0;
+                d->txLost = false;
+                d->lost = true;
+                return fail(lostError(d->target, Loss::Write, reconnect()), error);
+            }
+            // Otherwise a failed transaction: the COMMIT below says so.
+            if (asked && q.next() && !q.value(0).isNull())
+                xid = q.value(0).toLongLong();
+        }
         d->txDepth = 0;
         if (!db.commit()) {
             if (!lostConnection(db.lastError()))
                 return fail(statementError(db.lastError()), error);
             d->lost = true;
-            return fail(lostError(d->target, Loss::Commit, reconnect()), error);
+            const bool back = reconnect();
+            if (xid == 0) {
+                // It wrote nothing: there is nothing to be saved or lost.
+                d->lastError = DbError();
+                return true;
+            }
+            DbError uncertain = lostError(d->target, Loss::Commit, back);
+            uncertain.commitId = xid;
+            d->pendingCommit = xid;
+            if (back) {
+                DbError e;
+                switch (askFate(xid, &e)) {
+                case CommitFate::Saved:
+                    d->pendingCommit = 0;
+                    d->lastError = DbError();
+                    return true;
+                case CommitFate::NotSaved:
+                    d->pendingCommit = 0;
+                    return fail(lostError(d->target, Loss::Write, true), error);
+                case CommitFate::Unknown:
+                    // askFate said why (the server went again, or cannot tell yet).
+                    return fail(e, error);
+                }
+            }
+            return fail(uncertain, error);
         }
         d->lastError = DbError();
         return true;
@@ -909,6 +979,62 @@ bool Connection::rollback(DbError *error)
 int Connection::transactionDepth() const
 {
     return d->txDepth;
+}
+
+Connection::CommitFate Connection::commitFate(const DbError &uncertain, DbError *error)
+{
+    if (!uncertain.commitUncertain())
+        return CommitFate::NotSaved;
+    if (!ready(error))
+        return CommitFate::Unknown;
+    const CommitFate fate = askFate(uncertain.commitId, error);
+    if (fate != CommitFate::Unknown && d->pendingCommit == uncertain.commitId)
+        d->pendingCommit = 0;
+    return fate;
+}
+
+Connection::CommitFate Connection::askFate(qint64 xid, DbError *error)
+{
+    DbError uncertain = lostError(d->target, Loss::Commit, true);
+    uncertain.commitId = xid;
+    // A transaction the server is still committing (its old session has not
+    // noticed the lost connection yet) is "in progress" for a moment.
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        const bool asked = q.prepare(QStringLiteral("select txid_status(?)")) && (q.addBindValue(xid), q.exec());
+        if (!asked) {
+            if (!lostConnection(q.lastError())) {
+                fail(statementError(q.lastError()), error);
+                return CommitFate::Unknown;
+            }
+            // The server went again.
+            database().close();
+            d->lost = true;
+            uncertain = lostError(d->target, Loss::Commit, false);
+            uncertain.commitId = xid;
+            break;
+        }
+        const QString status = q.next() ? q.value(0).toString() : QString();
+        if (status == QLatin1String("committed"))
+            return CommitFate::Saved;
+        if (status == QLatin1String("aborted"))
+            return CommitFate::NotSaved;
+        if (status != QLatin1String("in progress")) {
+            // Too old for the server to remember: not asked again.
+            if (d->pendingCommit == xid)
+                d->pendingCommit = 0;
+            fail(DbError::connectionLostError(
+                     QStringLiteral("The company database at %1 cannot tell any more whether the change was saved: "
+                                    "look at it before you save again.")
+                         .arg(serverAddress(d->target))),
+                 error);
+            return CommitFate::Unknown;
+        }
+        QThread::msleep(200);
+    }
+    fail(uncertain, error);
+    return CommitFate::Unknown;
 }
 
 QStringList Connection::tables(DbError *error)
@@ -980,7 +1106,11 @@ bool Transaction::commit(DbError *error)
     if (!m_conn.commit(&m_error)) {
         if (error)
             *error = m_error;
-        // The transaction is still open: the destructor rolls it back.
+        // A transaction still open is rolled back by the destructor; one the
+        // failed COMMIT ended (nothing is open any more) is not, so the
+        // commit's error stays the connection's last.
+        if (m_conn.transactionDepth() == 0)
+            m_active = false;
         return false;
     }
     m_active = false;

@@ -19,10 +19,17 @@
 // write in flight, and every statement of a transaction in progress, fail
 // with an error of kind ConnectionLost saying the change was not saved (the
 // caller's rollback ends that transaction; the next one works). A COMMIT
-// whose answer is lost may have been saved: its error says to look before
-// saving again. While the
-// server cannot be reached, each statement tries once more and fails with
-// "The company database at host:port cannot be reached. ...".
+// whose answer is lost may have been saved: the server is asked at once, on
+// the connection made again, whether the transaction was saved (by its
+// transaction id, taken before the COMMIT went out); saved, the commit
+// succeeds; not saved, it fails as a lost write does. When the server cannot
+// tell yet (it cannot be reached), the commit fails with an uncertain error
+// (DbError::commitUncertain) that commitFate() settles later; until it is
+// settled, the next transaction on the connection asks first and is refused
+// once if the earlier change was saved, so that saving it again does not
+// write it twice. While the server cannot be reached, each statement tries
+// once more and fails with "The company database at host:port cannot be
+// reached. ...".
 //
 // SQLite's "attempt to write a readonly database" is completed with the file
 // or folder that cannot be written.
@@ -115,6 +122,15 @@ public:
     bool rollback(DbError *error = nullptr);
     int transactionDepth() const;
 
+    // What became of a change whose COMMIT was answered by a lost connection.
+    enum class CommitFate { Saved, NotSaved, Unknown };
+    // Asks the server (reached again if need be) whether the transaction of an
+    // uncertain commit (`uncertain.commitId`) was saved. Unknown, with *error
+    // saying why, while the server cannot be reached or cannot tell yet. A
+    // settled fate is no longer asked by the next transaction. Any other
+    // error is NotSaved: nothing of it was saved.
+    CommitFate commitFate(const DbError &uncertain, DbError *error = nullptr);
+
     // Names of the tables and views (temporary ones included).
     QStringList tables(DbError *error = nullptr);
     // Whether a table or view of that name exists, ignoring case.
@@ -160,6 +176,9 @@ private:
     bool ready(DbError *error);
     bool send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec, bool repeatable, DbError *failure);
     bool fail(const DbError &e, DbError *error);
+    // The fate of transaction `xid` as the server tells it now, waiting a
+    // little for one that is still being committed.
+    CommitFate askFate(qint64 xid, DbError *error);
     std::shared_ptr<ConnectionPrivate> d;
 };
 

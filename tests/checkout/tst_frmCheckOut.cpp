@@ -11,6 +11,7 @@
 #include "db/RecordSet.h"
 #include "desktop/Calculator.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PgProxy.h"
 #include "fixtures/Seed.h"
 #include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
@@ -46,6 +47,8 @@
 #include <QTest>
 #include <QUuid>
 #include <memory>
+
+Q_DECLARE_METATYPE(PgProxy::Cut)
 
 namespace {
 
@@ -706,6 +709,56 @@ private slots:
         click(w, "cmdUpdate");
         QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out"});
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+    }
+
+    // The posting's commit is answered by a lost connection while the
+    // database cannot be reached: "may have been posted". Once it is back,
+    // the next Update looks first: a bill posted is said so ("It was posted
+    // as bill 4.") and the check-out ends as posted, never posted twice; a
+    // bill not posted is said so and the Update after it posts it once.
+    void lostPostingAnswerIsLookedUp_data()
+    {
+        QTest::addColumn<PgProxy::Cut>("cut");
+        QTest::newRow("posted") << PgProxy::Cut::AfterCommit;
+        QTest::newRow("not posted") << PgProxy::Cut::BeforeCommit;
+    }
+    void lostPostingAnswerIsLookedUp()
+    {
+        if (!TestEnv().onPostgres())
+            QSKIP("a commit's answer is lost with a server connection");
+        QFETCH(PgProxy::Cut, cut);
+        const bool posted = cut == PgProxy::Cut::AfterCommit;
+        login();
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        Connection through(proxy.connectionString(app().gConn->connectionString()));
+        QVERIFY(through.open());
+        *app().gConn = through;
+        frmCheckOut *w = openOn45();
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        env->dialogs.clear();
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        click(w, "cmdUpdate");
+        QVERIFY(proxy.cutDone());
+        QVERIFY2(env->dialogs.lastMessage().startsWith(QLatin1String("Bill 4 may have been posted.")),
+                 qPrintable(env->dialogs.lastMessage()));
+        proxy.setReachable(true);
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        if (posted) {
+            QCOMPARE(env->dialogs.messages(), QStringList({"It was posted as bill 4.", "Checked-Out Successfully"}));
+        } else {
+            QCOMPARE(env->dialogs.messages(), QStringList{"It was not saved: your typing is kept."});
+            QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+            env->dialogs.clear();
+            click(w, "cmdUpdate");
+            QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        }
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("4"));
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+        QCOMPARE(count("select count(distinct billno) from checkout where regno = 45"), qint64(1));
     }
 
     // System Parameters' save counts for the next check-out without a new

@@ -12,6 +12,7 @@
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/FakeDialogs.h"
+#include "fixtures/PgProxy.h"
 #include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(PgProxy::Cut)
 
 namespace {
 
@@ -540,6 +543,77 @@ private slots:
         const QString printed = pdfText(env->printers.jobs[0].file);
         QVERIFY2(printed.contains("N-1"), qPrintable(printed));
         QVERIFY2(printed.contains("250"), qPrintable(printed));
+    }
+
+    // Update's commit reaches the database but its answer is lost, or it is
+    // lost on the way, while the database cannot be reached: the window says
+    // so and keeps the typing. At the next Update it first looks whether the
+    // receipt was saved: saved, it says so and leaves the add state, and the
+    // receipt is stored once; not saved, it says so, and the Update after
+    // that saves it once. The same for a Delete.
+    void lostCommitAnswerIsLookedUp_data()
+    {
+        QTest::addColumn<PgProxy::Cut>("cut");
+        QTest::newRow("saved") << PgProxy::Cut::AfterCommit;
+        QTest::newRow("not saved") << PgProxy::Cut::BeforeCommit;
+    }
+    void lostCommitAnswerIsLookedUp()
+    {
+        if (!TestEnv().onPostgres())
+            QSKIP("a commit's answer is lost with a server connection");
+        QFETCH(PgProxy::Cut, cut);
+        const bool saved = cut == PgProxy::Cut::AfterCommit;
+        start();
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        // The desk reaches its database through the go-between.
+        Connection through(proxy.connectionString(app().gConn->connectionString()));
+        QVERIFY(through.open());
+        *app().gConn = through;
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "R-526", "750");
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        save();
+        QVERIFY(proxy.cutDone());
+        QVERIFY(w->isAdding());
+        QVERIFY2(env->dialogs.lastMessage().contains(QLatin1String("it may have been saved")),
+                 qPrintable(env->dialogs.lastMessage()));
+        // Still away: said so, nothing written.
+        save();
+        QVERIFY(w->isAdding());
+        QVERIFY2(env->dialogs.lastMessage().contains(QLatin1String("cannot be reached")),
+                 qPrintable(env->dialogs.lastMessage()));
+        proxy.setReachable(true);
+        save();
+        if (saved) {
+            QCOMPARE(env->dialogs.lastMessage(), QString("It was saved as receipt 1."));
+            QVERIFY(w->atRest());
+            QCOMPARE(w->txtFields(0)->text(), QString("1"));
+        } else {
+            QCOMPARE(env->dialogs.lastMessage(), QString("It was not saved: your typing is kept."));
+            QVERIFY(w->isAdding());
+            QCOMPARE(w->txtFields(7)->text(), QString("750"));
+            QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
+            save();
+            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        }
+        QCOMPARE(scalar("select count(*) from rcpt where RcptNo = 'R-526'").toInt(), 1);
+
+        // Delete, its answer lost the same way: looked up at the next Delete.
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QVERIFY(proxy.cutDone());
+        proxy.setReachable(true);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        // Not deleted, the second Delete deletes it.
+        if (saved)
+            QCOMPARE(env->dialogs.lastMessage(), QString("Receipt 1 was deleted."));
+        QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
     }
 
     void calculatorKey()
