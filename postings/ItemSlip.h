@@ -86,7 +86,10 @@ public:
     // The items by name (ignoring case), as the match reads them.
     bool Items(QList<LaundryItem> *items, DbError *error = nullptr);
 
-    // Saves the slip and its lines in one transaction. Refused before
+    // Saves the slip and its lines in one transaction. Refused, with nothing
+    // written, unless the user logged in on the connection may add (a new
+    // slip) or edit (SaveRights), and unless its account head and items are
+    // still there inside the transaction. Refused before
     // anything is written: a reserved slip number, a tax head, a slip without
     // an open stay (Reg Code 0), a date that is none or lies before the
     // stay's check-in day or after today. Inside the transaction the stay is
@@ -111,6 +114,9 @@ public:
 
     // The message of an unknown item.
     static QString unknownItemText();  // "Could not find Laundry account name"
+    // An item deleted at another terminal after the slip named it:
+    // "The item "Shirt" no longer exists: choose another."
+    static QString itemGoneText(const QString &item);
 
 private:
     Connection &m_conn;

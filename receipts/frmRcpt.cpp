@@ -313,7 +313,7 @@ void frmRcpt::deleteConfirmed()
         lookAtChange();
         return;
     }
-    if (r.outcome == ReceiptStore::Outcome::Failed) {
+    if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {
         ShowErrorBox(r.message);
         return;
     }
