@@ -459,7 +459,9 @@ private slots:
         QCOMPARE(env->dialogs.messages(), QStringList{refusal});
         QCOMPARE(rowText(wk.database, wk.row), before);
         QVERIFY(editing(w));
-        QVERIFY(wk.typingKept(w));
+        // The item slip's check also looks for the other terminal's change
+        // in the first line; here only the typed cell counts.
+        QVERIFY(wk.window == "frmLaundry" ? cellOf(w, 1, 2) == "4" : wk.typingKept(w));
     }
 
     void deleteOfAChangedRow_data() { saveOverAChangedRow_data(); }
