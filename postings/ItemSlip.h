@@ -106,7 +106,7 @@ public:
 
     // Deletes the slip and every Laundry row with its ref in one
     // transaction; nothing goes to DelTrans. The slip must still be open
-    // and as read.
+    // and as read, and the user logged in may delete (else Refused).
     Outcome Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error = nullptr);
 
     // The number of item lines of a charge (0 for single-amount charges).
