@@ -6,6 +6,7 @@
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
 #include "rules/HotelOptions.h"
+#include "shell/SaveRights.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -103,6 +104,11 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The bill could not be posted."));
     DbError e;
+    // The user logged in now, as the users table holds him, must still be
+    // allowed to check out.
+    QString notAllowed;
+    if (!SaveRights::CheckWindow(m_conn, QStringLiteral("frmCheckOut"), &notAllowed))
+        return outcome(R::NotAllowed, notAllowed);
 
     // The stay first: a receipt, charge or tariff change that attaches to
     // it waits for the posting (or the posting for it), so the bill and its

@@ -44,6 +44,7 @@ struct BillPostingResult {
         OutOfPeriod,        // charges outside the stay
         BillNoTaken,        // a typed bill number held by another stay's bill
         Changed,            // the bill is not the one the Preview showed
+        NotAllowed,         // the user logged in is gone or may no longer check out
         Failed              // a database error; everything rolled back
     };
     Outcome outcome = Failed;

@@ -3,6 +3,11 @@
 // transaction: the number, the row, the room's state, the booking taken up
 // or released, and the exchange's line request where one belongs.
 //
+// Every write is refused, with nothing written, unless the user logged in
+// on the connection may make it as the users table holds him at that moment
+// (SaveRights); a stay or booking is saved only while the room, room group
+// and debtor it names are still there (MasterUsage::StillThere).
+//
 // Questions to the user are the window's: the store takes their answers
 // (manual numbering, moving the charges), so no box waits while the
 // database is locked for writing.
@@ -10,6 +15,7 @@
 #include "db/RowsAsRead.h"
 #include "frontdesk/ExchangeGateway.h"
 #include "money/NumberRule.h"
+#include "masters/MasterUsage.h"
 
 #include <QDate>
 #include <QList>
@@ -197,7 +203,9 @@ private:
     bool undoLineRequests(const QList<LineRequest> &requests, QString *error);
     QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
     QVariantList bookingParams(const BookingValues &booking) const;
-    StoreResult writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting, const QString &sql,
+    // `named`: the masters the written row names (checked still there).
+    StoreResult writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting,
+                             const QList<QPair<MasterUsage::Master, qint64>> &named, const QString &sql,
                              const QVariantList &params, const QString &failure, const QString &gone);
 
     Connection &m_conn;

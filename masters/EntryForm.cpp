@@ -10,6 +10,7 @@
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
 #include "shell/ErrorBox.h"
+#include "shell/SaveRights.h"
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
@@ -708,6 +709,8 @@ bool EntryForm::takeCodeForSave(QString *error)
         *error = tx.error().description;
         return false;
     }
+    if (!userMay(m_rs->editMode() == RecordSet::EditAdd ? WriteRight::Add : WriteRight::Edit, error))
+        return false;
     QLineEdit *box = txtFields(m_params.codeBox);
     const QString table = m_rs->baseTable();
     if (m_adding && !m_params.codeColumn.isEmpty() && box && !table.isEmpty()) {
@@ -736,6 +739,8 @@ bool EntryForm::takeCodeForSave(QString *error)
     if (!checkBeforeWrite(error))
         return false;
     if (m_editing && !claimRowAsRead(false, error))
+        return false;
+    if (!namedMastersThere(error))
         return false;
     if (!m_rs->update()) {
         *error = m_rs->lastError().description;
@@ -833,7 +838,7 @@ void EntryForm::Delete()
         return;
     // Told before the question; checked again inside the delete.
     QString refusal;
-    if (!notInUse(&refusal)) {
+    if (!userMay(WriteRight::Delete, &refusal) || !notInUse(&refusal)) {
         ShowErrorBox(refusal);
         return;
     }
@@ -861,7 +866,8 @@ void EntryForm::deleteConfirmed()
         }
         QString refusal;
         m_changedMeanwhile = false;
-        if (!notInUse(&refusal) || !checkBeforeDelete(&refusal) || !claimRowAsRead(true, &refusal)) {
+        if (!userMay(WriteRight::Delete, &refusal) || !notInUse(&refusal) || !checkBeforeDelete(&refusal)
+            || !claimRowAsRead(true, &refusal)) {
             tx.rollback();
             ShowErrorBox(refusal);
             if (m_changedMeanwhile)
@@ -1086,6 +1092,32 @@ void EntryForm::chainTabOrder(std::initializer_list<QWidget *> controls)
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+bool EntryForm::userMay(WriteRight right, QString *refusal) const
+{
+    // The users live in the company database the window was made on (a
+    // window may write elsewhere, as the company list does).
+    return !m_conn || SaveRights::Check(*m_conn, right, refusal);
+}
+
+bool EntryForm::namedMastersThere(QString *error)
+{
+    const bool adding = m_rs->editMode() == RecordSet::EditAdd;
+    const QVariantList stored = adding ? QVariantList() : m_rs->storedValues();
+    for (const EntryFormParams::NamedMaster &named : std::as_const(m_params.namedMasters)) {
+        const int fi = m_rs->fieldIndex(named.column);
+        if (fi < 0)
+            continue;
+        const QVariant value = m_rs->value(fi);
+        // A row that keeps its master is kept by it: the master's delete
+        // counts the row among its uses.
+        if (value.isNull() || (!adding && fi < stored.size() && BoundCombo::sameValue(value, stored.at(fi))))
+            continue;
+        if (!MasterUsage::StillThere(*connection(), named.master, qint64(std::llround(value.toDouble())), error))
+            return false;
+    }
+    return true;
 }
 
 bool EntryForm::claimRowAsRead(bool deleting, QString *error)

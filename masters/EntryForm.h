@@ -21,6 +21,7 @@
 
 #include "masters/MasterUsage.h"
 #include "money/NumberRule.h"
+#include "shell/SaveRights.h"
 #include "shell/WorkingWindow.h"
 
 #include <QPointer>
@@ -115,6 +116,14 @@ struct EntryFormParams {
     // A master whose rows other tables refer to: a row still in use is not
     // deleted (the refusal names what uses it).
     std::optional<MasterUsage::Master> usage;
+    // Columns that name a master row (a room's room group): a save that
+    // names another row than the one stored checks, inside its transaction,
+    // that the row is still there (MasterUsage::StillThere).
+    struct NamedMaster {
+        QString column;
+        MasterUsage::Master master;
+    };
+    QList<NamedMaster> namedMasters;
     // A row as the user names it ("The room"), in the refusal of a save or
     // delete over a row another terminal changed meanwhile.
     QString rowName = QStringLiteral("The row");
@@ -171,6 +180,14 @@ public:
     bool holdsUnsavedTyping() const override { return !atRest(); }
     bool saveTyping() override;
     void discardTyping() override;
+    std::optional<WriteRight> pendingWrite() const override
+    {
+        if (m_adding)
+            return WriteRight::Add;
+        if (m_editing)
+            return WriteRight::Edit;
+        return std::nullopt;
+    }
 
 protected:
     // Place, rights, result set, binding, last row, styling. A subclass calls
@@ -298,6 +315,12 @@ private:
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);
+    // Whether the user logged in now may make the write (his row read
+    // again); false with *refusal.
+    bool userMay(WriteRight right, QString *refusal) const;
+    // Inside the save's transaction: the masters the pending row names
+    // anew are still there; false with *error.
+    bool namedMastersThere(QString *error);
     void unload();
 
     EntryFormParams m_params;

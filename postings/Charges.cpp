@@ -5,6 +5,7 @@
 #include "db/RecordSet.h"
 #include "db/RowsAsRead.h"
 #include "money/Money.h"
+#include "shell/SaveRights.h"
 
 namespace Charges {
 
@@ -205,6 +206,11 @@ Outcome DeleteCharge(Connection &connection, qint64 tcode, const RowsAsRead &asR
     if (!tx.isActive()) {
         setError(error, tx.error());
         return Outcome::Failed;
+    }
+    QString notAllowed;
+    if (!SaveRights::Check(connection, WriteRight::Delete, &notAllowed)) {
+        setError(error, DbError::other(DbError::CommandError, notAllowed));
+        return Outcome::Refused;
     }
     bool open = false;
     if (!ClaimOpenCharge(connection, tcode, &open, error))

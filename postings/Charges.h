@@ -108,6 +108,7 @@ enum class Outcome {
     Done,     // copied into DelTrans, stamped and deleted
     NotOpen,  // closed or missing: nothing written (closedMessage())
     Changed,  // changed at another terminal since it was read: nothing written
+    Refused,  // the user logged in may not delete (SaveRights): nothing written, why in the error
     Failed    // a database error: rolled back, nothing written
 };
 

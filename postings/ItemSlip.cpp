@@ -3,8 +3,10 @@
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
+#include "masters/MasterUsage.h"
 #include "money/Money.h"
 #include "postings/Charges.h"
+#include "shell/SaveRights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,8 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
     // The stay first (as the check-out takes it before its charges), then
     // the slip's own row.
     QString refusal;
+    if (!SaveRights::Check(m_conn, header.tcode == 0 ? WriteRight::Add : WriteRight::Edit, &refusal))
+        return refused(refusal, error);
     if (!Charges::ClaimStayForDate(m_conn, header.regNo, header.dateText, header.tdate, header.today, &refusal,
                                    error))
         return Outcome::Failed;
@@ -214,6 +218,23 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
         const Outcome open = claimSlip(m_conn, header.tcode, asRead, false, error);
         if (open != Outcome::Done)
             return open;
+    }
+    // The account head and the items the slip names are still there, and
+    // stay so until the commit.
+    if (header.hasAccount && !MasterUsage::StillThere(m_conn, MasterUsage::Master::AccountHead, header.account, &refusal))
+        return refused(refusal, error);
+    QList<qint64> named;
+    for (qint64 lcode : std::as_const(itemOf))
+        if (lcode != 0 && !named.contains(lcode))
+            named << lcode;
+    for (qint64 lcode : std::as_const(named)) {
+        if (!MasterUsage::StillThere(m_conn, MasterUsage::Master::Item, lcode, &refusal)) {
+            if (refusal == MasterUsage::GoneText(MasterUsage::Master::Item, lcode))
+                for (const LaundryItem &item : std::as_const(items))
+                    if (item.lcode == lcode)
+                        refusal = itemGoneText(item.lname);
+            return refused(refusal, error);
+        }
     }
 
     DbError e;
@@ -344,6 +365,9 @@ ItemSlip::Outcome ItemSlip::removeSlip(qint64 tcode, const ItemSlipAsRead &asRea
         fail(tx.error(), error);
         return Outcome::Failed;
     }
+    QString notAllowed;
+    if (!SaveRights::Check(m_conn, WriteRight::Delete, &notAllowed))
+        return refused(notAllowed, error);
     const Outcome open = claimSlip(m_conn, tcode, asRead, true, error);
     if (open != Outcome::Done)
         return open;
@@ -370,4 +394,9 @@ ItemSlip::Outcome ItemSlip::removeSlip(qint64 tcode, const ItemSlipAsRead &asRea
     if (!tx.commit(error))
         return Outcome::Failed;
     return Outcome::Done;
+}
+
+QString ItemSlip::itemGoneText(const QString &item)
+{
+    return QStringLiteral("The item \"%1\" no longer exists: choose another.").arg(item.trimmed());
 }

@@ -91,7 +91,10 @@ public:
     // The items by name (ignoring case), as the match reads them.
     bool Items(QList<LaundryItem> *items, DbError *error = nullptr);
 
-    // Saves the slip and its lines in one transaction. Refused before
+    // Saves the slip and its lines in one transaction. Refused, with nothing
+    // written, unless the user logged in on the connection may add (a new
+    // slip) or edit (SaveRights), and unless its account head and items are
+    // still there inside the transaction. Refused before
     // anything is written: a reserved slip number, a tax head, a slip without
     // an open stay (Reg Code 0), a date that is none or lies before the
     // stay's check-in day or after today, a slip left without a line
@@ -110,7 +113,7 @@ public:
 
     // Deletes the slip and every Laundry row with its ref in one
     // transaction; nothing goes to DelTrans. The slip must still be open
-    // and as read.
+    // and as read, and the user logged in may delete (else Refused).
     Outcome Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error = nullptr);
 
     // Deletes the open slip `tcode`, which an edit left without a line, as
@@ -127,6 +130,9 @@ public:
     static QString unknownItemText();  // "Could not find Laundry account name"
     // The refusal of a slip without a line.
     static QString noItemText();  // "No item entered"
+    // An item deleted at another terminal after the slip named it:
+    // "The item "Shirt" no longer exists: choose another."
+    static QString itemGoneText(const QString &item);
 
 private:
     // Deletes the slip and its lines, as read; with keptBy, the charge row

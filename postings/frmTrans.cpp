@@ -82,6 +82,8 @@ EntryFormParams frmTrans::parameters()
     p.caption = QStringLiteral("Room Transactions");
     p.heading = QStringLiteral("Room Transactions");
     p.rowName = QStringLiteral("The charge");
+    p.namedMasters = {{QStringLiteral("roomno"), MasterUsage::Master::Room},
+                      {QStringLiteral("account"), MasterUsage::Master::AccountHead}};
     p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
     p.focusBox = kSlipNo;
     p.width = 8100;
@@ -514,6 +516,7 @@ void frmTrans::deleteConfirmed()
         ShowErrorBox(RowsAsRead::changedBeforeDeleteText(params().rowName));
         lookAtChange();
         return;
+    case Charges::Outcome::Refused:
     case Charges::Outcome::Failed:
         ShowErrorBox(e.description);
         return;

@@ -369,6 +369,10 @@ void frmRcpt::deleteConfirmed()
         lookAtChange();
         return;
     }
+    if (r.outcome == ReceiptStore::Outcome::Refused) {
+        ShowErrorBox(r.message);
+        return;
+    }
     if (r.outcome == ReceiptStore::Outcome::Failed) {
         if (m_uncertain.hold(r.error, QStringLiteral("Receipt %1 was deleted.").arg(key))) {
             m_uncertainKey = key;

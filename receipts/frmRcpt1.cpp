@@ -641,7 +641,7 @@ void frmRcpt1::RemoveLine()
         msg(r.message);
         return;
     }
-    if (r.outcome == ReceiptStore::Outcome::Failed) {
+    if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {
         ShowErrorBox(r.message);
         return;
     }

@@ -227,4 +227,32 @@ void followLogin(QMdiArea *workspace)
     }
 }
 
+QString notPermittedTypingQuestion(const QString &window, const QString &user, WriteRight right)
+{
+    return QStringLiteral("\"%1\" holds typing that is not saved, and %2 has no right to %3.\nDrop the typing "
+                          "and log in?")
+        .arg(window, user, SaveRights::RightName(right));
+}
+
+bool dropWhereNotPermitted(QMdiArea *workspace, const QString &user, const QString &userRights)
+{
+    for (const QPointer<QMdiSubWindow> &sub : frames(workspace, true)) {
+        if (!sub)
+            continue;
+        auto *window = dynamic_cast<WorkingWindow *>(sub->widget());
+        if (!window || !window->holdsUnsavedTyping())
+            continue;
+        const std::optional<WriteRight> right = window->pendingWrite();
+        if (!right || SaveRights::Allows(userRights, *right))
+            continue;
+        workspace->setActiveSubWindow(sub);
+        const int answer = app().dialogs->msgBox(
+            notPermittedTypingQuestion(sub->widget()->windowTitle(), user, *right), Msg::YesNo | Msg::Question);
+        if (answer != Msg::Yes)
+            return false;
+        window->discardTyping();
+    }
+    return true;
+}
+
 } // namespace WorkingWindows

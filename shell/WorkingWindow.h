@@ -17,8 +17,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include "shell/SaveRights.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QMdiArea;
 class QWidget;
@@ -39,6 +42,10 @@ public:
     virtual void discardTyping() = 0;
     // A user logged in again to the same company: take his rights and modes.
     virtual void followLogin() {}
+    // The write saving the typing would make (a new row, a changed one);
+    // none when the window does not tell (its save checks the rights all
+    // the same).
+    virtual std::optional<WriteRight> pendingWrite() const { return std::nullopt; }
 };
 
 // Watches a window for the user's typing: text typed, pasted or deleted in
@@ -99,5 +106,13 @@ bool closeWhereNotAllowed(QMdiArea *workspace, const QString &user, const std::f
 // After a login into the same company: every open window takes the new
 // user's button rights, and the working windows their modes.
 void followLogin(QMdiArea *workspace);
+
+// Before a login into the same company as another user: a window left
+// adding or editing a row that the new user has no right to save asks him
+// whether to drop it. Yes drops it; No stops the login (false), so the
+// typing stays with the user who made it and is never saved under the new
+// one.
+QString notPermittedTypingQuestion(const QString &window, const QString &user, WriteRight right);
+bool dropWhereNotPermitted(QMdiArea *workspace, const QString &user, const QString &userRights);
 
 } // namespace WorkingWindows

@@ -382,6 +382,9 @@ void frmLogon::cmdOK_Click()
                return WindowRegistry::mayOpen(w->objectName(), newUserRights, newMenuRights);
            }))
         return;
+    // Typing the new user may not save is dropped only as he answers.
+    if (sameCompany && !WorkingWindows::dropWhereNotPermitted(ctx.windows().workspace(), newUser, newUserRights))
+        return;
 
     // 7. The login values, all together.
     ctx.gConnStr = connStr;
@@ -390,6 +393,9 @@ void frmLogon::cmdOK_Click()
     if (!sameCompany)
         ctx.gConn = conn;
     conn.reset();
+    // Every save checks this user's rights from now on, also in the windows
+    // an earlier user left open on the same connection.
+    ctx.gConn->setLoggedInUser(newUser);
     ctx.gUserId = newUser;
     ctx.gUserRights = newUserRights;
     ctx.gMenuRights = newMenuRights;

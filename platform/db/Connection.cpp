@@ -26,6 +26,7 @@ struct ConnectionPrivate {
     Dialect dialect;
     Connection::Target target;  // where the connection leads, for messages
     int txDepth = 0;
+    QString loggedInUser;
     // Whether open() succeeded (and close() was not called since).
     bool opened = false;
     // The server connection was found gone and is not made again yet.
@@ -246,6 +247,16 @@ Connection::Connection(const QString &connectionString, const QString &programDi
 }
 
 Connection::~Connection() = default;
+
+QString Connection::loggedInUser() const
+{
+    return d->loggedInUser;
+}
+
+void Connection::setLoggedInUser(const QString &userId)
+{
+    d->loggedInUser = userId;
+}
 
 bool Connection::fail(const DbError &e, DbError *error)
 {

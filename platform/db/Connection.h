@@ -89,6 +89,13 @@ public:
     bool isOpen() const;
 
     QString connectionString() const;
+    // The user logged in on this connection (the login sets it; a new login
+    // into the same company sets the new user on the connection the windows
+    // share). Saves check that user's rights as the users table holds them
+    // at the moment of the save. Empty: no user is logged in on it (a
+    // tool's or the bench's connection).
+    QString loggedInUser() const;
+    void setLoggedInUser(const QString &userId);
     Engine driverKind() const;
     const Dialect &dialect() const;
     // The underlying database, for code that builds schemas on it.

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -675,6 +676,68 @@ private slots:
                             &again, {}, &e),
                  ItemSlip::Outcome::Done);
         QCOMPARE(linesOf(saved.tcode), QStringList({"1|5|12.5|62.5", "4|4|10|40", "3|1|30|30"}));
+    }
+
+    // The account head the slip names, deleted at another terminal after the
+    // window listed it: the save is refused in words and writes nothing.
+    // The same for an item deleted while the save is under way: the item
+    // list the save reads still has it, and the delete, held open at the
+    // other terminal, is committed while the save waits for the item's row.
+    void masterGoneMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<bool>("heldOpen");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("account head") << "delete from achead where Accode = 3" << false
+                                      << "Account head 3 no longer exists: choose another.";
+        QTest::newRow("item") << "delete from LItem where lcode = 4" << true
+                              << "The item \"Trouser\" no longer exists: choose another.";
+    }
+    void masterGoneMeanwhileIsRefused()
+    {
+        QFETCH(QString, gone);
+        QFETCH(bool, heldOpen);
+        QFETCH(QString, refusal);
+        ItemSlipFixture f;
+        // On SQLite the save's writer waits at its start, on no row: when it
+        // reads the item list against the held delete's commit cannot be
+        // set from here, so the held delete runs on PostgreSQL only.
+        if (heldOpen && !f.env.onPostgres())
+            QSKIP("the save waits for the item's row on PostgreSQL only");
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        std::unique_ptr<Transaction> held;
+        if (heldOpen)
+            held = std::make_unique<Transaction>(other);
+        QCOMPARE(other.exec(gone), 1);
+
+        ItemSlip::Outcome outcome = ItemSlip::Outcome::Done;
+        DbError e;
+        std::unique_ptr<QThread> terminal(QThread::create([&] {
+            Connection conn(f.db, f.env.dir());
+            if (!conn.open(&e))
+                return;
+            ItemSlipSaved saved;
+            outcome = ItemSlip(conn).Save(ItemSlipFixture::header(), {},
+                                          {ItemSlipFixture::line("Shirt", 2, 12.5, 25),
+                                           ItemSlipFixture::line("Trouser", 3, 10, 30)},
+                                          &saved, {}, &e);
+        }));
+        terminal->start();
+        if (held) {
+            if (f.env.onPostgres()) {
+                Connection watch(f.db, f.env.dir());
+                QVERIFY(watch.open());
+                QTRY_VERIFY_WITH_TIMEOUT(watch.scalar("select count(*) from pg_locks where not granted").toInt() > 0,
+                                         30000);
+            }
+            QVERIFY(held->commit());
+        }
+        terminal->wait();
+        QCOMPARE(int(outcome), int(ItemSlip::Outcome::Refused));
+        QCOMPARE(e.description, refusal);
+        QCOMPARE(f.count("select count(*) from trans"), 0);
+        QCOMPARE(f.count("select count(*) from Laundry"), 0);
     }
 };
 
