@@ -8,6 +8,7 @@
 #include "bench/CheckInFlow.h"
 #include "bench/CheckOutFlow.h"
 #include "db/RecordSet.h"
+#include "postings/ChargeStore.h"
 #include "receipts/ReceiptStore.h"
 
 #include <QProcess>
@@ -152,19 +153,17 @@ int benchTerminalWorker(const QStringList &args)
             }
         } else if (action <= 7) {
             const Mine &s = mine[size_t(uniform(0, int(mine.size()) - 1))];
-            Transaction tx(conn);
-            if (!tx.isActive()) {
-                note(tx.error().description, true);
-                continue;
-            }
-            if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-                                         "values (?, ?, ?, ?, ?, ?, ?)"),
-                          {QStringLiteral("T%1").arg(index + 1), day, now, s.key, s.room, uniform(1, 4),
-                           double(uniform(1, 100) * 10)},
-                          &e)
-                    != 1
-                || !tx.commit(&e)) {
-                note(e.description, true);
+            ChargeStore::Charge c;
+            c.vouchNo = QStringLiteral("T%1").arg(index + 1);
+            c.date = day;
+            c.time = now;
+            c.stay = s.key;
+            c.room = s.room;
+            c.account = uniform(1, 4);
+            c.amount = double(uniform(1, 100) * 10);
+            const ChargeStore::Result saved = ChargeStore(conn, day).add(c);
+            if (!saved.saved()) {
+                note(saved.message, saved.outcome == ChargeStore::Outcome::Failed);
                 continue;
             }
             ++t.charges;
