@@ -98,8 +98,10 @@ int benchTerminalWorker(const QStringList &args)
     // While the server cannot be reached the terminal waits before it tries
     // again, longer each time up to 2 s, instead of failing as fast as it can.
     int pauseMs = 0;
-    auto note = [&t, &conn, &pauseMs, end](const QString &message, bool failure) {
-        if (conn.lastError().connectionLost()) {
+    // A store's own error tells a lost connection too: its transaction has
+    // ended (and the connection may be back) by the time it answers.
+    auto note = [&t, &conn, &pauseMs, end](const QString &message, bool failure, const DbError &error = DbError()) {
+        if (error.connectionLost() || conn.lastError().connectionLost()) {
             ++t.lost;
             pauseMs = pauseMs == 0 ? 250 : std::min(2 * pauseMs, 2000);
             std::printf("lost: %s\n", qPrintable(QString(message).replace('\n', ' ')));
@@ -163,7 +165,7 @@ int benchTerminalWorker(const QStringList &args)
             c.amount = double(uniform(1, 100) * 10);
             const ChargeStore::Result saved = ChargeStore(conn, day).add(c);
             if (!saved.saved()) {
-                note(saved.message, saved.outcome == ChargeStore::Outcome::Failed);
+                note(saved.message, saved.outcome == ChargeStore::Outcome::Failed, saved.error);
                 continue;
             }
             ++t.charges;
@@ -198,7 +200,7 @@ int benchTerminalWorker(const QStringList &args)
                 if (settle < unsettled.size())
                     unsettled.erase(unsettled.begin() + long(settle));
             } else {
-                note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed);
+                note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed, saved.error);
             }
         } else {
             const size_t pick = size_t(uniform(0, int(mine.size()) - 1));
