@@ -239,16 +239,14 @@ ChargeStore::Result ChargeStore::remove(qint64 tcode, const RowsAsRead &asRead, 
     if (e.isError())
         return fail(e);
     bool open = false;
-    if (stay.isNull() || !Charges::ClaimOpenStay(m_conn, stay.toLongLong(), &open, &e)) {
-        if (e.isError())
-            return fail(e);
-    }
+    if (!stay.isNull() && !Charges::ClaimOpenStay(m_conn, stay.toLongLong(), &open, &e))
+        return fail(e);
     if (!open)
         return refuse(Outcome::Closed, Charges::closedMessage());
     Result out;
     if (!refuseItemWise(tcode, &out))
         return out;
-    switch (Charges::DeleteCharge(m_conn, tcode, asRead, {stamp.userId, stamp.date, stamp.time}, &e)) {
+    switch (Charges::DeleteCharge(m_conn, tcode, asRead, stamp, &e)) {
     case Charges::Outcome::NotOpen:
         return refuse(Outcome::Closed, Charges::closedMessage());
     case Charges::Outcome::Changed:

@@ -15,6 +15,7 @@
 
 #include "db/DbError.h"
 #include "db/RowsAsRead.h"
+#include "postings/Charges.h"
 
 #include <QDate>
 #include <QString>
@@ -45,11 +46,7 @@ public:
     };
 
     // Who edits or deletes a charge and when (UserName, DDate, DTime).
-    struct Stamp {
-        QString userId;
-        QDate date;
-        QTime time;
-    };
+    using Stamp = Charges::Stamp;
 
     // The box a refusal is about, for the window's focus.
     enum class Field { None, SlipNo, Room, Date, Account, Amount };
