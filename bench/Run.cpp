@@ -7,6 +7,7 @@
 #include "db/RecordSet.h"
 #include "frontdesk/StayStore.h"
 #include "output/GridPreviewModel.h"
+#include "postings/ChargeStore.h"
 #include "reports/daily/CashReportBuilder.h"
 #include "reports/daily/CashSummaryBuilder.h"
 #include "reports/daily/FlashBuilder.h"
@@ -248,16 +249,22 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
         *error = stay.message;
         return false;
     }
-    for (int i = 0; i < 300; ++i)
-        if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-                                     "values (?, ?, ?, ?, ?, ?, ?)"),
-                      {QString::number(i + 1), start.addDays(i / 10), QTime(12, 0), stay.cinCode, v.roomno,
-                       1 + i % 8, 10.0 * (1 + i % 50)},
-                      &e)
-            != 1) {
-            *error = e.description;
+    ChargeStore charges(conn, end);
+    for (int i = 0; i < 300; ++i) {
+        ChargeStore::Charge c;
+        c.vouchNo = QString::number(i + 1);
+        c.date = start.addDays(i / 10);
+        c.time = QTime(12, 0);
+        c.stay = stay.cinCode;
+        c.room = v.roomno;
+        c.account = 1 + i % 8;
+        c.amount = 10.0 * (1 + i % 50);
+        const ChargeStore::Result saved = charges.add(c);
+        if (!saved.saved()) {
+            *error = saved.message;
             return false;
         }
+    }
     const double t0 = nowMs();
     qint64 proposal = 0;
     if (!BillPosting::ProposeBillNumber(conn, &proposal, error))

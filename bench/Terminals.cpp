@@ -8,6 +8,7 @@
 #include "bench/CheckInFlow.h"
 #include "bench/CheckOutFlow.h"
 #include "db/RecordSet.h"
+#include "postings/ChargeStore.h"
 #include "receipts/ReceiptStore.h"
 
 #include <QCoreApplication>
@@ -132,8 +133,11 @@ int benchTerminalWorker(const QStringList &args)
         std::function<void()> saved;
     };
     std::optional<Unanswered> unanswered;
-    auto note = [&](const QString &message, bool failure, std::function<void()> ifSaved = {}) {
-        const DbError last = conn.lastError();
+    // A store's own error tells a lost connection too: its transaction has
+    // ended (and the connection may be back) by the time it answers.
+    auto note = [&](const QString &message, bool failure, std::function<void()> ifSaved = {},
+                    const DbError &error = DbError()) {
+        const DbError last = error.connectionLost() ? error : conn.lastError();
         if (last.connectionLost()) {
             ++t.lost;
             if (last.commitUncertain() && ifSaved)
@@ -214,19 +218,17 @@ int benchTerminalWorker(const QStringList &args)
             }
         } else if (action <= 7) {
             const Mine &s = mine[size_t(uniform(0, int(mine.size()) - 1))];
-            Transaction tx(conn);
-            if (!tx.isActive()) {
-                note(tx.error().description, true);
-                continue;
-            }
-            if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-                                         "values (?, ?, ?, ?, ?, ?, ?)"),
-                          {QStringLiteral("T%1").arg(index + 1), day, now, s.key, s.room, uniform(1, 4),
-                           double(uniform(1, 100) * 10)},
-                          &e)
-                    != 1
-                || !tx.commit(&e)) {
-                note(e.description, true, [&t] { ++t.charges; });
+            ChargeStore::Charge c;
+            c.vouchNo = QStringLiteral("T%1").arg(index + 1);
+            c.date = day;
+            c.time = now;
+            c.stay = s.key;
+            c.room = s.room;
+            c.account = uniform(1, 4);
+            c.amount = double(uniform(1, 100) * 10);
+            const ChargeStore::Result saved = ChargeStore(conn, day).add(c);
+            if (!saved.saved()) {
+                note(saved.message, saved.outcome == ChargeStore::Outcome::Failed, [&t] { ++t.charges; }, saved.error);
                 continue;
             }
             ++t.charges;
@@ -265,7 +267,7 @@ int benchTerminalWorker(const QStringList &args)
                 note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed, [&t, &unsettled, settledBill] {
                     ++t.receipts;
                     std::erase_if(unsettled, [settledBill](const Bill &b) { return b.billNo == settledBill; });
-                });
+                }, saved.error);
             }
         } else {
             const size_t pick = size_t(uniform(0, int(mine.size()) - 1));

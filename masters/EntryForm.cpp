@@ -765,6 +765,19 @@ bool EntryForm::Update()
             return false;
         if (!writeBoxesToRow())
             return false;
+        const StoreSave stored = saveToStore();
+        switch (stored.outcome) {
+        case StoreSave::NotAStore:
+            break;
+        case StoreSave::ChangedMeanwhile:
+            lookAtChange();
+            return false;
+        case StoreSave::Refused:
+            return false;
+        case StoreSave::Saved:
+            showSaved(stored.keyColumn, stored.key);
+            return true;
+        }
     }
     if (m_rs->editMode() != RecordSet::EditNone) {
         QString error;
@@ -793,6 +806,67 @@ bool EntryForm::Update()
         add->setFocus();
     backAtRest();
     return true;
+}
+
+void EntryForm::showSaved(const QString &keyColumn, const QVariant &key)
+{
+    // The typing is saved: the window is at rest on the rows read again,
+    // the saved one current.
+    m_rs->cancelUpdate();
+    m_adding = false;
+    m_editing = false;
+    if (!m_rs->requery())
+        ShowErrorBox(m_rs->lastError().description);
+    const int fi = m_rs->fieldIndex(keyColumn);
+    const QList<QVariantList> rows = m_rs->rows();
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() == key.toLongLong()) {
+            if (!m_rs->setAbsolutePosition(i + 1))
+                ShowErrorBox(m_rs->lastError().description);
+            break;
+        }
+    reloadGrid();
+    restoreOrder();
+    SwitchEntryState(true);
+    onMoveComplete();
+    QPushButton *add = button(QStringLiteral("cmdAdd"));
+    if (add && add->isEnabled())
+        add->setFocus();
+    backAtRest();
+}
+
+QVariant EntryForm::rowValue(const char *column, bool stored) const
+{
+    const QString name = QString::fromLatin1(column);
+    if (!stored)
+        return m_rs->value(name);
+    const int fi = m_rs->fieldIndex(name);
+    const QVariantList values = m_rs->storedValues();
+    return fi >= 0 && fi < values.size() ? values.at(fi) : QVariant();
+}
+
+void EntryForm::showAfterDelete(const QString &keyColumn, qint64 key)
+{
+    if (!m_rs->requery()) {
+        ShowErrorBox(m_rs->lastError().description);
+        return;
+    }
+    reloadGrid();
+    const int fi = m_rs->fieldIndex(keyColumn);
+    const QList<QVariantList> rows = m_rs->rows();
+    if (rows.isEmpty()) {
+        // The only row is gone: nothing to move to, and nothing went wrong.
+        onMoveComplete();
+        return;
+    }
+    int next = 0;
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() > key) {
+            next = i + 1;
+            break;
+        }
+    if (!(next > 0 ? m_rs->setAbsolutePosition(next) : m_rs->moveLast()))
+        ShowErrorBox(m_rs->lastError().description);
 }
 
 void EntryForm::Cancel()

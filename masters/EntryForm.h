@@ -220,6 +220,28 @@ protected:
         Q_UNUSED(error);
         return true;
     }
+    // A window whose rows a store writes saves here, in place of the result
+    // set's write-back: Update calls it after the field rules, validate and
+    // writeBoxesToRow (the pending row holds what the user typed, the
+    // stored values what was read). Saved: *key names the row saved (by
+    // its key column), which Update then shows among the rows read again.
+    // Refused: the window keeps its state (the store's refusal was shown);
+    // ChangedMeanwhile also shows the row as another terminal left it.
+    struct StoreSave {
+        enum Outcome { NotAStore, Saved, Refused, ChangedMeanwhile } outcome = NotAStore;
+        QString keyColumn;
+        QVariant key;
+        static StoreSave saved(const QString &keyColumn, const QVariant &key) { return {Saved, keyColumn, key}; }
+        static StoreSave refused(bool changedMeanwhile) { return {changedMeanwhile ? ChangedMeanwhile : Refused, {}, {}}; }
+    };
+    virtual StoreSave saveToStore() { return {}; }
+    // The current row's value of a column: as the pending row holds it
+    // (what the user typed; the row as read while nothing is pending), or
+    // as the row was read (stored). Invalid when there is no such column.
+    QVariant rowValue(const char *column, bool stored) const;
+    // After a store deleted the row whose `keyColumn` held `key`: the rows
+    // read again, the one after it current (the last when none follows).
+    void showAfterDelete(const QString &keyColumn, qint64 key);
     // Runs inside the delete's transaction right before the current row
     // goes; false (with *refusal, which is shown) keeps the row and ends the
     // delete where it is.
@@ -312,6 +334,9 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
+    // After a store saved the typing: at rest on the rows read again, the
+    // row whose `keyColumn` holds `key` current.
+    void showSaved(const QString &keyColumn, const QVariant &key);
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);

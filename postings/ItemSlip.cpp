@@ -1,7 +1,6 @@
 #include "postings/ItemSlip.h"
 
 #include "db/Connection.h"
-#include "db/Numbering.h"
 #include "db/RecordSet.h"
 #include "masters/MasterUsage.h"
 #include "money/Money.h"
@@ -18,17 +17,6 @@ bool fail(const DbError &e, DbError *error)
     if (error)
         *error = e;
     return false;
-}
-
-// The highest value of a column, 0 for an empty table.
-bool highest(Connection &conn, const QString &sql, qint64 *value, DbError *error)
-{
-    DbError e;
-    const QVariant v = conn.scalar(sql, {}, &e);
-    if (e.isError())
-        return fail(e, error);
-    *value = v.isNull() ? 0 : v.toLongLong();
-    return true;
 }
 
 ItemSlip::Outcome failed(const DbError &e, DbError *error)
@@ -251,13 +239,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
                               taxRate};
     qint64 tcode = header.tcode;
     if (tcode == 0) {
-        // The next key, never one that lines or deleted charges still name.
-        qint64 lineRef = 0, deleted = 0;
-        if (!highest(m_conn, QStringLiteral("select max(ref) from Laundry"), &lineRef, error)
-            || !highest(m_conn, QStringLiteral("select max(Tcode) from DelTrans"), &deleted, error))
-            return Outcome::Failed;
-        if (!Numbering(m_conn, QStringLiteral("trans"), QStringLiteral("Tcode"))
-                 .next(&tcode, qMax(lineRef, deleted) + 1, error))
+        if (!Charges::TakeChargeKey(m_conn, &tcode, error))
             return Outcome::Failed;
         QVariantList params{tcode};
         params += values;

@@ -238,12 +238,7 @@ ReceiptStore::Receipt frmRcpt::receiptOfRow(bool stored) const
 {
     // The pending row's values (the row as read while nothing is pending),
     // or the row as stored.
-    const RecordSet *rs = adoPrimaryRS();
-    const QVariantList storedValues = stored ? rs->storedValues() : QVariantList();
-    const auto value = [&](const char *column) {
-        const QString name = QString::fromLatin1(column);
-        return stored ? storedValues.value(rs->fieldIndex(name)) : rs->value(name);
-    };
+    const auto value = [&](const char *column) { return rowValue(column, stored); };
     ReceiptStore::Receipt r;
     r.number = value("RcptNo");
     r.date = Connection::toDate(value("RcptDt"));
@@ -351,7 +346,7 @@ void frmRcpt::deleteConfirmed()
         }
         if (fate == UncertainCommit::Fate::Saved) {
             app().dialogs->msgBox(message, Msg::OkOnly, QString());
-            showAfterDeleted(key);
+            showAfterDelete(QStringLiteral("Rcode"), key);
             return;
         }
     }
@@ -381,31 +376,7 @@ void frmRcpt::deleteConfirmed()
         ShowErrorBox(r.message);
         return;
     }
-    showAfterDeleted(key);
-}
-
-void frmRcpt::showAfterDeleted(qint64 key)
-{
-    RecordSet *rs = adoPrimaryRS();
-    if (!rs->requery()) {
-        ShowErrorBox(rs->lastError().description);
-        return;
-    }
-    const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
-    const QList<QVariantList> rows = rs->rows();
-    if (rows.isEmpty()) {
-        showRow();
-        afterMove();
-        return;
-    }
-    int next = 0;
-    for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() > key) {
-            next = i + 1;
-            break;
-        }
-    if (!(next > 0 ? rs->setAbsolutePosition(next) : rs->moveLast()))
-        ShowErrorBox(rs->lastError().description);
+    showAfterDelete(QStringLiteral("Rcode"), key);
 }
 
 void frmRcpt::afterMove()

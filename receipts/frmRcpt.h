@@ -65,9 +65,6 @@ private:
     ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
     // Leaves the entry state and stands on receipt `rcode`, read anew.
     void showSaved(qint64 rcode);
-    // Stands on the receipt after `key` (the last when none follows), the
-    // rows read anew.
-    void showAfterDeleted(qint64 key);
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;
