@@ -2,11 +2,13 @@
 // The commands of velmar-bench; each takes its arguments (after the command
 // name) and gives the exit code.
 
+#include <QIODevice>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // The sub-command a terminal process runs (not listed in --help).
 inline constexpr const char *TerminalWorkerCommand = "terminal-worker";
@@ -27,6 +29,11 @@ int benchReport(const QStringList &args);
 QString CsvField(const QVariant &v);
 // Rows as CSV: a header of the column names, then the values as stored.
 bool writeCsv(const QString &file, const QStringList &columns, const QList<QVariantList> &rows);
+// Writes a file whole or not at all: `write` fills a temporary file beside
+// it, which takes the file's name only once everything was written (a full
+// disk leaves no part of it under that name, and an older file as it was).
+// False with *error (when given) saying why.
+bool writeWhole(const QString &file, const std::function<void(QIODevice &)> &write, QString *error = nullptr);
 
 // Options of a command: "--name value" pairs (repeatable ones collected in
 // order), "--name" switches (flags, given the value "1") and the one

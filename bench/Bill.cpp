@@ -27,48 +27,6 @@ int refuse(const char *command, const QString &message, int code = 1)
     return code;
 }
 
-// The stay as the window's lookup reads it.
-struct LookedUpStay {
-    CheckOutStay stay;
-    std::optional<qint64> company;
-    QString card, holder, holdAddr;
-    qint64 undoneBillNo = 0;
-};
-
-// "Register No. not found in Check-In..." and "Guest already Checked-Out.."
-// as the lookup gives them; false with *message.
-bool lookUp(Connection &conn, qint64 key, LookedUpStay *out, QString *message)
-{
-    DbError e;
-    auto rs = conn.query(QStringLiteral("select CInCode, Cdate, CTime, customer, Company, card, holder, holdaddr, "
-                                        "UnBillNo from checkin where CInCode = ?"),
-                         {key}, &e);
-    if (!rs) {
-        *message = e.description;
-        return false;
-    }
-    if (rs->recordCount() == 0) {
-        *message = QStringLiteral("Register No. not found in Check-In...");
-        return false;
-    }
-    const QVariant billed = conn.scalar(QStringLiteral("select count(*) from checkout where regno = ?"), {key}, &e);
-    if (e.isError() || billed.toLongLong() > 0) {
-        *message = e.isError() ? e.description : QStringLiteral("Guest already Checked-Out..");
-        return false;
-    }
-    const QVariantList row = rs->rows().first();
-    out->stay.key = key;
-    out->stay.cdate = Connection::toDate(row[1]);
-    out->stay.ctime = Connection::toTime(row[2]);
-    out->stay.customer = qint64(Val(row[3].toString()));
-    out->company = qint64(Val(row[4].toString()));
-    out->card = row[5].toString();
-    out->holder = row[6].toString();
-    out->holdAddr = row[7].toString();
-    out->undoneBillNo = qint64(Val(row[8].toString().trimmed()));
-    return true;
-}
-
 // The bill's lines, then the four totals as the window shows them.
 void writeBill(QTextStream &out, const BillPreview &bill)
 {
@@ -94,14 +52,13 @@ bool writeOut(const QString &file, const BillPreview &bill, QString *error)
         writeBill(out, bill);
         return true;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(file, f.errorString());
-        return false;
-    }
-    QTextStream out(&f);
-    writeBill(out, bill);
-    return true;
+    return writeWhole(
+        file,
+        [&bill](QIODevice &f) {
+            QTextStream out(&f);
+            writeBill(out, bill);
+        },
+        error);
 }
 
 // The stay key of --stay: a whole number above 0.
@@ -158,13 +115,12 @@ int benchBill(const QStringList &args)
     if (const int code = openStayTarget(command, a, problem, &key, &target, &conn))
         return code;
     QString error;
-    LookedUpStay stay;
-    if (!lookUp(conn, key, &stay, &error))
-        return refuse(command, error);
     const HotelOptions &options = app().options;
-    LookedUpBoxes boxes;
-    if (!FillBoxesAsLookup(conn, stay.stay, day, time, stay.undoneBillNo, options, &boxes, &error))
+    CheckOutLookupResult boxes;
+    if (!FillBoxesAsLookup(conn, key, day, time, options, &boxes, &error))
         return refuse(command, error);
+    if (boxes.outcome != CheckOutLookupResult::Found)
+        return refuse(command, CheckOutLookup::Message(boxes.outcome));
     // What the clerk types over the lookup's boxes.
     BillWindowInputs &in = boxes.window;
     if (a.values.contains(QStringLiteral("lastday")))
@@ -196,11 +152,11 @@ int benchBill(const QStringList &args)
     request.window = in;
     request.billNoText = billNoText;
     request.proposedBillNo = boxes.billNoKept ? 0 : boxes.billNo;   // a kept number never moves
-    request.customer = stay.stay.customer;
-    request.company = stay.company;
-    request.card = stay.card;
-    request.holder = stay.holder;
-    request.holdAddr = stay.holdAddr;
+    request.customer = boxes.customer;
+    request.company = boxes.company;
+    request.card = boxes.card;
+    request.holder = boxes.holder;
+    request.holdAddr = boxes.holdAddr;
     request.previewed = shown.bill;
     const BillPostingResult result = BillPosting(conn).post(request, app().options);
     if (!result.ok())

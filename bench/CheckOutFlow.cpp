@@ -2,50 +2,27 @@
 
 #include "checkout/BillPosting.h"
 #include "checkout/BillSnapshot.h"
-#include "checkout/UndoneBill.h"
 #include "convert/Convert.h"
-#include "data/StayReceipts.h"
 #include "db/Connection.h"
 #include "shell/AppContext.h"
 
-bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
-                       qint64 undoneBillNo, const HotelOptions &options, LookedUpBoxes *boxes, QString *error)
+bool FillBoxesAsLookup(Connection &conn, qint64 stayKey, const QDate &day, const QTime &time,
+                       const HotelOptions &options, CheckOutLookupResult *boxes, QString *error)
 {
-    qint64 proposal = 0;
-    if (!BillPosting::ProposeBillNumber(conn, &proposal, error))
-        return false;
-    // After an undo, the undone bill's number and last-day percentage.
-    UndoneBill undone;
-    if (undoneBillNo > 0) {
-        proposal = undoneBillNo;
-        if (!UndoneBillReader::Read(conn, stay.key, &undone, error))
-            return false;
-        if (undone.allocations > 0)
-            proposal = undone.billNo;
-    }
-    boxes->billNo = proposal;
-    boxes->billNoKept = undone.allocations > 0;
     DbError e;
-    double advance = 0;
-    if (!StayAdvance(conn, stay.key, &advance, &e)) {
+    if (!CheckOutLookup::Run(conn, stayKey, QDateTime(day, time), options, boxes, &e)) {
         *error = e.description;
         return false;
     }
+    if (boxes->outcome != CheckOutLookupResult::Found)
+        return true;
+    // The clerk's date and time (an undone check-out's come back as they were).
     BillWindowInputs &in = boxes->window;
-    in.checkInDate = FormatDate(stay.cdate);
-    in.checkInTime = FormatTime(stay.ctime);
     in.checkOutDate = FormatDate(day);
     in.checkOutTime = FormatTime(time);
-    in.advanceText = NumText(advance);
-    in.advanceFromReceipts = true;
-    StayDaysInput days;
-    days.checkInDate = in.checkInDate;
-    days.checkInTime = in.checkInTime;
-    days.checkOutDate = in.checkOutDate;
-    days.checkOutTime = in.checkOutTime;
-    boxes->days = StayDays::Recount(days, options);
+    boxes->days = CheckOutLookup::Days(in, options, boxes->undone);
     in.daysText = boxes->days.daysText;
-    in.lastDayText = undone.lastDayText(boxes->days.offerLastDay, boxes->days.lastDayText);
+    in.lastDayText = boxes->days.lastDayText;
     return true;
 }
 
@@ -63,10 +40,18 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
         return out;
     };
     QString message;
-    LookedUpBoxes boxes;
-    if (!FillBoxesAsLookup(conn, stay, day, time, undoneBillNo, options, &boxes, &message))
+    CheckOutLookupResult boxes;
+    if (!FillBoxesAsLookup(conn, stay.key, day, time, options, &boxes, &message))
         return fail(CheckOutOutcome::Failed, message);
+    if (boxes.outcome != CheckOutLookupResult::Found)
+        return fail(CheckOutOutcome::Refused, CheckOutLookup::Message(boxes.outcome));
     const qint64 proposal = boxes.billNo;
+    if (undoneBillNo > 0 && (!boxes.undoneStay || proposal != undoneBillNo))
+        return fail(CheckOutOutcome::Failed, QStringLiteral("the lookup of stay %1 proposes Bill No. %2, not the undone "
+                                                            "Bill No. %3")
+                                                 .arg(stay.key)
+                                                 .arg(proposal)
+                                                 .arg(undoneBillNo));
     BillWindowInputs &in = out.window;
     in = boxes.window;
     if (clerk)
@@ -91,9 +76,15 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     request.window = in;
     request.billNoText = QString::number(proposal);
     request.proposedBillNo = boxes.billNoKept ? 0 : proposal;   // a kept number never moves
-    request.customer = stay.customer;
+    request.customer = boxes.customer;
+    request.company = boxes.company;
+    request.card = boxes.card;
+    request.holder = boxes.holder;
+    request.holdAddr = boxes.holdAddr;
     request.previewed = preview.bill;
     const BillPostingResult result = BillPosting(conn).post(request, options);
+    // The number taken, also for a posting whose commit went unanswered.
+    out.billNo = result.billNo;
     if (result.outcome == BillPostingResult::Failed)
         return fail(CheckOutOutcome::Failed, result.message);
     if (!result.ok())

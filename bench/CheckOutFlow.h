@@ -4,6 +4,7 @@
 // clerk's own changes to the boxes, the preview, then the posting.
 
 #include "checkout/BillEngine.h"
+#include "checkout/CheckOutLookup.h"
 #include "checkout/StayDays.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class Connection;
+struct HotelOptions;
 
 struct CheckOutStay {
     qint64 key = 0;
@@ -20,19 +22,12 @@ struct CheckOutStay {
     std::optional<qint64> customer;
 };
 
-// The boxes the window's stay lookup fills for a stay leaving on a day at a
-// time: the dates and times, the days and the last-day percentage the days
-// rule gives (the undone bill's while the box is offered), the advance (the
-// stay's receipts without allocation lines) and the bill number proposed
-// (the undone check-out's own number when there is one).
-struct LookedUpBoxes {
-    BillWindowInputs window;
-    qint64 billNo = 0;
-    bool billNoKept = false;  // allocations name the undone bill: its number never moves
-    StayDaysResult days;
-};
-bool FillBoxesAsLookup(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
-                       qint64 undoneBillNo, const HotelOptions &options, LookedUpBoxes *boxes, QString *error);
+// The boxes the window's lookup (CheckOutLookup) fills for stay `stayKey`,
+// then the check-out date and time typed as `day` and `time` and the days
+// recounted. False with *error on a database error only: a stay not found
+// or checked out already comes back as the lookup's outcome.
+bool FillBoxesAsLookup(Connection &conn, qint64 stayKey, const QDate &day, const QTime &time,
+                       const HotelOptions &options, CheckOutLookupResult *boxes, QString *error);
 
 struct CheckOutOutcome {
     enum Kind { Posted, Refused, Failed } kind = Failed;
@@ -41,10 +36,12 @@ struct CheckOutOutcome {
     BillWindowInputs window;  // the boxes as posted
 };
 
-// clerk: changes the boxes after the recount (may be empty). undoneBillNo:
-// the stay's undone check-out's number, which the window's lookup shows
-// again (with its date and time, given as day and time, and its last-day
-// percentage); 0 for none.
+// The lookup reads the stay by stay.key (its other fields are what the
+// caller knows of it). clerk: changes the boxes after the recount (may be
+// empty). undoneBillNo: after an undo, the number the lookup must bring
+// back (with the undone bill's last-day percentage; its date and time are
+// given as day and time); a lookup that proposes another number fails.
+// 0: no undo expected.
 CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, const QDate &day, const QTime &time,
                                  const std::function<void(const StayDaysResult &, BillWindowInputs &)> &clerk,
                                  qint64 undoneBillNo = 0);

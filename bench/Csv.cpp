@@ -1,7 +1,7 @@
 #include "bench/BenchCommands.h"
 
 #include <QDate>
-#include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QTime>
 
@@ -16,18 +16,31 @@ QString CsvField(const QVariant &v)
     return t;
 }
 
+bool writeWhole(const QString &file, const std::function<void(QIODevice &)> &write, QString *error)
+{
+    QSaveFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        write(f);
+        // The last buffered bytes are written here, where a failure is seen:
+        // the commit's own close would pass over it and rename a cut file.
+        if (f.flush() && f.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot write %1: %2").arg(file, f.errorString());
+    return false;
+}
+
 bool writeCsv(const QString &file, const QStringList &columns, const QList<QVariantList> &rows)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
-    out << columns.join(QLatin1Char(',')) << '\n';
-    for (const QVariantList &row : rows) {
-        QStringList cells;
-        for (const QVariant &v : row)
-            cells << CsvField(v);
-        out << cells.join(QLatin1Char(',')) << '\n';
-    }
-    return out.status() == QTextStream::Ok;
+    return writeWhole(file, [&](QIODevice &f) {
+        QTextStream out(&f);
+        out << columns.join(QLatin1Char(',')) << '\n';
+        for (const QVariantList &row : rows) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << CsvField(v);
+            out << cells.join(QLatin1Char(',')) << '\n';
+        }
+    });
 }

@@ -7,6 +7,7 @@
 #include "convert/Convert.h"
 #include "frontdesk/StayStore.h"
 #include "money/Money.h"
+#include "postings/ChargeStore.h"
 #include "postings/ItemSlip.h"
 #include "postings/TariffChange.h"
 #include "receipts/ReceiptStore.h"
@@ -133,8 +134,9 @@ bool Generator::run(QString *error)
     if (!writeMasters(error))
         return false;
     if (!m_opt.logFile.isEmpty()) {
-        m_log = std::make_unique<QFile>(m_opt.logFile);
-        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        // Written beside the log's name, which it takes when complete.
+        m_log = std::make_unique<QSaveFile>(m_opt.logFile);
+        if (!m_log->open(QIODevice::WriteOnly | QIODevice::Text)) {
             *error = QStringLiteral("cannot write %1").arg(m_opt.logFile);
             return false;
         }
@@ -151,8 +153,13 @@ bool Generator::run(QString *error)
         m_daysDone = i + 1;
         progress(false);
     }
-    if (m_logOut)
+    if (m_logOut) {
         m_logOut->flush();
+        if (m_logOut->status() != QTextStream::Ok || !m_log->flush() || !m_log->commit()) {
+            *error = QStringLiteral("cannot write %1: %2").arg(m_opt.logFile, m_log->errorString());
+            return false;
+        }
+    }
     progress(true);
     return true;
 }
@@ -363,23 +370,24 @@ bool Generator::postCharge(const OpenStay &s, const QDate &day, const QTime &tim
     static const int accounts[] = {1, 1, 1, 2, 2, 2, 2, 3, 4, 4, 5, 0, 6, 6, 7, 8};
     const int account = accounts[uniform(0, 15)];
     const double amount = account == 1 ? uniform(1, 400) * 1.5 : uniform(5, 300) * 10.0;
-    // The charge-slip window saves a new slip as one row in one transaction;
-    // its key is the table's own counter.
-    Transaction tx(m_conn);
-    DbError e;
-    if (!tx.isActive()) {
-        *error = tx.error().description;
+    // Saved as the charge-slip window saves a new slip.
+    ChargeStore::Charge c;
+    c.vouchNo = QString::number(m_counts.charges + 1);
+    c.date = day;
+    c.time = time;
+    c.stay = s.key;
+    c.room = s.room + 1;
+    c.account = account;
+    c.amount = amount;
+    c.remark = QString();
+    const ChargeStore::Result saved = ChargeStore(m_conn, day).add(c);
+    if (saved.outcome == ChargeStore::Outcome::Failed) {
+        *error = saved.message;
         return false;
     }
-    if (m_conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount, Remark) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QString::number(m_counts.charges + 1), day, time, s.key, s.room + 1, account, amount,
-                     QString()},
-                    &e)
-            != 1
-        || !tx.commit(&e)) {
-        *error = e.description;
-        return false;
+    if (!saved.saved()) {
+        refused(saved.message);
+        return true;
     }
     ++m_counts.charges;
     return true;
@@ -430,35 +438,29 @@ bool Generator::tariffChanges(const QDate &day, QString *error)
     for (const OpenStay &s : m_open) {
         if (s.changeDay != day)
             continue;
-        // As the tariff-change window: the stay must still be open, the tax
-        // comes from the typed tariff and persons, the row in one transaction.
-        TariffChange::Stay stay;
-        DbError e;
-        if (!TariffChange::StayOf(m_conn, s.key, &stay, &e)) {
-            *error = e.description;
-            return false;
-        }
-        if (!stay.open) {
-            refused(QStringLiteral("tariff change of a closed stay"));
-            continue;
-        }
+        // As the tariff-change window: the tax comes from the typed tariff and
+        // persons; the save refuses a stay no longer open.
         const double base = Groups[m_roomGroup[size_t(s.room)] - 1].rate1;
         const double tariff = base * (chance() < 0.5 ? 0.9 : 1.25);
         QString taxText;
         if (!TariffChange::LuxuryTaxText(m_conn, NumText(tariff), QString::number(s.persons), &taxText))
             taxText = QStringLiteral("0");
-        Transaction tx(m_conn);
-        if (!tx.isActive()) {
-            *error = tx.error().description;
+        TariffChange::Values v;
+        v.date = day;
+        v.stay = s.key;
+        v.persons = s.persons;
+        v.tariff = tariff;
+        v.lTax = Val(taxText);
+        v.eBed = 0.0;
+        v.remark = QStringLiteral("GENERATED");
+        const TariffChange::Result saved = TariffChange::Add(m_conn, v, day);
+        if (saved.outcome == TariffChange::Outcome::Failed) {
+            *error = saved.message;
             return false;
         }
-        if (m_conn.exec(QStringLiteral("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed, "
-                                       "Remark) values (?, ?, ?, ?, ?, ?, ?)"),
-                        {day, s.key, s.persons, tariff, Val(taxText), 0.0, QStringLiteral("GENERATED")}, &e)
-                != 1
-            || !tx.commit(&e)) {
-            *error = e.description;
-            return false;
+        if (!saved.saved()) {
+            refused(saved.message);
+            continue;
         }
         ++m_counts.tariffChanges;
     }

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QTextStream>
 #include <QTime>
@@ -109,6 +110,6 @@ private:
     int m_guests = 0, m_debtors = 0, m_items = 0;
     int m_daysDone = 0;
     double m_startMs = 0, m_lastProgress = 0;
-    std::unique_ptr<QFile> m_log;
+    std::unique_ptr<QSaveFile> m_log;
     std::unique_ptr<QTextStream> m_logOut;
 };

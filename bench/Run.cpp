@@ -7,6 +7,7 @@
 #include "db/RecordSet.h"
 #include "frontdesk/StayStore.h"
 #include "output/GridPreviewModel.h"
+#include "postings/ChargeStore.h"
 #include "reports/daily/CashReportBuilder.h"
 #include "reports/daily/CashSummaryBuilder.h"
 #include "reports/daily/FlashBuilder.h"
@@ -252,16 +253,22 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
         *error = stay.message;
         return false;
     }
-    for (int i = 0; i < 300; ++i)
-        if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-                                     "values (?, ?, ?, ?, ?, ?, ?)"),
-                      {QString::number(i + 1), start.addDays(i / 10), QTime(12, 0), stay.cinCode, v.roomno,
-                       1 + i % 8, 10.0 * (1 + i % 50)},
-                      &e)
-            != 1) {
-            *error = e.description;
+    ChargeStore charges(conn, end);
+    for (int i = 0; i < 300; ++i) {
+        ChargeStore::Charge c;
+        c.vouchNo = QString::number(i + 1);
+        c.date = start.addDays(i / 10);
+        c.time = QTime(12, 0);
+        c.stay = stay.cinCode;
+        c.room = v.roomno;
+        c.account = 1 + i % 8;
+        c.amount = 10.0 * (1 + i % 50);
+        const ChargeStore::Result saved = charges.add(c);
+        if (!saved.saved()) {
+            *error = saved.message;
             return false;
         }
+    }
     const double t0 = nowMs();
     qint64 proposal = 0;
     if (!BillPosting::ProposeBillNumber(conn, &proposal, error))
@@ -560,28 +567,28 @@ int benchRun(const QStringList &args)
 
     const QString jsonFile = a.value(QStringLiteral("json"));
     if (!jsonFile.isEmpty()) {
-        QFile f(jsonFile);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QByteArray document = QJsonDocument(QJsonObject{{QStringLiteral("baseline_ms"), baseline},
+                                                              {QStringLiteral("peak_rss_mb"), rss},
+                                                              {QStringLiteral("results"), json}})
+                                        .toJson();
+        if (!writeWhole(jsonFile, [&document](QIODevice &f) { f.write(document); })) {
             std::fprintf(stderr, "velmar-bench run: cannot write %s\n", qPrintable(jsonFile));
             return 1;
         }
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("baseline_ms"), baseline},
-                                          {QStringLiteral("peak_rss_mb"), rss},
-                                          {QStringLiteral("results"), json}})
-                    .toJson());
     }
     if (!dump.isEmpty()) {
-        QFile periods(QDir(dump).filePath(QStringLiteral("periods.csv")));
-        if (!periods.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        const bool written = writeWhole(QDir(dump).filePath(QStringLiteral("periods.csv")), [&](QIODevice &periods) {
+            QTextStream p(&periods);
+            p << "window,from,to,options\n";
+            for (size_t i = 0; i < results.size(); ++i) {
+                const ReportResult &r = results[i];
+                p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate)
+                  << ',' << CsvField(r.options) << '\n';
+            }
+        });
+        if (!written) {
             std::fprintf(stderr, "velmar-bench run: cannot write into %s\n", qPrintable(dump));
             return 1;
-        }
-        QTextStream p(&periods);
-        p << "window,from,to,options\n";
-        for (size_t i = 0; i < results.size(); ++i) {
-            const ReportResult &r = results[i];
-            p << resultNames[i] << ',' << r.from.toString(Qt::ISODate) << ',' << r.to.toString(Qt::ISODate) << ','
-              << CsvField(r.options) << '\n';
         }
     }
     return 0;

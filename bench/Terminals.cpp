@@ -8,22 +8,34 @@
 #include "bench/CheckInFlow.h"
 #include "bench/CheckOutFlow.h"
 #include "db/RecordSet.h"
+#include "postings/ChargeStore.h"
 #include "receipts/ReceiptStore.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <random>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 struct Tally {
     // lost: actions that failed because the server could not be reached (or
-    // its connection was lost under them); they wrote nothing.
+    // its connection was lost under them). One whose commit went unanswered
+    // is counted here too, and also as written once the server says it was
+    // saved.
     qint64 checkins = 0, charges = 0, checkouts = 0, receipts = 0, refused = 0, failed = 0, lost = 0;
 };
+
+// Names the run's process to its terminals, which end with it.
+constexpr const char *ParentVariable = "VELMAR_BENCH_TERMINALS_RUN";
 
 qint64 count(Connection &conn, const QString &sql, QString *error)
 {
@@ -38,6 +50,15 @@ qint64 count(Connection &conn, const QString &sql, QString *error)
 
 int benchTerminalWorker(const QStringList &args)
 {
+    // A terminal ends with the run that started it, so that a run killed
+    // never leaves terminals writing into the next one.
+    const QByteArray parent = qgetenv(ParentVariable);
+    if (!parent.isEmpty()) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The run may have ended before the line above.
+        if (qint64(::getppid()) != parent.toLongLong())
+            return 1;
+    }
     const BenchArgs a = parseBenchArgs(args, {QStringLiteral("seconds"), QStringLiteral("index"), QStringLiteral("terminals"),
                                               QStringLiteral("day"), QStringLiteral("adopt-below"), QStringLiteral("program")});
     if (!a.error.isEmpty())
@@ -94,24 +115,69 @@ int benchTerminalWorker(const QStringList &args)
     }
     Tally t;
     t.lost = lostAtOpen;
-    // While the server cannot be reached the terminal waits before it tries
-    // again, longer each time up to 2 s, instead of failing as fast as it can.
+    // After a failure (the server away, a full disk) the terminal waits
+    // before it tries again, longer each time up to 2 s, instead of failing
+    // as fast as it can; a success ends the waiting.
     int pauseMs = 0;
-    auto note = [&t, &conn, &pauseMs, end](const QString &message, bool failure) {
-        if (conn.lastError().connectionLost()) {
+    bool troubled = false;
+    auto pause = [&pauseMs, &troubled, end](double until) {
+        troubled = true;
+        pauseMs = pauseMs == 0 ? 250 : std::min(2 * pauseMs, 2000);
+        QThread::msleep(ulong(std::clamp(until - nowMs(), 0.0, double(pauseMs))));
+    };
+    // A write whose commit went unanswered while the server could not be
+    // reached: settled before the next action; `saved` counts it when the
+    // server says it was saved.
+    struct Unanswered {
+        DbError error;
+        std::function<void()> saved;
+    };
+    std::optional<Unanswered> unanswered;
+    // A store's own error tells a lost connection too: its transaction has
+    // ended (and the connection may be back) by the time it answers.
+    auto note = [&](const QString &message, bool failure, std::function<void()> ifSaved = {},
+                    const DbError &error = DbError()) {
+        const DbError last = error.connectionLost() ? error : conn.lastError();
+        if (last.connectionLost()) {
             ++t.lost;
-            pauseMs = pauseMs == 0 ? 250 : std::min(2 * pauseMs, 2000);
+            if (last.commitUncertain() && ifSaved)
+                unanswered = Unanswered{last, std::move(ifSaved)};
             std::printf("lost: %s\n", qPrintable(QString(message).replace('\n', ' ')));
-            QThread::msleep(ulong(std::clamp(end - nowMs(), 0.0, double(pauseMs))));
+            pause(end);
             return;
         }
         (failure ? t.failed : t.refused) += 1;
         std::printf("%s: %s\n", failure ? "failure" : "refused", qPrintable(QString(message).replace('\n', ' ')));
+        if (failure)
+            pause(end);
+    };
+    // Whether the unanswered write is settled; asks the server once.
+    auto settleUnanswered = [&]() {
+        if (!unanswered)
+            return true;
+        DbError e;
+        switch (conn.commitFate(unanswered->error, &e)) {
+        case Connection::CommitFate::Saved:
+            unanswered->saved();
+            break;
+        case Connection::CommitFate::NotSaved:
+            break;
+        case Connection::CommitFate::Unknown:
+            std::printf("lost: %s\n", qPrintable(e.description.replace('\n', ' ')));
+            return false;
+        }
+        unanswered.reset();
+        return true;
     };
     int minute = 8 * 60;
     while (nowMs() < end) {
-        if (!conn.lastError().connectionLost())
+        if (!troubled)
             pauseMs = 0;
+        troubled = false;
+        if (!settleUnanswered()) {
+            pause(end);
+            continue;
+        }
         const QTime now(std::min(minute / 60, 23), minute % 60);
         minute = std::min(minute + 1, 23 * 60);
         const int action = mine.empty() ? 0 : mine.size() < 3 ? uniform(0, 1) * 9 : uniform(0, 10);
@@ -148,23 +214,21 @@ int benchTerminalWorker(const QStringList &args)
                 ++t.checkins;
                 mine.push_back({in.key, r.rocode, now});
             } else {
-                note(in.message, in.kind == CheckInOutcome::Failed);
+                note(in.message, in.kind == CheckInOutcome::Failed, [&t] { ++t.checkins; });
             }
         } else if (action <= 7) {
             const Mine &s = mine[size_t(uniform(0, int(mine.size()) - 1))];
-            Transaction tx(conn);
-            if (!tx.isActive()) {
-                note(tx.error().description, true);
-                continue;
-            }
-            if (conn.exec(QStringLiteral("insert into trans (VouchNo, Tdate, TTime, RegNo, roomno, account, Amount) "
-                                         "values (?, ?, ?, ?, ?, ?, ?)"),
-                          {QStringLiteral("T%1").arg(index + 1), day, now, s.key, s.room, uniform(1, 4),
-                           double(uniform(1, 100) * 10)},
-                          &e)
-                    != 1
-                || !tx.commit(&e)) {
-                note(e.description, true);
+            ChargeStore::Charge c;
+            c.vouchNo = QStringLiteral("T%1").arg(index + 1);
+            c.date = day;
+            c.time = now;
+            c.stay = s.key;
+            c.room = s.room;
+            c.account = uniform(1, 4);
+            c.amount = double(uniform(1, 100) * 10);
+            const ChargeStore::Result saved = ChargeStore(conn, day).add(c);
+            if (!saved.saved()) {
+                note(saved.message, saved.outcome == ChargeStore::Outcome::Failed, [&t] { ++t.charges; }, saved.error);
                 continue;
             }
             ++t.charges;
@@ -199,7 +263,11 @@ int benchTerminalWorker(const QStringList &args)
                 if (settle < unsettled.size())
                     unsettled.erase(unsettled.begin() + long(settle));
             } else {
-                note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed);
+                const qint64 settledBill = settle < unsettled.size() ? unsettled[settle].billNo : 0;
+                note(saved.message, saved.outcome == ReceiptStore::Outcome::Failed, [&t, &unsettled, settledBill] {
+                    ++t.receipts;
+                    std::erase_if(unsettled, [settledBill](const Bill &b) { return b.billNo == settledBill; });
+                }, saved.error);
             }
         } else {
             const size_t pick = size_t(uniform(0, int(mine.size()) - 1));
@@ -221,9 +289,25 @@ int benchTerminalWorker(const QStringList &args)
                 mine.erase(mine.begin() + long(pick));
                 unsettled.push_back({out.billNo, s.key});
             } else {
-                note(out.message, out.kind == CheckOutOutcome::Failed);
+                note(out.message, out.kind == CheckOutOutcome::Failed, [&t, &mine, &unsettled, s, billNo = out.billNo] {
+                    ++t.checkouts;
+                    std::erase_if(mine, [&s](const Mine &m) { return m.key == s.key; });
+                    unsettled.push_back({billNo, s.key});
+                });
             }
         }
+    }
+    // A write left unanswered at the end is settled before the terminal
+    // reports, the server given a minute to come back.
+    const double settleEnd = nowMs() + 60000.0;
+    while (!settleUnanswered()) {
+        if (nowMs() >= settleEnd) {
+            ++t.failed;
+            std::printf("failure: whether the last write was saved could not be told: %s\n",
+                        qPrintable(QString(conn.lastError().description).replace('\n', ' ')));
+            break;
+        }
+        pause(settleEnd);
     }
     std::printf("RESULT %lld %lld %lld %lld %lld %lld %lld\n", t.checkins, t.charges, t.checkouts, t.receipts,
                 t.refused, t.failed, t.lost);
@@ -273,6 +357,7 @@ int benchTerminals(const QStringList &args, const QString &program)
         // a command line is there for every user to read.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(TargetVariable), target.target());
+        environment.insert(QLatin1String(ParentVariable), QString::number(QCoreApplication::applicationPid()));
         p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(program, workerArgs);
@@ -378,15 +463,13 @@ int benchTerminals(const QStringList &args, const QString &program)
          total.receipts},
     };
     for (const auto &c : tallies) {
-        // A write whose commit reached the server just as the connection
-        // broke is written although it was reported lost; never the other
-        // way round.
+        // A write whose commit went unanswered is counted once the server
+        // told whether it was saved: what was written is what was reported.
         const qint64 written = c.now - c.before;
-        const bool ok = written == c.reported || (written > c.reported && written - c.reported <= total.lost);
+        const bool ok = written == c.reported;
         passed = passed && ok;
-        std::printf("%-4s %s written equal those reported (%lld, reported %lld%s)\n", ok ? "ok" : "FAIL", c.name,
-                    written, c.reported,
-                    written > c.reported && ok ? ", the rest among those lost on the way" : "");
+        std::printf("%-4s %s written equal those reported (%lld, reported %lld)\n", ok ? "ok" : "FAIL", c.name,
+                    written, c.reported);
     }
     // Two terminals taking one free room at once: one of them is refused.
     error.clear();

@@ -6,6 +6,7 @@
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
 #include "rules/HotelOptions.h"
+#include "shell/SaveRights.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -23,8 +24,10 @@ BillPostingResult outcome(BillPostingResult::Outcome kind, const QString &messag
 
 BillPostingResult failed(const DbError &e, const QString &what)
 {
-    return outcome(BillPostingResult::Failed,
-                   e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    BillPostingResult r =
+        outcome(BillPostingResult::Failed, e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    r.error = e;
+    return r;
 }
 
 // The bill numbers: past every bill posted and every bill undone (an undone
@@ -94,6 +97,11 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Hot
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The bill could not be posted."));
     DbError e;
+    // The user logged in now, as the users table holds him, must still be
+    // allowed to check out.
+    QString notAllowed;
+    if (!SaveRights::CheckWindow(m_conn, QStringLiteral("frmCheckOut"), &notAllowed))
+        return outcome(R::NotAllowed, notAllowed);
 
     // The stay first: a receipt, charge or tariff change that attaches to
     // it waits for the posting (or the posting for it), so the bill and its
@@ -226,9 +234,6 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Hot
         != billLines.size())
         return failed(e, QStringLiteral("The bill lines could not be written."));
 
-    if (!tx.commit(&e))
-        return failed(e, QStringLiteral("The bill could not be posted."));
-
     result.outcome = R::Posted;
     result.billNo = billNo;
     result.wasUndone = !stay.unBillNo.trimmed().isEmpty();
@@ -238,5 +243,14 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Hot
     result.days = bill.days;
     result.lineCount = bill.lines.size();
     result.bill = bill;
+    if (!tx.commit(&e)) {
+        // Unanswered, the bill may be posted: the result keeps what was
+        // written, for the window to go on with once it knows.
+        result.outcome = R::Failed;
+        result.error = e;
+        result.message = e.commitUncertain()
+                             ? QStringLiteral("Bill %1 may have been posted.\n%2").arg(billNo).arg(e.description)
+                             : failed(e, QStringLiteral("The bill could not be posted.")).message;
+    }
     return result;
 }

@@ -8,6 +8,8 @@
 
 #include "checkout/BillEngine.h"
 
+#include "db/DbError.h"
+
 #include <QString>
 #include <optional>
 
@@ -42,11 +44,14 @@ struct BillPostingResult {
         OutOfPeriod,        // charges outside the stay
         BillNoTaken,        // a typed bill number held by another stay's bill
         Changed,            // the bill is not the one the Preview showed
+        NotAllowed,         // the user logged in is gone or may no longer check out
         Failed              // a database error; everything rolled back
     };
     Outcome outcome = Failed;
     bool ok() const { return outcome == Posted; }
     QString message;        // the refusal or error to show (empty when posted)
+    DbError error;          // when Failed; an unanswered commit (error.commitUncertain())
+                            // keeps the fields below as written, the bill perhaps posted
 
     qint64 billNo = 0;      // the number the bill was posted under
     bool billNoMoved = false;  // the proposal was taken; billNo is the next free one

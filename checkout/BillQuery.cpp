@@ -6,6 +6,7 @@
 #include "money/Money.h"
 #include "output/PrintReportFile.h"
 #include "report/ReportData.h"
+#include "report/ReportDocuments.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 
@@ -89,19 +90,8 @@ BillQuery BillQuery::forArchivedStay(qint64 regNo, BillLines lines, bool without
 
 QStringList BillQuery::columns()
 {
-    return {QStringLiteral("RegNo"),       QStringLiteral("BillNo"),   QStringLiteral("COutDate"),
-            QStringLiteral("COutTime"),    QStringLiteral("Disc"),     QStringLiteral("Days"),
-            QStringLiteral("Vouchno"),     QStringLiteral("Cdate"),    QStringLiteral("AcName"),
-            QStringLiteral("Amount"),      QStringLiteral("Lt"),       QStringLiteral("cindate"),
-            QStringLiteral("cintime"),     QStringLiteral("RoName"),   QStringLiteral("Cuname"),
-            QStringLiteral("cuaddr"),      QStringLiteral("cuaddr1"),  QStringLiteral("cuphone"),
-            QStringLiteral("cufax"),       QStringLiteral("cuemail"),  QStringLiteral("CName"),
-            QStringLiteral("CAdd"),        QStringLiteral("CCity"),    QStringLiteral("Persons"),
-            QStringLiteral("cinremark"),   QStringLiteral("companyname"), QStringLiteral("coaddr"),
-            QStringLiteral("coaddr1"),     QStringLiteral("cophone"),  QStringLiteral("cofax"),
-            QStringLiteral("coemail"),     QStringLiteral("Tariff"),   QStringLiteral("DiscPerc"),
-            QStringLiteral("Accode"),      QStringLiteral("PhotoPath"), QStringLiteral("RType"),
-            QStringLiteral("ref")};
+    // The bill's columns without the sums AddBillTotals puts after them.
+    return reportDocument(QStringLiteral("Bill.rpt"))->columns.mid(0, 37);
 }
 
 namespace {

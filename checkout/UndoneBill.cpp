@@ -38,7 +38,8 @@ bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, UndoneBill *out, Q
     DbError e;
     // The latest copy's lines, the last room line first.
     std::unique_ptr<RecordSet> copy = conn.query(
-        QStringLiteral("select billno, cdate, amount, account, tcode, vouchno from DelCheckOut where regno = ? "
+        QStringLiteral("select billno, cdate, amount, account, tcode, vouchno, LastDayPct from DelCheckOut "
+                       "where regno = ? "
                        "and COALESCE(UndoNo, 0) = (select COALESCE(max(UndoNo), 0) from DelCheckOut where regno = ?) "
                        "order by case when account = 0 and tcode = 0 and vouchno = 'Tariff' then 0 else 1 end, "
                        "cdate desc, coutcode desc"),
@@ -55,10 +56,17 @@ bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, UndoneBill *out, Q
         return fail(e);
     out->allocations = int(allocations.toLongLong());
 
+    // The percentage kept when the bill was undone.
+    if (!copy->value(6).isNull()) {
+        out->lastDayPercent = copy->value(6).toDouble();
+        return true;
+    }
     const bool roomLine = copy->value(3).toLongLong() == 0 && copy->value(4).toLongLong() == 0
                           && copy->value(5).toString() == QLatin1String("Tariff");
     if (!roomLine)
         return true;
+    // A copy archived before the percentage was kept: worked out against
+    // the tariff in force now, the best there is.
     const QDate day = Connection::toDate(copy->value(1));
     const double amount = copy->value(2).toDouble();
     // The day's full tariff: the tariff change in force (the latest from
@@ -79,5 +87,23 @@ bool UndoneBillReader::Read(Connection &conn, qint64 stayKey, UndoneBill *out, Q
             return fail(e);
     }
     out->lastDayPercent = LastDayPercent(amount, tariff.toDouble());
+    return true;
+}
+
+bool UndoneBillReader::KeepLastDayPercent(Connection &conn, qint64 stayKey, qint64 undoNo, QString *error)
+{
+    UndoneBill copy;
+    if (!Read(conn, stayKey, &copy, error))
+        return false;
+    if (!copy.lastDayPercent)
+        return true;
+    DbError e;
+    if (conn.exec(QStringLiteral("update DelCheckOut set LastDayPct = ? where regno = ? and UndoNo = ?"),
+                  {*copy.lastDayPercent, stayKey, undoNo}, &e)
+        < 0) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
     return true;
 }

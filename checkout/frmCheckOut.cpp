@@ -4,11 +4,11 @@
 #include "checkout/BillPosting.h"
 #include "checkout/BillSnapshot.h"
 #include "checkout/CaptureRestaurantBills.h"
+#include "checkout/CheckOutLookup.h"
 #include "checkout/PrintBill.h"
 #include "checkout/StayDays.h"
 #include "clock/Clock.h"
 #include "convert/Convert.h"
-#include "data/StayReceipts.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "desktop/Calculator.h"
@@ -571,108 +571,54 @@ void frmCheckOut::RegLookup()
     if (!conn)
         return;
     DbError error;
-    const QVariant key = conn->scalar(QStringLiteral("select CInCode from checkin where RegNo = ? order by CInCode"),
-                                      {regNo.trimmed()}, &error);
-    if (error.isError()) {
+    qint64 stayKey = 0;
+    if (!CheckOutLookup::KeyOfRegNo(*conn, regNo, &stayKey, &error)) {
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         box("txtRegCode")->clear();
         return;
     }
-    if (key.isNull()) {
+    if (stayKey == 0) {
         box("txtRegCode")->clear();
-        msg(QStringLiteral("Register No. not found in Check-In..."));
+        msg(CheckOutLookup::Message(CheckOutLookupResult::NotFound));
         return;
     }
-    const qint64 stayKey = key.toLongLong();
     box("txtRegCode")->setText(QString::number(stayKey));
 
-    const QVariant billed =
-        conn->scalar(QStringLiteral("select count(*) from checkout where regno = ?"), {stayKey}, &error);
-    if (error.isError()) {
+    CheckOutLookupResult found;
+    if (!CheckOutLookup::Run(*conn, stayKey, now(), app().options, &found, &error)) {
         ShowErrorBox(error.number, QStringLiteral("  "), error.description);
         return;
     }
-    if (billed.toLongLong() > 0) {
-        // The key stays for the reprint.
-        msg(QStringLiteral("Guest already Checked-Out.."));
+    if (found.outcome != CheckOutLookupResult::Found) {
+        // A checked-out stay keeps its key for the reprint.
+        msg(CheckOutLookup::Message(found.outcome));
         return;
     }
-
-    qint64 proposal = 0;
-    QString numberError;
-    if (!BillPosting::ProposeBillNumber(*conn, &proposal, &numberError)) {
-        ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), numberError);
-        return;
+    box("txtBillNo")->setText(QString::number(found.billNo));
+    m_proposedBillNo = found.billNo;
+    box("txtCInDt")->setText(found.window.checkInDate);
+    box("txtCinTm")->setText(found.window.checkInTime);
+    box("txtCname")->setText(found.guest);
+    box("txtRoomNo")->setText(found.room);
+    m_cmbCust->setBoundValue(*found.customer);
+    m_cmbCom->setBoundValue(*found.company);
+    // The stay's own card details.
+    box("txtCard")->setText(found.card);
+    box("txtHolder")->setText(found.holder);
+    box("txtHoldAddr")->setText(found.holdAddr);
+    // After an undo the undone bill's last-day percentage is offered again
+    // (by RecountDays), and its number is locked while allocations name it.
+    m_undone = found.undone;
+    if (found.billNoKept) {
+        m_billNoKept = true;
+        box("txtBillNo")->setReadOnly(true);
+        m_lblBillNoKept->setText(QStringLiteral("Bill No. %1 kept: receipts are allocated to it.").arg(found.billNo));
+        m_lblBillNoKept->show();
     }
-    box("txtBillNo")->setText(QString::number(proposal));
-    m_proposedBillNo = proposal;
-
-    std::unique_ptr<RecordSet> rs = conn->query(
-        QStringLiteral("select checkin.Cdate, checkin.CTime, checkin.cname, roommast.Roname, checkin.customer, "
-                       "checkin.Company, checkin.UnDate, checkin.UnTime, checkin.UnBillNo, checkin.card, "
-                       "checkin.holder, checkin.holdaddr from checkin, roommast "
-                       "where checkin.roomno = roommast.Rocode and checkin.CInCode = ?"),
-        {stayKey}, &error);
-    if (!rs) {
-        ShowErrorBox(error.number, QStringLiteral("  "), error.description);
-        return;
-    }
-    if (rs->recordCount() == 0) {
-        msg(QStringLiteral("Register No. not found in Check-In..."));
-    } else {
-        rs->moveFirst();
-        auto text = [&](const char *column) { return rs->value(QString::fromLatin1(column)).toString(); };
-        box("txtCInDt")->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("Cdate")))));
-        box("txtCinTm")->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("CTime")))));
-        box("txtCname")->setText(text("cname"));
-        box("txtRoomNo")->setText(text("Roname"));
-        m_cmbCust->setBoundValue(qint64(Val(text("customer"))));
-        m_cmbCom->setBoundValue(qint64(Val(text("Company"))));
-        // The stay's own card details.
-        box("txtCard")->setText(text("card"));
-        box("txtHolder")->setText(text("holder"));
-        box("txtHoldAddr")->setText(text("holdaddr"));
-        const QString unBillNo = text("UnBillNo").trimmed();
-        if (unBillNo.isEmpty()) {
-            const QDateTime at = now();
-            box("txtCoutDt")->setText(FormatDate(at.date()));
-            box("txtCOutTm")->setText(FormatTime(at.time()));
-        } else {
-            // The undone check-out's date, time, number and last-day
-            // percentage come back; its number is kept while allocations
-            // name it.
-            UndoneBill undone;
-            QString undoneError;
-            if (!UndoneBillReader::Read(*conn, stayKey, &undone, &undoneError)) {
-                ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), undoneError);
-                return;
-            }
-            m_undone = undone;
-            box("txtBillNo")->setText(unBillNo);
-            m_proposedBillNo = qint64(Val(unBillNo));
-            if (undone.allocations > 0) {
-                // The number the allocations name, whatever the undo kept.
-                m_billNoKept = true;
-                m_proposedBillNo = undone.billNo;
-                box("txtBillNo")->setText(QString::number(undone.billNo));
-                box("txtBillNo")->setReadOnly(true);
-                m_lblBillNoKept->setText(
-                    QStringLiteral("Bill No. %1 kept: receipts are allocated to it.").arg(undone.billNo));
-                m_lblBillNoKept->show();
-            }
-            box("txtCoutDt")->setText(FormatDate(Connection::toDate(rs->value(QStringLiteral("UnDate")))));
-            box("txtCOutTm")->setText(FormatTime(Connection::toTime(rs->value(QStringLiteral("UnTime")))));
-        }
-        m_loadedKey = stayKey;
-    }
-
-    // The stay's receipts; one allocated to bills counts for those bills.
-    double advance = 0;
-    if (!StayAdvance(*conn, stayKey, &advance, &error)) {
-        ShowErrorBox(error.number, QStringLiteral("  "), error.description);
-        return;
-    }
-    showAdvance(advance);
+    box("txtCoutDt")->setText(found.window.checkOutDate);
+    box("txtCOutTm")->setText(found.window.checkOutTime);
+    m_loadedKey = stayKey;
+    showAdvance(found.advance);
 }
 
 void frmCheckOut::showAdvance(double advance)
@@ -688,20 +634,19 @@ void frmCheckOut::RecountDays()
 {
     if (m_unloaded)
         return;
-    StayDaysInput in;
+    BillWindowInputs in;
     in.checkInDate = box("txtCInDt")->text();
     in.checkInTime = box("txtCinTm")->text();
     in.checkOutDate = box("txtCoutDt")->text();
     in.checkOutTime = box("txtCOutTm")->text();
     in.daysText = box("txtDays")->text();
-    const StayDaysResult r = StayDays::Recount(in, app().options);
+    const StayDaysResult r = CheckOutLookup::Days(in, app().options, m_undone);
     if (!r.apply)
         return;
     box("txtDays")->setText(r.daysText);
     m_lblLastDay->setVisible(r.offerLastDay);
     box("txtLastDayTariff")->setVisible(r.offerLastDay);
-    // After an undo, the undone bill's percentage is offered again.
-    box("txtLastDayTariff")->setText(m_undone.lastDayText(r.offerLastDay, r.lastDayText));
+    box("txtLastDayTariff")->setText(r.lastDayText);
 }
 
 // ---- the bill ----
@@ -821,6 +766,26 @@ void frmCheckOut::PostBill()
         msg(kNoStay);
         return;
     }
+    if (m_uncertain.isHeld() && m_uncertainStay == m_loadedKey) {
+        // The last Update's commit went unanswered: look first whether the
+        // bill was posted, so that it is never posted twice.
+        QString message;
+        switch (m_uncertain.settle(*conn, &message)) {
+        case UncertainCommit::Fate::Saved:
+            msg(message);
+            showPosted(m_uncertainPosting);
+            return;
+        case UncertainCommit::Fate::NotSaved:
+            msg(message);
+            return;
+        case UncertainCommit::Fate::Unknown:
+            ShowErrorBox(message);
+            return;
+        case UncertainCommit::Fate::None:
+            break;
+        }
+    }
+    m_uncertain.drop();
     if (!m_previewed) {
         msg(QStringLiteral("Preview the bill before Update."));
         return;
@@ -857,9 +822,18 @@ void frmCheckOut::PostBill()
     const BillPostingResult result = posting.post(request, app().options);
     QApplication::restoreOverrideCursor();
     if (!result.ok()) {
+        if (m_uncertain.hold(result.error, QStringLiteral("It was posted as bill %1.").arg(result.billNo))) {
+            m_uncertainPosting = result;
+            m_uncertainStay = m_loadedKey;
+        }
         ShowErrorBox(result.message);
         return;
     }
+    showPosted(result);
+}
+
+void frmCheckOut::showPosted(const BillPostingResult &result)
+{
     // The bill as posted.
     showBill(BillEngine::Present(result.bill));
     m_previewed = result.bill;

@@ -13,6 +13,8 @@
 // the active one.
 
 #include "checkout/BillEngine.h"
+#include "checkout/BillPosting.h"
+#include "db/UncertainCommit.h"
 #include "checkout/UndoneBill.h"
 
 #include <QHash>
@@ -76,6 +78,8 @@ private:
     void hideCardPanel();
     bool handleKey(QKeyEvent *event);
     bool lockLine(bool wasUndone, const QString &room, const QString &guest);
+    // Shows the bill posted and ends the check-out (line lock, message).
+    void showPosted(const BillPostingResult &result);
 
     QHash<QString, QLineEdit *> m_boxes;
     BoundCombo *m_cmbCust = nullptr;
@@ -101,4 +105,9 @@ private:
     bool m_datesLocked = false;
     bool m_inLookup = false;
     bool m_unloaded = false;
+    // A posting whose commit went unanswered, looked up at the next Update
+    // of the same stay: what it wrote.
+    UncertainCommit m_uncertain;
+    BillPostingResult m_uncertainPosting;
+    qint64 m_uncertainStay = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QUtf8StringView>
 
 #include <cmath>
 
@@ -47,27 +48,32 @@ QString nameKey(const QString &name) { return name.toLower(); }
 
 } // namespace
 
-bool ReadItemList(const QString &text, QList<ItemListRow> *rows, QStringList *refusals)
+bool ReadItemList(const QByteArray &bytes, QList<ItemListRow> *rows, QStringList *refusals)
 {
     rows->clear();
     refusals->clear();
-    QString body = text;
-    if (body.startsWith(QChar(0xfeff)))
-        body.remove(0, 1);
-    const QStringList lines = body.split(QLatin1Char('\n'));
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    const QList<QByteArray> lines = body.split('\n');
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     QHash<qint64, int> codes;
     QHash<QString, int> names;
     bool first = true;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
+        const int n = i + 1;
+        const auto refuse = [&](const QString &reason) { *refusals << QStringLiteral("line %1: %2").arg(n).arg(reason); };
+        if (!QUtf8StringView(lines.at(i)).isValidUtf8()) {
+            refuse(QStringLiteral("the text is not UTF-8"));
+            first = false;
+            continue;
+        }
+        QString line = QString::fromUtf8(lines.at(i));
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        const int n = i + 1;
-        const auto refuse = [&](const QString &reason) { *refusals << QStringLiteral("line %1: %2").arg(n).arg(reason); };
         QStringList f;
         if (!splitLine(line, &f)) {
             refuse(QStringLiteral("a quoted field is not closed"));

@@ -11,9 +11,11 @@
 // case, as the slips find an item by its name) given twice, or already in
 // the company's list, is refused: the list is added to, never changed.
 //
-// A file with any refused line loads nothing: every refusal is named with
-// its line number and the reason.
+// A line that is not UTF-8 is refused, never read with replacement
+// characters in its name. A file with any refused line loads nothing: every
+// refusal is named with its line number and the reason.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,9 @@ struct ItemListRow {
     double rate = 0;
 };
 
-// Reads the file's text into rows; false with every refused line in
+// Reads the file's bytes into rows; false with every refused line in
 // *refusals ("line 4: the rate \"1O\" is not a number").
-bool ReadItemList(const QString &text, QList<ItemListRow> *rows, QStringList *refusals);
+bool ReadItemList(const QByteArray &bytes, QList<ItemListRow> *rows, QStringList *refusals);
 
 // Adds the rows to the company's `LItem` in one transaction. False with the
 // refused lines in *refusals (codes or names already in the list), or with

@@ -150,6 +150,7 @@ const std::vector<AddedColumn> &addedColumns()
 {
     static const std::vector<AddedColumn> columns = {
         {QStringLiteral("PellanBatch"), text("BatchId", 40)},
+        {QStringLiteral("DelCheckOut"), dbl("LastDayPct")},
     };
     return columns;
 }
@@ -169,11 +170,15 @@ Table withPlainKey(Table t, const QString &newName)
 // The undone bills: the bill lines' columns in their order with the copied
 // coutcode, then UndoNo, the number of the undo that archived them (one
 // number for every line of one undo), so that the copies of a stay undone
-// more than once can be told apart.
+// more than once can be told apart, and LastDayPct, the percentage the
+// bill's last room day was billed at, worked out when it was undone (Null
+// where it cannot be, and on copies archived before it was kept), so that
+// the next check-out offers it whatever tariff is in force by then.
 Table archiveOfCheckout()
 {
     Table t = withPlainKey(checkoutTable(), QStringLiteral("DelCheckOut"));
     t.columns.push_back(integer("UndoNo"));
+    t.columns.push_back(dbl("LastDayPct"));
     return t;
 }
 

@@ -35,9 +35,9 @@ bool openCompanyDatabase(Connection &conn, DbError *error = nullptr);
 // transaction: the tables added since it was made, with their keys and
 // indexes (the collections' ledger CollectLog, the export claims TallyPost
 // and PellanBatch); columns added since to a table it has (the Pellan
-// batches' BatchId) are added, empty on the rows there; a ledger made
-// before its ItemKey column gets the column (empty on the rows there) and
-// its unique key rebuilt over it; every view
+// batches' BatchId, the undone bills' LastDayPct) are added, empty on the
+// rows there; a ledger made before its ItemKey column gets the column
+// (empty on the rows there) and its unique key rebuilt over it; every view
 // missing or made from another definition is made again from the current
 // one. A database that is current is only read. Two terminals opening an
 // older database at once upgrade it once: the second waits for the first

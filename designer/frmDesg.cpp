@@ -4,6 +4,7 @@
 #include "designer/DesignerKinds.h"
 #include "designer/DesignerSampleData.h"
 #include "dialogs/Dialogs.h"
+#include "report/ReportDocuments.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 #include "shell/SharedProcs.h"
@@ -344,6 +345,8 @@ bool frmDesg::saveReport()
                          .arg(QDir::toNativeSeparators(m_path), error));
         return false;
     }
+    if (!refuseFieldsNotFound())
+        return false;
     if (!m_report->saveFile(m_path, &error)) {
         ShowErrorBox(ErrorNo::ReportFile, QStringLiteral("  "), error);
         return false;
@@ -351,6 +354,42 @@ bool frmDesg::saveReport()
     m_modified = false;
     updateState();
     return true;
+}
+
+bool frmDesg::refuseFieldsNotFound()
+{
+    // A document's file is printed with that document's rows: a field naming
+    // none of their columns would print blank. Other files are not checked.
+    const ReportDocument *document = reportDocument(QFileInfo(m_path).fileName());
+    if (!document)
+        return true;
+    const QStringList missing = reportFieldsNotFound(*m_report, document->emptyData());
+    if (missing.isEmpty())
+        return true;
+    QStringList lines;
+    for (const QString &field : missing)
+        lines << QStringLiteral("Field '%1' names no column of the %2's rows.").arg(field, document->rowsOf);
+    // The first object naming the first of them is shown.
+    const auto reference = [](const QString &field, int column) {
+        return column > 0 ? QStringLiteral("#%1").arg(column) : field;
+    };
+    bool shown = false;
+    for (int s = 0; s < int(m_report->sections.size()) && !shown; ++s) {
+        const auto &objects = m_report->sections[s].objects;
+        for (int o = 0; o < int(objects.size()) && !shown; ++o)
+            if (hasDataField(objects[o].kind)
+                && reference(objects[o].field, objects[o].column).compare(missing.first(), Qt::CaseInsensitive) == 0) {
+                select(s, o);
+                shown = true;
+            }
+    }
+    for (int g = 0; g < m_report->groups.size() && !shown; ++g)
+        if (reference(m_report->groups[g].field, m_report->groups[g].column)
+                .compare(missing.first(), Qt::CaseInsensitive) == 0)
+            shown = selectGroup(g + 1);
+    if (app().dialogs)
+        app().dialogs->msgBox(lines.join(QLatin1Char('\n')), Msg::OkOnly | Msg::Exclamation, QStringLiteral("Report"));
+    return false;
 }
 
 void frmDesg::discardTyping()

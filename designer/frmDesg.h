@@ -37,7 +37,8 @@ public:
     // Opens a layout file; on failure shows the error box and keeps what was shown.
     bool openReport(const QString &path);
     // Writes the layout back to the file it came from (atomically); a
-    // failure is shown and the edits stay.
+    // failure is shown and the edits stay. A document's layout whose fields
+    // name no column of its rows is refused.
     bool saveReport();
     // Adds a text or field object to the current section and selects it.
     void addTextObject();
@@ -78,6 +79,10 @@ private:
     // Unsaved edits: asks whether to save them. False when the user cancels
     // or the save fails.
     bool settleChanges();
+    // A layout of a document the program prints whose fields, totals,
+    // groups or sorts name no column of that document's rows: says which and
+    // shows the first; false then, and the file is not written.
+    bool refuseFieldsNotFound();
     void release();
 
     void fillTree();

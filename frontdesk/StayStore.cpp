@@ -1,9 +1,12 @@
 #include "frontdesk/StayStore.h"
 
+#include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/Numbering.h"
+#include "masters/MasterUsage.h"
 #include "rules/CheckInTariff.h"
 #include "shell/AppContext.h"
+#include "shell/SaveRights.h"
 #include "shell/SharedProcs.h"
 
 #include <QDir>
@@ -80,7 +83,34 @@ QString stayRefusal(const StayValues &s)
         return QStringLiteral("\"Persons\" cannot be 0: enter the number of persons to save the stay.");
     if (s.cname.trimmed().isEmpty())
         return QStringLiteral("Enter the \"Guest Name\" to save the stay.");
+    // A stay at no tariff bills its days at nothing.
+    if (!(s.rate > 0))
+        return CheckInTariff::tariffZeroMessage();
     return QString();
+}
+
+// Inside the write's transaction: the user logged in now may make it.
+bool userMay(Connection &conn, WriteRight right, StoreResult *refusal)
+{
+    QString why;
+    if (SaveRights::Check(conn, right, &why))
+        return true;
+    *refusal = refused(why);
+    return false;
+}
+
+// Inside the save's transaction: every master the row names is still
+// there (and held against its delete until the commit).
+bool mastersThere(Connection &conn, const QList<QPair<MasterUsage::Master, qint64>> &named, StoreResult *refusal)
+{
+    for (const auto &[master, code] : named) {
+        QString why;
+        if (!MasterUsage::StillThere(conn, master, code, &why)) {
+            *refusal = refused(why);
+            return false;
+        }
+    }
+    return true;
 }
 
 QString bookingRefusal(const BookingValues &b)
@@ -89,7 +119,10 @@ QString bookingRefusal(const BookingValues &b)
         return QStringLiteral("Choose the \"Room Group\" to save the booking.");
     if (!b.customer)
         return QStringLiteral("Choose the party in \"Credit To\" to save the booking.");
-    return QString();
+    if (b.persons < 1)
+        return NumberRefusal(QString::number(b.persons), StayStore::BookingPersonsRule(), QStringLiteral("Persons"),
+                             false);
+    return StayStore::DepartureRefusal(b.cdate, b.coutdate);
 }
 
 // Moves a file into place inside a save, so that the save's rollback can
@@ -274,6 +307,9 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be saved."));
         DbError e;
+        StoreResult notAllowed;
+        if (!userMay(m_conn, WriteRight::Add, &notAllowed))
+            return notAllowed;
         // The booking first: taken while still pending and as the window
         // read it, so its values are the ones the stay takes over.
         if (bookingCode != 0) {
@@ -304,6 +340,9 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
             return failed(e, QStringLiteral("The room could not be marked occupied."));
         if (!refusal.isEmpty())
             return refused(refusal);
+        StoreResult gone;
+        if (!mastersThere(m_conn, {{MasterUsage::Master::Debtor, *stay.customer}}, &gone))
+            return gone;
         if (m_conn.exec(insert, QVariantList{n, regNo} + row, &e) != 1) {
             tx.rollback();
             DbError ignored;
@@ -371,8 +410,12 @@ QString StayStore::takeRoom(qint64 roomno, RoomTaker taker, DbError *error)
 QString StayStore::roomRefusal(qint64 roomno, RoomTaker taker, DbError *error)
 {
     auto room = m_conn.query(QStringLiteral("select Roname, flag from roommast where Rocode = ?"), {roomno}, error);
-    if (!room || room->recordCount() == 0)
-        return QString();  // no such room: nothing to mark, as before
+    if (!room)
+        return QString();
+    // A room deleted at another terminal since it was chosen: the stay would
+    // name no room.
+    if (room->recordCount() == 0)
+        return MasterUsage::GoneText(MasterUsage::Master::Room, roomno);
     const QString flag = room->value(QStringLiteral("flag")).toString().trimmed();
     if (flag.isEmpty() || (taker == RoomTaker::Booking && flag == QLatin1String("R")))
         return QString();
@@ -461,6 +504,11 @@ bool StayStore::addGuestIfNew(const QString &name, const QString &address, const
         e = tx.error();
         return failed();
     }
+    QString notAllowed;
+    if (!SaveRights::Check(m_conn, WriteRight::Add, &notAllowed)) {
+        e.description = notAllowed;
+        return failed();
+    }
     // SQLite: BEGIN IMMEDIATE holds the database already. PostgreSQL: this
     // mode conflicts with itself and with any insert, so a second add waits
     // and then finds the guest.
@@ -507,6 +555,9 @@ StoreResult StayStore::editStay(const StayValues &stay, const RowsAsRead &asRead
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The stay could not be saved."));
     DbError e;
+    StoreResult notAllowed;
+    if (!userMay(m_conn, WriteRight::Edit, &notAllowed))
+        return notAllowed;
     // The stay is claimed first and must hold what the window read: the
     // save writes every column, so a change made meanwhile at another
     // terminal (a room move above all) would otherwise be undone.
@@ -552,9 +603,16 @@ StoreResult StayStore::editStay(const StayValues &stay, const RowsAsRead &asRead
     if (moved) {
         if (!releaseRoom(oldRoom, &e))
             return failed(e, QStringLiteral("The room left could not be released."));
-    } else if (m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e) < 0) {
-        return failed(e, QStringLiteral("The room could not be marked occupied."));
+    } else {
+        const int kept = m_conn.exec(QStringLiteral("update roommast set flag = 'O' where Rocode = ?"), {stay.roomno}, &e);
+        if (kept < 0)
+            return failed(e, QStringLiteral("The room could not be marked occupied."));
+        if (kept == 0)
+            return refused(MasterUsage::GoneText(MasterUsage::Master::Room, stay.roomno));
     }
+    StoreResult noDebtor;
+    if (!mastersThere(m_conn, {{MasterUsage::Master::Debtor, *stay.customer}}, &noDebtor))
+        return noDebtor;
     // The line of the room left is barred and the new room's opened inside
     // the save: a request that fails leaves the stay where it was.
     QList<LineRequest> requests;
@@ -613,6 +671,9 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const RowsAsRead &asRead, cons
         if (!tx.isActive())
             return failed(tx.error(), QStringLiteral("The stay could not be deleted."));
         DbError e;
+        StoreResult notAllowed;
+        if (!userMay(m_conn, WriteRight::Delete, &notAllowed))
+            return notAllowed;
         // The stay is claimed before anything is counted: a charge, slip or
         // receipt being saved to it at another terminal claims it too, so
         // the delete waits for that save and then counts what it wrote.
@@ -687,6 +748,19 @@ QVariantList StayStore::bookingParams(const BookingValues &b) const
             b.remark};
 }
 
+NumberRule StayStore::BookingPersonsRule()
+{
+    return NumberRule::of(NumberKind::Count).from(1);
+}
+
+QString StayStore::DepartureRefusal(const QDate &arrival, const QDate &departure)
+{
+    if (!arrival.isValid() || !departure.isValid() || departure >= arrival)
+        return QString();
+    return QStringLiteral("'%1' in 'Dep.Date' is before the Arrival Date %2.")
+        .arg(FormatDate(departure), FormatDate(arrival));
+}
+
 StoreResult StayStore::addBooking(const BookingValues &booking)
 {
     const QString refusal = bookingRefusal(booking);
@@ -695,6 +769,13 @@ StoreResult StayStore::addBooking(const BookingValues &booking)
     Transaction tx(m_conn);
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The booking could not be saved."));
+    StoreResult notAllowed;
+    if (!userMay(m_conn, WriteRight::Add, &notAllowed)
+        || !mastersThere(m_conn,
+                         {{MasterUsage::Master::RoomGroup, booking.rgroup},
+                          {MasterUsage::Master::Debtor, *booking.customer}},
+                         &notAllowed))
+        return notAllowed;
     DbError e;
     qint64 n = 0;
     if (!Numbering(m_conn, QStringLiteral("abook"), QStringLiteral("CInCode")).next(&n, 1, &e))
@@ -717,6 +798,7 @@ StoreResult StayStore::editBooking(const BookingValues &booking, const RowsAsRea
         return refused(refusal);
     return writeOpenRow(
         booking.cinCode, asRead, false,
+        {{MasterUsage::Master::RoomGroup, booking.rgroup}, {MasterUsage::Master::Debtor, *booking.customer}},
         QStringLiteral("update abook set Cdate = ?, CTime = ?, Coutdate = ?, CoutTime = ?, Rgroup = ?, customer = ?, "
                        "persons = ?, rate = ?, disc = ?, lt = ?, eb = ?, cname = ?, cadd = ?, ccity = ?, Remark = ? "
                        "where CInCode = ? and "),
@@ -728,7 +810,7 @@ StoreResult StayStore::editBooking(const BookingValues &booking, const RowsAsRea
 
 StoreResult StayStore::deleteBooking(qint64 cinCode, const RowsAsRead &asRead)
 {
-    return writeOpenRow(cinCode, asRead, true, QStringLiteral("delete from abook where CInCode = ? and "), {cinCode},
+    return writeOpenRow(cinCode, asRead, true, {}, QStringLiteral("delete from abook where CInCode = ? and "), {cinCode},
                         QStringLiteral("The booking could not be deleted."),
                         QStringLiteral("The booking %1 is no longer pending (taken up by a stay or deleted at "
                                        "another terminal): it cannot be deleted.")
@@ -737,14 +819,18 @@ StoreResult StayStore::deleteBooking(qint64 cinCode, const RowsAsRead &asRead)
 
 // One statement on a booking that must still be pending and as read, as one
 // transaction: no row matched means another terminal closed or removed it.
-StoreResult StayStore::writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting, const QString &sql,
+StoreResult StayStore::writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting,
+                                    const QList<QPair<MasterUsage::Master, qint64>> &named, const QString &sql,
                                     const QVariantList &params, const QString &failure, const QString &gone)
 {
     Transaction tx(m_conn);
     if (!tx.isActive())
         return failed(tx.error(), failure);
     StoreResult refusal;
-    if (!stillAsRead(QStringLiteral("abook"), cinCode, asRead, QStringLiteral("The booking"), gone, deleting, &refusal))
+    if (!userMay(m_conn, deleting ? WriteRight::Delete : WriteRight::Edit, &refusal)
+        || !stillAsRead(QStringLiteral("abook"), cinCode, asRead, QStringLiteral("The booking"), gone, deleting,
+                        &refusal)
+        || !mastersThere(m_conn, named, &refusal))
         return refusal;
     DbError e;
     const int rows = m_conn.exec(sql + OpenStay, params, &e);

@@ -3,12 +3,19 @@
 // transaction: the number, the row, the room's state, the booking taken up
 // or released, and the exchange's line request where one belongs.
 //
+// Every write is refused, with nothing written, unless the user logged in
+// on the connection may make it as the users table holds him at that moment
+// (SaveRights); a stay or booking is saved only while the room, room group
+// and debtor it names are still there (MasterUsage::StillThere).
+//
 // Questions to the user are the window's: the store takes their answers
 // (manual numbering, moving the charges), so no box waits while the
 // database is locked for writing.
 
 #include "db/RowsAsRead.h"
 #include "frontdesk/ExchangeGateway.h"
+#include "money/NumberRule.h"
+#include "masters/MasterUsage.h"
 
 #include <QDate>
 #include <QList>
@@ -153,6 +160,14 @@ public:
     bool addGuestIfNew(const QString &name, const QString &address, const QString &city, bool *added,
                        QString *error = nullptr);
 
+    // A booking's persons: a whole number from 1.
+    static NumberRule BookingPersonsRule();
+    // A booking leaves no earlier than the day it arrives: the refusal,
+    // naming the box, of a departure date before the arrival date; "" when
+    // it is not, or a date is missing. (A departure on the arrival day is a
+    // day's use, whatever the times.)
+    static QString DepartureRefusal(const QDate &arrival, const QDate &departure);
+
     // Bookings: a new one numbered highest + 1 over all bookings (RegNo the
     // same number); an edit or delete only of a booking still pending and
     // still as read (`asRead`).
@@ -188,7 +203,9 @@ private:
     bool undoLineRequests(const QList<LineRequest> &requests, QString *error);
     QVariantList stayParams(const StayValues &stay, bool walkInColumns) const;
     QVariantList bookingParams(const BookingValues &booking) const;
-    StoreResult writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting, const QString &sql,
+    // `named`: the masters the written row names (checked still there).
+    StoreResult writeOpenRow(qint64 cinCode, const RowsAsRead &asRead, bool deleting,
+                             const QList<QPair<MasterUsage::Master, qint64>> &named, const QString &sql,
                              const QVariantList &params, const QString &failure, const QString &gone);
 
     Connection &m_conn;

@@ -8,6 +8,7 @@
 #include "desktop/Launcher.h"
 #include "dialogs/Dialogs.h"
 #include "frontdesk/StayEntry.h"
+#include "frontdesk/StayStore.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 #include "ui/BoundCombo.h"
@@ -47,6 +48,8 @@ EntryFormParams frmABook::parameters()
     p.caption = QStringLiteral("Advance Booking Entries");
     p.heading = QStringLiteral("Advance Booking Entries");
     p.rowName = QStringLiteral("The booking");
+    p.namedMasters = {{QStringLiteral("Rgroup"), MasterUsage::Master::RoomGroup},
+                      {QStringLiteral("customer"), MasterUsage::Master::Debtor}};
     p.query = QStringLiteral("select * from abook where status is null or status='' Order by cincode ");
     p.codeColumn = QStringLiteral("CInCode");
     p.codeBox = kCode;
@@ -69,7 +72,7 @@ EntryFormParams frmABook::parameters()
         // The number boxes, right-aligned.
         if (const std::optional<NumberKind> kind = StayNumberKind(index)) {
             f.rightAligned = true;
-            f.number = NumberRule::of(*kind);
+            f.number = index == kPersons ? StayStore::BookingPersonsRule() : NumberRule::of(*kind);
         }
         return f;
     };
@@ -318,6 +321,22 @@ bool frmABook::stillPending()
 
 bool frmABook::validate()
 {
+    const auto refuse = [](const QString &refusal, QLineEdit *box) {
+        ShowErrorBox(refusal);
+        box->setFocus();
+        return false;
+    };
+    // A booking is for someone (persons may be left to the check-in), and
+    // leaves no earlier than it arrives.
+    QLineEdit *persons = txtFields(kPersons);
+    const QString personsRefusal =
+        NumberRefusal(persons->text(), StayStore::BookingPersonsRule(), QStringLiteral("Persons"), true);
+    if (!personsRefusal.isEmpty())
+        return refuse(personsRefusal, persons);
+    const QString early = StayStore::DepartureRefusal(DateFromText(txtFields(kArrDate)->text()),
+                                                      DateFromText(txtFields(kDepDate)->text()));
+    if (!early.isEmpty())
+        return refuse(early, txtFields(kDepDate));
     // An edit never writes over a booking that a check-in took up since the
     // window read it.
     return !isEditing() || stillPending();

@@ -638,6 +638,20 @@ void frmCheckIn::Cancel()
     m_scans->discard();
 }
 
+void frmCheckIn::discardTyping()
+{
+    if (mbAddNewFlag) {
+        Cancel();
+        return;
+    }
+    if (!mbEditFlag)
+        return;
+    // The window's Cancel leaves an edit alone; the stay shown is read again.
+    mbEditFlag = false;
+    SetButtons(true);
+    showCurrent();
+}
+
 void frmCheckIn::Delete()
 {
     if (!atRest() || !hasCurrent())
@@ -814,8 +828,7 @@ bool frmCheckIn::checkEntry(bool personsReported)
     if (m_scans->mlScanCount > 0)
         return refuse(QStringLiteral("Please Select all Scan Images/Document to Update!"), nullptr, Msg::Information);
     if (Val(m_boxes.value(kTariff)->text()) < 1)
-        return refuse(QStringLiteral("Tariff not accept 0 value please enter correct value to continue..."),
-                      m_boxes.value(kTariff), Msg::Critical);
+        return refuse(CheckInTariff::tariffZeroMessage(), m_boxes.value(kTariff), Msg::Critical);
     return true;
 }
 

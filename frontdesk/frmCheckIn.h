@@ -10,6 +10,7 @@
 // while scans are pending and moves a new stay's composite to its number.
 
 #include "db/RowsAsRead.h"
+#include "shell/WorkingWindow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -28,7 +29,7 @@ class RecordSet;
 class ScanPanel;
 struct StayValues;
 
-class frmCheckIn : public QWidget {
+class frmCheckIn : public QWidget, public WorkingWindow {
     Q_OBJECT
 public:
     explicit frmCheckIn(QWidget *parent = nullptr);
@@ -56,6 +57,12 @@ public:
     void Close();
     // The photo box and the scan controls.
     ScanPanel *scans() const { return m_scans; }
+
+    // A stay being added or edited is typing not saved yet: Update saves
+    // it, and dropping it leaves the stays as they are.
+    bool holdsUnsavedTyping() const override { return !atRest(); }
+    bool saveTyping() override { return Update(); }
+    void discardTyping() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

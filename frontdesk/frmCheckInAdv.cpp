@@ -460,6 +460,8 @@ bool frmCheckInAdv::checkEntry()
         return refuse(QStringLiteral("Persons cannot be 0.."), m_boxes.value(9));
     if (m_boxes.value(4)->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter the guest's name."), m_boxes.value(4));
+    if (!(Val(m_boxes.value(7)->text()) > 0))
+        return refuse(CheckInTariff::tariffZeroMessage(), m_boxes.value(7));
     // Dates and times: the arrival is required, the departure may be empty.
     for (int index : {2, 13}) {
         QLineEdit *box = m_boxes.value(index);

@@ -8,6 +8,7 @@
 
 #include "db/RowsAsRead.h"
 #include "shell/DrillDownTarget.h"
+#include "shell/WorkingWindow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,7 +24,7 @@ class QLineEdit;
 class QPushButton;
 class RecordSet;
 
-class frmCheckInAdv : public QWidget, public DrillDownTarget {
+class frmCheckInAdv : public QWidget, public DrillDownTarget, public WorkingWindow {
     Q_OBJECT
 public:
     explicit frmCheckInAdv(QWidget *parent = nullptr);
@@ -48,6 +49,12 @@ public:
     // open. A check-in the user has typed into and not saved is asked about
     // first; No keeps it.
     bool showDrilledRow(const QVariant &key) override;
+
+    // A check-in the user typed into and did not save is the window's
+    // typing (the entry Add fills in by itself is not).
+    bool holdsUnsavedTyping() const override { return m_adding && m_typed; }
+    bool saveTyping() override { return Update(); }
+    void discardTyping() override { m_typed = false; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -10,6 +10,7 @@
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
 #include "shell/ErrorBox.h"
+#include "shell/SaveRights.h"
 #include "shell/SharedProcs.h"
 #include "ui/BoundCombo.h"
 #include "ui/KeyPreview.h"
@@ -708,6 +709,8 @@ bool EntryForm::takeCodeForSave(QString *error)
         *error = tx.error().description;
         return false;
     }
+    if (!userMay(m_rs->editMode() == RecordSet::EditAdd ? WriteRight::Add : WriteRight::Edit, error))
+        return false;
     QLineEdit *box = txtFields(m_params.codeBox);
     const QString table = m_rs->baseTable();
     if (m_adding && !m_params.codeColumn.isEmpty() && box && !table.isEmpty()) {
@@ -737,6 +740,8 @@ bool EntryForm::takeCodeForSave(QString *error)
         return false;
     if (m_editing && !claimRowAsRead(false, error))
         return false;
+    if (!namedMastersThere(error))
+        return false;
     if (!m_rs->update()) {
         *error = m_rs->lastError().description;
         return false;
@@ -760,6 +765,19 @@ bool EntryForm::Update()
             return false;
         if (!writeBoxesToRow())
             return false;
+        const StoreSave stored = saveToStore();
+        switch (stored.outcome) {
+        case StoreSave::NotAStore:
+            break;
+        case StoreSave::ChangedMeanwhile:
+            lookAtChange();
+            return false;
+        case StoreSave::Refused:
+            return false;
+        case StoreSave::Saved:
+            showSaved(stored.keyColumn, stored.key);
+            return true;
+        }
     }
     if (m_rs->editMode() != RecordSet::EditNone) {
         QString error;
@@ -788,6 +806,67 @@ bool EntryForm::Update()
         add->setFocus();
     backAtRest();
     return true;
+}
+
+void EntryForm::showSaved(const QString &keyColumn, const QVariant &key)
+{
+    // The typing is saved: the window is at rest on the rows read again,
+    // the saved one current.
+    m_rs->cancelUpdate();
+    m_adding = false;
+    m_editing = false;
+    if (!m_rs->requery())
+        ShowErrorBox(m_rs->lastError().description);
+    const int fi = m_rs->fieldIndex(keyColumn);
+    const QList<QVariantList> rows = m_rs->rows();
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() == key.toLongLong()) {
+            if (!m_rs->setAbsolutePosition(i + 1))
+                ShowErrorBox(m_rs->lastError().description);
+            break;
+        }
+    reloadGrid();
+    restoreOrder();
+    SwitchEntryState(true);
+    onMoveComplete();
+    QPushButton *add = button(QStringLiteral("cmdAdd"));
+    if (add && add->isEnabled())
+        add->setFocus();
+    backAtRest();
+}
+
+QVariant EntryForm::rowValue(const char *column, bool stored) const
+{
+    const QString name = QString::fromLatin1(column);
+    if (!stored)
+        return m_rs->value(name);
+    const int fi = m_rs->fieldIndex(name);
+    const QVariantList values = m_rs->storedValues();
+    return fi >= 0 && fi < values.size() ? values.at(fi) : QVariant();
+}
+
+void EntryForm::showAfterDelete(const QString &keyColumn, qint64 key)
+{
+    if (!m_rs->requery()) {
+        ShowErrorBox(m_rs->lastError().description);
+        return;
+    }
+    reloadGrid();
+    const int fi = m_rs->fieldIndex(keyColumn);
+    const QList<QVariantList> rows = m_rs->rows();
+    if (rows.isEmpty()) {
+        // The only row is gone: nothing to move to, and nothing went wrong.
+        onMoveComplete();
+        return;
+    }
+    int next = 0;
+    for (int i = 0; i < rows.size() && fi >= 0; ++i)
+        if (rows.at(i).at(fi).toLongLong() > key) {
+            next = i + 1;
+            break;
+        }
+    if (!(next > 0 ? m_rs->setAbsolutePosition(next) : m_rs->moveLast()))
+        ShowErrorBox(m_rs->lastError().description);
 }
 
 void EntryForm::Cancel()
@@ -833,7 +912,7 @@ void EntryForm::Delete()
         return;
     // Told before the question; checked again inside the delete.
     QString refusal;
-    if (!notInUse(&refusal)) {
+    if (!userMay(WriteRight::Delete, &refusal) || !notInUse(&refusal)) {
         ShowErrorBox(refusal);
         return;
     }
@@ -861,7 +940,8 @@ void EntryForm::deleteConfirmed()
         }
         QString refusal;
         m_changedMeanwhile = false;
-        if (!notInUse(&refusal) || !checkBeforeDelete(&refusal) || !claimRowAsRead(true, &refusal)) {
+        if (!userMay(WriteRight::Delete, &refusal) || !notInUse(&refusal) || !checkBeforeDelete(&refusal)
+            || !claimRowAsRead(true, &refusal)) {
             tx.rollback();
             ShowErrorBox(refusal);
             if (m_changedMeanwhile)
@@ -1086,6 +1166,32 @@ void EntryForm::chainTabOrder(std::initializer_list<QWidget *> controls)
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+bool EntryForm::userMay(WriteRight right, QString *refusal) const
+{
+    // The users live in the company database the window was made on (a
+    // window may write elsewhere, as the company list does).
+    return !m_conn || SaveRights::Check(*m_conn, right, refusal);
+}
+
+bool EntryForm::namedMastersThere(QString *error)
+{
+    const bool adding = m_rs->editMode() == RecordSet::EditAdd;
+    const QVariantList stored = adding ? QVariantList() : m_rs->storedValues();
+    for (const EntryFormParams::NamedMaster &named : std::as_const(m_params.namedMasters)) {
+        const int fi = m_rs->fieldIndex(named.column);
+        if (fi < 0)
+            continue;
+        const QVariant value = m_rs->value(fi);
+        // A row that keeps its master is kept by it: the master's delete
+        // counts the row among its uses.
+        if (value.isNull() || (!adding && fi < stored.size() && BoundCombo::sameValue(value, stored.at(fi))))
+            continue;
+        if (!MasterUsage::StillThere(*connection(), named.master, qint64(std::llround(value.toDouble())), error))
+            return false;
+    }
+    return true;
 }
 
 bool EntryForm::claimRowAsRead(bool deleting, QString *error)

@@ -21,6 +21,7 @@
 
 #include "masters/MasterUsage.h"
 #include "money/NumberRule.h"
+#include "shell/SaveRights.h"
 #include "shell/WorkingWindow.h"
 
 #include <QPointer>
@@ -115,6 +116,14 @@ struct EntryFormParams {
     // A master whose rows other tables refer to: a row still in use is not
     // deleted (the refusal names what uses it).
     std::optional<MasterUsage::Master> usage;
+    // Columns that name a master row (a room's room group): a save that
+    // names another row than the one stored checks, inside its transaction,
+    // that the row is still there (MasterUsage::StillThere).
+    struct NamedMaster {
+        QString column;
+        MasterUsage::Master master;
+    };
+    QList<NamedMaster> namedMasters;
     // A row as the user names it ("The room"), in the refusal of a save or
     // delete over a row another terminal changed meanwhile.
     QString rowName = QStringLiteral("The row");
@@ -171,6 +180,14 @@ public:
     bool holdsUnsavedTyping() const override { return !atRest(); }
     bool saveTyping() override;
     void discardTyping() override;
+    std::optional<WriteRight> pendingWrite() const override
+    {
+        if (m_adding)
+            return WriteRight::Add;
+        if (m_editing)
+            return WriteRight::Edit;
+        return std::nullopt;
+    }
 
 protected:
     // Place, rights, result set, binding, last row, styling. A subclass calls
@@ -203,6 +220,28 @@ protected:
         Q_UNUSED(error);
         return true;
     }
+    // A window whose rows a store writes saves here, in place of the result
+    // set's write-back: Update calls it after the field rules, validate and
+    // writeBoxesToRow (the pending row holds what the user typed, the
+    // stored values what was read). Saved: *key names the row saved (by
+    // its key column), which Update then shows among the rows read again.
+    // Refused: the window keeps its state (the store's refusal was shown);
+    // ChangedMeanwhile also shows the row as another terminal left it.
+    struct StoreSave {
+        enum Outcome { NotAStore, Saved, Refused, ChangedMeanwhile } outcome = NotAStore;
+        QString keyColumn;
+        QVariant key;
+        static StoreSave saved(const QString &keyColumn, const QVariant &key) { return {Saved, keyColumn, key}; }
+        static StoreSave refused(bool changedMeanwhile) { return {changedMeanwhile ? ChangedMeanwhile : Refused, {}, {}}; }
+    };
+    virtual StoreSave saveToStore() { return {}; }
+    // The current row's value of a column: as the pending row holds it
+    // (what the user typed; the row as read while nothing is pending), or
+    // as the row was read (stored). Invalid when there is no such column.
+    QVariant rowValue(const char *column, bool stored) const;
+    // After a store deleted the row whose `keyColumn` held `key`: the rows
+    // read again, the one after it current (the last when none follows).
+    void showAfterDelete(const QString &keyColumn, qint64 key);
     // Runs inside the delete's transaction right before the current row
     // goes; false (with *refusal, which is shown) keeps the row and ends the
     // delete where it is.
@@ -295,9 +334,18 @@ private:
     void reloadGrid();
     void restoreOrder();
     bool takeCodeForSave(QString *error);
+    // After a store saved the typing: at rest on the rows read again, the
+    // row whose `keyColumn` holds `key` current.
+    void showSaved(const QString &keyColumn, const QVariant &key);
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);
+    // Whether the user logged in now may make the write (his row read
+    // again); false with *refusal.
+    bool userMay(WriteRight right, QString *refusal) const;
+    // Inside the save's transaction: the masters the pending row names
+    // anew are still there; false with *error.
+    bool namedMastersThere(QString *error);
     void unload();
 
     EntryFormParams m_params;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <exception>
 
 EntryFormParams frmCompany::parameters()
@@ -104,6 +105,43 @@ bool frmCompany::validate()
     ShowErrorBox(why);
     box->setFocus();
     return false;
+}
+
+namespace {
+
+QString comparableName(const QString &name)
+{
+    QString text = name.toLower();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+} // namespace
+
+bool frmCompany::checkBeforeWrite(QString *error)
+{
+    const QString name = txtFields(1) ? txtFields(1)->text().trimmed() : QString();
+    if (name.isEmpty() || !(isAdding() || boxChanged(1)))
+        return true;
+    // The edited row itself does not count.
+    const QVariant own = isEditing() ? QVariant(txtFields(0)->text().trimmed().toLongLong()) : QVariant();
+    DbError e;
+    auto rows = m_list.query(QStringLiteral("select code, Name from DRCOMP"), {}, &e);
+    if (!rows) {
+        *error = e.description;
+        return false;
+    }
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        if (own.isValid() && rows->value(QStringLiteral("code")).toLongLong() == own.toLongLong())
+            continue;
+        const QString listed = rows->value(QStringLiteral("Name")).toString();
+        if (comparableName(listed) == comparableName(name)) {
+            *error = QStringLiteral("The company list holds \"%1\" already: give this company another name.")
+                         .arg(listed.trimmed());
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmCompany::SwitchEntryState(bool rest)

@@ -25,6 +25,9 @@ public:
 protected:
     Connection *connection() const override;
     bool validate() override;
+    // No second company of a name already listed (letter case and spaces
+    // do not count): the login could not tell the two apart by name.
+    bool checkBeforeWrite(QString *error) override;
 
 private:
     mutable Connection m_list;

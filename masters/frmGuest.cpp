@@ -31,6 +31,7 @@ EntryFormParams frmGuest::parameters()
     p.caption = QStringLiteral("Guest Details");
     p.heading = QStringLiteral("Guest Details");
     p.rowName = QStringLiteral("The guest");
+    p.namedMasters = {{QStringLiteral("firm"), MasterUsage::Master::Debtor}};
     p.query = QStringLiteral("select * from Guest Order by cucode");
     p.codeColumn.clear();  // the database numbers the guests
     p.codeBox = 0;

@@ -28,6 +28,7 @@ EntryFormParams frmRoom::parameters()
     p.caption = QStringLiteral("Room Master");
     p.heading = QStringLiteral("Room Master");
     p.rowName = QStringLiteral("The room");
+    p.namedMasters = {{QStringLiteral("Rgroup"), MasterUsage::Master::RoomGroup}};
     p.query = QStringLiteral("select * from roommast Order by Rocode");
     p.codeColumn = QStringLiteral("Rocode");
     p.codeBox = 0;

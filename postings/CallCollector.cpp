@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "money/Money.h"
+#include "postings/ChargeStore.h"
 #include "postings/Charges.h"
 #include "shell/AppContext.h"
 #include "shell/ExchangeConnection.h"
@@ -158,10 +159,25 @@ CollectResult CallCollector::collect(const QString &file, const QString &telAddP
                 {date, time, extension, duration, dialled, amount, code, file}, &e);
             ++result.dumped;
         } else {
-            rows = m_company.exec(
-                QStringLiteral("insert into trans (RegNo, Tdate, TTime, roomno, account, duration, calledno, "
-                               "Amount, OC_Code, fname) values (?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                {stay, date, time, room, duration, dialled, amount, code, file}, &e);
+            // A telephone charge (account 1) through the charge store, its
+            // stay claimed already.
+            ChargeStore::Charge charge;
+            charge.date = date;
+            charge.time = time;
+            charge.stay = stay;
+            charge.room = room;
+            charge.account = 1;
+            charge.amount = amount;
+            charge.duration = duration;
+            charge.calledNo = dialled;
+            charge.callCode = code;
+            charge.source = file;
+            const ChargeStore::Result saved = ChargeStore(m_company, m_today).add(charge);
+            if (!saved.saved())
+                return CollectResult::failure(saved.outcome == ChargeStore::Outcome::Failed
+                                                  ? saved.error
+                                                  : DbError::other(DbError::CommandError, saved.message));
+            rows = 1;
             ++result.captured;
         }
         if (rows != 1)

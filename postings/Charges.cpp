@@ -2,9 +2,11 @@
 
 #include "convert/Convert.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/RecordSet.h"
-#include "db/RowsAsRead.h"
 #include "money/Money.h"
+#include "db/RowsAsRead.h"
+#include "shell/SaveRights.h"
 
 namespace Charges {
 
@@ -32,12 +34,23 @@ void setError(DbError *error, const DbError &e)
 
 } // namespace
 
-bool TypedAmountToPaisa(RecordSet &row, const QString &column)
+QVariant AmountToStore(const QVariant &amount)
 {
-    const QVariant typed = row.value(column);
-    if (typed.isNull() || !typed.isValid())
-        return true;
-    return row.setValue(column, RoundPaisa(typed.toDouble()));
+    return amount.isNull() ? QVariant() : QVariant(RoundPaisa(amount.toDouble()));
+}
+
+bool SameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+bool SameNumber(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toDouble() == b.toDouble();
 }
 
 QString closedMessage()
@@ -105,17 +118,6 @@ QString DateRefusal(const QString &typed, const QDate &date, const QDate &checkI
     if (today.isValid() && date > today)
         return QStringLiteral("Cannot update.. Date should not be later than today..");
     return QString();
-}
-
-QString StayAndDateRefusal(qint64 stayKey, const QString &roomName, const QString &dateText,
-                           const QString &checkInText, const QDate &today, bool *dateRefused)
-{
-    *dateRefused = false;
-    if (stayKey == 0)
-        return roomName.isEmpty() ? noRoomText() : noGuestText(roomName);
-    const QString refusal = DateRefusal(dateText, DateFromText(dateText), DateFromText(checkInText), today);
-    *dateRefused = !refusal.isEmpty();
-    return refusal;
 }
 
 bool ChargeState(Connection &connection, qint64 tcode, State *state, DbError *error)
@@ -199,12 +201,25 @@ bool ClaimStayForDate(Connection &connection, qint64 stayKey, const QString &typ
     return true;
 }
 
+bool TakeChargeKey(Connection &connection, qint64 *tcode, DbError *error)
+{
+    return Numbering(connection, QStringLiteral("trans"), QStringLiteral("Tcode"))
+        .alsoPast(QStringLiteral("Laundry"), QStringLiteral("ref"))
+        .alsoPast(QStringLiteral("DelTrans"), QStringLiteral("Tcode"))
+        .next(tcode, 1, error);
+}
+
 Outcome DeleteCharge(Connection &connection, qint64 tcode, const RowsAsRead &asRead, const Stamp &stamp, DbError *error)
 {
     Transaction tx(connection);
     if (!tx.isActive()) {
         setError(error, tx.error());
         return Outcome::Failed;
+    }
+    QString notAllowed;
+    if (!SaveRights::Check(connection, WriteRight::Delete, &notAllowed)) {
+        setError(error, DbError::other(DbError::CommandError, notAllowed));
+        return Outcome::Refused;
     }
     bool open = false;
     if (!ClaimOpenCharge(connection, tcode, &open, error))

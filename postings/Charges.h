@@ -9,17 +9,20 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 class Connection;
-class RecordSet;
 
 namespace Charges {
 
-// An amount typed into a charge or a tariff change, as the row will store it:
-// to the paisa by the bill's rule (RoundPaisa), so the charge is what the bill
-// prints. A Null value stays Null. False (the result set's error) when the
-// value cannot be set.
-bool TypedAmountToPaisa(RecordSet &row, const QString &column);
+// An amount typed into a charge or a tariff change, as the row will store
+// it: to the paisa by the bill's rule (RoundPaisa), so the charge is what
+// the bill prints. Null stays Null.
+QVariant AmountToStore(const QVariant &amount);
+// Whether a value as read and the value to write are the same, so an edit
+// leaves it as read: both Null, or the same text; numbers by their value.
+bool SameValue(const QVariant &a, const QVariant &b);
+bool SameNumber(const QVariant &a, const QVariant &b);
 
 // Shown when a charge was closed by a check-out (or is gone) since the
 // window read it; nothing is written then.
@@ -82,13 +85,6 @@ bool ClaimOpenCharge(Connection &connection, qint64 tcode, bool *open, DbError *
 // billed. False only on a database error.
 bool ClaimOpenStay(Connection &connection, qint64 stayKey, bool *open, DbError *error = nullptr);
 
-// What a posting window checks from its boxes before a save: a stay (Reg
-// Code not 0: otherwise noRoomText() with no room chosen, else noGuestText),
-// then the date rule against the check-in date shown. "" when both pass;
-// *dateRefused tells whether the refusal is the date's.
-QString StayAndDateRefusal(qint64 stayKey, const QString &roomName, const QString &dateText,
-                           const QString &checkInText, const QDate &today, bool *dateRefused);
-
 // Inside the caller's transaction: ClaimOpenStay, then the date rule
 // (DateRefusal) against the stay's stored check-in day. *refusal is "" when
 // the stay is open and the date passes, closedMessage() when the stay was
@@ -96,6 +92,12 @@ QString StayAndDateRefusal(qint64 stayKey, const QString &roomName, const QStrin
 // refusal. False only on a database error.
 bool ClaimStayForDate(Connection &connection, qint64 stayKey, const QString &typed, const QDate &date,
                       const QDate &today, QString *refusal, DbError *error = nullptr);
+
+// Inside the caller's transaction: the key of a new charge (highest + 1
+// through the shared numbering), past every key that item lines
+// (Laundry.ref) and deleted charges (DelTrans) still name, so a key is
+// never given twice. False only on a database error.
+bool TakeChargeKey(Connection &connection, qint64 *tcode, DbError *error = nullptr);
 
 // Who deletes a charge and when: stored in DelTrans' UserName, DDate, DTime.
 struct Stamp {
@@ -108,6 +110,7 @@ enum class Outcome {
     Done,     // copied into DelTrans, stamped and deleted
     NotOpen,  // closed or missing: nothing written (closedMessage())
     Changed,  // changed at another terminal since it was read: nothing written
+    Refused,  // the user logged in may not delete (SaveRights): nothing written, why in the error
     Failed    // a database error: rolled back, nothing written
 };
 

@@ -1,10 +1,11 @@
 #include "postings/ItemSlip.h"
 
 #include "db/Connection.h"
-#include "db/Numbering.h"
 #include "db/RecordSet.h"
+#include "masters/MasterUsage.h"
 #include "money/Money.h"
 #include "postings/Charges.h"
+#include "shell/SaveRights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +17,6 @@ bool fail(const DbError &e, DbError *error)
     if (error)
         *error = e;
     return false;
-}
-
-// The highest value of a column, 0 for an empty table.
-bool highest(Connection &conn, const QString &sql, qint64 *value, DbError *error)
-{
-    DbError e;
-    const QVariant v = conn.scalar(sql, {}, &e);
-    if (e.isError())
-        return fail(e, error);
-    *value = v.isNull() ? 0 : v.toLongLong();
-    return true;
 }
 
 ItemSlip::Outcome failed(const DbError &e, DbError *error)
@@ -90,6 +80,16 @@ bool ItemSlipAsRead::ReadLines(Connection &connection, qint64 tcode, RowsAsRead 
 QString ItemSlip::unknownItemText()
 {
     return QStringLiteral("Could not find Laundry account name");
+}
+
+QString ItemSlip::noItemText()
+{
+    return QStringLiteral("No item entered");
+}
+
+bool ItemSlip::HasLine(const QList<ItemSlipLine> &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const ItemSlipLine &l) { return LineAmount(l.amount) != 0; });
 }
 
 double ItemSlip::SlipAmount(double total, double taxPercent) { return RoundPaisa(total + total * taxPercent / 100); }
@@ -161,6 +161,8 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
         return refused(Charges::DateRefusal(header.dateText, header.tdate, QDate(), header.today), error);
     if (header.hasAccount && Charges::IsTaxHead(header.account))
         return refused(Charges::taxHeadText(), error);
+    if (!HasLine(lines))
+        return refused(noItemText(), error);
 
     // Every row with an amount must name an item before anything is written.
     QList<LaundryItem> items;
@@ -191,6 +193,8 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
     // The stay first (as the check-out takes it before its charges), then
     // the slip's own row.
     QString refusal;
+    if (!SaveRights::Check(m_conn, header.tcode == 0 ? WriteRight::Add : WriteRight::Edit, &refusal))
+        return refused(refusal, error);
     if (!Charges::ClaimStayForDate(m_conn, header.regNo, header.dateText, header.tdate, header.today, &refusal,
                                    error))
         return Outcome::Failed;
@@ -202,6 +206,23 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
         const Outcome open = claimSlip(m_conn, header.tcode, asRead, false, error);
         if (open != Outcome::Done)
             return open;
+    }
+    // The account head and the items the slip names are still there, and
+    // stay so until the commit.
+    if (header.hasAccount && !MasterUsage::StillThere(m_conn, MasterUsage::Master::AccountHead, header.account, &refusal))
+        return refused(refusal, error);
+    QList<qint64> named;
+    for (qint64 lcode : std::as_const(itemOf))
+        if (lcode != 0 && !named.contains(lcode))
+            named << lcode;
+    for (qint64 lcode : std::as_const(named)) {
+        if (!MasterUsage::StillThere(m_conn, MasterUsage::Master::Item, lcode, &refusal)) {
+            if (refusal == MasterUsage::GoneText(MasterUsage::Master::Item, lcode))
+                for (const LaundryItem &item : std::as_const(items))
+                    if (item.lcode == lcode)
+                        refusal = itemGoneText(item.lname);
+            return refused(refusal, error);
+        }
     }
 
     DbError e;
@@ -218,13 +239,7 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
                               taxRate};
     qint64 tcode = header.tcode;
     if (tcode == 0) {
-        // The next key, never one that lines or deleted charges still name.
-        qint64 lineRef = 0, deleted = 0;
-        if (!highest(m_conn, QStringLiteral("select max(ref) from Laundry"), &lineRef, error)
-            || !highest(m_conn, QStringLiteral("select max(Tcode) from DelTrans"), &deleted, error))
-            return Outcome::Failed;
-        if (!Numbering(m_conn, QStringLiteral("trans"), QStringLiteral("Tcode"))
-                 .next(&tcode, qMax(lineRef, deleted) + 1, error))
+        if (!Charges::TakeChargeKey(m_conn, &tcode, error))
             return Outcome::Failed;
         QVariantList params{tcode};
         params += values;
@@ -315,23 +330,55 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
 
 ItemSlip::Outcome ItemSlip::Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error)
 {
+    return removeSlip(tcode, asRead, nullptr, error);
+}
+
+ItemSlip::Outcome ItemSlip::RemoveEmptied(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp &stamp,
+                                          DbError *error)
+{
+    return removeSlip(tcode, asRead, &stamp, error);
+}
+
+ItemSlip::Outcome ItemSlip::removeSlip(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp *keptBy,
+                                       DbError *error)
+{
     Transaction tx(m_conn);
     if (!tx.isActive()) {
         fail(tx.error(), error);
         return Outcome::Failed;
     }
+    QString notAllowed;
+    if (!SaveRights::Check(m_conn, WriteRight::Delete, &notAllowed))
+        return refused(notAllowed, error);
     const Outcome open = claimSlip(m_conn, tcode, asRead, true, error);
     if (open != Outcome::Done)
         return open;
     DbError e;
-    if (m_conn.exec(QStringLiteral("delete from Laundry where ref = ?"), {tcode}, &e) < 0
-        || m_conn.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e) != 1) {
+    if (m_conn.exec(QStringLiteral("delete from Laundry where ref = ?"), {tcode}, &e) < 0)
+        return failed(e, error);
+    if (keptBy) {
+        // The charge row as read is claimed above: the copy needs no second
+        // look at it.
+        switch (Charges::DeleteCharge(m_conn, tcode, RowsAsRead(), *keptBy, error)) {
+        case Charges::Outcome::Done:
+            break;
+        case Charges::Outcome::NotOpen:
+            return notOpen(error);
+        case Charges::Outcome::Changed:  // not with nothing to compare
+        case Charges::Outcome::Failed:
+            return Outcome::Failed;
+        }
+    } else if (m_conn.exec(QStringLiteral("delete from trans where Tcode = ?"), {tcode}, &e) != 1) {
         if (!e.isError())
             e = DbError::other(DbError::CommandError, Charges::closedMessage());
-        fail(e, error);
-        return Outcome::Failed;
+        return failed(e, error);
     }
     if (!tx.commit(error))
         return Outcome::Failed;
     return Outcome::Done;
+}
+
+QString ItemSlip::itemGoneText(const QString &item)
+{
+    return QStringLiteral("The item \"%1\" no longer exists: choose another.").arg(item.trimmed());
 }

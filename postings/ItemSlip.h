@@ -5,6 +5,7 @@
 
 #include "db/DbError.h"
 #include "db/RowsAsRead.h"
+#include "postings/Charges.h"
 
 #include <QDate>
 #include <QList>
@@ -83,13 +84,22 @@ public:
     // empty text names no item. Null when none.
     static const LaundryItem *MatchItem(const QList<LaundryItem> &itemsByName, const QString &text);
 
+    // Whether the lines leave the slip an item line: a row whose amount
+    // reads more than nothing to the paisa (rows reading 0 are not saved).
+    static bool HasLine(const QList<ItemSlipLine> &lines);
+
     // The items by name (ignoring case), as the match reads them.
     bool Items(QList<LaundryItem> *items, DbError *error = nullptr);
 
-    // Saves the slip and its lines in one transaction. Refused before
+    // Saves the slip and its lines in one transaction. Refused, with nothing
+    // written, unless the user logged in on the connection may add (a new
+    // slip) or edit (SaveRights), and unless its account head and items are
+    // still there inside the transaction. Refused before
     // anything is written: a reserved slip number, a tax head, a slip without
     // an open stay (Reg Code 0), a date that is none or lies before the
-    // stay's check-in day or after today. Inside the transaction the stay is
+    // stay's check-in day or after today, a slip left without a line
+    // (noItemText: a slip is item-wise by its lines; an edit that leaves
+    // none is RemoveEmptied). Inside the transaction the stay is
     // claimed while still open (a check-out at another terminal waits for
     // the save, or the save is refused), and an existing slip's charge row
     // too, which with its lines must still be as the window read them
@@ -103,15 +113,31 @@ public:
 
     // Deletes the slip and every Laundry row with its ref in one
     // transaction; nothing goes to DelTrans. The slip must still be open
-    // and as read.
+    // and as read, and the user logged in may delete (else Refused).
     Outcome Remove(qint64 tcode, const ItemSlipAsRead &asRead, DbError *error = nullptr);
+
+    // Deletes the open slip `tcode`, which an edit left without a line, as
+    // read: the charge row is kept in DelTrans with the stamp (as a deleted
+    // charge is), and it and every line of it are deleted, in one
+    // transaction.
+    Outcome RemoveEmptied(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp &stamp,
+                          DbError *error = nullptr);
 
     // The number of item lines of a charge (0 for single-amount charges).
     bool LineCount(qint64 tcode, int *count, DbError *error = nullptr);
 
     // The message of an unknown item.
     static QString unknownItemText();  // "Could not find Laundry account name"
+    // The refusal of a slip without a line.
+    static QString noItemText();  // "No item entered"
+    // An item deleted at another terminal after the slip named it:
+    // "The item "Shirt" no longer exists: choose another."
+    static QString itemGoneText(const QString &item);
 
 private:
+    // Deletes the slip and its lines, as read; with keptBy, the charge row
+    // is kept in DelTrans with that stamp.
+    Outcome removeSlip(qint64 tcode, const ItemSlipAsRead &asRead, const Charges::Stamp *keptBy, DbError *error);
+
     Connection &m_conn;
 };

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "dialogs/Dialogs.h"
 #include "money/Money.h"
+#include "postings/ChargeStore.h"
 #include "postings/Charges.h"
 #include "postings/RestaurantDatabase.h"
 #include "shell/AppContext.h"
@@ -66,10 +67,23 @@ CollectResult RestaurantCollector::collect(const QString &connection, const std:
                     {bill.date, bill.time, bill.tableNo, total, number, connection}, &e);
                 ++result.dumped;
             } else {
-                rows = m_company.exec(
-                    QStringLiteral("insert into trans (RegNo, Tdate, TTime, roomno, account, Amount, RC_Code, "
-                                   "fname) values (?, ?, ?, ?, 2, ?, ?, ?)"),
-                    {d.stay, bill.date, bill.time, d.room, total, number, connection}, &e);
+                // A restaurant charge (account 2) through the charge store,
+                // its stay claimed already.
+                ChargeStore::Charge c;
+                c.date = bill.date;
+                c.time = bill.time;
+                c.stay = d.stay;
+                c.room = d.room;
+                c.account = 2;
+                c.amount = total;
+                c.restaurantBill = number;
+                c.source = connection;
+                const ChargeStore::Result saved = ChargeStore(m_company, m_today).add(c);
+                if (!saved.saved())
+                    return CollectResult::failure(saved.outcome == ChargeStore::Outcome::Failed
+                                                      ? saved.error
+                                                      : DbError::other(DbError::CommandError, saved.message));
+                rows = 1;
                 ++result.captured;
             }
             if (rows != 1)

@@ -909,10 +909,19 @@ bool frmLaundry::writeBoxesToRow()
         l.amount = Val(cell(r, ColAmount));
         lines << l;
     }
-    ItemSlipSaved saved;
-    DbError e;
     const ItemSlipAsRead asRead =
         isAdding() ? ItemSlipAsRead() : ItemSlipAsRead{RowsAsRead::currentRow(*rs), m_linesAsRead};
+    // A slip is item-wise by its lines: a new one is not saved without one,
+    // and an edit that leaves none deletes the slip when the user says so.
+    if (!ItemSlip::HasLine(lines)) {
+        if (isAdding()) {
+            app().dialogs->msgBox(ItemSlip::noItemText(), Msg::OkOnly, QString());
+            return false;
+        }
+        return removeEmptied(asRead);
+    }
+    ItemSlipSaved saved;
+    DbError e;
     switch (ItemSlip(*app().gConn).Save(h, asRead, lines, &saved, m_removedLines, &e)) {
     case ItemSlip::Outcome::Done:
         break;
@@ -945,6 +954,45 @@ bool frmLaundry::writeBoxesToRow()
             rs->moveLast();
     }
     return true;
+}
+
+bool frmLaundry::removeEmptied(const ItemSlipAsRead &asRead)
+{
+    if (app().dialogs->msgBox(emptiedQuestion(), Msg::YesNo, QStringLiteral("Delete")) != Msg::Yes)
+        return false;
+    RecordSet *rs = adoPrimaryRS();
+    const QDateTime now = app().now();
+    DbError e;
+    switch (ItemSlip(*app().gConn).RemoveEmptied(currentTcode(), asRead, {app().gUserId, now.date(), now.time()}, &e)) {
+    case ItemSlip::Outcome::Done:
+        break;
+    case ItemSlip::Outcome::NotOpen:
+        app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
+        return false;
+    case ItemSlip::Outcome::Changed:
+        app().dialogs->msgBox(e.description, Msg::OkOnly, QString());
+        lookAtChange();
+        return false;
+    default:
+        ShowErrorBox(e.number, QStringLiteral("  "), e.description);
+        return false;
+    }
+    // As after a delete: the next slip takes the deleted one's place; after
+    // the last, the new last one.
+    const int position = rs->absolutePosition();
+    rs->cancelUpdate();
+    if (!rs->requery()) {
+        ShowErrorBox(rs->lastError().description);
+        return true;
+    }
+    if (rs->recordCount() > 0)
+        rs->setAbsolutePosition(qBound(1, position, rs->recordCount()));
+    return true;
+}
+
+QString frmLaundry::emptiedQuestion()
+{
+    return QStringLiteral("The slip has no item line left. Delete the slip ?");
 }
 
 void frmLaundry::Search()

@@ -5,10 +5,12 @@
 // "ShowOnlyLaundry" is 1); the item grid dataGrid2 shows the current slip's
 // lines and takes edits while a slip is added or edited. A save writes the
 // slip, its lines and its amount in one transaction (ItemSlip); so does the
-// delete of a slip with all its lines.
+// delete of a slip with all its lines, and of a slip an edit left without
+// a line.
 
 #include "db/RowsAsRead.h"
 #include "masters/EntryForm.h"
+#include "postings/ItemSlip.h"
 
 #include <QHash>
 #include <QList>
@@ -30,6 +32,8 @@ public:
     // The window's parameters; the slip list follows "ShowOnlyLaundry".
     static EntryFormParams parameters();
     static bool laundryOnly();
+    // Asked before an edit that leaves the slip without a line deletes it.
+    static QString emptiedQuestion();
 
     QTableWidget *dataGrid2() const { return m_grid; }
     QComboBox *cmbAc1() const { return m_cmbAc1; }
@@ -80,6 +84,9 @@ private:
     void afterCellEdit(int row, int column);
     bool gridHasFocus() const;
     void printSlip(qint64 tcode);
+    // The slip being edited has no line left: deleted (kept in DelTrans)
+    // after asking. True when it went.
+    bool removeEmptied(const ItemSlipAsRead &asRead);
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     qint64 currentTcode() const;

@@ -4,6 +4,7 @@
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
 #include "postings/Charges.h"
@@ -12,6 +13,7 @@
 #include "shell/AppContext.h"
 #include "shell/ErrorBox.h"
 #include "ui/BoundCombo.h"
+#include "ui/NumberBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -60,7 +62,9 @@ EntryFormParams frmTrChange::parameters()
     // Room No. (cmbRoom) and Check-In Dt. (Text2) stand on the line at 1230.
     EntryField regCode = numberBox(kRegCode, "RegNo", "Reg Code", kLeft2, kLabel2, 840);
     // Guest Name (Text1) stands on the line at 1620.
-    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010).asNumber(NumberKind::Count);
+    const EntryField persons = numberBox(kPersons, "persons", "Persons", kLeft1, 120, 2010)
+                                    .asNumber(TariffChange::PersonsRule())
+                                    .asRequired();
     const EntryField eBed = numberBox(kEBed, "newebed", "E.Bed", kLeft2, kLabel2, 2010).asNumber(NumberKind::Rate);
     const EntryField tariff = numberBox(kTariff, "newtariff", "Tariff", kLeft1, 120, 2400).asNumber(NumberKind::Rate);
     const EntryField lTax = numberBox(kLTax, "newltax", "L. Tax", kLeft2, kLabel2, 2400).asNumber(NumberKind::Rate);
@@ -202,9 +206,12 @@ void frmTrChange::computeTax()
 {
     if (!app().gConn)
         return;
+    // A tax that cannot be worked out for what is shown is no tax: the box
+    // is cleared, and the save refuses it empty.
     QString tax;
-    if (TariffChange::LuxuryTaxText(*app().gConn, txtFields(kTariff)->text(), txtFields(kPersons)->text(), &tax))
-        txtFields(kLTax)->setText(tax);
+    if (!TariffChange::LuxuryTaxText(*app().gConn, txtFields(kTariff)->text(), txtFields(kPersons)->text(), &tax))
+        tax.clear();
+    txtFields(kLTax)->setText(tax);
 }
 
 bool frmTrChange::stayStillOpen(qint64 stayKey)
@@ -222,6 +229,23 @@ bool frmTrChange::stayStillOpen(qint64 stayKey)
     return true;
 }
 
+TariffChange::Values frmTrChange::valuesOfRow(bool stored) const
+{
+    // The pending row's values (what the user typed, as the row takes
+    // them), or the row as read.
+    const auto value = [&](const char *column) { return rowValue(column, stored); };
+    TariffChange::Values v;
+    v.date = Connection::toDate(value("Fdate"));
+    v.dateText = stored ? QString() : txtFields(kDate)->text();
+    v.stay = value("RegNo").toLongLong();
+    v.persons = value("persons");
+    v.tariff = value("newtariff");
+    v.lTax = value("newltax");
+    v.eBed = value("newebed");
+    v.remark = value("Remark");
+    return v;
+}
+
 bool frmTrChange::validate()
 {
     const auto refuse = [this](const QString &message, QWidget *focus) {
@@ -230,82 +254,70 @@ bool frmTrChange::validate()
             focus->setFocus();
         return false;
     };
-    RecordSet *rs = adoPrimaryRS();
-    m_storedStay = isEditing() && rs ? rs->value(QStringLiteral("RegNo")).toLongLong() : 0;
-    // A change needs an open stay, a date from its arrival day to today and
-    // a tariff.
-    bool dateRefused = false;
-    const QString stayRefusal =
-        Charges::StayAndDateRefusal(qint64(Val(txtFields(kRegCode)->text())), m_cmbRoom->currentText(),
-                                    txtFields(kDate)->text(), m_text2->text(), today(), &dateRefused);
-    if (!stayRefusal.isEmpty())
-        return refuse(stayRefusal, dateRefused ? static_cast<QWidget *>(txtFields(kDate)) : m_cmbRoom);
-    const QString tariffRefusal = TariffChange::TariffRefusal(txtFields(kTariff)->text());
-    if (!tariffRefusal.isEmpty())
-        return refuse(tariffRefusal, txtFields(kTariff));
+    // A change needs an open stay, a date from its arrival day (as shown) to
+    // today and a tariff; the save asks again against the stay as stored.
+    TariffChange::Values v;
+    v.dateText = txtFields(kDate)->text();
+    v.date = DateFromText(v.dateText);
+    v.stay = qint64(Val(txtFields(kRegCode)->text()));
+    v.tariff = Val(txtFields(kTariff)->text());
+    TariffChange::Field field = TariffChange::Field::None;
+    const QString refusal =
+        TariffChange::Refusal(v, m_cmbRoom->currentText(), DateFromText(m_text2->text()), today(), &field);
+    if (!refusal.isEmpty()) {
+        QWidget *focus = field == TariffChange::Field::Date     ? static_cast<QWidget *>(txtFields(kDate))
+                         : field == TariffChange::Field::Tariff ? static_cast<QWidget *>(txtFields(kTariff))
+                                                                : m_cmbRoom;
+        return refuse(refusal, focus);
+    }
+    // Persons divide the tariff for the tax: a stored change holding none is
+    // corrected before it is saved again.
+    const QString personsRefusal = NumberBoxRefusal(txtFields(kPersons));
+    if (!personsRefusal.isEmpty())
+        return refuse(personsRefusal, txtFields(kPersons));
+    // A tax cleared because it could not be worked out is not saved as none.
+    const QString taxRefusal =
+        NumberRefusal(txtFields(kLTax)->text(), *numberRule(txtFields(kLTax)), QStringLiteral("L. Tax"), false);
+    if (!taxRefusal.isEmpty())
+        return refuse(taxRefusal, txtFields(kLTax));
     return true;
 }
 
-bool frmTrChange::checkBeforeWrite(QString *error)
+EntryForm::StoreSave frmTrChange::saveToStore()
 {
-    // Inside the save: the stored change's stay (when editing) and the
-    // chosen one are taken while still open, so a check-out at another
-    // terminal waits for the change or refuses it; the date is tested
-    // against the stay's stored arrival.
-    Connection &conn = *connection();
-    DbError e;
-    if (isEditing()) {
-        bool open = false;
-        if (!Charges::ClaimOpenStay(conn, m_storedStay, &open, &e)) {
-            *error = e.description;
-            return false;
-        }
-        if (!open) {
-            *error = Charges::closedMessage();
-            return false;
-        }
-    }
-    const QString dateText = txtFields(kDate)->text();
-    QString refusal;
-    if (!Charges::ClaimStayForDate(conn, qint64(Val(txtFields(kRegCode)->text())), dateText, DateFromText(dateText),
-                                   today(), &refusal, &e)) {
-        *error = e.description;
-        return false;
-    }
-    *error = refusal;
-    return refusal.isEmpty();
+    // The save claims the stays the change leaves and names, tests the date
+    // against the stay as stored, refuses another terminal's change and
+    // stores typed amounts to the paisa; what the user left alone is written
+    // back as read.
+    RecordSet *rs = adoPrimaryRS();
+    const TariffChange::Result r =
+        isAdding() ? TariffChange::Add(*connection(), valuesOfRow(false), today())
+                   : TariffChange::Edit(*connection(), rs->value(QStringLiteral("ID")).toLongLong(),
+                                        RowsAsRead::currentRow(*rs), valuesOfRow(true), valuesOfRow(false), today());
+    if (r.saved())
+        return StoreSave::saved(QStringLiteral("ID"), r.id);
+    ShowErrorBox(r.message);
+    return StoreSave::refused(r.outcome == TariffChange::Outcome::Changed);
 }
 
-bool frmTrChange::writeBoxesToRow()
+void frmTrChange::deleteConfirmed()
 {
-    if (!EntryForm::writeBoxesToRow())
-        return false;
-    // Typed (or worked-out) amounts are stored as the bill will charge them;
-    // those left as they were are written back as read.
     RecordSet *rs = adoPrimaryRS();
-    const std::pair<int, const char *> amounts[] = {{kTariff, "newtariff"}, {kLTax, "newltax"}, {kEBed, "newebed"}};
-    for (const auto &[box, column] : amounts)
-        if (boxChanged(box) && !Charges::TypedAmountToPaisa(*rs, QString::fromLatin1(column))) {
+    if (rs->bof() || rs->eof()) {
+        // No current change: the result set's own error.
+        if (!rs->deleteCurrent())
             ShowErrorBox(rs->lastError().description);
-            return false;
-        }
-    return true;
-}
-
-bool frmTrChange::checkBeforeDelete(QString *refusal)
-{
-    // The change's stay is taken while still open, so a check-out at another
-    // terminal waits for the delete or refuses it.
-    RecordSet *rs = adoPrimaryRS();
-    bool open = false;
-    DbError e;
-    if (!Charges::ClaimOpenStay(*connection(), rs->value(QStringLiteral("RegNo")).toLongLong(), &open, &e)) {
-        *refusal = e.description;
-        return false;
+        return;
     }
-    if (!open)
-        *refusal = Charges::closedMessage();
-    return open;
+    const qint64 id = rs->value(QStringLiteral("ID")).toLongLong();
+    const TariffChange::Result r = TariffChange::Remove(*connection(), id, RowsAsRead::currentRow(*rs));
+    if (r.outcome != TariffChange::Outcome::Deleted) {
+        ShowErrorBox(r.message);
+        if (r.outcome == TariffChange::Outcome::Changed)
+            lookAtChange();
+        return;
+    }
+    showAfterDelete(QStringLiteral("ID"), id);
 }
 
 bool frmTrChange::deleteAllowed()

@@ -5,8 +5,10 @@
 // stay's key, guest, arrival date, persons and extra bed; typing the tariff
 // and the persons fill the luxury tax. While browsing the boxes show the change as stored
 // and its own stay (by RegNo): nothing is looked up or computed into them.
+// Saves and deletes go through TariffChange's save.
 
 #include "masters/EntryForm.h"
+#include "postings/TariffChange.h"
 
 class BoundCombo;
 class QLineEdit;
@@ -28,12 +30,11 @@ public:
 
 protected:
     bool validate() override;
-    bool checkBeforeWrite(QString *error) override;
-    bool writeBoxesToRow() override;
+    StoreSave saveToStore() override;
+    void deleteConfirmed() override;
     bool deleteAllowed() override;
     void afterMove() override;
     void rowReadAgain() override;
-    bool checkBeforeDelete(QString *refusal) override;
     bool handleKey(QKeyEvent *event) override;
 
 private:
@@ -43,10 +44,12 @@ private:
     // Whether the stay is still open; says so (and gives false) when it was
     // checked out since the list was read or on an error.
     bool stayStillOpen(qint64 stayKey);
+    // The change as the pending row holds it (what the user typed) or as
+    // the row was read (stored).
+    TariffChange::Values valuesOfRow(bool stored) const;
 
     BoundCombo *m_cmbRoom = nullptr;
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     bool m_showing = false;
-    qint64 m_storedStay = 0;  // the edited change's stay as stored, read before the boxes are written
 };

@@ -8,6 +8,7 @@
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
 #include "output/PrintReportFile.h"
+#include "postings/ChargeStore.h"
 #include "postings/Charges.h"
 #include "postings/FindOpenStay.h"
 #include "postings/ItemSlip.h"
@@ -82,6 +83,8 @@ EntryFormParams frmTrans::parameters()
     p.caption = QStringLiteral("Room Transactions");
     p.heading = QStringLiteral("Room Transactions");
     p.rowName = QStringLiteral("The charge");
+    p.namedMasters = {{QStringLiteral("roomno"), MasterUsage::Master::Room},
+                      {QStringLiteral("account"), MasterUsage::Master::AccountHead}};
     p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
     p.focusBox = kSlipNo;
     p.width = 8100;
@@ -256,7 +259,7 @@ void frmTrans::afterMove()
 
 QString frmTrans::itemWiseText()
 {
-    return QStringLiteral("Item-wise slip: edit it in Transaction Entries (Item Wise)");
+    return ChargeStore::itemWiseText();
 }
 
 bool frmTrans::isItemWise(qint64 key, bool *itemWise)
@@ -382,37 +385,79 @@ void frmTrans::SwitchEntryState(bool rest)
     m_text2->clear();
 }
 
+ChargeStore::Charge frmTrans::chargeOfBoxes() const
+{
+    ChargeStore::Charge c;
+    c.vouchNo = txtFields(kSlipNo)->text();
+    c.dateText = txtFields(kDate)->text();
+    c.date = DateFromText(c.dateText);
+    c.stay = txtFields(kRegCode)->text().trimmed().toLongLong();
+    c.room = m_cmbRoom->boundValue();
+    // A head the list does not hold is the stored one.
+    c.account = m_cmbAc->currentIndex() >= 0 ? m_cmbAc->boundValue() : m_shownAc;
+    if (!c.account.isValid())
+        c.account = QVariant();
+    const QString amount = txtFields(kAmount)->text().trimmed();
+    c.amount = amount.isEmpty() ? QVariant() : QVariant(Val(amount));
+    c.remark = txtFields(kRemark)->text();
+    return c;
+}
+
+ChargeStore::Charge frmTrans::chargeOfRow(bool stored) const
+{
+    // The pending row's values (what the user typed, as the row takes
+    // them), or the row as read.
+    const auto value = [&](const char *column) { return rowValue(column, stored); };
+    ChargeStore::Charge c;
+    c.vouchNo = value("VouchNo");
+    c.date = Connection::toDate(value("Tdate"));
+    c.dateText = stored ? QString() : txtFields(kDate)->text();
+    c.time = Connection::toTime(value("TTime"));
+    c.stay = value("RegNo").toLongLong();
+    c.room = value("roomno");
+    c.account = value("account");
+    c.amount = value("Amount");
+    c.remark = value("Remark");
+    return c;
+}
+
 bool frmTrans::validate()
 {
-    const auto refuse = [](const QString &message, QWidget *focus) {
-        app().dialogs->msgBox(message, Msg::OkOnly, QString());
-        if (focus)
-            focus->setFocus();
-        return false;
-    };
-    // The bill's own slip numbers tell its room and extra-bed lines apart.
-    const QString slipNo = txtFields(kSlipNo)->text();
-    if (Charges::IsReservedSlipNo(slipNo))
-        return refuse(Charges::reservedSlipNoText(slipNo), txtFields(kSlipNo));
-    // A charge belongs to an open stay (a room without one leaves Reg Code
-    // 0), dated from its check-in day to today: the check-out bills it by
-    // that date.
-    bool dateRefused = false;
-    const QString stayRefusal =
-        Charges::StayAndDateRefusal(txtFields(kRegCode)->text().trimmed().toLongLong(), m_cmbRoom->currentText(),
-                                    txtFields(kDate)->text(), m_text2->text(), today(), &dateRefused);
-    if (!stayRefusal.isEmpty())
-        return refuse(stayRefusal, dateRefused ? static_cast<QWidget *>(txtFields(kDate)) : m_cmbRoom);
-    // A charge without an account is closed at check-out but never billed;
-    // one on a tax head would be counted as tax.
-    const QVariant account = m_cmbAc->currentIndex() >= 0 ? m_cmbAc->boundValue() : m_shownAc;
-    if (account.isValid() && !account.isNull() && Charges::IsTaxHead(account.toLongLong()))
-        return refuse(Charges::taxHeadText(), m_cmbAc);
-    if (m_cmbAc->currentIndex() < 0)
-        return refuse(QStringLiteral("Account not selected"), m_cmbAc);
-    if (txtFields(kAmount)->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Amount not entered"), txtFields(kAmount));
-    return true;
+    // The slip's rules, against the check-in day shown; the save asks them
+    // again against the stay as stored.
+    const ChargeStore::Refusal refusal = ChargeStore::Check(chargeOfBoxes(), m_cmbRoom->currentText(),
+                                                            DateFromText(m_text2->text()), today());
+    QString message = refusal.message;
+    QWidget *focus = focusFor(refusal.field);
+    if (refusal.passes() && m_cmbAc->currentIndex() < 0) {
+        message = QStringLiteral("Account not selected");
+        focus = m_cmbAc;
+    }
+    if (message.isEmpty())
+        return true;
+    app().dialogs->msgBox(message, Msg::OkOnly, QString());
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+QWidget *frmTrans::focusFor(ChargeStore::Field field) const
+{
+    switch (field) {
+    case ChargeStore::Field::SlipNo:
+        return txtFields(kSlipNo);
+    case ChargeStore::Field::Room:
+        return m_cmbRoom;
+    case ChargeStore::Field::Date:
+        return txtFields(kDate);
+    case ChargeStore::Field::Account:
+        return m_cmbAc;
+    case ChargeStore::Field::Amount:
+        return txtFields(kAmount);
+    case ChargeStore::Field::None:
+        break;
+    }
+    return nullptr;
 }
 
 void frmTrans::rowReadAgain()
@@ -431,66 +476,25 @@ bool frmTrans::writeBoxesToRow()
 {
     if (!EntryForm::writeBoxesToRow())
         return false;
-    RecordSet *rs = adoPrimaryRS();
-    if (!writeComboToRow(m_cmbRoom, "roomno", m_shownRoom) || !writeComboToRow(m_cmbAc, "account", m_shownAc))
-        return false;
-    // A typed amount is stored as the bill will charge it; an amount left
-    // as it was is written back as read.
-    if (boxChanged(kAmount) && !Charges::TypedAmountToPaisa(*rs, QStringLiteral("Amount"))) {
-        ShowErrorBox(rs->lastError().description);
-        return false;
-    }
-    if (isEditing()) {
-        // The last edit's stamp: who, today, now.
-        const QDateTime now = app().now();
-        if (!rs->setValue(QStringLiteral("UserName"), app().gUserId)
-            || !rs->setValue(QStringLiteral("DDate"), now.date())
-            || !rs->setValue(QStringLiteral("DTime"), now.time())) {
-            ShowErrorBox(rs->lastError().description);
-            return false;
-        }
-    }
-    return true;
+    return writeComboToRow(m_cmbRoom, "roomno", m_shownRoom) && writeComboToRow(m_cmbAc, "account", m_shownAc);
 }
 
-bool frmTrans::checkBeforeWrite(QString *error)
+EntryForm::StoreSave frmTrans::saveToStore()
 {
-    // The charge goes only to a stay still open (another terminal may have
-    // checked it out since the room was chosen), dated from its stored
-    // check-in day, and an edit writes only over a charge that is still
-    // open; the claims hold both until the save's transaction ends.
-    const QString dateText = txtFields(kDate)->text();
-    QString refusal;
-    DbError e;
-    if (!Charges::ClaimStayForDate(*connection(), txtFields(kRegCode)->text().trimmed().toLongLong(), dateText,
-                                   DateFromText(dateText), today(), &refusal, &e)) {
-        *error = e.description;
-        return false;
-    }
-    if (!refusal.isEmpty()) {
-        *error = refusal;
-        return false;
-    }
-    bool open = true;
-    if (isEditing() && !Charges::ClaimOpenCharge(*connection(), currentKey(), &open, &e)) {
-        *error = e.description;
-        return false;
-    }
-    if (!open) {
-        *error = Charges::closedMessage();
-        return false;
-    }
-    // An edited charge that has item lines keeps the amount of its lines.
-    int lines = 0;
-    if (isEditing() && !ItemSlip(*connection()).LineCount(currentKey(), &lines, &e)) {
-        *error = e.description;
-        return false;
-    }
-    if (lines > 0) {
-        *error = itemWiseText();
-        return false;
-    }
-    return true;
+    // The charge store claims the stay and the charge, refuses an item-wise
+    // slip and another terminal's change, and stores a typed amount to the
+    // paisa; what the user left alone is written back as read.
+    RecordSet *rs = adoPrimaryRS();
+    const QDateTime now = app().now();
+    ChargeStore store(*connection(), today());
+    const ChargeStore::Result r =
+        isAdding() ? store.add(chargeOfRow(false))
+                   : store.edit(currentKey(), RowsAsRead::currentRow(*rs), chargeOfRow(true), chargeOfRow(false),
+                                {app().gUserId, now.date(), now.time()});
+    if (r.saved())
+        return StoreSave::saved(QStringLiteral("Tcode"), r.tcode);
+    ShowErrorBox(r.message);
+    return StoreSave::refused(r.outcome == ChargeStore::Outcome::Changed);
 }
 
 void frmTrans::deleteConfirmed()
@@ -504,40 +508,15 @@ void frmTrans::deleteConfirmed()
     }
     const qint64 tcode = currentKey();
     const QDateTime now = app().now();
-    DbError e;
-    switch (Charges::DeleteCharge(*connection(), tcode, RowsAsRead::currentRow(*rs),
-                                  {app().gUserId, now.date(), now.time()}, &e)) {
-    case Charges::Outcome::NotOpen:
-        ShowErrorBox(Charges::closedMessage());
-        return;
-    case Charges::Outcome::Changed:
-        ShowErrorBox(RowsAsRead::changedBeforeDeleteText(params().rowName));
-        lookAtChange();
-        return;
-    case Charges::Outcome::Failed:
-        ShowErrorBox(e.description);
-        return;
-    case Charges::Outcome::Done:
-        break;
-    }
-    // The list read again; the charge after the deleted one becomes
-    // current, or the last when none follows.
-    if (!rs->requery()) {
-        ShowErrorBox(rs->lastError().description);
+    const ChargeStore::Result r = ChargeStore(*connection(), today())
+                                      .remove(tcode, RowsAsRead::currentRow(*rs), {app().gUserId, now.date(), now.time()});
+    if (r.outcome != ChargeStore::Outcome::Deleted) {
+        ShowErrorBox(r.message);
+        if (r.outcome == ChargeStore::Outcome::Changed)
+            lookAtChange();
         return;
     }
-    const int fi = rs->fieldIndex(QStringLiteral("Tcode"));
-    const QList<QVariantList> rows = rs->rows();
-    int next = 0;
-    for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() > tcode) {
-            next = i + 1;
-            break;
-        }
-    if (rows.isEmpty())
-        return;
-    if (!(next > 0 ? rs->setAbsolutePosition(next) : rs->moveLast()))
-        ShowErrorBox(rs->lastError().description);
+    showAfterDelete(QStringLiteral("Tcode"), tcode);
 }
 
 void frmTrans::Search()

@@ -8,9 +8,10 @@
 //
 // Opened from the menu it shows the last open charge; a drill-down hands
 // it the charge to show (showDrilledRow). Print and Re-Print print a slip
-// through "TransSingle.rpt".
+// through "TransSingle.rpt". Saves and deletes go through ChargeStore.
 
 #include "masters/EntryForm.h"
+#include "postings/ChargeStore.h"
 #include "shell/DrillDownTarget.h"
 
 class BoundCombo;
@@ -57,7 +58,7 @@ public:
 protected:
     bool validate() override;
     bool deleteAllowed() override;
-    bool checkBeforeWrite(QString *error) override;
+    StoreSave saveToStore() override;
     void deleteConfirmed() override;
     void afterMove() override;
     void rowReadAgain() override;
@@ -73,7 +74,12 @@ private:
     void onRoomChosen();
     void showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode);
     qint64 currentKey() const;
-    bool chargeStillOpen();
+    // The charge as the boxes hold it (for the rules), or as the pending row
+    // holds it (what the user typed) or as the row was read (stored).
+    ChargeStore::Charge chargeOfBoxes() const;
+    ChargeStore::Charge chargeOfRow(bool stored) const;
+    // The box a refusal of the slip's rules is about.
+    QWidget *focusFor(ChargeStore::Field field) const;
     // Whether the charge has item lines; false on an error (shown).
     bool isItemWise(qint64 key, bool *itemWise);
     void printSlip(qint64 key);

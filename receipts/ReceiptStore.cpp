@@ -2,6 +2,8 @@
 
 #include "convert/Convert.h"
 #include "data/StayReceipts.h"
+#include "masters/MasterUsage.h"
+#include "shell/SaveRights.h"
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
@@ -268,13 +270,39 @@ bool ReceiptStore::isPosted(qint64 rcode, bool *posted, DbError *error)
     return true;
 }
 
+bool ReceiptStore::userMay(WriteRight right, Result *out)
+{
+    QString why;
+    if (SaveRights::Check(m_conn, right, &why))
+        return true;
+    out->outcome = Outcome::Refused;
+    out->message = why;
+    return false;
+}
+
+bool ReceiptStore::partiesThere(const QVariantList &parties, Result *out)
+{
+    for (const QVariant &party : parties) {
+        if (party.isNull())
+            continue;
+        QString why;
+        if (!MasterUsage::StillThere(m_conn, MasterUsage::Master::Debtor, party.toLongLong(), &why)) {
+            out->outcome = Outcome::Refused;
+            out->message = why;
+            return false;
+        }
+    }
+    return true;
+}
+
 ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
 {
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
     Result refusal;
-    if (!claimStayToSave(receipt.stay, &refusal))
+    if (!userMay(WriteRight::Add, &refusal) || !claimStayToSave(receipt.stay, &refusal)
+        || !partiesThere({receipt.customer, receipt.debtor}, &refusal))
         return refusal;
     Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
     qint64 key = 0;
@@ -297,16 +325,21 @@ ReceiptStore::Result ReceiptStore::add(const Receipt &receipt)
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    if (m_conn.exec(QStringLiteral("insert into rcpt (%1) values (%2)")
-                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                    values, &e)
-            != 1
-        || !tx.commit(&e))
-        return fail(e);
     Result out;
     out.outcome = Outcome::Saved;
     out.rcode = key;
     out.number = r.number.toString();
+    if (m_conn.exec(QStringLiteral("insert into rcpt (%1) values (%2)")
+                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values, &e)
+            != 1
+        || !tx.commit(&e)) {
+        // The key and number it wrote, for a commit whose answer was lost.
+        const Result failed = fail(e);
+        out.outcome = failed.outcome;
+        out.error = failed.error;
+        out.message = failed.message;
+    }
     return out;
 }
 
@@ -323,6 +356,8 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const AsRead &asRead, cons
         return fail(tx.error());
     Result out;
     out.rcode = rcode;
+    if (!userMay(WriteRight::Edit, &out))
+        return out;
     DbError e;
     Hold hold;
     if (!holdReceipt(rcode, &hold, &e))
@@ -338,6 +373,14 @@ ReceiptStore::Result ReceiptStore::edit(qint64 rcode, const AsRead &asRead, cons
         return out;
     }
     if (refuseHeld(hold, postedEditText(), &out) || !stillAsRead(asRead, false, &out))
+        return out;
+    // A party chosen anew must still be there; one kept is kept by the receipt.
+    QVariantList chosen;
+    if (after.customer != before.customer)
+        chosen << after.customer;
+    if (after.debtor != before.debtor)
+        chosen << after.debtor;
+    if (!partiesThere(chosen, &out))
         return out;
     std::unique_ptr<RecordSet> row = m_conn.query(
         QStringLiteral("select RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash "
@@ -420,6 +463,8 @@ ReceiptStore::Result ReceiptStore::addDebtorReceipt(const DebtorHeader &h, const
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
+    if (!userMay(WriteRight::Add, &refusal) || !partiesThere({h.customer, h.debtor}, &refusal))
+        return refusal;
     Numbering numbering(m_conn, QStringLiteral("rcpt"), QStringLiteral("Rcode"));
     qint64 n = 0;
     DbError e;
@@ -446,9 +491,10 @@ ReceiptStore::Result ReceiptStore::updateDebtorReceipt(qint64 rcode, const AsRea
         return fail(tx.error());
     // Gone meanwhile: no lines without their receipt.
     Result out;
-    if (!holdUnposted(rcode, QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode),
-                      postedEditText(), &out)
-        || !stillAsRead(asRead, false, &out))
+    if (!userMay(WriteRight::Edit, &out)
+        || !holdUnposted(rcode, QStringLiteral("Receipt %1 no longer exists. Nothing was saved.").arg(rcode),
+                         postedEditText(), &out)
+        || !stillAsRead(asRead, false, &out) || !partiesThere({h.customer, h.debtor}, &out))
         return out;
     DbError e;
     // RegNo is left alone: the allocations name their stays.
@@ -481,8 +527,9 @@ ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode, const AsRead &asR
     if (!tx.isActive())
         return fail(tx.error());
     Result out;
-    if (!holdUnposted(rcode, QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode),
-                      postedDeleteText(), &out)
+    if (!userMay(WriteRight::Delete, &out)
+        || !holdUnposted(rcode, QStringLiteral("Receipt %1 not found. Nothing was deleted.").arg(rcode),
+                         postedDeleteText(), &out)
         || !stillAsRead(asRead, true, &out))
         return out;
     DbError e;
@@ -498,12 +545,14 @@ ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref)
     Transaction tx(m_conn);
     if (!tx.isActive())
         return fail(tx.error());
+    Result out;
+    if (!userMay(WriteRight::Delete, &out))
+        return out;
     DbError e;
     std::unique_ptr<RecordSet> line =
         m_conn.query(QStringLiteral("select rcode from rcpt1 where rref = ?"), {rref}, &e);
     if (!line)
         return fail(e);
-    Result out;
     int deleted = 0;
     if (line->recordCount() > 0) {
         line->moveFirst();

@@ -20,6 +20,10 @@
 // Updating it rewrites the header (never RegNo) and adds new lines; a
 // posted receipt is refused.
 //
+// Every write is refused (Refused) unless the user logged in on the
+// connection may make it as the users table holds him now, and a receipt is
+// saved only while the parties it names are still there.
+//
 // Deleting a receipt takes its allocation lines with it; deleting one line
 // leaves the rest. Updates and deletes are refused when the receipt (and its
 // lines, where the window read them) changed since the window read them. Every write that a posted receipt refuses
@@ -30,6 +34,7 @@
 #include "data/ExportClaims.h"
 #include "db/DbError.h"
 #include "db/RowsAsRead.h"
+#include "shell/SaveRights.h"
 
 #include <QDate>
 #include <QList>
@@ -79,6 +84,7 @@ public:
         Unbalanced, // the allocation lines do not add up to the amount received
         Allocated,  // a stay or another amount for a receipt allocated to bills
         Claimed,    // held by a Tally post that has not ended (ExportClaims.h)
+        Refused,    // the user logged in may not make it (SaveRights), or a party it names is gone
         Failed      // a database error
     };
     struct Result {
@@ -88,6 +94,9 @@ public:
         QString message;     // refusal or error text, empty when saved
         DbError error;       // when Failed
         bool saved() const { return outcome == Outcome::Saved; }
+        // Failed with its commit unanswered: it may be saved (rcode and
+        // number are those it wrote); UncertainCommit tells.
+        bool uncertain() const { return error.commitUncertain(); }
     };
 
     // A receipt as a window read it: its rcpt row and, where the window shows
@@ -145,6 +154,12 @@ public:
 
 private:
     Result fail(const DbError &e) const;
+    // Inside the transaction: the user logged in now may make the write;
+    // false with *out the refusal.
+    bool userMay(WriteRight right, Result *out);
+    // Inside the transaction: every party named (Null: none) is still there;
+    // false with *out the refusal.
+    bool partiesThere(const QVariantList &parties, Result *out);
     // What holds a receipt for the accounts: its Posted flag, or a Tally
     // post of it that has not ended.
     struct Hold {

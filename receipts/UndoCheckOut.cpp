@@ -1,12 +1,15 @@
 #include "receipts/UndoCheckOut.h"
 
 #include "checkout/BillPosting.h"
+#include "checkout/UndoneBill.h"
 #include "convert/Convert.h"
 #include "data/ExportClaims.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
+#include "masters/MasterUsage.h"
+#include "shell/SaveRights.h"
 
 #include <QSqlDatabase>
 #include <cmath>
@@ -182,6 +185,9 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
     if (!tx.isActive())
         return failed(tx.error(), QStringLiteral("The check-out could not be undone."));
     DbError e;
+    QString notAllowed;
+    if (!SaveRights::CheckWindow(conn, QStringLiteral("frmUndo"), &notAllowed))
+        return outcome(R::NotAllowed, notAllowed);
 
     // The bill posting's lock first, then the archive's numbering.
     qint64 unused = 0, undoNo = 0;
@@ -241,6 +247,9 @@ UndoResult UndoCheckOut::Run(Connection &conn, const UndoRequest &request)
                                  {undoNo, request.stayKey}, &e);
     if (copied < 0)
         return failed(e, QStringLiteral("The bill could not be archived."));
+    QString kept;
+    if (!UndoneBillReader::KeepLastDayPercent(conn, request.stayKey, undoNo, &kept))
+        return outcome(R::Failed, QStringLiteral("The bill could not be archived.\n") + kept);
     const int removed = conn.exec(QStringLiteral("delete from checkout where regno = ?"), {request.stayKey}, &e);
     if (removed < 0)
         return failed(e, QStringLiteral("The bill lines could not be removed."));
@@ -288,6 +297,11 @@ CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &
     Transaction tx(conn);
     if (!tx.isActive())
         return refuse(CreditToResult::Failed, tx.error().description);
+    QString refusal;
+    if (!SaveRights::CheckWindow(conn, QStringLiteral("frmModifyBill"), &refusal))
+        return refuse(CreditToResult::NotAllowed, refusal);
+    if (!MasterUsage::StillThere(conn, MasterUsage::Master::Debtor, party.toLongLong(), &refusal))
+        return refuse(CreditToResult::PartyGone, refusal);
     DbError e;
     // Holds the bill's lines, so an export can neither mark nor claim them
     // meanwhile.

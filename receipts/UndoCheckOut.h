@@ -78,6 +78,7 @@ struct UndoResult {
         Posted,         // a line exported to the accounts
         Claimed,        // held by an export that has not ended (ExportClaims.h)
         RoomTaken,      // another open stay holds the room
+        NotAllowed,     // the user logged in is gone or may no longer undo a check-out
         Failed          // a database error; nothing written
     };
     Outcome outcome = Failed;
@@ -99,6 +100,8 @@ struct CreditToResult {
         NotCheckedOut,   // the stay has no bill lines (any more)
         Exported,        // a line exported to the accounts
         Claimed,         // held by an export that has not ended (ExportClaims.h)
+        NotAllowed,      // the user logged in is gone or may no longer modify bills
+        PartyGone,       // the party chosen was deleted at another terminal
         Failed           // a database error; nothing written
     };
     Outcome outcome = Failed;

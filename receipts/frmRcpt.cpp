@@ -150,8 +150,10 @@ void frmRcpt::buildExtras()
                 ShowErrorBox(error);
     });
 
-    if (QLineEdit *stay = txtFields(kStay))
+    if (QLineEdit *stay = txtFields(kStay)) {
         connect(stay, &QLineEdit::textChanged, this, [this] { guarded([this] { stayKeyChanged(); }); });
+        connect(stay, &QLineEdit::textEdited, this, [this] { guarded([this] { stayKeyTyped(); }); });
+    }
     connect(m_txtRegNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { regNoLeft(); }); });
     // The bill is looked up once its number is complete: on leaving the box or Enter.
     connect(m_txtBillNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { billNoLeft(); }); });
@@ -236,12 +238,7 @@ ReceiptStore::Receipt frmRcpt::receiptOfRow(bool stored) const
 {
     // The pending row's values (the row as read while nothing is pending),
     // or the row as stored.
-    const RecordSet *rs = adoPrimaryRS();
-    const QVariantList storedValues = stored ? rs->storedValues() : QVariantList();
-    const auto value = [&](const char *column) {
-        const QString name = QString::fromLatin1(column);
-        return stored ? storedValues.value(rs->fieldIndex(name)) : rs->value(name);
-    };
+    const auto value = [&](const char *column) { return rowValue(column, stored); };
     ReceiptStore::Receipt r;
     r.number = value("RcptNo");
     r.date = Connection::toDate(value("RcptDt"));
@@ -261,26 +258,58 @@ bool frmRcpt::SaveReceipt()
     RecordSet *rs = adoPrimaryRS();
     if (atRest() || !rs || !rs->isOpen() || !connection())
         return Update();
+    if (m_uncertain.isHeld() && !m_uncertainDelete) {
+        // The last Update's commit went unanswered: look first whether it
+        // was saved, so the receipt is never saved twice.
+        QString message;
+        switch (m_uncertain.settle(*connection(), &message)) {
+        case UncertainCommit::Fate::Saved:
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            showSaved(m_uncertainKey);
+            return true;
+        case UncertainCommit::Fate::NotSaved:
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            return false;
+        case UncertainCommit::Fate::Unknown:
+            ShowErrorBox(message);
+            return false;
+        case UncertainCommit::Fate::None:
+            break;
+        }
+    }
     if (!checkFields() || !validate() || !writeBoxesToRow())
         return false;
     ReceiptStore store(*connection());
+    const bool adding = isAdding();
     const ReceiptStore::Result r =
-        isAdding() ? store.add(receiptOfRow())
-                   : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
+        adding ? store.add(receiptOfRow())
+               : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
     if (!r.saved()) {
         // The window stays in its state with the boxes as typed.
+        const qint64 key = adding ? r.rcode : currentKey();
+        if (m_uncertain.hold(r.error, QStringLiteral("It was saved as receipt %1.").arg(key))) {
+            m_uncertainKey = key;
+            m_uncertainDelete = false;
+        }
         ShowErrorBox(r.message);
         if (r.outcome == ReceiptStore::Outcome::Conflict)
             lookAtChange();
         return false;
     }
+    showSaved(r.rcode);
+    return true;
+}
+
+void frmRcpt::showSaved(qint64 rcode)
+{
+    RecordSet *rs = adoPrimaryRS();
     // Leave the entry state, read the table again and show the receipt saved.
     Cancel();
     Refresh();
     const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
     const QList<QVariantList> rows = rs->rows();
     for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() == r.rcode) {
+        if (rows.at(i).at(fi).toLongLong() == rcode) {
             if (!rs->setAbsolutePosition(i + 1))
                 ShowErrorBox(rs->lastError().description);
             break;
@@ -288,7 +317,14 @@ bool frmRcpt::SaveReceipt()
     QPushButton *add = button(QStringLiteral("cmdAdd"));
     if (add && add->isEnabled())
         add->setFocus();
-    return true;
+}
+
+void frmRcpt::backAtRest()
+{
+    // The typing an unanswered save belonged to is gone; the connection
+    // still asks before the next save.
+    if (!m_uncertainDelete)
+        m_uncertain.drop();
 }
 
 void frmRcpt::deleteConfirmed()
@@ -300,6 +336,21 @@ void frmRcpt::deleteConfirmed()
             ShowErrorBox(rs->lastError().description);
         return;
     }
+    if (m_uncertain.isHeld() && m_uncertainDelete && m_uncertainKey == key) {
+        // The last Delete's commit went unanswered: look first.
+        QString message;
+        const UncertainCommit::Fate fate = m_uncertain.settle(*connection(), &message);
+        if (fate == UncertainCommit::Fate::Unknown) {
+            ShowErrorBox(message);
+            return;
+        }
+        if (fate == UncertainCommit::Fate::Saved) {
+            app().dialogs->msgBox(message, Msg::OkOnly, QString());
+            showAfterDelete(QStringLiteral("Rcode"), key);
+            return;
+        }
+    }
+    m_uncertain.drop();
     // The receipt and its allocation lines go together; one posted since
     // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
     // as asked: the rows are read again.
@@ -313,29 +364,19 @@ void frmRcpt::deleteConfirmed()
         lookAtChange();
         return;
     }
-    if (r.outcome == ReceiptStore::Outcome::Failed) {
+    if (r.outcome == ReceiptStore::Outcome::Refused) {
         ShowErrorBox(r.message);
         return;
     }
-    if (!rs->requery()) {
-        ShowErrorBox(rs->lastError().description);
-        return;
-    }
-    const int fi = rs->fieldIndex(QStringLiteral("Rcode"));
-    const QList<QVariantList> rows = rs->rows();
-    if (rows.isEmpty()) {
-        showRow();
-        afterMove();
-        return;
-    }
-    int next = 0;
-    for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() > key) {
-            next = i + 1;
-            break;
+    if (r.outcome == ReceiptStore::Outcome::Failed) {
+        if (m_uncertain.hold(r.error, QStringLiteral("Receipt %1 was deleted.").arg(key))) {
+            m_uncertainKey = key;
+            m_uncertainDelete = true;
         }
-    if (!(next > 0 ? rs->setAbsolutePosition(next) : rs->moveLast()))
-        ShowErrorBox(rs->lastError().description);
+        ShowErrorBox(r.message);
+        return;
+    }
+    showAfterDelete(QStringLiteral("Rcode"), key);
 }
 
 void frmRcpt::afterMove()
@@ -462,16 +503,54 @@ void frmRcpt::stayKeyChanged()
     m_txtDueAmount->setText(due);
 }
 
+void frmRcpt::stayKeyTyped()
+{
+    if (atRest() || !haveDb())
+        return;
+    // The stay first, then the bill that goes with it.
+    stayKeyChanged();
+    const qint64 stay = WholeNumber(txtFields(kStay)->text());
+    if (stay <= 0 || m_txtCname->text().isEmpty()) {
+        m_txtBillNo->clear();
+        m_txtDueAmount->clear();
+        return;
+    }
+    showBillOfStay(stay);
+}
+
 void frmRcpt::regNoLeft()
 {
     if (atRest() || !haveDb() || m_txtRegNo->text().isEmpty())
         return;
-    const QString due = m_txtDueAmount->text();
     if (!showStayByRegNo(m_txtRegNo->text())) {
         app().dialogs->msgBox(QStringLiteral("Register No. not found in Check-In..."), Msg::OkOnly, QString());
         return;
     }
-    m_txtDueAmount->setText(due);
+    showBillOfStay(WholeNumber(txtFields(kStay)->text()));
+}
+
+void frmRcpt::showBillOfStay(qint64 stay)
+{
+    DbError e;
+    const QVariant bill =
+        app().gConn->scalar(QStringLiteral("select max(billno) from checkout where regno = ?"), {stay}, &e);
+    if (e.isError()) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    if (bill.isNull()) {
+        m_txtBillNo->clear();
+        m_txtDueAmount->clear();
+        return;
+    }
+    const qint64 number = qint64(std::llround(bill.toDouble()));
+    double due = 0;
+    if (!ReceiptStore(*app().gConn).billDue(number, stay, &due, &e)) {
+        ShowErrorBox(e.description);
+        return;
+    }
+    m_txtBillNo->setText(QString::number(number));
+    m_txtDueAmount->setText(NumText(due));
 }
 
 void frmRcpt::billNoLeft()

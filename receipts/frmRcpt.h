@@ -4,7 +4,8 @@
 // bill ("Bill No.", looked up when its number is complete, which shows what
 // is still due on the bill as PendingBills counts it as "Due Amount");
 // either way it carries the stay key in RegNo. A bill number not found
-// clears the stay. The key is taken when a new receipt
+// clears the stay; a stay found by its "Reg No." (or its key typed) brings
+// its own bill and what is due on it, or none while it is open. The key is taken when a new receipt
 // is saved (highest + 1 inside the save's transaction), and an empty
 // "Receipt No." then gets the key's digits. The save goes through
 // ReceiptStore, which refuses to overwrite another terminal's change. A
@@ -13,6 +14,7 @@
 // prints "Rcpt.rpt".
 
 #include "masters/EntryForm.h"
+#include "db/UncertainCommit.h"
 #include "receipts/ReceiptStore.h"
 
 class BoundCombo;
@@ -44,6 +46,7 @@ protected:
     void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
+    void backAtRest() override;
 
 private:
     void buildExtras();
@@ -51,10 +54,17 @@ private:
     bool isPosted(qint64 key, bool *posted, QString *error) const;
     void stayKeyChanged();
     void regNoLeft();
+    // The stay-key box typed over while adding or editing.
+    void stayKeyTyped();
+    // "Bill No." and "Due Amount" of the stay's bill (both empty while the
+    // stay is open), so the two never name another stay's bill.
+    void showBillOfStay(qint64 stay);
     void billNoLeft();
     void clearStay();
     bool showStayByRegNo(const QString &regNo);
     ReceiptStore::Receipt receiptOfRow(bool stored = false) const;
+    // Leaves the entry state and stands on receipt `rcode`, read anew.
+    void showSaved(qint64 rcode);
 
     BoundCombo *m_cmbCust = nullptr;
     BoundCombo *m_cmbDebtor = nullptr;
@@ -65,4 +75,8 @@ private:
     QVariant m_shownCust, m_shownDebtor, m_shownCash;
     bool m_showingRow = false;
     ReceiptStore::Receipt m_before;   // the row as read when Edit began
+    // A save or delete whose commit went unanswered, settled at the next one.
+    UncertainCommit m_uncertain;
+    qint64 m_uncertainKey = -1;
+    bool m_uncertainDelete = false;
 };

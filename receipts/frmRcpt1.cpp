@@ -479,6 +479,14 @@ void frmRcpt1::AddLine()
 {
     if (!NumberBoxesHoldValues({m_txtDueAmount}))
         return;
+    // A line of 0.00 allocates nothing.
+    const double amount = RoundPaisa(Val(m_txtDueAmount->text()));
+    if (amount == 0) {
+        msg(QStringLiteral("Bill No. %1: a line of %2 settles nothing. Give the amount to allocate in Due Amount.")
+                .arg(txtFields(kBill)->text(), FormatMoney(amount, MoneyMask::Amount)));
+        m_txtDueAmount->setFocus();
+        return;
+    }
     appendLine(QVariant(), txtFields(kRef)->text().toLongLong(), frmRcpt::WholeNumber(txtFields(kBill)->text()),
                m_txtRegNo->text().toLongLong(), Val(m_txtDueAmount->text()));
     CalcTotal();
@@ -581,6 +589,7 @@ void frmRcpt1::Save()
         txtFields(kRef)->setText(QString::number(r.rcode));
         m_grid->setRowCount(0);
         CalcTotal();
+        partyChanged();   // the bills still due
         msg(QStringLiteral("Bill Update Successfull .."));
         m_cmdPrint->setFocus();
         return;
@@ -610,6 +619,7 @@ void frmRcpt1::Save()
     txtFields(kRef)->setText(QString::number(n));
     m_grid->setRowCount(0);
     CalcTotal();
+    partyChanged();
     msg(QStringLiteral("Bill Update Successfull .."));
 }
 
@@ -631,7 +641,7 @@ void frmRcpt1::RemoveLine()
         msg(r.message);
         return;
     }
-    if (r.outcome == ReceiptStore::Outcome::Failed) {
+    if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {
         ShowErrorBox(r.message);
         return;
     }
@@ -644,6 +654,7 @@ void frmRcpt1::RemoveLine()
                              QStringLiteral("rref"), &m_asRead.lines, &e))
         ShowErrorBox(e.description);
     CalcTotal();
+    partyChanged();
     msg(QStringLiteral("Record Successfully Deleted .."));
 }
 
@@ -676,6 +687,7 @@ void frmRcpt1::DeleteReceipt()
     msg(QStringLiteral("Bill Successfully Deleted"));
     m_grid->setRowCount(0);
     CalcTotal();
+    partyChanged();
 }
 
 void frmRcpt1::Print()

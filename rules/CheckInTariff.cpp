@@ -273,6 +273,12 @@ const QString &CheckInTariff::personsZeroMessage()
     return text;
 }
 
+const QString &CheckInTariff::tariffZeroMessage()
+{
+    static const QString text = QStringLiteral("Tariff not accept 0 value please enter correct value to continue...");
+    return text;
+}
+
 QString CheckInTariff::capacityMessage(const QString &roomName)
 {
     return QStringLiteral("Room capacity not set for room ") + roomName;

@@ -131,6 +131,9 @@ public:
 
     // The messages of the rules, for windows and tests.
     static const QString &personsZeroMessage(); // "Persons cannot be 0.."
+    // The refusal of a stay or a tariff change whose tariff is nothing: the
+    // days it covers would bill 0 tariff and 0 luxury tax.
+    static const QString &tariffZeroMessage();
     // The refusal message of a room flag: "Room is Already Occupied" ('O'),
     // "Room is Not Ready" ('N'), "Room is Under Maintenance" ('M'), else "".
     static QString roomRefusalMessage(const QString &flag);

@@ -6,6 +6,9 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  # Functions are registered on the SQLite connections (the same library the
+  # Qt driver uses).
+  libsqlite3-dev
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   # SANE at run time with its `test` backend (the scanner tests drive it).
   libsane-dev libsane1 sane-utils

@@ -6,6 +6,7 @@
 #include "shell/DrillDownTarget.h"
 #include "shell/MenuRights.h"
 #include "shell/SharedProcs.h"
+#include "shell/WorkingWindow.h"
 #include "skin/Skin.h"
 
 #include <QMdiArea>
@@ -122,6 +123,9 @@ QWidget *WindowRegistry::take(const QString &name)
     QWidget *w = entry->factory ? entry->factory() : nullptr;
     if (!w)
         return nullptr;
+    // Typing a window does not save itself is watched, so a login asks
+    // before it goes.
+    WorkingWindows::watchTyping(w);
     // The size the window gave itself (its designed size), else its hint.
     const QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
     if (w->objectName().isEmpty())

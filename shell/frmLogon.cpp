@@ -220,13 +220,23 @@ void frmLogon::Form_Activate()
     for (const auto &e : entries)
         cboDSNList->addItem(e.first, e.second);
 
-    // The last company logged into, by its name: its place in the list
-    // moves when a company is added. A whole number is a place, as older
-    // settings files hold it; anything else not in the list selects the first.
+    // The last company logged into, by its name and its row of the list
+    // together (two rows may share a name), else by its name alone when
+    // that row is gone: its place in the list moves when a company is
+    // added. A whole number is a place, as older settings files hold it;
+    // anything else not in the list selects the first.
     const QString wanted = ReadIni(QStringLiteral("Database"), QStringLiteral("Company")).trimmed();
+    bool hasCode = false;
+    const int wantedCode = ReadIni(QStringLiteral("Database"), QStringLiteral("CompanyCode")).trimmed().toInt(&hasCode);
+    const auto named = [&](int i) {
+        return QString::compare(cboDSNList->itemText(i).trimmed(), wanted, Qt::CaseInsensitive) == 0;
+    };
     int index = -1;
+    for (int i = 0; i < cboDSNList->count() && index < 0 && !wanted.isEmpty() && hasCode; ++i)
+        if (named(i) && cboDSNList->itemData(i).toInt() == wantedCode)
+            index = i;
     for (int i = 0; i < cboDSNList->count() && index < 0 && !wanted.isEmpty(); ++i)
-        if (QString::compare(cboDSNList->itemText(i).trimmed(), wanted, Qt::CaseInsensitive) == 0)
+        if (named(i))
             index = i;
     if (index < 0) {
         bool isPlace = false;
@@ -317,7 +327,22 @@ void frmLogon::cmdOK_Click()
             ctx.endApplication();
         return;
     }
+    // A login into another company closes the working windows first, so no
+    // window reads from one company and writes into the next; a window's
+    // unsaved typing is saved or dropped only as its user answers. A login
+    // into the same company keeps the windows and the connection they work
+    // on: two connections to one database would lock each other out.
+    const bool sameCompany =
+        ctx.gConn && ctx.gConn->isOpen() && sameDatabase(ctx.gConnStr, connStr, ctx.programDir);
+    const bool companyChange = ctx.gConn && !sameCompany;
+    bool windowsClosed = false;
     if (!hasUsers) {
+        // Nothing is written into the new company before the windows of the
+        // one left have answered.
+        if (companyChange
+            && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
+            return;
+        windowsClosed = companyChange;
         QString why;
         if (!LogonStore::createUserTable(*conn, &why)) {
             dialogs->msgBox(why);
@@ -345,14 +370,7 @@ void frmLogon::cmdOK_Click()
         return;
     }
 
-    // A login into another company closes the working windows first, so no
-    // window reads from one company and writes into the next; a window's
-    // unsaved typing is saved or dropped only as its user answers. A login
-    // into the same company keeps the windows and the connection they work
-    // on: two connections to one database would lock each other out.
-    const bool sameCompany =
-        ctx.gConn && ctx.gConn->isOpen() && sameDatabase(ctx.gConnStr, connStr, ctx.programDir);
-    if (ctx.gConn && !sameCompany
+    if (companyChange && !windowsClosed
         && !WorkingWindows::closeForCompanyChange(ctx.windows().workspace(), ctx.gCompanyName, companyName))
         return;
     // The windows the new user may not open go too.
@@ -364,6 +382,9 @@ void frmLogon::cmdOK_Click()
                return WindowRegistry::mayOpen(w->objectName(), newUserRights, newMenuRights);
            }))
         return;
+    // Typing the new user may not save is dropped only as he answers.
+    if (sameCompany && !WorkingWindows::dropWhereNotPermitted(ctx.windows().workspace(), newUser, newUserRights))
+        return;
 
     // 7. The login values, all together.
     ctx.gConnStr = connStr;
@@ -372,6 +393,9 @@ void frmLogon::cmdOK_Click()
     if (!sameCompany)
         ctx.gConn = conn;
     conn.reset();
+    // Every save checks this user's rights from now on, also in the windows
+    // an earlier user left open on the same connection.
+    ctx.gConn->setLoggedInUser(newUser);
     ctx.gUserId = newUser;
     ctx.gUserRights = newUserRights;
     ctx.gMenuRights = newMenuRights;
@@ -383,6 +407,7 @@ void frmLogon::cmdOK_Click()
     SaveUserValue(QStringLiteral("User"), QStringLiteral("UsID"), save ? typedUser : QString());
     SaveUserValue(QStringLiteral("User"), QStringLiteral("Pwd"), save ? typedPwd : QString());
     WriteIni(QStringLiteral("Database"), QStringLiteral("Company"), companyName);
+    WriteIni(QStringLiteral("Database"), QStringLiteral("CompanyCode"), QString::number(code));
 
     // 11. Hand over to the main window.
     emit loggedIn();

@@ -3,6 +3,8 @@
 // settings file as check boxes, lists and text boxes and writes every one of
 // them back when it closes. There is no separate save or cancel.
 
+#include "shell/WorkingWindow.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class frmSyspara : public QWidget {
+class frmSyspara : public QWidget, public WorkingWindow {
     Q_OBJECT
 public:
     explicit frmSyspara(QWidget *parent = nullptr);
@@ -33,6 +35,12 @@ public:
     // Writes every key, in order (what closing does). False when a key could
     // not be written; the others are written all the same.
     bool saveSettings();
+
+    // Closing writes every setting, so nothing typed is lost when a login
+    // closes the window.
+    bool holdsUnsavedTyping() const override { return false; }
+    bool saveTyping() override { return saveSettings(); }
+    void discardTyping() override {}
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -94,7 +94,7 @@ int loadItems(const QString &company, const QString &csv, QTextStream &out, QTex
     }
     QList<ItemListRow> rows;
     QStringList refusals;
-    const bool read = ReadItemList(QString::fromUtf8(file.readAll()), &rows, &refusals);
+    const bool read = ReadItemList(file.readAll(), &rows, &refusals);
     const auto refused = [&] {
         for (const QString &r : std::as_const(refusals))
             err << "velmar-db: " << csv << " " << r << Qt::endl;

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/DataSourceList.h"
+#include "db/OpenMark.h"
 #include "db/RecordSet.h"
 
 #include <QAtomicInt>
@@ -11,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -24,6 +26,7 @@ struct ConnectionPrivate {
     Dialect dialect;
     Connection::Target target;  // where the connection leads, for messages
     int txDepth = 0;
+    QString loggedInUser;
     // Whether open() succeeded (and close() was not called since).
     bool opened = false;
     // The server connection was found gone and is not made again yet.
@@ -31,7 +34,15 @@ struct ConnectionPrivate {
     // The caller's transaction went with a lost connection: its statements
     // are refused until the caller has rolled it back.
     bool txLost = false;
+    // A transaction whose COMMIT went unanswered and whose fate is not
+    // known yet (its server id), asked before the next transaction begins.
+    qint64 pendingCommit = 0;
     DbError lastError;
+    // A SQLite company file's mark of this connection (see OpenMark), and
+    // whether a statement found the file damaged and left a mark for the
+    // next opening to check it whole.
+    OpenMark mark;
+    bool damageMarked = false;
 
     ~ConnectionPrivate()
     {
@@ -99,10 +110,12 @@ DbError lostError(const Connection::Target &t, Loss loss, bool reachable)
          "when it is back.",
          "The connection to the company database at %1 was lost and has been made again; the change was not saved. "
          "Your typing is kept; try again."},
-        {"The company database at %1 cannot be reached; it went while the change was being committed: once it is "
-         "back, look whether the change was saved before you save it again.",
-         "The connection to the company database at %1 was lost while the change was being committed: look whether "
-         "it was saved before you save it again."},
+        {"The company database at %1 cannot be reached; it went while the change was being committed, so it may "
+         "have been saved. Your typing is kept: once the database is back, save again; whether it was saved is "
+         "looked up first.",
+         "The connection to the company database at %1 was lost while the change was being committed, and the "
+         "database cannot tell yet whether it was saved. Your typing is kept: save again in a moment; whether it "
+         "was saved is looked up first."},
     };
     return DbError::connectionLostError(
         QString::fromLatin1(texts[int(loss)][reachable ? 1 : 0]).arg(serverAddress(t)));
@@ -234,6 +247,16 @@ Connection::Connection(const QString &connectionString, const QString &programDi
 }
 
 Connection::~Connection() = default;
+
+QString Connection::loggedInUser() const
+{
+    return d->loggedInUser;
+}
+
+void Connection::setLoggedInUser(const QString &userId)
+{
+    d->loggedInUser = userId;
+}
 
 bool Connection::fail(const DbError &e, DbError *error)
 {
@@ -395,6 +418,11 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
     }
 
     if (t.engine == Dialect::SQLite) {
+        QString prepared;
+        if (!Dialect::prepareSQLite(db, &prepared)) {
+            db.close();
+            return fail(DbError::cannotOpenError(prepared), error);
+        }
         // The first statement reads the header: a file that is not a
         // database (or is damaged) fails here, before anything is written.
         const QString busyTimeout = QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs);
@@ -414,7 +442,8 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
                 return fail(pe, error);
             }
         }
-        if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+        QStringList leftOver;
+        if (mode == OpenMode::Company && !checkCompany(requiredTables, &leftOver, &e)) {
             db.close();
             return fail(e, error);
         }
@@ -428,17 +457,24 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
         // The switch needs the file to itself: when another program or
         // terminal is opening or reading it, the file is used as it is, at
         // once, and a later opening switches it.
-        QSqlQuery mode(db);
-        if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next()
-            && mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-            mode.finish();
+        QSqlQuery journal(db);
+        if (journal.exec(QStringLiteral("PRAGMA journal_mode")) && journal.next()
+            && journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            journal.finish();
             QSqlQuery wal(db);
             wal.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
             wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             wal.finish();
             wal.exec(busyTimeout);
         }
-    } else if (mode == OpenMode::Company && !checkCompany(requiredTables, &e)) {
+        // The company's file is marked open by this connection until it
+        // closes; the marks of connections that ended without closing go,
+        // as the file was found sound.
+        if (mode == OpenMode::Company) {
+            d->mark.hold(t.file);
+            OpenMark::remove(leftOver);
+        }
+    } else if (mode == OpenMode::Company && !checkCompany(requiredTables, nullptr, &e)) {
         db.close();
         return fail(e, error);
     }
@@ -446,31 +482,21 @@ bool Connection::openAs(OpenMode mode, const QStringList &requiredTables, DbErro
     return true;
 }
 
-bool Connection::checkCompany(const QStringList &requiredTables, DbError *error)
+bool Connection::checkCompany(const QStringList &requiredTables, QStringList *leftOverMarks, DbError *error)
 {
     const Target &t = d->target;
     QSqlDatabase db = database();
-    if (t.engine == Dialect::SQLite) {
-        // A damaged file is refused before anything is written into it.
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-            const QString text = statementError(check.lastError()).description;
-            *error = damageText(text) ? damagedCompanyFile(t.file) : DbError::cannotOpenError(text);
-            return false;
-        }
-        if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
-            *error = damagedCompanyFile(t.file);
-            return false;
-        }
-    }
     QSqlQuery list(db);
     if (!list.exec(d->dialect.tablesSql())) {
-        *error = DbError::cannotOpenError(statementError(list.lastError()).description);
+        const QString text = statementError(list.lastError()).description;
+        *error = t.engine == Dialect::SQLite && damageText(text) ? damagedCompanyFile(t.file)
+                                                                 : DbError::cannotOpenError(text);
         return false;
     }
     QSet<QString> present;
     while (list.next())
         present.insert(list.value(0).toString().toLower());
+    list = QSqlQuery();
     for (const QString &table : requiredTables) {
         if (!present.contains(table.toLower())) {
             const QString what = t.engine == Dialect::SQLite
@@ -480,6 +506,45 @@ bool Connection::checkCompany(const QStringList &requiredTables, DbError *error)
             return false;
         }
     }
+    if (t.engine != Dialect::SQLite)
+        return true;
+
+    // A damaged file is refused before anything is written into it. Every
+    // opening reads what costs the same whatever the file's size: the header
+    // and the schema (read above), and each required table's first row, so
+    // a table whose root is damaged is found. The whole file is checked only
+    // when a connection ended without closing it, or a statement found it
+    // damaged (OpenMark).
+    for (const QString &table : requiredTables) {
+        QSqlQuery first(db);
+        if (!first.exec(QStringLiteral("select * from \"%1\" not indexed limit 1").arg(table))) {
+            const QString text = statementError(first.lastError()).description;
+            *error = damageText(text) ? damagedCompanyFile(t.file) : DbError::cannotOpenError(text);
+            return false;
+        }
+        while (first.next()) {
+        }
+    }
+    const QStringList leftOver = OpenMark::leftOver(t.file);
+    if (!leftOver.isEmpty() && !checkWholeFile(error))
+        return false;
+    if (leftOverMarks)
+        *leftOverMarks = leftOver;
+    return true;
+}
+
+bool Connection::checkWholeFile(DbError *error)
+{
+    QSqlQuery check(database());
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QString text = statementError(check.lastError()).description;
+        *error = damageText(text) ? damagedCompanyFile(d->target.file) : DbError::cannotOpenError(text);
+        return false;
+    }
+    if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+        *error = damagedCompanyFile(d->target.file);
+        return false;
+    }
     return true;
 }
 
@@ -488,12 +553,15 @@ void Connection::close()
     d->opened = false;
     d->lost = false;
     d->txLost = false;
+    d->damageMarked = false;
+    d->pendingCommit = 0;
     if (d->name.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(d->name, false);
     if (db.isOpen())
         db.close();
     d->txDepth = 0;
+    d->mark.release();
 }
 
 bool Connection::lostConnection(const QSqlError &e) const
@@ -521,7 +589,8 @@ bool Connection::reconnect(DbError *error)
     // The same database with the same settings, connected anew.
     QSqlDatabase db = database();
     db.close();
-    if (db.open()) {
+    QString prepared;
+    if (db.open() && (d->target.engine != Dialect::SQLite || Dialect::prepareSQLite(db, &prepared))) {
         d->lost = false;
         return true;
     }
@@ -572,8 +641,13 @@ bool Connection::send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec
         return true;
     if (!lostConnection(q.lastError())) {
         *failure = statementError(q.lastError());
-        if (d->dialect.engine() == Dialect::SQLite)
+        if (d->dialect.engine() == Dialect::SQLite) {
+            // A company file found damaged is checked whole at its next
+            // opening, which refuses it until it is restored.
+            if (d->mark.isHeld() && !d->damageMarked && damageText(failure->description))
+                d->damageMarked = OpenMark::leaveUnheld(d->target.file);
             failure->description = describeReadOnly(d->target.file, failure->description);
+        }
         return false;
     }
     // Outside a transaction a statement that may run twice is sent once
@@ -774,6 +848,28 @@ QVariant Connection::lastInsertId(DbError *error)
 
 bool Connection::begin(DbError *error)
 {
+    if (d->txDepth == 0 && d->pendingCommit != 0) {
+        // A change whose commit went unanswered is settled before another
+        // is written: saved, this save (perhaps the same change again) is
+        // refused once.
+        DbError uncertain;
+        uncertain.kind = DbError::ConnectionLost;
+        uncertain.commitId = d->pendingCommit;
+        switch (commitFate(uncertain, error)) {
+        case CommitFate::Unknown:
+            return false;
+        case CommitFate::Saved:
+            return fail(DbError::other(
+                            DbError::CommandError,
+                            QStringLiteral("The change whose commit the lost connection to the company database at %1 "
+                                           "cut off was saved after all: look at it before you save again. Nothing "
+                                           "else was saved now.")
+                                .arg(serverAddress(d->target))),
+                        error);
+        case CommitFate::NotSaved:
+            break;
+        }
+    }
     QString sql;
     if (d->txDepth == 0) {
         // IMMEDIATE takes the write lock at once, so that numbering by
@@ -805,12 +901,53 @@ bool Connection::commit(DbError *error)
             return false;
         }
         QSqlDatabase db = database();
+        // The transaction's id (none when it wrote nothing), by which the
+        // server tells its fate should the answer to COMMIT be lost.
+        qint64 xid = 0;
+        {
+            QSqlQuery q(db);
+            const bool asked = q.exec(QStringLiteral("select txid_current_if_assigned()"));
+            if (!asked && lostConnection(q.lastError())) {
+                // The transaction went with the connection before its COMMIT.
+                d->txDepth = 0;
+                d->txLost = false;
+                d->lost = true;
+                return fail(lostError(d->target, Loss::Write, reconnect()), error);
+            }
+            // Otherwise a failed transaction: the COMMIT below says so.
+            if (asked && q.next() && !q.value(0).isNull())
+                xid = q.value(0).toLongLong();
+        }
         d->txDepth = 0;
         if (!db.commit()) {
             if (!lostConnection(db.lastError()))
                 return fail(statementError(db.lastError()), error);
             d->lost = true;
-            return fail(lostError(d->target, Loss::Commit, reconnect()), error);
+            const bool back = reconnect();
+            if (xid == 0) {
+                // It wrote nothing: there is nothing to be saved or lost.
+                d->lastError = DbError();
+                return true;
+            }
+            DbError uncertain = lostError(d->target, Loss::Commit, back);
+            uncertain.commitId = xid;
+            d->pendingCommit = xid;
+            if (back) {
+                DbError e;
+                switch (askFate(xid, &e)) {
+                case CommitFate::Saved:
+                    d->pendingCommit = 0;
+                    d->lastError = DbError();
+                    return true;
+                case CommitFate::NotSaved:
+                    d->pendingCommit = 0;
+                    return fail(lostError(d->target, Loss::Write, true), error);
+                case CommitFate::Unknown:
+                    // askFate said why (the server went again, or cannot tell yet).
+                    return fail(e, error);
+                }
+            }
+            return fail(uncertain, error);
         }
         d->lastError = DbError();
         return true;
@@ -853,6 +990,62 @@ bool Connection::rollback(DbError *error)
 int Connection::transactionDepth() const
 {
     return d->txDepth;
+}
+
+Connection::CommitFate Connection::commitFate(const DbError &uncertain, DbError *error)
+{
+    if (!uncertain.commitUncertain())
+        return CommitFate::NotSaved;
+    if (!ready(error))
+        return CommitFate::Unknown;
+    const CommitFate fate = askFate(uncertain.commitId, error);
+    if (fate != CommitFate::Unknown && d->pendingCommit == uncertain.commitId)
+        d->pendingCommit = 0;
+    return fate;
+}
+
+Connection::CommitFate Connection::askFate(qint64 xid, DbError *error)
+{
+    DbError uncertain = lostError(d->target, Loss::Commit, true);
+    uncertain.commitId = xid;
+    // A transaction the server is still committing (its old session has not
+    // noticed the lost connection yet) is "in progress" for a moment.
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        const bool asked = q.prepare(QStringLiteral("select txid_status(?)")) && (q.addBindValue(xid), q.exec());
+        if (!asked) {
+            if (!lostConnection(q.lastError())) {
+                fail(statementError(q.lastError()), error);
+                return CommitFate::Unknown;
+            }
+            // The server went again.
+            database().close();
+            d->lost = true;
+            uncertain = lostError(d->target, Loss::Commit, false);
+            uncertain.commitId = xid;
+            break;
+        }
+        const QString status = q.next() ? q.value(0).toString() : QString();
+        if (status == QLatin1String("committed"))
+            return CommitFate::Saved;
+        if (status == QLatin1String("aborted"))
+            return CommitFate::NotSaved;
+        if (status != QLatin1String("in progress")) {
+            // Too old for the server to remember: not asked again.
+            if (d->pendingCommit == xid)
+                d->pendingCommit = 0;
+            fail(DbError::connectionLostError(
+                     QStringLiteral("The company database at %1 cannot tell any more whether the change was saved: "
+                                    "look at it before you save again.")
+                         .arg(serverAddress(d->target))),
+                 error);
+            return CommitFate::Unknown;
+        }
+        QThread::msleep(200);
+    }
+    fail(uncertain, error);
+    return CommitFate::Unknown;
 }
 
 QStringList Connection::tables(DbError *error)
@@ -924,7 +1117,11 @@ bool Transaction::commit(DbError *error)
     if (!m_conn.commit(&m_error)) {
         if (error)
             *error = m_error;
-        // The transaction is still open: the destructor rolls it back.
+        // A transaction still open is rolled back by the destructor; one the
+        // failed COMMIT ended (nothing is open any more) is not, so the
+        // commit's error stays the connection's last.
+        if (m_conn.transactionDepth() == 0)
+            m_active = false;
         return false;
     }
     m_active = false;

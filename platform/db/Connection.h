@@ -19,10 +19,17 @@
 // write in flight, and every statement of a transaction in progress, fail
 // with an error of kind ConnectionLost saying the change was not saved (the
 // caller's rollback ends that transaction; the next one works). A COMMIT
-// whose answer is lost may have been saved: its error says to look before
-// saving again. While the
-// server cannot be reached, each statement tries once more and fails with
-// "The company database at host:port cannot be reached. ...".
+// whose answer is lost may have been saved: the server is asked at once, on
+// the connection made again, whether the transaction was saved (by its
+// transaction id, taken before the COMMIT went out); saved, the commit
+// succeeds; not saved, it fails as a lost write does. When the server cannot
+// tell yet (it cannot be reached), the commit fails with an uncertain error
+// (DbError::commitUncertain) that commitFate() settles later; until it is
+// settled, the next transaction on the connection asks first and is refused
+// once if the earlier change was saved, so that saving it again does not
+// write it twice. While the server cannot be reached, each statement tries
+// once more and fails with "The company database at host:port cannot be
+// reached. ...".
 //
 // SQLite's "attempt to write a readonly database" is completed with the file
 // or folder that cannot be written.
@@ -68,15 +75,27 @@ public:
     bool open(DbError *error = nullptr);
     // Opens a company database as open() does, but before anything is
     // written to it (the switch to WAL) refuses, with an error of kind
-    // CannotOpen, a SQLite file that PRAGMA quick_check finds damaged ("The
-    // company file '...' is damaged: restore it from a backup.") and a
-    // database that lacks any of the required tables ("... is not a Velmar
-    // company database."). A refused file is left byte for byte as it was.
+    // CannotOpen, a database that lacks any of the required tables ("... is
+    // not a Velmar company database.") and a SQLite file found damaged ("The
+    // company file '...' is damaged: restore it from a backup."). What is
+    // read for that costs the same whatever the file's size (its header, its
+    // schema, each required table's first row), except after a connection
+    // ended without closing the file or a statement found it damaged: then
+    // the whole file is checked (PRAGMA quick_check). A refused file is left
+    // byte for byte as it was. While open, the connection marks the file as
+    // in use (OpenMark).
     bool openCompany(const QStringList &requiredTables, DbError *error = nullptr);
     void close();
     bool isOpen() const;
 
     QString connectionString() const;
+    // The user logged in on this connection (the login sets it; a new login
+    // into the same company sets the new user on the connection the windows
+    // share). Saves check that user's rights as the users table holds them
+    // at the moment of the save. Empty: no user is logged in on it (a
+    // tool's or the bench's connection).
+    QString loggedInUser() const;
+    void setLoggedInUser(const QString &userId);
     Engine driverKind() const;
     const Dialect &dialect() const;
     // The underlying database, for code that builds schemas on it.
@@ -110,6 +129,15 @@ public:
     bool rollback(DbError *error = nullptr);
     int transactionDepth() const;
 
+    // What became of a change whose COMMIT was answered by a lost connection.
+    enum class CommitFate { Saved, NotSaved, Unknown };
+    // Asks the server (reached again if need be) whether the transaction of an
+    // uncertain commit (`uncertain.commitId`) was saved. Unknown, with *error
+    // saying why, while the server cannot be reached or cannot tell yet. A
+    // settled fate is no longer asked by the next transaction. Any other
+    // error is NotSaved: nothing of it was saved.
+    CommitFate commitFate(const DbError &uncertain, DbError *error = nullptr);
+
     // Names of the tables and views (temporary ones included).
     QStringList tables(DbError *error = nullptr);
     // Whether a table or view of that name exists, ignoring case.
@@ -140,7 +168,8 @@ public:
 private:
     enum class OpenMode { Plain, Company, ReadOnly };
     bool openAs(OpenMode mode, const QStringList &requiredTables, DbError *error);
-    bool checkCompany(const QStringList &requiredTables, DbError *error);
+    bool checkCompany(const QStringList &requiredTables, QStringList *leftOverMarks, DbError *error);
+    bool checkWholeFile(DbError *error);
     bool control(const QString &sql, DbError *error);
     // Lost server connections: a statement's failure tells whether the
     // connection is gone; the connection is then made again with the same
@@ -154,6 +183,9 @@ private:
     bool ready(DbError *error);
     bool send(QSqlQuery &q, const std::function<bool(QSqlQuery &)> &exec, bool repeatable, DbError *failure);
     bool fail(const DbError &e, DbError *error);
+    // The fate of transaction `xid` as the server tells it now, waiting a
+    // little for one that is still being committed.
+    CommitFate askFate(qint64 xid, DbError *error);
     std::shared_ptr<ConnectionPrivate> d;
 };
 

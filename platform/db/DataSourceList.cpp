@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QUtf8StringView>
 
 namespace {
 
@@ -73,21 +74,38 @@ QList<QPair<QString, QString>> DataSourceList::parseAttributes(const QString &te
     return out;
 }
 
-bool DataSourceList::load(QList<Section> *sections, QString *reason) const
+bool DataSourceList::load(QList<Section> *sections, QString *reason, bool forRewrite) const
 {
     sections->clear();
     QFile f(m_path);
     if (!f.exists())
         return true;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!f.open(QIODevice::ReadOnly)) {
         if (reason)
             *reason = QStringLiteral("Cannot read %1: %2").arg(m_path, f.errorString());
         return false;
     }
-    QTextStream in(&f);
+    const QList<QByteArray> lines = f.readAll().split('\n');
     Section *current = nullptr;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (int i = 0; i < lines.size(); ++i) {
+        // A line that is not UTF-8 names nothing (it is never read with
+        // replacement characters); the list is not written over it.
+        if (!QUtf8StringView(lines.at(i)).isValidUtf8()) {
+            if (!forRewrite) {
+                // The keys under such a section name are no other source's.
+                if (lines.at(i).trimmed().startsWith('['))
+                    current = nullptr;
+                continue;
+            }
+            if (reason)
+                *reason = QStringLiteral("%1, line %2: the text is not UTF-8; the list is left as it is.")
+                              .arg(m_path)
+                              .arg(i + 1);
+            return false;
+        }
+        QString line = QString::fromUtf8(lines.at(i)).trimmed();
+        if (i == 0 && line.startsWith(QChar(0xfeff)))
+            line = line.mid(1).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -209,7 +227,7 @@ bool DataSourceList::add(const QString &name, const QString &driver, const QStri
     }
 
     QList<Section> sections;
-    if (!load(&sections, reason))
+    if (!load(&sections, reason, true))
         return false;
     Section *existing = nullptr;
     for (Section &s : sections) {

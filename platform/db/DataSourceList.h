@@ -58,7 +58,9 @@ private:
         QString name;
         QList<QPair<QString, QString>> keys;
     };
-    bool load(QList<Section> *sections, QString *reason) const;
+    // The sections of the file. A line that is not UTF-8 is passed over,
+    // or, forRewrite, refuses the file (with its line in *reason).
+    bool load(QList<Section> *sections, QString *reason, bool forRewrite = false) const;
     bool save(const QList<Section> &sections, QString *reason) const;
 
     QString m_programDir;

@@ -41,10 +41,17 @@ struct DbError {
     int number = 0;
     QString description;
     Kind kind = None;
+    // The server's id of a transaction whose COMMIT went out but whose answer
+    // was lost while the server could not be reached again: it may be saved
+    // or not (Connection::commitFate tells once the server is back). 0 for
+    // every other error.
+    qint64 commitId = 0;
 
     bool isError() const { return kind != None; }
     bool cannotOpen() const { return kind == CannotOpen; }
     bool connectionLost() const { return kind == ConnectionLost; }
+    // A change that may have been saved: look before saving it again.
+    bool commitUncertain() const { return kind == ConnectionLost && commitId != 0; }
 
     static DbError cannotOpenError(const QString &description)
     {

@@ -4,8 +4,10 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <optional>
+#include <sqlite3.h>
 
 QVariant Dialect::bindDate(const QDate &d) const
 {
@@ -193,9 +195,59 @@ QString Dialect::containsNoCase(const QString &expr) const
 {
     // SQLite's instr and PostgreSQL's strpos give 1 for an empty text, also
     // in an empty column: the empty column is ruled out first.
-    const QString position = m_engine == SQLite ? QStringLiteral("instr(lower(%1), lower(?))")
-                                                : QStringLiteral("strpos(lower(%1), lower(?))");
-    return QStringLiteral("(%1 <> '' AND %2 > 0)").arg(expr, position.arg(expr));
+    if (m_engine == SQLite)
+        return QStringLiteral("(%1 <> '' AND instr(fold_case(%1), fold_case(?)) > 0)").arg(expr);
+    // lower() under the database's own collation folds ASCII only in a "C"
+    // database; the ICU root collation folds every letter.
+    const auto fold = [](const QString &e) {
+        return QStringLiteral("translate(lower(CAST(%1 AS text) COLLATE \"und-x-icu\"), '\u03C2', '\u03C3')").arg(e);
+    };
+    return QStringLiteral("(%1 <> '' AND strpos(%2, %3) > 0)").arg(expr, fold(expr), fold(QStringLiteral("?")));
+}
+
+QString Dialect::foldCase(const QString &text)
+{
+    QString out = text.toLower();
+    out.replace(QChar(0x03C2), QChar(0x03C3));
+    return out;
+}
+
+namespace {
+
+// fold_case(text): Dialect::foldCase; Null stays Null, other values are
+// taken as their text.
+void sqliteFoldCase(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QByteArray folded = Dialect::foldCase(QString::fromUtf8(text, bytes)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+bool Dialect::prepareSQLite(const QSqlDatabase &db, QString *error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *connection = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection) {
+        *error = QStringLiteral("The SQLite driver gives no connection handle.");
+        return false;
+    }
+    const int rc = sqlite3_create_function_v2(connection, "fold_case", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                              sqliteFoldCase, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("fold_case could not be registered: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        return false;
+    }
+    return true;
 }
 
 QString Dialect::likePrefixPattern(const QString &prefix)

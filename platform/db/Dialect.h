@@ -64,7 +64,19 @@ public:
     // "expr holds ? anywhere, ignoring case": true only for a column that is
     // neither Null nor empty (an empty text then matches every such column).
     // Binds one parameter: the text, taken literally (quotes, % and _ too).
+    // Case is folded for every letter (foldCase), whatever the database's
+    // locale: "ünïcode" finds "Ünïcode", "σοφία" finds "ΣΟΦΊΑ", "иван" finds
+    // "ИВАН".
     QString containsNoCase(const QString &expr) const;
+    // A text as the searches compare it: in lower case, with the Greek final
+    // sigma as sigma (upper case has one sigma for both). PostgreSQL does the
+    // same with ICU's root locale; SQLite with this function, which
+    // prepareSQLite registers on each connection as fold_case().
+    static QString foldCase(const QString &text);
+    // Registers the functions the statements of this dialect use on an open
+    // SQLite connection. False, with the reason, when the driver gives no
+    // SQLite handle or the registration fails.
+    static bool prepareSQLite(const QSqlDatabase &db, QString *error);
     // A LIKE pattern that matches text beginning with prefix (its %, _ and
     // \ taken literally).
     static QString likePrefixPattern(const QString &prefix);

@@ -3,6 +3,7 @@
 #include "dialogs/Dialogs.h"
 #include "money/Money.h"
 #include "report/Report.h"
+#include "report/ReportDocuments.h"
 
 #include "report/ReportFormat.h"
 #include "report/ReportPage.h"
@@ -106,6 +107,33 @@ int qtAlign(ReportAlign a)
 }
 
 } // namespace
+
+QStringList reportFieldsNotFound(const ReportLayout &layout, const ReportData &data)
+{
+    // Each reference is looked up as a print looks it up; a column by its
+    // number must lie within table 1's columns.
+    QStringList missing;
+    const int columns = data.hasTable(1) ? data.table(1).fields.size() : 0;
+    const auto check = [&](const QString &field, int column) {
+        if (column > 0) {
+            const QString text = QStringLiteral("#%1").arg(column);
+            if (column > columns && !missing.contains(text))
+                missing << text;
+            return;
+        }
+        if (!field.isEmpty())
+            lookupValue(data, field, 0, -1, &missing);
+    };
+    for (const ReportSection &section : layout.sections)
+        for (const ReportObject &o : section.objects)
+            if (o.kind == ReportObjectKind::Field || o.kind == ReportObjectKind::Total)
+                check(o.field, o.column);
+    for (const ReportGroup &g : layout.groups)
+        check(g.field, g.column);
+    for (const ReportSort &s : layout.sorts)
+        check(s.field, s.column);
+    return missing;
+}
 
 QString reportSpecialText(ReportSpecial special, const QString &format, int page, int pages)
 {

@@ -1,3 +1,4 @@
+#include "report/ReportDocuments.h"
 #include "report/ReportLayout.h"
 
 #include <QDir>
@@ -11,8 +12,10 @@ static void initReportLayoutResources()
 
 QStringList reportDefaultLayoutNames()
 {
-    return {QStringLiteral("Bill.rpt"),  QStringLiteral("chkin.rpt"), QStringLiteral("TransSingle.rpt"),
-            QStringLiteral("Trans.rpt"), QStringLiteral("Rcpt.rpt"),  QStringLiteral("RcptMulti.rpt")};
+    QStringList names;
+    for (const ReportDocument &d : reportDocuments())
+        names << d.fileName;
+    return names;
 }
 
 QString reportDefaultLayoutXml(const QString &fileName)

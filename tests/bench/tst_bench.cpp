@@ -23,7 +23,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
 #include <cmath>
+#include <csignal>
 
 class TestBench : public QObject {
     Q_OBJECT
@@ -364,6 +366,33 @@ private slots:
                      .exitCode,
                  2);
 
+        // Onto a full disk (here no file may grow, which the system refuses
+        // as a full disk does): the report fails, and the name asked
+        // keeps what it held, with no part of the rows and no file beside it.
+        // (A SQLite company could not even be read so: its shared-memory
+        // file grows when it is opened.)
+        if (env.onPostgres()) {
+            const QString full = env.path(QStringLiteral("full.csv"));
+            QFile older(full);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older\n");
+            older.close();
+            QProcess p;
+            p.start(QStringLiteral("bash"),
+                    QStringList{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""),
+                                QStringLiteral(VELMAR_BENCH), QStringLiteral("report"),
+                                QStringLiteral("frmDailyRcptReport"), QStringLiteral("--from"), from,
+                                QStringLiteral("--to"), to, QStringLiteral("--program"), program,
+                                QStringLiteral("--csv"), full, first});
+            QVERIFY(p.waitForFinished(120000));
+            const QString said = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+            QCOMPARE(p.exitCode(), 1);
+            QVERIFY2(said.contains(QStringLiteral("cannot write ") + full), qPrintable(said));
+            QCOMPARE(readFile(full), QString("older\n"));
+            QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("full.csv*")}, QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("full.csv")});
+        }
+
         // terminals, given its target (a password in it on PostgreSQL) in the
         // environment: neither it nor its workers have it on their command
         // lines, which every user can read.
@@ -393,6 +422,50 @@ private slots:
         QVERIFY2(commandLines.filter(QString::fromLatin1(TerminalWorkerCommand)).size() > 0, qPrintable(commandLines.join('\n')));
         for (const QString &line : std::as_const(commandLines))
             QVERIFY2(!line.contains(first) && !line.contains(QLatin1String("Zq7Xk9")), qPrintable(line));
+    }
+
+    // A terminals run killed takes its terminals with it: none goes on
+    // writing into the company (and so into the next run).
+    void terminalsEndWithTheirRun()
+    {
+        TestEnv env;
+        const QString program = env.path(QStringLiteral("prog"));
+        const QString target = newTarget(env, QStringLiteral("hotel"));
+        QVERIFY(!target.isEmpty());
+        const Run gen = bench({QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("4"),
+                               QStringLiteral("--days"), QStringLiteral("3"), QStringLiteral("--seed"),
+                               QStringLiteral("9"), QStringLiteral("--program"), program, target});
+        QVERIFY2(gen.exitCode == 0, qPrintable(gen.out + gen.err));
+        QProcess terminals;
+        terminals.start(QStringLiteral(VELMAR_BENCH),
+                        {QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("2"),
+                         QStringLiteral("--seconds"), QStringLiteral("60"), QStringLiteral("--program"), program,
+                         target});
+        QVERIFY(terminals.waitForStarted());
+        QList<qint64> workers;
+        for (int i = 0; i < 100 && workers.size() < 2; ++i) {
+            QThread::msleep(100);
+            workers = children(terminals.processId());
+        }
+        QCOMPARE(workers.size(), 2);
+        QThread::msleep(1500);
+        QVERIFY(::kill(pid_t(terminals.processId()), SIGKILL) == 0);
+        QVERIFY(terminals.waitForFinished(10000));
+        // A process is gone once /proc has no living entry for it.
+        const auto alive = [](qint64 pid) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+        };
+        for (int i = 0; i < 50 && (alive(workers.at(0)) || alive(workers.at(1))); ++i)
+            QThread::msleep(100);
+        QVERIFY2(!alive(workers.at(0)) && !alive(workers.at(1)), "a terminal outlived its run");
+        Connection c = env.open(target);
+        const qint64 charges = c.scalar(QStringLiteral("select count(*) from trans")).toLongLong();
+        QThread::msleep(1000);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from trans")).toLongLong(), charges);
     }
 
     // bill and print-bill: a mode, a date and time, a stay key and a PDF.

@@ -2,8 +2,8 @@
 // hard for three seconds and started again: each terminal waits between its
 // attempts instead of failing as fast as it can, goes on once the server is
 // back, and the checks find nothing doubled or half-written. A write whose
-// commit was on its way when the server stopped may be written although it
-// was reported lost, never the other way round.
+// commit was on its way when the server stopped is looked up once the server
+// is back, so what was written is exactly what was reported.
 
 #include "db/Connection.h"
 #include "fixtures/LostServer.h"
@@ -33,6 +33,29 @@ class tst_bench_lostServer : public QObject {
         QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
     }
 
+    // Starts `velmar-bench terminals` with two terminals on the hotel.
+    static void startTerminals(QProcess *terminals, const QString &program, const QString &target, int seconds)
+    {
+        terminals->start(QStringLiteral(VELMAR_BENCH),
+                         {QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("2"),
+                          QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--program"), program,
+                          target});
+        QVERIFY(terminals->waitForStarted());
+    }
+
+    // The "all" row of its output: check-in, charges, check-out, receipts,
+    // refused, failed, lost; empty when there is none.
+    static QList<qint64> allRow(const QString &out)
+    {
+        const QRegularExpressionMatch all =
+            QRegularExpression(QStringLiteral("^all((?:\\s+\\d+){7})\\s*$"), QRegularExpression::MultilineOption)
+                .match(out);
+        QList<qint64> n;
+        for (const QString &field : all.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n << field.toLongLong();
+        return n;
+    }
+
 private slots:
     void initTestCase() { VELMAR_REQUIRE_POSTGRES(); }
 
@@ -55,11 +78,9 @@ private slots:
             QCOMPARE(c.exec(QStringLiteral("alter database %1 set synchronous_commit = on").arg(name)), 0);
         }
         QProcess terminals;
-        terminals.start(QStringLiteral(VELMAR_BENCH),
-                        {QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("2"),
-                         QStringLiteral("--seconds"), QStringLiteral("9"), QStringLiteral("--program"), program,
-                         target});
-        QVERIFY(terminals.waitForStarted());
+        startTerminals(&terminals, program, target, 9);
+        if (QTest::currentTestFailed())
+            return;
         QThread::msleep(1500);
         stopServerHard();
         QThread::msleep(3000);
@@ -73,14 +94,9 @@ private slots:
         QVERIFY(terminals.waitForFinished(120000));
         const QString out = QString::fromLocal8Bit(terminals.readAllStandardOutput());
 
-        // The "all" row: check-in, charges, check-out, receipts, refused,
-        // failed, lost.
-        const QRegularExpressionMatch all =
-            QRegularExpression(QStringLiteral("^all((?:\\s+\\d+){7})\\s*$"), QRegularExpression::MultilineOption)
-                .match(out);
-        QVERIFY2(all.hasMatch(), qPrintable(out));
-        const QStringList n = all.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const qint64 failed = n.at(5).toLongLong(), lost = n.at(6).toLongLong();
+        const QList<qint64> n = allRow(out);
+        QVERIFY2(n.size() == 7, qPrintable(out));
+        const qint64 failed = n.at(5), lost = n.at(6);
         QVERIFY2(failed == 0, qPrintable(out));
         // Two terminals, three seconds without a server, a pause of 250 ms
         // doubling to 2 s between attempts: a handful each (250 + 500 +
@@ -95,8 +111,7 @@ private slots:
                      qPrintable(out));
         }
 
-        // Every check holds; a count written may exceed the count reported
-        // by a commit cut off on its way back, by no more than was lost.
+        // Every check holds; each kind's count written is the count reported.
         const QRegularExpression tally(QStringLiteral("written equal those reported \\((-?\\d+), reported (-?\\d+)[^)]*\\)"));
         int checks = 0;
         for (const QString &line : out.split(QLatin1Char('\n'))) {
@@ -109,7 +124,7 @@ private slots:
                 continue;
             }
             const qint64 written = m.captured(1).toLongLong(), reported = m.captured(2).toLongLong();
-            QVERIFY2(written >= reported && written - reported <= lost, qPrintable(line));
+            QVERIFY2(written == reported, qPrintable(line));
         }
         QVERIFY2(checks >= 15, qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("all checks passed")), qPrintable(out));
@@ -149,6 +164,44 @@ private slots:
         // 250 + 500 + 1000 ms of pauses cover the 2 s away: a few attempts.
         QVERIFY2(n.at(6).toLongLong() >= 1 && n.at(6).toLongLong() <= 6, qPrintable(out));
         QVERIFY2(n.at(0).toLongLong() + n.at(1).toLongLong() > 0, qPrintable(out));
+    }
+
+    // Every write failing (a full disk, here a trigger refusing every
+    // charge, receipt and bill): the terminals wait after each failure,
+    // longer each time, instead of failing as fast as they can; each failure
+    // is reported.
+    void terminalsPauseAfterFailures()
+    {
+        TestEnv env;
+        const QString program = env.path(QStringLiteral("prog"));
+        QString target;
+        generateHotel(program, 4, 3, 7, &target);
+        if (QTest::currentTestFailed())
+            return;
+        {
+            Connection c(target);
+            QVERIFY(c.open());
+            QVERIFY(c.exec(QStringLiteral("create function refuse_writes() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'could not extend file: No space left on device'; "
+                                          "end $$")) >= 0);
+            for (const char *table : {"trans", "rcpt", "checkout"})
+                QVERIFY(c.exec(QStringLiteral("create trigger refuse_writes before insert on %1 for each statement "
+                                              "execute function refuse_writes()")
+                                   .arg(QLatin1String(table)))
+                        >= 0);
+        }
+        QProcess terminals;
+        startTerminals(&terminals, program, target, 4);
+        QVERIFY(terminals.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(terminals.readAllStandardOutput());
+        const QList<qint64> n = allRow(out);
+        QVERIFY2(n.size() == 7, qPrintable(out));
+        // Two terminals, four seconds, at least 250 ms after each failure:
+        // at most 16 each (without the pause: thousands).
+        const qint64 failed = n.at(5);
+        QVERIFY2(failed >= 2 && failed <= 32, qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("No space left on device")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("CHECKS FAILED")), qPrintable(out));
     }
 
     void cleanupTestCase() { PgServer::instance().startAgain(); }

@@ -11,6 +11,7 @@
 #include "checkout/BillPosting.h"
 #include "checkout/BillSnapshot.h"
 #include "checkout/StayDays.h"
+#include "data/Schema.h"
 #include "convert/Convert.h"
 #include "db/Connection.h"
 #include "db/RecordSet.h"
@@ -502,6 +503,12 @@ private slots:
         QTest::newRow("chosen company gone") << "company gone" << int(BillPostingResult::BadInput)
                                              << "The stay names party 9 in \"Company Name\", which is no longer in "
                                                 "the debtor master: choose the party and check out again.";
+        // The clerk logged in is removed, or loses Check-Out from his menu
+        // rights, at another terminal.
+        QTest::newRow("user removed") << "user removed" << int(BillPostingResult::NotAllowed)
+                                      << "Your user id no longer exists: log in again.";
+        QTest::newRow("user demoted") << "user demoted" << int(BillPostingResult::NotAllowed)
+                                      << "Your user id no longer has the right to open Check-Out: log in again.";
     }
     void refusalsWriteNothing()
     {
@@ -535,8 +542,20 @@ private slots:
         else if (what == "party gone") {
             exec("update checkin set customer = 5 where CInCode = 7");
             exec("delete from customer where Cucode = 5");
-        } else if (what == "company gone")
+        } else if (what == "company gone") {
             r.company = 9;
+        } else if (what.startsWith("user")) {
+            QString why;
+            QVERIFY2(createLogUserTable(f.conn(), &why), qPrintable(why));
+            exec("insert into loguser (uid, pwd, urights, mrights) values ('CLERK', 'c1', ' 04 05', ' SU')");
+            // Logged in as typed: case and blanks do not count.
+            f.conn().setLoggedInUser("clerk ");
+            Connection other(f.db, f.env.dir());
+            QVERIFY(other.open());
+            QCOMPARE(other.exec(what == "user removed" ? "delete from loguser where uid = 'CLERK'"
+                                                       : "update loguser set mrights = ' 01 02' where uid = 'CLERK'"),
+                     1);
+        }
         const BillPostingResult res = BillPosting(f.conn()).post(r, app().options);
         QCOMPARE(int(res.outcome), outcome);
         QCOMPARE(res.message, message);

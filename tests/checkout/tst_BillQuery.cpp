@@ -12,6 +12,7 @@
 #include "fixtures/TestEnv.h"
 #include "report/Report.h"
 #include "report/ReportData.h"
+#include "report/ReportDocuments.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 
@@ -218,6 +219,11 @@ private slots:
         const int line = t.fieldIndex("LineTotal"), total = t.fieldIndex("BillTotal"), net = t.fieldIndex("NetPayable");
         QCOMPARE(line, 37);
         QCOMPARE(t.fields.size(), 44);
+        // The rows as the bill's layout finds them, column by column.
+        const QStringList declared = reportDocument("Bill.rpt")->columns;
+        QCOMPARE(t.fields.size(), declared.size());
+        for (int i = 0; i < declared.size(); ++i)
+            QCOMPARE(t.fields.at(i).toLower(), declared.at(i).toLower());
         QCOMPARE(t.value(0, line).toDouble(), 990.0);
         for (int r = 0; r < t.rowCount(); ++r) {
             QCOMPARE(t.value(r, total).toDouble(), 1762.0);

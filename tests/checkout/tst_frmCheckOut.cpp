@@ -11,6 +11,7 @@
 #include "db/RecordSet.h"
 #include "desktop/Calculator.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PgProxy.h"
 #include "fixtures/Seed.h"
 #include "fixtures/StandInTarget.h"
 #include "fixtures/TestEnv.h"
@@ -19,6 +20,7 @@
 #include "money/Money.h"
 #include "output/frmPrint.h"
 #include "receipts/ReceiptStore.h"
+#include "receipts/UndoCheckOut.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
@@ -45,6 +47,8 @@
 #include <QTest>
 #include <QUuid>
 #include <memory>
+
+Q_DECLARE_METATYPE(PgProxy::Cut)
 
 namespace {
 
@@ -707,6 +711,56 @@ private slots:
         QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
     }
 
+    // The posting's commit is answered by a lost connection while the
+    // database cannot be reached: "may have been posted". Once it is back,
+    // the next Update looks first: a bill posted is said so ("It was posted
+    // as bill 4.") and the check-out ends as posted, never posted twice; a
+    // bill not posted is said so and the Update after it posts it once.
+    void lostPostingAnswerIsLookedUp_data()
+    {
+        QTest::addColumn<PgProxy::Cut>("cut");
+        QTest::newRow("posted") << PgProxy::Cut::AfterCommit;
+        QTest::newRow("not posted") << PgProxy::Cut::BeforeCommit;
+    }
+    void lostPostingAnswerIsLookedUp()
+    {
+        if (!TestEnv().onPostgres())
+            QSKIP("a commit's answer is lost with a server connection");
+        QFETCH(PgProxy::Cut, cut);
+        const bool posted = cut == PgProxy::Cut::AfterCommit;
+        login();
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        Connection through(proxy.connectionString(app().gConn->connectionString()));
+        QVERIFY(through.open());
+        *app().gConn = through;
+        frmCheckOut *w = openOn45();
+        QVERIFY(w);
+        click(w, "cmdPreview");
+        env->dialogs.clear();
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        click(w, "cmdUpdate");
+        QVERIFY(proxy.cutDone());
+        QVERIFY2(env->dialogs.lastMessage().startsWith(QLatin1String("Bill 4 may have been posted.")),
+                 qPrintable(env->dialogs.lastMessage()));
+        proxy.setReachable(true);
+        env->dialogs.clear();
+        click(w, "cmdUpdate");
+        if (posted) {
+            QCOMPARE(env->dialogs.messages(), QStringList({"It was posted as bill 4.", "Checked-Out Successfully"}));
+        } else {
+            QCOMPARE(env->dialogs.messages(), QStringList{"It was not saved: your typing is kept."});
+            QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(0));
+            env->dialogs.clear();
+            click(w, "cmdUpdate");
+            QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        }
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("4"));
+        QCOMPARE(count("select count(*) from checkout where regno = 45"), qint64(9));
+        QCOMPARE(count("select count(distinct billno) from checkout where regno = 45"), qint64(1));
+    }
+
     // System Parameters' save counts for the next check-out without a new
     // login: "Room Status Available after Check-Out" checked and saved, the
     // room left is available ('') instead of not ready ('N').
@@ -856,6 +910,44 @@ private slots:
         env->dialogs.clear();
         click(w, "cmdPreview");
         QCOMPARE(box(w, "txtDisc")->text(), QString("75"));
+    }
+
+    // Checked out with the last day at 75 %, undone, the tariff of that day
+    // and the stay's rate changed: the check-out offers 75 again.
+    void redoOffersThePercentagePosted()
+    {
+        login();
+        frmCheckOut *w = openOn45();
+        // Leaving at 13:00, past the hour: three days, the 12th the last.
+        type(box(w, "txtCOutTm"), "13:00");
+        QCOMPARE(box(w, "txtDays")->text(), QString("3"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        type(box(w, "txtLastDayTariff"), "75");
+        click(w, "cmdPreview");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Checked-Out Successfully"});
+        QCOMPARE(scalar("select amount from checkout where regno = 45 and account = 0 and cdate = ?",
+                        {app().gConn->bindDate(QDate(2026, 3, 12))})
+                     .toDouble(),
+                 750.0);
+        UndoRequest undo;
+        undo.stayKey = 45;
+        undo.billNoText = "4";
+        undo.checkOutDate = "12/03/2026";
+        undo.checkOutTime = "13:00";
+        undo.userId = "CLERK";
+        undo.now = app().now();
+        const UndoResult undone = UndoCheckOut::Run(*app().gConn, undo);
+        QVERIFY2(undone.ok(), qPrintable(undone.message));
+        exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values (?, 45, 2, 800, 0, 0)",
+             {app().gConn->bindDate(QDate(2026, 3, 12))});
+        exec("update checkin set rate = 900 where CInCode = 45");
+        env->dialogs.clear();
+        type(box(w, "txtRegNo"), "45");
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(box(w, "txtCOutTm")->text(), QString("13:00"));
+        QVERIFY(box(w, "txtLastDayTariff")->isVisible());
+        QCOMPARE(box(w, "txtLastDayTariff")->text(), QString("75"));
     }
 
     void billNumberTaken_data()

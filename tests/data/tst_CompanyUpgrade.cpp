@@ -58,8 +58,9 @@ class tst_CompanyUpgrade : public QObject {
 
     // The logged-in connection's database made as an older version left it:
     // the old PendingBills, no export claims, a ledger without ItemKey that
-    // holds one row. Bill 12 of stay 7 is 1340; receipt 96 names stay 7 and
-    // allocates 1000 to bill 12 and 40 to bill 14 of stay 8 (500).
+    // holds one row, undone bills without their last day's percentage.
+    // Bill 12 of stay 7 is 1340; receipt 96 names stay 7 and allocates 1000
+    // to bill 12 and 40 to bill 14 of stay 8 (500).
     void makeOlder()
     {
         QString error;
@@ -71,6 +72,8 @@ class tst_CompanyUpgrade : public QObject {
         exec("insert into CollectLog values ('CALL', '/data/calls.mdb', 77)");
         exec("drop view PendingBills");
         exec(QStringLiteral("create view PendingBills as ") + QLatin1String(OldPendingBills));
+        exec("insert into DelCheckOut (coutcode, regno, billno, amount, UndoNo) values (1, 7, 11, 900, 1)");
+        exec("alter table DelCheckOut drop column LastDayPct");
         app().gConn->dialect().forgetColumns();
     }
 
@@ -124,6 +127,14 @@ class tst_CompanyUpgrade : public QObject {
                           "77, '2026-03-11|101')",
                           {}, &e)
                 < 0);
+        // The undone bills keep their last day's percentage; an old copy has none.
+        DbError read;
+        QVERIFY(conn.scalar("select LastDayPct from DelCheckOut where regno = 7", {}, &read).isNull());
+        QVERIFY2(!read.isError(), qPrintable(read.description));
+        QCOMPARE(conn.exec("insert into DelCheckOut (coutcode, regno, billno, amount, UndoNo, LastDayPct) "
+                           "values (2, 8, 13, 500, 2, 75)",
+                           {}, &read),
+                 1);
     }
 
 private slots:

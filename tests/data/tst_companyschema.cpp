@@ -138,7 +138,7 @@ private slots:
         const QString checkout = "coutcode,regno,billno,coutdate,couttime,disc,days,tcode,vouchno,cdate,account,"
                                  "amount,lt,remark,Posted,PellanPosted";
         QTest::newRow("checkout") << "checkout" << checkout;
-        QTest::newRow("DelCheckOut") << "DelCheckOut" << checkout + ",UndoNo";
+        QTest::newRow("DelCheckOut") << "DelCheckOut" << checkout + ",UndoNo,LastDayPct";
         QTest::newRow("rcpt") << "rcpt" << "Rcode,RcptNo,RcptDt,RcptTm,RegNo,Amount,Remark,cash,customer,debtor,Posted,PostedPay";
         QTest::newRow("rcpt1") << "rcpt1" << "rref,rcode,rcptno,regno,amount";
         QTest::newRow("DocCounter") << "DocCounter" << "DocType,Counter";

@@ -488,6 +488,11 @@ private slots:
             << QByteArray("2,Coat,10\n1,Cap,5\n3,shirt,4\n")
             << QStringList({"line 2: the code 1 is in the item list already (\"Shirt\")",
                             "line 3: the name \"shirt\" is in the item list already (code 1)"});
+        QTest::newRow("not UTF-8")
+            << QByteArray("2,Coat,10\n16,\xff\xfe bad utf8,1\n3,\"Cr\xc3\xa8me \xe9t\xe9\",4\n4,\xed\xa0\x80,5\n5,Cap,\n"
+                          "6,Cr\xc3\xa8me,7\n")
+            << QStringList({"line 2: the text is not UTF-8", "line 3: the text is not UTF-8",
+                            "line 4: the text is not UTF-8", "line 5: the rate \"\" is not a number"});
         QTest::newRow("quote not closed") << QByteArray("2,\"Coat,10\n")
                                           << QStringList({"line 1: a quoted field is not closed"});
         QTest::newRow("a header after the first line")

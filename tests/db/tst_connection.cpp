@@ -14,12 +14,51 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <cstdio>
 #include <unistd.h>
+
+namespace {
+
+// Started with this switch and a file, the test program opens the file as a
+// company, says "open" and waits to be killed.
+const char HoldSwitch[] = "--hold-company";
+
+// The marks of connections beside a company file, by name.
+QStringList marks(const QString &file)
+{
+    const QFileInfo fi(file);
+    return fi.dir().entryList({}, QDir::Files | QDir::Hidden).filter(QRegularExpression(
+        "^" + QRegularExpression::escape(fi.fileName()) + "-open-"));
+}
+
+// A mark no connection holds, as a connection that ended without closing
+// the file leaves it.
+bool leaveMark(const QString &file)
+{
+    QFile mark(file + "-open-left");
+    return mark.open(QIODevice::WriteOnly) && mark.write("terminal 7 1234\n") > 0;
+}
+
+// Two tables; rgroup's 300 rows fill several pages of 4096 bytes: page 2
+// is its root, page 5 a leaf its first row does not lead to.
+QStringList companyWithRows()
+{
+    QStringList rows = {"pragma page_size = 4096",
+                        "create table rgroup (rgcode integer primary key, rgname varchar(25))",
+                        "create table roommast (rocode integer primary key, roname varchar(10))", "begin"};
+    for (int i = 0; i < 300; ++i)
+        rows << QStringLiteral("insert into rgroup values (%1, 'group %1 with a name long enough')").arg(i);
+    return rows << "commit";
+}
+
+}  // namespace
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -152,39 +191,51 @@ private slots:
     // A company is opened only when its file is sound and holds the
     // company's tables; a damaged or foreign file is refused before
     // anything is written to it: same bytes, no journal files, no switch
-    // of its journal mode.
+    // of its journal mode. Every opening reads the schema and each required
+    // table's first row; after a connection ended without closing the file
+    // (its mark left unheld beside it), the whole file is read.
     void companyChecks_data()
     {
         QTest::addColumn<QStringList>("statements");
-        QTest::addColumn<int>("damagedPage");
+        QTest::addColumn<qint64>("damagedByte");  // set to 0; -1: none
+        QTest::addColumn<bool>("uncleanClose");
         QTest::addColumn<QString>("expected");  // %F: the file; empty: opens
-        const QStringList company = {"create table rgroup (rgcode integer primary key, rgname varchar(25))",
-                                     "create table roommast (rocode integer primary key, roname varchar(10))"};
-        QStringList rows = company + QStringList{"begin"};
-        for (int i = 0; i < 300; ++i)
-            rows << QStringLiteral("insert into rgroup values (%1, 'group %1 with a name long enough')").arg(i);
-        rows << "commit";
-        QTest::newRow("a company") << company << 0 << QString();
-        QTest::newRow("another program's file")
-            << QStringList{"create table bill (billno integer)", "insert into bill values (7)"} << 0
-            << QStringLiteral("The file '%F' is not a Velmar company database.");
-        QTest::newRow("one table missing") << company.mid(0, 1) << 0
-                                           << QStringLiteral("The file '%F' is not a Velmar company database.");
-        QTest::newRow("damaged table root") << rows << 2
-                                            << QStringLiteral("The company file '%F' is damaged: restore it from a backup.");
-        QTest::newRow("damaged leaf page") << rows << 5
-                                           << QStringLiteral("The company file '%F' is damaged: restore it from a backup.");
+        const QStringList rows = companyWithRows();
+        const QStringList oneTable = rows.mid(0, 2);
+        const QString foreign = QStringLiteral("The file '%F' is not a Velmar company database.");
+        const QString damaged = QStringLiteral("The company file '%F' is damaged: restore it from a backup.");
+        const auto page = [](int n) { return qint64(n - 1) * 4096; };
+        for (const bool unclean : {false, true}) {
+            const char *after = unclean ? ", after an unclean close" : "";
+            QTest::addRow("a company%s", after) << rows << qint64(-1) << unclean << QString();
+            QTest::addRow("another program's file%s", after)
+                << QStringList{"create table bill (billno integer)", "insert into bill values (7)"} << qint64(-1)
+                << unclean << foreign;
+            QTest::addRow("one table missing%s", after) << oneTable << qint64(-1) << unclean << foreign;
+            QTest::addRow("damaged header%s", after)
+                << rows << page(1) << unclean << QStringLiteral("'%F' is not a database file.");
+            QTest::addRow("damaged schema%s", after) << rows << qint64(100) << unclean << damaged;
+            QTest::addRow("damaged table root%s", after) << rows << page(2) << unclean << damaged;
+        }
+        // A leaf the first row does not lead to is read by the whole check
+        // only (see damageFoundInUseIsCheckedAtTheNextOpening).
+        QTest::newRow("damaged leaf page, after an unclean close") << rows << page(5) << true << damaged;
     }
     void companyChecks()
     {
         QFETCH(QStringList, statements);
-        QFETCH(int, damagedPage);
+        QFETCH(qint64, damagedByte);
+        QFETCH(bool, uncleanClose);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString file = dir.filePath("Hotel Data.mdb");
-        QVERIFY(makeSqliteFile(file, QStringList{"pragma page_size = 4096"} + statements));
-        if (damagedPage > 0)
-            QVERIFY(damagePage(file, damagedPage));
+        QVERIFY(makeSqliteFile(file, statements));
+        if (damagedByte >= 0) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(damagedByte) && f.write(QByteArray(1, '\0')) == 1);
+        }
+        if (uncleanClose)
+            QVERIFY(leaveMark(file));
         const auto before = folderState(dir.path());
 
         Connection c(file, dir.path());
@@ -192,7 +243,10 @@ private slots:
         const bool opened = c.openCompany({"RGROUP", "roommast"}, &e);
         if (expected.isEmpty()) {
             QVERIFY2(opened, qPrintable(e.description));
-            QCOMPARE(c.scalar("select count(*) from rgroup").toInt(), 0);
+            QCOMPARE(c.scalar("select count(*) from rgroup").toInt(), 300);
+            c.close();
+            // The left mark is gone with the check that found the file sound.
+            QCOMPARE(marks(file), QStringList());
             return;
         }
         QVERIFY(!opened);
@@ -201,7 +255,80 @@ private slots:
         QCOMPARE(e.description, expected.replace("%F", file));
         c.close();
         QCOMPARE(folderState(dir.path()), before);
-        QCOMPARE(countRows(file, "select count(*) from pragma_journal_mode where journal_mode = 'wal'"), 0);
+        if (damagedByte < 0 || damagedByte >= 4096)  // without its first page, no database to ask
+            QCOMPARE(countRows(file, "select count(*) from pragma_journal_mode where journal_mode = 'wal'"), 0);
+    }
+
+    // A connection that holds the file open keeps its mark locked: another
+    // opening does not take it for an unclean close. Killed, it leaves the
+    // mark unheld: the next opening checks the whole file and refuses a
+    // damaged one, at every opening until the file is restored; the
+    // restored file opens and the mark goes.
+    void connectionEndingWithoutClosingLeavesTheFileToCheck()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Hotel [1] Data.mdb");
+        QVERIFY(makeSqliteFile(file, companyWithRows()));
+        QVERIFY(QFile::copy(file, dir.filePath("backup")));
+        QVERIFY(damagePage(file, 5));
+
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(HoldSwitch), file});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("open"));
+        QCOMPARE(marks(file).size(), 1);
+        {
+            Connection c(file, dir.path());
+            DbError e;
+            QVERIFY2(c.openCompany({"rgroup"}, &e), qPrintable(e.description));
+            QCOMPARE(marks(file).size(), 2);
+        }
+        QCOMPARE(marks(file).size(), 1);
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(30000));
+        const QStringList left = marks(file);
+        QCOMPARE(left.size(), 1);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Connection c(file, dir.path());
+            DbError e;
+            QVERIFY(!c.openCompany({"rgroup"}, &e));
+            QCOMPARE(e.description, QStringLiteral("The company file '%1' is damaged: restore it from a backup.").arg(file));
+            QCOMPARE(marks(file), left);
+        }
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(dir.filePath("backup"), file));
+        Connection c(file, dir.path());
+        DbError e;
+        QVERIFY2(c.openCompany({"rgroup"}, &e), qPrintable(e.description));
+        QCOMPARE(c.scalar("select count(*) from rgroup").toInt(), 300);
+        QCOMPARE(marks(file).size(), 1);
+        c.close();
+        QCOMPARE(marks(file), QStringList());
+    }
+
+    // A statement that finds the file damaged leaves it to be checked whole
+    // at the next opening, which refuses it.
+    void damageFoundInUseIsCheckedAtTheNextOpening()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Hotel Data.mdb");
+        QVERIFY(makeSqliteFile(file, companyWithRows()));
+        QVERIFY(damagePage(file, 5));
+        {
+            Connection c(file, dir.path());
+            DbError e;
+            QVERIFY2(c.openCompany({"rgroup", "roommast"}, &e), qPrintable(e.description));
+            QVERIFY(!c.scalar("select count(*) from rgroup where rgname like '%name%'", {}, &e).isValid());
+            QVERIFY2(e.description.contains("malformed"), qPrintable(e.description));
+        }
+        QCOMPARE(marks(file).size(), 1);
+        Connection c(file, dir.path());
+        DbError e;
+        QVERIFY(!c.openCompany({"rgroup", "roommast"}, &e));
+        QCOMPARE(e.description, QStringLiteral("The company file '%1' is damaged: restore it from a backup.").arg(file));
     }
 
     // Looking for a table reads the file and writes nothing to it: another
@@ -385,6 +512,35 @@ private slots:
         }
     }
 
+    // A line of the data-source list that is not UTF-8 names nothing: the
+    // other sources are found as before, no name holds a replacement
+    // character, and an add refuses to write the list over it (naming the
+    // line), leaving the file byte for byte.
+    void dataSourceLineNotUtf8()
+    {
+        QTemporaryDir program;
+        const QString file = QDir(program.path()).filePath(DataSourceList::FileName);
+        const QByteArray bytes = "[Hotel]\r\nDriver=SQLite\r\nDBQ=/srv/hotel.mdb\r\n"
+                                 "[Caf\xe9]\r\nConnect=postgresql://dbserver/cafe\r\nDBQ=/srv/caf\xe9.mdb\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        DataSourceList list(program.path());
+        QCOMPARE(list.names(), QStringList{"Hotel"});
+        QVERIFY(list.find("hotel"));
+        QCOMPARE(list.find("hotel")->dbq, QString("/srv/hotel.mdb"));
+        QVERIFY(!list.find("hotel")->isPostgres());
+        QVERIFY(!list.find(QString::fromUtf8("Caf\uFFFD")));
+        QString reason;
+        QVERIFY(!list.add("Bar", "SQLite", "DSN=Bar;DRIVER={SQLite};DBQ=/srv/bar.mdb;", &reason));
+        QVERIFY2(reason.contains("line 4: the text is not UTF-8"), qPrintable(reason));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
     // A data source refused because its name stands for another server
     // does not show that server's password.
     void dataSourceRefusalHidesPassword()
@@ -503,5 +659,23 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConnection)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], HoldSwitch) == 0) {
+        Connection c(QString::fromLocal8Bit(argv[2]));
+        DbError e;
+        if (!c.openCompany({"rgroup"}, &e)) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.description));
+            return 1;
+        }
+        std::printf("open\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    TestConnection test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_connection.moc"

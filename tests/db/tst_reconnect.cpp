@@ -9,20 +9,31 @@
 #include "db/Numbering.h"
 #include "db/RecordSet.h"
 #include "fixtures/LostServer.h"
+#include "fixtures/PgProxy.h"
 #include "fixtures/TestEnv.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(PgProxy::Cut)
 
 class tst_reconnect : public QObject {
     Q_OBJECT
 
     QString cs;
 
+
     static QString unreachableText()
     {
         return QStringLiteral("The company database at %1 cannot be reached. Your typing is kept; try again when it "
                               "is back.")
             .arg(serverAddress());
+    }
+    static QString uncertainText(const QString &address = serverAddress())
+    {
+        return QStringLiteral("The company database at %1 cannot be reached; it went while the change was being "
+                              "committed, so it may have been saved. Your typing is kept: once the database is back, "
+                              "save again; whether it was saved is looked up first.")
+            .arg(address);
     }
     int count(const QString &where = QStringLiteral("1 = 1"))
     {
@@ -135,8 +146,8 @@ private slots:
     }
 
     // The server goes while the COMMIT is under way (a deferred trigger
-    // holds it): the server may have saved the change or not, so the clerk
-    // is told to look before saving again. Here it had not.
+    // holds it): the server may have saved the change or not, and cannot be
+    // asked, so the commit is uncertain until it is back. Here it had not.
     void commitCutOff()
     {
         Connection c(cs);
@@ -157,18 +168,119 @@ private slots:
             }
             QVERIFY(!committed);
         }
-        QVERIFY(e.connectionLost());
-        QCOMPARE(e.description,
-                 QStringLiteral("The company database at %1 cannot be reached; it went while the change was being "
-                                "committed: once it is back, look whether the change was saved before you save it "
-                                "again.")
-                     .arg(serverAddress()));
+        QVERIFY(e.commitUncertain());
+        QCOMPARE(e.description, uncertainText());
         QCOMPARE(c.transactionDepth(), 0);
+        DbError again;
+        QCOMPARE(c.commitFate(e, &again), Connection::CommitFate::Unknown);
         startServerAgain();
+        QCOMPARE(c.commitFate(e, &again), Connection::CommitFate::NotSaved);
         QCOMPARE(count(), 2);
         QVERIFY(c.exec("drop trigger slow_note on note") >= 0);
         QCOMPARE(c.exec("insert into note values (7, 'seventh')", {}, &e), 1);
         QCOMPARE(count(), 3);
+    }
+
+    // The connection is lost with the COMMIT on its way: before it reached
+    // the server, or after the server saved the change and answered. When
+    // the connection is made again at once, the server is asked and the
+    // commit says what it did; when the server cannot be reached, the commit
+    // is uncertain and commitFate tells once it is back.
+    void commitAnswerLost_data()
+    {
+        QTest::addColumn<PgProxy::Cut>("cut");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("saved, back at once") << PgProxy::Cut::AfterCommit << true;
+        QTest::newRow("not saved, back at once") << PgProxy::Cut::BeforeCommit << true;
+        QTest::newRow("saved, away a while") << PgProxy::Cut::AfterCommit << false;
+        QTest::newRow("not saved, away a while") << PgProxy::Cut::BeforeCommit << false;
+    }
+    void commitAnswerLost()
+    {
+        QFETCH(PgProxy::Cut, cut);
+        QFETCH(bool, reachable);
+        const bool saved = cut == PgProxy::Cut::AfterCommit;
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        Connection c(proxy.connectionString(cs));
+        QVERIFY(c.open());
+        DbError e;
+        bool committed = false;
+        {
+            Transaction tx(c);
+            QVERIFY(tx.isActive());
+            QCOMPARE(c.exec("insert into note values (8, 'eighth')", {}, &e), 1);
+            proxy.cutAtNextCommit(cut);
+            proxy.setReachable(reachable);
+            committed = tx.commit(&e);
+        }
+        QVERIFY(proxy.cutDone());
+        QCOMPARE(c.transactionDepth(), 0);
+        // The commit's error stays the connection's last (the transaction
+        // it ended is not rolled back again).
+        if (!committed)
+            QCOMPARE(c.lastError().description, e.description);
+        if (reachable) {
+            QCOMPARE(committed, saved);
+            if (!saved) {
+                QVERIFY(e.connectionLost() && !e.commitUncertain());
+                QVERIFY2(e.description.contains(QLatin1String("the change was not saved")), qPrintable(e.description));
+            }
+        } else {
+            QVERIFY(!committed);
+            QVERIFY(e.commitUncertain());
+            QCOMPARE(e.description, uncertainText(QStringLiteral("%1:%2").arg(proxy.socketDir()).arg(
+                                                      PgServer::instance().port())));
+            DbError again;
+            QCOMPARE(c.commitFate(e, &again), Connection::CommitFate::Unknown);
+            QVERIFY(again.connectionLost());
+            proxy.setReachable(true);
+            QCOMPARE(c.commitFate(e, &again),
+                     saved ? Connection::CommitFate::Saved : Connection::CommitFate::NotSaved);
+        }
+        QCOMPARE(count("id = 8"), saved ? 1 : 0);
+        // Settled: the next change on the connection is written as usual.
+        Transaction tx(c);
+        QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
+        QCOMPARE(c.exec("insert into note values (9, 'ninth')", {}, &e), 1);
+        QVERIFY2(tx.commit(&e), qPrintable(e.description));
+        QCOMPARE(count(), saved ? 4 : 3);
+    }
+
+    // An uncertain commit left unsettled: the next transaction on the
+    // connection asks first, and is refused once when the change was saved,
+    // so that saving the same change again does not write it twice.
+    void unsettledCommitIsAskedFirst()
+    {
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        Connection c(proxy.connectionString(cs));
+        QVERIFY(c.open());
+        DbError e;
+        {
+            Transaction tx(c);
+            QCOMPARE(c.exec("insert into note values (8, 'eighth')", {}, &e), 1);
+            proxy.cutAtNextCommit(PgProxy::Cut::AfterCommit);
+            proxy.setReachable(false);
+            QVERIFY(!tx.commit(&e));
+            QVERIFY(e.commitUncertain());
+        }
+        {
+            // Still away: said as such.
+            Transaction tx(c);
+            QVERIFY(!tx.isActive());
+            QVERIFY(tx.error().connectionLost());
+        }
+        proxy.setReachable(true);
+        {
+            Transaction tx(c);
+            QVERIFY(!tx.isActive());
+            QVERIFY2(tx.error().description.contains(QLatin1String("was saved after all")),
+                     qPrintable(tx.error().description));
+        }
+        Transaction tx(c);
+        QVERIFY2(tx.isActive(), qPrintable(tx.error().description));
+        QCOMPARE(count("id = 8"), 1);
     }
 
     // A result set's change is written in a transaction of its own: after a

@@ -111,6 +111,52 @@ private slots:
         QVERIFY(c.hasTable("GUEST"));
     }
 
+    // A search ignores case for every letter, on both engines and whatever
+    // the database's locale (the test server's is "C"): accented Latin,
+    // Greek (a final sigma found by a sigma and the other way round) and
+    // Cyrillic, typed in either case; empty and Null names match nothing.
+    void containsIgnoresCaseOfEveryLetter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("accented, small") << QString::fromUtf8("ünïcode") << QList<int>{1};
+        QTest::newRow("accented, capital") << QString::fromUtf8("ÜNÏCODE") << QList<int>{1};
+        QTest::newRow("accented inside") << QString::fromUtf8("ÉLO") << QList<int>{2};
+        QTest::newRow("greek, small") << QString::fromUtf8("σοφία") << QList<int>{3};
+        QTest::newRow("greek, final sigma typed in capitals") << QString::fromUtf8("ΟΔΥΣΣΕΥΣ") << QList<int>{4};
+        QTest::newRow("greek, final sigma by a sigma") << QString::fromUtf8("ευσ") << QList<int>{4};
+        QTest::newRow("greek, a sigma inside typed final") << QString::fromUtf8("οδυς") << QList<int>{4};
+        QTest::newRow("cyrillic, small") << QString::fromUtf8("иван") << QList<int>{5};
+        QTest::newRow("cyrillic, capital yo") << QString::fromUtf8("ЁЛКИН") << QList<int>{5};
+        QTest::newRow("ascii still") << "rao" << QList<int>{6};
+        QTest::newRow("no such letters") << QString::fromUtf8("ωμέγα") << QList<int>{};
+        QTest::newRow("a blank") << " " << QList<int>{2, 5, 6};
+    }
+    void containsIgnoresCaseOfEveryLetter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        TestEnv env;
+        Connection c = openNew(env, {"create table guest (code integer primary key, cuname varchar(45) collate nocase)"},
+                               {"create table guest (code integer primary key, cuname varchar(45))"});
+        QVERIFY(c.isOpen());
+        const QStringList names = {QString::fromUtf8("Ünïcode"), QString::fromUtf8("Chloé Éloïse"),
+                                   QString::fromUtf8("ΣΟΦΊΑ"),    QString::fromUtf8("Οδυσσευς"),
+                                   QString::fromUtf8("Иван Ёлкин"), "Asha Rao", ""};
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(c.exec("insert into guest (code, cuname) values (?, ?)", {i + 1, names.at(i)}), 1);
+        QCOMPARE(c.exec("insert into guest (code, cuname) values (8, null)"), 1);
+        DbError e;
+        const auto rs = c.query("select code from guest where " + c.dialect().containsNoCase("cuname") +
+                                    " order by code",
+                                {typed}, &e);
+        QVERIFY2(rs, qPrintable(e.description));
+        QList<int> codes;
+        for (const QVariantList &r : rs->rows())
+            codes << r.value(0).toInt();
+        QCOMPARE(codes, found);
+    }
+
     void datesAndTimes()
     {
         TestEnv env;

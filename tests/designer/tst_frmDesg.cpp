@@ -8,6 +8,7 @@
 #include "designer/frmDesg.h"
 #include "fixtures/TestEnv.h"
 #include "report/Report.h"
+#include "report/ReportDocuments.h"
 #include "report/ReportLayout.h"
 #include "shell/AppContext.h"
 #include "shell/WindowRegistry.h"
@@ -142,6 +143,8 @@ private slots:
     void canGrowSavedAndWraps();
     void summaryKindSaved();
     void groupOptionsInTree();
+    void fieldNamingNoColumnRefused_data();
+    void fieldNamingNoColumnRefused();
 };
 
 void TestFrmDesg::billHeadingSavedAndPrinted()
@@ -831,6 +834,93 @@ void TestFrmDesg::groupOptionsInTree()
     // The sections are untouched by group edits.
     QCOMPARE(saved.section("GH1")->height, 300);
     QVERIFY(env.guard.found.isEmpty());
+}
+
+// A document's layout is printed with that document's rows: a field (by name,
+// "table.field" or column number) or a total naming none of their columns is
+// refused at the save, the object is shown and the file keeps every byte;
+// the name as the rows hold it (case ignored) then saves. A file the program
+// prints nothing through is not checked.
+void TestFrmDesg::fieldNamingNoColumnRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("wrong");      // "#N" sets the column number
+    QTest::addColumn<QString>("refusal");    // "" when the save goes through
+    QTest::addColumn<QString>("right");
+
+    QTest::newRow("bill, by name") << "Bill.rpt" << "fldBillNo" << "BillNumber"
+                                   << "Field 'BillNumber' names no column of the bill's rows." << "billno";
+    QTest::newRow("bill, by table and name") << "Bill.rpt" << "fldBillNo" << "Bill.BilNo"
+                                             << "Field 'Bill.BilNo' names no column of the bill's rows."
+                                             << "Bill.BillNo";
+    QTest::newRow("bill, column past the sums") << "Bill.rpt" << "fldBillNo" << "#45"
+                                                << "Field '#45' names no column of the bill's rows." << "#44";
+    QTest::newRow("bill, a total") << "Bill.rpt" << "totAmount" << "Amounts"
+                                   << "Field 'Amounts' names no column of the bill's rows." << "LineTotal";
+    QTest::newRow("check-in slip") << "chkin.rpt" << "fldGuestName" << "Guest"
+                                   << "Field 'Guest' names no column of the check-in slip's rows." << "GUESTNAME";
+    QTest::newRow("receipt of several bills") << "RcptMulti.rpt" << "flddebtname" << "rcptamt"
+                                              << "Field 'rcptamt' names no column of the receipt's rows."
+                                              << "rcptamount";
+    QTest::newRow("not a document") << "Mine.rpt" << "fldBillNo" << "Anything" << "" << "";
+}
+
+void TestFrmDesg::fieldNamingNoColumnRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, object);
+    QFETCH(QString, wrong);
+    QFETCH(QString, refusal);
+    QFETCH(QString, right);
+    TestEnv env;
+    const QString path = env.path(file);
+    writeFile(path, reportDefaultLayoutXml(reportDocument(file) ? file : QStringLiteral("Bill.rpt")).toUtf8());
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    frmDesg w;
+    QVERIFY(openThroughDialog(env, w, path));
+    const auto name = [&](const QString &reference) {
+        QVERIFY(w.selectObject(object));
+        if (reference.startsWith(QLatin1Char('#'))) {
+            child<QSpinBox>(w, "txtColumn")->setValue(reference.mid(1).toInt());
+        } else {
+            child<QSpinBox>(w, "txtColumn")->setValue(0);
+            typeInto(child<QLineEdit>(w, "txtField"), reference);
+        }
+        // Another object is chosen before the save: the refusal shows this one.
+        QVERIFY(w.selectObject(QStringLiteral("txtCompanyName")));
+    };
+    name(wrong);
+    env.dialogs.clear();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    if (refusal.isEmpty()) {
+        QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messages().join('\n')));
+        QVERIFY(!w.isModified());
+        return;
+    }
+    QCOMPARE(env.dialogs.messages(), QStringList{refusal});
+    QVERIFY(w.isModified());
+    QVERIFY(w.currentObject());
+    QCOMPARE(w.currentObject()->name, object);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    original.close();
+
+    name(right);
+    env.dialogs.clear();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messages().join('\n')));
+    QVERIFY(!w.isModified());
+    ReportLayout saved;
+    QVERIFY(saved.loadFile(path, nullptr));
+    if (right.startsWith(QLatin1Char('#')))
+        QCOMPARE(saved.object(object)->column, right.mid(1).toInt());
+    else
+        QCOMPARE(saved.object(object)->field, right);
 }
 
 QTEST_MAIN(TestFrmDesg)

@@ -106,9 +106,21 @@ private slots:
         QCOMPARE(c.tables(), QStringList{QStringLiteral("bill")});
     }
 
-    // A damaged company file: refused before the users table goes in.
+    // A damaged company file: refused before the users table goes in. A
+    // damaged table root is found at every login; a damaged page further in
+    // is found by the whole-file check that follows a terminal which ended
+    // without closing the company (its mark left beside the file).
+    void damagedFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("rootPage");
+        QTest::addColumn<bool>("uncleanClose");
+        QTest::newRow("table root") << true << false;
+        QTest::newRow("last page, after a terminal ended without closing") << false << true;
+    }
     void damagedFileIsRefused()
     {
+        QFETCH(bool, rootPage);
+        QFETCH(bool, uncleanClose);
         TestEnv env;
         if (env.onPostgres())
             QSKIP("a damaged file is SQLite's: the server keeps its own files");
@@ -118,11 +130,27 @@ private slots:
         int page = 0;
         {
             Connection c = env.open(file);
-            page = c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'checkin'")).toInt();
             QCOMPARE(c.scalar(QStringLiteral("pragma page_size")).toInt(), 4096);
+            if (rootPage) {
+                page = c.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'checkin'")).toInt();
+            } else {
+                // Guest rows over many pages: the file's last page is one of
+                // them, not one the first row leads to.
+                QVERIFY(c.begin());
+                for (int i = 1; i <= 400; ++i)
+                    QCOMPARE(c.exec(QStringLiteral("insert into guest (CuName, GuestPref) values (?, ?)"),
+                                    {QStringLiteral("Guest %1").arg(i), QString(200, QLatin1Char('x'))}),
+                             1);
+                QVERIFY(c.commit());
+                page = c.scalar(QStringLiteral("pragma page_count")).toInt();
+            }
         }
         QVERIFY(page > 1);
         QVERIFY(damagePage(file, page));
+        if (uncleanClose) {
+            QFile mark(file + QStringLiteral("-open-left"));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write("terminal 7 1234\n") > 0);
+        }
         env.addCompany(QStringLiteral("Velmar Hotel"), file);
         const auto before = folderState(folder);
 

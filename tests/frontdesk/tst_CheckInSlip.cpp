@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
@@ -108,6 +109,8 @@ private slots:
         frmPrint *viewer = frmPrintInstance();
         QVERIFY(viewer);
         QCOMPARE(viewer->Tag, QString("Check-In -45"));
+        // The rows have the columns the designer checks the slip's fields against.
+        QCOMPARE(columnsOf(viewer->report()->data()), declaredColumns("chkin.rpt"));
         QVERIFY(env->printers.jobs.isEmpty());
         QCOMPARE(scalar("select count(*) from InvoicePrintRep").toLongLong(), 0);
     }

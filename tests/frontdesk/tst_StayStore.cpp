@@ -5,6 +5,8 @@
 // saving at once.
 
 #include "fixtures/CompanyRows.h"
+#include "masters/MasterUsage.h"
+#include "rules/CheckInTariff.h"
 #include "StayFixture.h"
 
 #include <QDir>
@@ -264,6 +266,33 @@ private slots:
         QCOMPARE(f.count("checkin"), 2);
         QCOMPARE(f.flag(1), QString(""));
         QCOMPARE(f.lineRequests(file), QStringList{});
+    }
+
+    // A stay at no tariff would bill its days at nothing: every save of a
+    // stay (walk-in, from a booking, an edit) refuses it, writing nothing.
+    void tariffRequiredOnEverySave()
+    {
+        for (const double rate : {0.0, -1500.0, qQNaN()}) {
+            StayFixture f;
+            f.putBooking(3);
+            StayStore store(f.conn());
+            QVERIFY(store.addStay(StayFixture::stay(2), false).ok);  // stay 1 in room 2, at 1500
+            StayValues s = StayFixture::stay(1);
+            s.rate = rate;
+            const auto refused = [&](const StoreResult &r) {
+                QVERIFY(!r.ok);
+                QCOMPARE(r.message, CheckInTariff::tariffZeroMessage());
+                QCOMPARE(f.count("checkin"), 1);
+                QCOMPARE(f.scalar("select rate from checkin where CInCode = 1").toDouble(), 1500.0);
+                QVERIFY(f.scalar("select status from abook where CInCode = 3").isNull());
+                QCOMPARE(f.flag(1), QString(""));
+            };
+            refused(store.addStay(s, false));
+            refused(store.addStayFromBooking(s, 3, {}));
+            s.cinCode = 1;
+            s.roomno = 2;
+            refused(store.editStay(s, {}, false));
+        }
     }
 
     void bookingCheckIn()
@@ -546,6 +575,34 @@ private slots:
         noParty.customer.reset();
         QVERIFY(store.addBooking(noGroup).message.contains("Room Group"));
         QVERIFY(store.addBooking(noParty).message.contains("Credit To"));
+        // A booking for nobody, or one that leaves before the day it arrives
+        // (10/03/2024), neither added nor written over the saved one; a
+        // day's use may leave at any hour.
+        const struct {
+            qint64 persons;
+            QDate departure;
+            QTime departureTime;
+            const char *refusal;
+        } impossible[] = {
+            {0, QDate(2024, 3, 12), QTime(11, 0), "'0' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {-1, QDate(2024, 3, 12), QTime(11, 0), "'-1' in 'Persons' is not a whole number from 1 to 2147483647."},
+            {2, QDate(2024, 3, 9), QTime(11, 0), "'09/03/2024' in 'Dep.Date' is before the Arrival Date 10/03/2024."},
+        };
+        for (const auto &c : impossible) {
+            BookingValues bad = StayFixture::booking("Impossible");
+            bad.persons = c.persons;
+            bad.coutdate = c.departure;
+            bad.couttime = c.departureTime;
+            QCOMPARE(store.addBooking(bad).message, QString(c.refusal));
+            bad.cinCode = 13;
+            QCOMPARE(store.editBooking(bad, {}).message, QString(c.refusal));
+        }
+        QCOMPARE(f.scalar("select count(*) from abook where cname = 'Impossible'").toInt(), 0);
+        BookingValues sameDay = StayFixture::booking("Day use");
+        sameDay.coutdate = sameDay.cdate;
+        sameDay.couttime = sameDay.ctime.addSecs(-3600);
+        QVERIFY(store.addBooking(sameDay).ok);
+        QVERIFY(store.deleteBooking(14, {}).ok);
         b.cinCode = 12;
         QVERIFY(store.editBooking(b, {}).message.contains("no longer pending"));
         QVERIFY(store.deleteBooking(12, {}).message.contains("no longer pending"));
@@ -1001,6 +1058,123 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(f.scalar("select status from abook where CInCode = ?", {booked.cinCode}).toString(),
                  QString::number(r.cinCode));
+    }
+
+    // A stay or booking naming a master deleted at another terminal since
+    // the window listed it is refused in words, with nothing written.
+    void savesNamingAGoneMasterAreRefused_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stay, room") << "stay" << "delete from roommast where Rocode = 2"
+                                    << "Room 2 no longer exists: choose another.";
+        QTest::newRow("stay, party") << "stay" << "delete from customer where Cucode = 5"
+                                     << "Debtor 5 no longer exists: choose another.";
+        QTest::newRow("moved stay, room") << "edit" << "delete from roommast where Rocode = 2"
+                                          << "Room 2 no longer exists: choose another.";
+        QTest::newRow("stay edited, party") << "edit" << "delete from customer where Cucode = 5"
+                                            << "Debtor 5 no longer exists: choose another.";
+        QTest::newRow("booking, group") << "booking" << "delete from rgroup where Rgcode = 4"
+                                        << "Room group 4 no longer exists: choose another.";
+        QTest::newRow("booking, party") << "booking" << "delete from customer where Cucode = 5"
+                                        << "Debtor 5 no longer exists: choose another.";
+        QTest::newRow("booking edited, group") << "rebook" << "delete from rgroup where Rgcode = 4"
+                                               << "Room group 4 no longer exists: choose another.";
+    }
+    void savesNamingAGoneMasterAreRefused()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, gone);
+        QFETCH(QString, refusal);
+        StayFixture f;
+        seed::roomGroup({.code = 4, .name = "Spare"});
+        StayStore store(f.conn());
+        QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
+        const StoreResult booked = store.addBooking(StayFixture::booking());
+        QVERIFY(booked.ok);
+        const QString before = f.scalar("select count(*) || '|' || max(roomno) || '|' || max(customer) from checkin")
+                                   .toString()
+                               + f.scalar("select count(*) || '|' || max(Rgroup) from abook").toString();
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        QCOMPARE(other.exec(gone), 1);
+
+        StayValues stay = StayFixture::stay(2);
+        stay.customer = 5;
+        BookingValues booking = StayFixture::booking();
+        booking.rgroup = 4;
+        StoreResult r;
+        if (write == "stay") {
+            r = store.addStay(stay, false);
+        } else if (write == "edit") {
+            stay.cinCode = 1;
+            r = store.editStay(stay, {}, false);
+        } else if (write == "booking") {
+            r = store.addBooking(booking);
+        } else {
+            booking.cinCode = booked.cinCode;
+            r = store.editBooking(booking, {});
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, refusal);
+        QCOMPARE(f.scalar("select count(*) || '|' || max(roomno) || '|' || max(customer) from checkin").toString()
+                     + f.scalar("select count(*) || '|' || max(Rgroup) from abook").toString(),
+                 before);
+        QCOMPARE(f.flag(1), QString("O"));
+    }
+
+    // Room group 4 is unused, so deleting it is right; a booking naming it
+    // is saved meanwhile at another terminal. Both take the group's row, so
+    // one waits for the other: the group deleted first, the booking is
+    // refused; the booking saved first, the delete counts it and is refused.
+    void groupDeleteAndBookingTakeTurns()
+    {
+        const QString deleted = "Room group 4 no longer exists: choose another.";
+        {
+            StayFixture f;
+            seed::roomGroup({.code = 4, .name = "Spare"});
+            Connection other(f.db, f.env.dir());
+            QVERIFY(other.open());
+            auto held = std::make_unique<Transaction>(other);
+            QList<MasterUsage::Use> uses;
+            QVERIFY(MasterUsage::UsesOf(other, MasterUsage::Master::RoomGroup, 4, &uses));
+            QVERIFY(uses.isEmpty());
+            QCOMPARE(other.exec("delete from rgroup where Rgcode = 4"), 1);
+            BookingValues b = StayFixture::booking();
+            b.rgroup = 4;
+            StoreResult result;
+            commitWhileWaiting(f, std::move(held), [&](Connection &conn) { result = StayStore(conn).addBooking(b); });
+            QVERIFY(!result.ok);
+            QCOMPARE(result.message, deleted);
+            QCOMPARE(f.count("abook"), 0);
+        }
+        {
+            StayFixture f;
+            seed::roomGroup({.code = 4, .name = "Spare"});
+            Connection other(f.db, f.env.dir());
+            QVERIFY(other.open());
+            auto held = std::make_unique<Transaction>(other);
+            QString why;
+            QVERIFY2(MasterUsage::StillThere(other, MasterUsage::Master::RoomGroup, 4, &why), qPrintable(why));
+            QCOMPARE(other.exec("insert into abook (CInCode, RegNo, Rgroup, customer, cname) values (9, '9', 4, 5, 'b')"),
+                     1);
+            QString refusal = "<deleted>";
+            commitWhileWaiting(f, std::move(held), [&](Connection &conn) {
+                Transaction tx(conn);
+                QList<MasterUsage::Use> uses;
+                DbError e;
+                if (!MasterUsage::UsesOf(conn, MasterUsage::Master::RoomGroup, 4, &uses, &e))
+                    refusal = e.description;
+                else if (!uses.isEmpty())
+                    refusal = MasterUsage::RefusalText(MasterUsage::Master::RoomGroup, "Spare", uses);
+                else if (conn.exec("delete from rgroup where Rgcode = 4", {}, &e) != 1 || !tx.commit(&e))
+                    refusal = e.description;
+            });
+            QCOMPARE(refusal, QString("Room Group 'Spare' is used by 1 booking: it cannot be deleted."));
+            QCOMPARE(f.scalar("select count(*) from rgroup where Rgcode = 4").toInt(), 1);
+            QCOMPARE(f.count("abook"), 1);
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 // focus on activation, and a booking checked in at another terminal.
 
 #include "db/Connection.h"
+#include "convert/Convert.h"
 #include "db/RecordSet.h"
 #include "desktop/Calculator.h"
 #include "dialogs/Dialogs.h"
@@ -324,11 +325,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("message");
-        const QString persons = "'%1' in 'Persons' is not a whole number from 0 to 2147483647.";
+        const QString persons = "'%1' in 'Persons' is not a whole number from 1 to 2147483647.";
         const QString rate = "'%1' in '%2' is not a rate from 0 to 9999999999.99.";
         const QString other = "'%1' is not a valid value for the field '%2'.";
         QTest::newRow("letters in persons") << 9 << "two" << "" << persons.arg("two");
         QTest::newRow("fraction of a person") << 9 << "2.5" << "25" << persons.arg("2.5");
+        QTest::newRow("no one") << 9 << "0" << "0" << persons.arg("0");
+        QTest::newRow("persons below 0") << 9 << "-1" << "1" << persons.arg("-1");
         QTest::newRow("letters after a tariff") << 7 << "1200abc" << "1200" << rate.arg("1200abc", "Tariff");
         QTest::newRow("infinite tariff") << 7 << "inf" << "" << rate.arg("inf", "Tariff");
         QTest::newRow("exponent in tax") << 10 << "1e3" << "13" << rate.arg("1e3", "L. Tax");
@@ -365,6 +368,72 @@ private slots:
         save(w);
         QVERIFY(w->atRest());
         QCOMPARE(scalar("select cname from abook where CInCode = 1").toString(), QString("Kiran"));
+    }
+
+    // A booking leaves no earlier than the day it arrives (05/03/2024 14:07
+    // as Add proposes it; a day's use may leave at any hour): refused
+    // naming Dep.Date, with nothing written; a stored booking that does is
+    // not saved again so.
+    void departureBeforeArrival_data()
+    {
+        QTest::addColumn<QString>("depDate");
+        QTest::addColumn<QString>("depTime");
+        QTest::addColumn<int>("box");  // the box refused and focused (Dep.Date); 0 saved
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the day before") << "04/03/2024" << "14:07" << 13
+                                        << "'04/03/2024' in 'Dep.Date' is before the Arrival Date 05/03/2024.";
+        QTest::newRow("a year before, no time") << "05/03/2023" << "" << 13
+                                                << "'05/03/2023' in 'Dep.Date' is before the Arrival Date 05/03/2024.";
+        QTest::newRow("the same day, earlier") << "05/03/2024" << "12:00" << 0 << "";
+        QTest::newRow("the same day, no time") << "05/03/2024" << "" << 0 << "";
+        QTest::newRow("no departure") << "" << "" << 0 << "";
+        QTest::newRow("the day after, earlier") << "06/03/2024" << "09:00" << 0 << "";
+    }
+    void departureBeforeArrival()
+    {
+        QFETCH(QString, depDate);
+        QFETCH(QString, depTime);
+        QFETCH(int, box);
+        QFETCH(QString, message);
+        start();
+        frmABook *w = openFromMenu();
+        QVERIFY(w);
+        add(w);
+        type(w->txtFields(4), "Kiran");
+        type(w->txtFields(9), "2");
+        type(w->txtFields(13), depDate);
+        type(w->txtFields(14), depTime);
+        save(w);
+        if (box == 0) {
+            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(abookRows(), 1);
+            return;
+        }
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
+        QVERIFY(w->isAdding());
+        QCOMPARE(QApplication::focusWidget(), w->txtFields(box));
+        QCOMPARE(abookRows(), 0);
+        QTest::keyClick(w->txtFields(box), Qt::Key_Escape);
+        env->dialogs.clear();
+
+        // Stored so by an older version: an edit is refused the same way
+        // until the departure is put right.
+        exec("insert into abook (CInCode, RegNo, Cdate, CTime, Coutdate, CoutTime, persons, cname) "
+             "values (1, '1', ?, ?, ?, ?, 2, 'Old')",
+             {app().gConn->bindDate(QDate(2024, 3, 5)), app().gConn->bindTime(QTime(14, 7)),
+              app().gConn->bindDate(DateFromText(depDate)),
+              depTime.isEmpty() ? QVariant() : app().gConn->bindTime(TimeFromText(depTime))});
+        QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+        QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
+        QVERIFY(w->isEditing());
+        type(w->txtFields(8), "checked");
+        save(w);
+        QCOMPARE(env->dialogs.messages(), QStringList{message});
+        QVERIFY(w->isEditing());
+        type(w->txtFields(13), "07/03/2024");
+        save(w);
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(Connection::toDate(scalar("select Coutdate from abook where CInCode = 1")), QDate(2024, 3, 7));
     }
 
     // Short dates and times are read day first and written whole.

@@ -232,6 +232,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no room") << "" << 4 << "Asha Rao" << "Select the room.";
         QTest::newRow("persons 0") << "101" << 9 << "0" << "Persons cannot be 0..";
+        QTest::newRow("tariff emptied") << "101" << 7 << "" << "Tariff not accept 0 value please enter correct value to continue...";
+        QTest::newRow("tariff 0") << "101" << 7 << "0.00" << "Tariff not accept 0 value please enter correct value to continue...";
         QTest::newRow("no guest") << "101" << 4 << "  " << "Enter the guest's name.";
         QTest::newRow("pasted letters") << "101" << 7 << "12a"
                                         << "'12a' in 'Tariff' is not a rate from 0 to 9999999999.99.";

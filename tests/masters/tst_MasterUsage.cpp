@@ -137,6 +137,41 @@ private slots:
             QCOMPARE(MasterUsage::RefusalText(Master(master), name, uses), refusal);
     }
 
+    // An undone check-out keeps its bill lines in DelCheckOut, and a guest
+    // names his firm: each keeps the master it names, and says so.
+    void undoneBillsAndFirmsKeepAMaster_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<int>("master");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("head on an undone bill line")
+            << "insert into DelCheckOut (coutcode, regno, billno, account, amount, UndoNo) values (1, 103, 5, 9, 40, 1)"
+            << int(Master::AccountHead) << qint64(9)
+            << "Account Head 'SPARE' is used by 1 bill line of an undone check-out: it cannot be deleted.";
+        QTest::newRow("debtor of an undone bill")
+            << "update checkin set customer = 6 where CInCode = 100; "
+               "insert into DelCheckOut (coutcode, regno, billno, account, amount, UndoNo) values (1, 100, 5, 0, 40, 1)"
+            << int(Master::Debtor) << qint64(6)
+            << "Debtor 'Idle Co' is used by 1 bill and 1 undone bill: it cannot be deleted.";
+        QTest::newRow("debtor as a guest's firm")
+            << "insert into guest (CuName, firm) values ('Ravi', 6)" << int(Master::Debtor) << qint64(6)
+            << "Debtor 'Idle Co' is used by 1 guest: it cannot be deleted.";
+    }
+    void undoneBillsAndFirmsKeepAMaster()
+    {
+        QFETCH(QString, use);
+        QFETCH(int, master);
+        QFETCH(qint64, code);
+        QFETCH(QString, refusal);
+        for (const QString &sql : use.split("; "))
+            exec(sql);
+        QList<MasterUsage::Use> uses;
+        QVERIFY(MasterUsage::UsesOf(*app().gConn, Master(master), code, &uses));
+        const QString name = master == int(Master::AccountHead) ? "SPARE" : "Idle Co";
+        QCOMPARE(MasterUsage::RefusalText(Master(master), name, uses), refusal);
+    }
+
     // A bill alone, in the singular.
     void oneBill()
     {

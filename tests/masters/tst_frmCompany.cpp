@@ -192,6 +192,51 @@ private slots:
         QVERIFY(stored(2, "St_Date").isNull());
     }
 
+    // A second row of a name the list holds is refused by Save, letter case
+    // and spaces not counting, and the window keeps the typing; a row that
+    // keeps its own name, or takes one no other row has, saves.
+    void nameAlreadyListed_data()
+    {
+        QTest::addColumn<bool>("edit");   // edit "Second Inn" rather than add
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusedFor");   // the listed name; empty: saved
+        QTest::newRow("add: the same name") << false << "Velmar Hotel" << "Velmar Hotel";
+        QTest::newRow("add: other case and spaces") << false << "  velmar  HOTEL " << "Velmar Hotel";
+        QTest::newRow("add: no space") << false << "VelmarHotel" << "Velmar Hotel";
+        QTest::newRow("add: a new name") << false << "Velmar Hotels" << "";
+        QTest::newRow("edit: another row's name") << true << "VELMAR HOTEL" << "Velmar Hotel";
+        QTest::newRow("edit: its own name in capitals") << true << "SECOND INN" << "";
+    }
+    void nameAlreadyListed()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, name);
+        QFETCH(QString, refusedFor);
+        env->addCompany("Second Inn", "DSN=Second.mdb");
+        auto w = open();
+        w->Next();
+        if (edit)
+            w->Edit();
+        else
+            w->Add();
+        w->txtFields(1)->setText(name);
+        const bool saved = w->Update();
+        QCOMPARE(saved, refusedFor.isEmpty());
+        const int rows = list().scalar("select count(*) from DRCOMP").toInt();
+        if (saved) {
+            QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(rows, edit ? 2 : 3);
+            return;
+        }
+        QCOMPARE(env->dialogs.shown.size(), 1);
+        QVERIFY(env->dialogs.lastMessage().contains(
+            QString("The company list holds \"%1\" already: give this company another name.").arg(refusedFor)));
+        QVERIFY(!w->atRest());
+        QCOMPARE(w->txtFields(1)->text(), name);
+        QCOMPARE(rows, 2);
+        QCOMPARE(stored(2, "Name").toString(), QString("Second Inn"));
+    }
+
     // "Crea&te" is enabled exactly while the data source name is not empty.
     void createEnabled()
     {

@@ -296,6 +296,44 @@ private slots:
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 
+    // The group list was read when the window opened; group "Single" (3) is
+    // deleted at another terminal (unused then, so rightly) before the room
+    // naming it is saved: the save is refused in words and the room is not
+    // written; with another group chosen it saves.
+    void groupDeletedMeanwhileIsRefused()
+    {
+        seedGroups();
+        auto w = open();
+        add(w.get());
+        BoundCombo *cmb = w->cmbRG();
+        QTest::keyClicks(w->txtFields(1), "R-DANGLE");
+        const auto choose = [&](int row) {
+            cmb->setFocus();
+            cmb->showPopup();
+            QTRY_VERIFY(cmb->view()->isVisible());
+            cmb->view()->setCurrentIndex(cmb->view()->model()->index(row, 0));
+            QTest::keyClick(cmb->view(), Qt::Key_Return);
+            QTRY_VERIFY(!cmb->view()->isVisible());
+        };
+        choose(1);
+        QCOMPARE(cmb->currentText(), QString("Single"));
+        Connection other = env->open(app().gConnStr);
+        QCOMPARE(other.exec("delete from rgroup where Rgcode = 3"), 1);
+
+        QVERIFY(!w->Update());
+        QCOMPARE(env->dialogs.messages(), QStringList{"Room group 3 no longer exists: choose another."});
+        QVERIFY(w->isAdding());
+        QCOMPARE(w->txtFields(1)->text(), QString("R-DANGLE"));
+        QCOMPARE(scalar("select count(*) from roommast where Roname = 'R-DANGLE'").toInt(), 0);
+
+        choose(0);
+        QCOMPARE(cmb->currentText(), QString("Deluxe"));
+        env->dialogs.clear();
+        QVERIFY(w->Update());
+        QVERIFY(env->dialogs.shown.isEmpty());
+        QCOMPARE(scalar("select Rgroup from roommast where Roname = 'R-DANGLE'").toInt(), 2);
+    }
+
     void groupBoxKeysStillAct_data()
     {
         QTest::addColumn<bool>("save");

@@ -15,6 +15,7 @@
 #include "masters/frmUser.h"
 #include "masters/MasterWindows.h"
 #include "shell/AppContext.h"
+#include "shell/SaveRights.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMenu.h"
 #include "shell/WindowRegistry.h"
@@ -58,27 +59,6 @@ class tst_loginWorkspace : public QObject, WindowTest {
         return w;
     }
 
-    QAction *item(const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); }
-
-    // Logout, then OK in the login window for the company, user and
-    // password; gives the login window (null once it closed).
-    frmLogon *login(const QString &company, const QString &uid, const QString &pwd)
-    {
-        item("menFile(17)")->trigger();
-        frmLogon *logon = menu->logonWindow();
-        if (!logon)
-            return nullptr;
-        auto *companies = logon->findChild<QComboBox *>("cboDSNList");
-        if (!QTest::qWaitFor([&] { return companies->count() == 2; }))
-            return logon;
-        companies->setCurrentIndex(companies->findText(company));
-        logon->findChild<QLineEdit *>("txtUID")->setText(uid);
-        logon->findChild<QLineEdit *>("txtPWD")->setText(pwd);
-        QTest::mouseClick(logon->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-        QTest::qWait(0);
-        return menu->logonWindow();
-    }
-
     static QString headsNamed(Connection &conn, const QString &name)
     {
         auto rs = conn.query("select Accode from achead where Acname = ?", {name});
@@ -103,8 +83,9 @@ private slots:
         QVERIFY2(createLogUserTable(*velmar, &why), qPrintable(why));
         addUser(*velmar, "VELMAR", "KWENDO", " SU", " SU");
         addUser(*velmar, "ALICE", "alicepw", " 02", " 05");
-        // The clerk may open the account heads (03) and the user master (19).
-        addUser(*velmar, "CLERK", "c1", " 01 02", " 03 19");
+        // The clerk may open the account heads (03) and the user master (19),
+        // and edit (02) but not add.
+        addUser(*velmar, "CLERK", "c1", " 02", " 03 19");
         addUser(*velmar, "NIGHT", "n1", " 01 02", " 03");
 
         // The other company's heads run up to 40; the first company's stop
@@ -150,7 +131,7 @@ private slots:
         QTest::keyClicks(heads->txtFields(1), "CROSS TEST");
 
         env->dialogs.answer(answer);
-        frmLogon *logon = login("Third Hotel", "VELMAR", "KWENDO");
+        frmLogon *logon = logInAgain("Third Hotel", "VELMAR", "KWENDO");
         QCOMPARE(env->dialogs.messages(),
                  QStringList{WorkingWindows::unsavedTypingQuestion("Account Head", "Velmar Hotel", "Third Hotel")});
         QCOMPARE(env->dialogs.shown.first().style, int(Msg::YesNoCancel | Msg::Question));
@@ -188,12 +169,21 @@ private slots:
         QCOMPARE(velmar->scalar("select count(*) from rgroup where Rgname = 'SUITE'").toInt(), 0);
     }
 
-    // The same company (a shift change): nothing is asked, the windows stay
-    // on the one connection, and what they hold is saved under the new user.
+    // The same company (a shift change): the windows stay on the one
+    // connection. A new head left typed by the manager is not the clerk's to
+    // add: the clerk is asked whether to drop it. Yes drops it and logs him
+    // in; No stops the login, so the manager keeps it and saves it himself.
     // The user master follows the clerk: only his own row, no Add or
     // Delete, and a manager's typing left in it is not his to save.
+    void sameCompanyKeepsTheWindows_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("drop") << int(Msg::Yes);
+        QTest::newRow("keep") << int(Msg::No);
+    }
     void sameCompanyKeepsTheWindows()
     {
+        QFETCH(int, answer);
         EntryForm *heads = openEntry("frmAcHead");
         QVERIFY(heads);
         QTest::mouseClick(heads->button("cmdAdd"), Qt::LeftButton);
@@ -209,18 +199,29 @@ private slots:
         QTest::mouseClick(users->button("cmdEdit"), Qt::LeftButton);
         users->txtFields(3)->setText(" SU");
 
-        QVERIFY(!login("Velmar Hotel", "CLERK", "c1"));
-        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
-        QCOMPARE(app().gUserId, QString("CLERK"));
+        env->dialogs.answer(answer);
+        frmLogon *logon = logInAgain("Velmar Hotel", "CLERK", "c1");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{WorkingWindows::notPermittedTypingQuestion("Account Head", "CLERK", WriteRight::Add)});
         QCOMPARE(app().gConn, velmar);
         QCOMPARE(app().windows().instanceOf("frmAcHead"), heads);
         QCOMPARE(app().windows().instanceOf("frmUser"), users);
+        env->dialogs.clear();
 
-        // The head typed before the login is saved, numbered 5 + 1 = 6.
-        QVERIFY(heads->isAdding());
-        QVERIFY(heads->Update());
-        QCOMPARE(headsNamed(*velmar, "SHIFT TEST"), QString("6"));
-        QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+        if (answer == Msg::No) {
+            // Nobody else logged in: the typing is still the manager's.
+            QVERIFY(logon && logon->isVisible());
+            QCOMPARE(app().gUserId, QString("VELMAR"));
+            QVERIFY(heads->isAdding());
+            QCOMPARE(heads->txtFields(1)->text(), QString("SHIFT TEST"));
+            QVERIFY(heads->Update());
+            QCOMPARE(headsNamed(*velmar, "SHIFT TEST"), QString("6"));
+            return;
+        }
+        QVERIFY(!logon);
+        QCOMPARE(app().gUserId, QString("CLERK"));
+        QVERIFY(heads->atRest());
+        QCOMPARE(headsNamed(*velmar, "SHIFT TEST"), QString());
 
         // The user master is the clerk's now: his rights box is locked, and
         // the manager's typing is refused and kept.
@@ -247,11 +248,61 @@ private slots:
         QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'CLERK'").toString(), QString("c2"));
 
         // The manager back: every user again, with his buttons.
-        QVERIFY(!login("Velmar Hotel", "VELMAR", "KWENDO"));
+        QVERIFY(!logInAgain("Velmar Hotel", "VELMAR", "KWENDO"));
         QVERIFY(users->managesUsers());
         QCOMPARE(users->adoPrimaryRS()->recordCount(), 4);
         for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdRefresh", "cmdSearch"})
             QVERIFY2(users->button(name)->isEnabled(), name);
+    }
+
+    // Each save and delete reads the user's row again: the manager logged in
+    // is removed or loses the right at another terminal, and his next save
+    // or delete in a window left open is refused in words, with nothing
+    // written and the typing kept.
+    void aSaveAsksTheUserRowAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("saveRefusal");
+        QTest::addColumn<QString>("deleteRefusal");
+        QTest::newRow("removed") << "delete from loguser where uid = 'VELMAR'" << SaveRights::goneText()
+                                 << SaveRights::goneText();
+        QTest::newRow("demoted") << "update loguser set urights = ' 02' where uid = 'VELMAR'"
+                                 << SaveRights::lostRightText("add records")
+                                 << SaveRights::lostRightText("delete records");
+    }
+    void aSaveAsksTheUserRowAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, saveRefusal);
+        QFETCH(QString, deleteRefusal);
+        QVERIFY(!logInAgain("Velmar Hotel", "VELMAR", "KWENDO"));
+        QCOMPARE(velmar->loggedInUser(), QString("VELMAR"));
+        // Groups 1 and 2 are reserved: the group typed here is 3.
+        QCOMPARE(velmar->exec("insert into rgroup (Rgcode, Rgname) values (1, 'ONE')"), 1);
+        QCOMPARE(velmar->exec("insert into rgroup (Rgcode, Rgname) values (2, 'TWO')"), 1);
+        EntryForm *groups = openEntry("frmRoomG");
+        QVERIFY(groups);
+        QTest::mouseClick(groups->button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(groups->txtFields(1), "FIRST");
+        QVERIFY(groups->Update());
+        QTest::mouseClick(groups->button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(groups->txtFields(1), "AFTER");
+
+        Connection other = env->open(db);
+        QCOMPARE(other.exec(change), 1);
+        env->dialogs.clear();
+        QVERIFY(!groups->Update());
+        QCOMPARE(env->dialogs.messages(), QStringList{saveRefusal});
+        QVERIFY(groups->isAdding());
+        QCOMPARE(groups->txtFields(1)->text(), QString("AFTER"));
+        QCOMPARE(velmar->scalar("select count(*) from rgroup where Rgname = 'AFTER'").toInt(), 0);
+
+        QTest::mouseClick(groups->button("cmdCancel"), Qt::LeftButton);
+        QCOMPARE(groups->txtFields(1)->text(), QString("FIRST"));
+        env->dialogs.clear();
+        QTest::mouseClick(groups->button("cmdDelete"), Qt::LeftButton);
+        QCOMPARE(env->dialogs.messages(), QStringList{deleteRefusal});
+        QCOMPARE(velmar->scalar("select count(*) from rgroup where Rgname = 'FIRST'").toInt(), 1);
     }
 
     // The same company as a user who may not open a window left open: that
@@ -268,7 +319,7 @@ private slots:
         users->txtFields(2)->setText("typedpw");
 
         env->dialogs.answer(Msg::Yes);
-        QVERIFY(!login("Velmar Hotel", "NIGHT", "n1"));
+        QVERIFY(!logInAgain("Velmar Hotel", "NIGHT", "n1"));
         QCOMPARE(env->dialogs.messages(), QStringList{WorkingWindows::notAllowedTypingQuestion("User Master", "NIGHT")});
         QCOMPARE(velmar->scalar("select pwd from loguser where uid = 'ALICE'").toString(), QString("typedpw"));
         QCOMPARE(app().gUserId, QString("NIGHT"));

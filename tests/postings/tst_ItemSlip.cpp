@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -449,6 +450,70 @@ private slots:
         QCOMPARE(n, 1);
     }
 
+    // A slip is item-wise by its lines: a new slip without one, or an edit
+    // that would leave none, is refused with nothing written. An edit's way
+    // out is RemoveEmptied: the charge kept in DelTrans with the deleter's
+    // stamp, the slip and its lines gone, unless the slip changed meanwhile.
+    void slipWithoutALine()
+    {
+        ItemSlipFixture f;
+        ItemSlip slips(f.conn());
+        ItemSlipSaved saved, other;
+        QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &saved), ItemSlip::Outcome::Done);
+        const qint64 tcode = saved.tcode, shirt = saved.lineKeys[0], trouser = saved.lineKeys[1];
+        const auto refused = [&](const ItemSlipHeader &h, const QList<ItemSlipLine> &lines,
+                                 const QList<qint64> &removed) {
+            DbError e;
+            QCOMPARE(slips.Save(h, {}, lines, &other, removed, &e), ItemSlip::Outcome::Refused);
+            QCOMPARE(e.description, QString("No item entered"));
+            QCOMPARE(f.count("select count(*) from trans"), 1);
+            QCOMPARE(linesOf(tcode), QStringList({"1|2|12.5|25", "4|3|10|30"}));
+            QCOMPARE(scalar("select Amount from trans where Tcode = ?", {tcode}).toDouble(), 57.75);
+        };
+        // New: no row, a row of 0, a row that reads 0 to the paisa.
+        refused(ItemSlipFixture::header(), {}, {});
+        refused(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 0, 12.5, 0)}, {});
+        refused(ItemSlipFixture::header(), {ItemSlipFixture::line("Shirt", 0.001, 1, 0.001)}, {});
+        // Edit: every line zeroed, or every line removed.
+        refused(ItemSlipFixture::header(tcode),
+                {ItemSlipFixture::line("Shirt", 0, 12.5, 0, shirt), ItemSlipFixture::line("Trouser", 0, 10, 0, trouser)},
+                {});
+        refused(ItemSlipFixture::header(tcode), {}, {shirt, trouser});
+
+        ItemSlipAsRead asRead;
+        QVERIFY(RowsAsRead::readRow(f.conn(), "trans", "Tcode", tcode, &asRead.slip));
+        QVERIFY(ItemSlipAsRead::ReadLines(f.conn(), tcode, &asRead.lines));
+        const Charges::Stamp stamp{"CLERK", QDate(2024, 3, 5), QTime(10, 15)};
+        // A line changed at another terminal since: nothing goes.
+        exec("update Laundry set qty = 4, amount = 50 where autoid = ?", {shirt});
+        DbError e;
+        QCOMPARE(slips.RemoveEmptied(tcode, asRead, stamp, &e), ItemSlip::Outcome::Changed);
+        QCOMPARE(f.count("select count(*) from trans"), 1);
+        QCOMPARE(f.count("select count(*) from Laundry"), 2);
+        QCOMPARE(f.count("select count(*) from DelTrans"), 0);
+
+        QVERIFY(ItemSlipAsRead::ReadLines(f.conn(), tcode, &asRead.lines));
+        QCOMPARE(slips.RemoveEmptied(tcode, asRead, stamp, &e), ItemSlip::Outcome::Done);
+        QCOMPARE(f.count("select count(*) from trans"), 0);
+        QCOMPARE(f.count("select count(*) from Laundry"), 0);
+        const auto copy = f.conn().query("select Tcode, VouchNo, RegNo, Amount, TaxRate, UserName, DDate, DTime "
+                                         "from DelTrans");
+        QVERIFY(copy);
+        QCOMPARE(copy->rows().size(), 1);
+        const QVariantList r = copy->rows().first();
+        QCOMPARE(r[0].toLongLong(), tcode);
+        QCOMPARE(r[1].toString(), QString("L-1"));
+        QCOMPARE(r[2].toLongLong(), qint64(7));
+        QCOMPARE(r[3].toDouble(), 57.75);
+        QCOMPARE(r[4].toInt(), 5);
+        QCOMPARE(r[5].toString(), QString("CLERK"));
+        QCOMPARE(Connection::toDate(r[6]), stamp.date);
+        QCOMPARE(Connection::toTime(r[7]), stamp.time);
+        // Gone meanwhile: nothing more to do.
+        QCOMPARE(slips.RemoveEmptied(tcode, {}, stamp, &e), ItemSlip::Outcome::NotOpen);
+        QCOMPARE(f.count("select count(*) from DelTrans"), 1);
+    }
+
     void closedSlipIsNotChanged_data()
     {
         QTest::addColumn<QString>("status");
@@ -611,6 +676,68 @@ private slots:
                             &again, {}, &e),
                  ItemSlip::Outcome::Done);
         QCOMPARE(linesOf(saved.tcode), QStringList({"1|5|12.5|62.5", "4|4|10|40", "3|1|30|30"}));
+    }
+
+    // The account head the slip names, deleted at another terminal after the
+    // window listed it: the save is refused in words and writes nothing.
+    // The same for an item deleted while the save is under way: the item
+    // list the save reads still has it, and the delete, held open at the
+    // other terminal, is committed while the save waits for the item's row.
+    void masterGoneMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<bool>("heldOpen");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("account head") << "delete from achead where Accode = 3" << false
+                                      << "Account head 3 no longer exists: choose another.";
+        QTest::newRow("item") << "delete from LItem where lcode = 4" << true
+                              << "The item \"Trouser\" no longer exists: choose another.";
+    }
+    void masterGoneMeanwhileIsRefused()
+    {
+        QFETCH(QString, gone);
+        QFETCH(bool, heldOpen);
+        QFETCH(QString, refusal);
+        ItemSlipFixture f;
+        // On SQLite the save's writer waits at its start, on no row: when it
+        // reads the item list against the held delete's commit cannot be
+        // set from here, so the held delete runs on PostgreSQL only.
+        if (heldOpen && !f.env.onPostgres())
+            QSKIP("the save waits for the item's row on PostgreSQL only");
+        Connection other(f.db, f.env.dir());
+        QVERIFY(other.open());
+        std::unique_ptr<Transaction> held;
+        if (heldOpen)
+            held = std::make_unique<Transaction>(other);
+        QCOMPARE(other.exec(gone), 1);
+
+        ItemSlip::Outcome outcome = ItemSlip::Outcome::Done;
+        DbError e;
+        std::unique_ptr<QThread> terminal(QThread::create([&] {
+            Connection conn(f.db, f.env.dir());
+            if (!conn.open(&e))
+                return;
+            ItemSlipSaved saved;
+            outcome = ItemSlip(conn).Save(ItemSlipFixture::header(), {},
+                                          {ItemSlipFixture::line("Shirt", 2, 12.5, 25),
+                                           ItemSlipFixture::line("Trouser", 3, 10, 30)},
+                                          &saved, {}, &e);
+        }));
+        terminal->start();
+        if (held) {
+            if (f.env.onPostgres()) {
+                Connection watch(f.db, f.env.dir());
+                QVERIFY(watch.open());
+                QTRY_VERIFY_WITH_TIMEOUT(watch.scalar("select count(*) from pg_locks where not granted").toInt() > 0,
+                                         30000);
+            }
+            QVERIFY(held->commit());
+        }
+        terminal->wait();
+        QCOMPARE(int(outcome), int(ItemSlip::Outcome::Refused));
+        QCOMPARE(e.description, refusal);
+        QCOMPARE(f.count("select count(*) from trans"), 0);
+        QCOMPARE(f.count("select count(*) from Laundry"), 0);
     }
 };
 

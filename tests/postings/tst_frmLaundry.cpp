@@ -3,6 +3,7 @@
 // Add to the saved rows, edits with line deletes, slip deletes, the refusals
 // that write nothing, laundry-only mode, opening, search and the prints.
 
+#include "fixtures/PrintedLines.h"
 #include "fixtures/WindowTest.h"
 #include "ItemSlipFixture.h"
 
@@ -623,6 +624,73 @@ private slots:
         QCOMPARE(linesOf(5).size(), 1);
     }
 
+    // A slip is item-wise by its lines. A new slip without one is refused;
+    // an edit that leaves none asks, and on Yes deletes the slip with its
+    // lines, keeping the charge in DelTrans as a deleted charge is kept; on
+    // No the edit goes on with nothing written.
+    void slipWithoutALine()
+    {
+        seedCharges();
+        frmLaundry *w = open();
+        click(w, "cmdAdd");
+        chooseRoom(w, 1);
+        click(w, "cmdUpdate");
+        typeCell(w, 0, 1, "s");
+        typeCell(w, 0, 2, "0");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList({"No item entered", "No item entered"}));
+        QVERIFY(w->isAdding());
+        QCOMPARE(count("select count(*) from trans"), 4);
+        click(w, "cmdCancel");
+        env->dialogs.clear();
+
+        // Slip 9: one line of 1.5 x 20.00 = 30.00, its quantity made 0.
+        w->adoPrimaryRS()->moveLast();
+        QCOMPARE(field(w, 0)->text(), QString("9"));
+        click(w, "cmdEdit");
+        typeCell(w, 0, 2, "0");
+        typeCell(w, 0, 4, "0");
+        env->dialogs.answer(Msg::No);
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{frmLaundry::emptiedQuestion()});
+        QVERIFY(w->isEditing());
+        QCOMPARE(linesOf(9), QStringList{"2|1.5|20|30"});
+        QCOMPARE(scalar("select Amount from trans where Tcode = 9").toDouble(), 30.0);
+        QCOMPARE(count("select count(*) from DelTrans"), 0);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        QCOMPARE(count("select count(*) from trans where Tcode = 9"), 0);
+        QCOMPARE(count("select count(*) from Laundry where ref = 9"), 0);
+        QCOMPARE(count("select count(*) from DelTrans where Tcode = 9 and VouchNo = 'L-9' and Amount = 30"), 1);
+        QCOMPARE(scalar("select UserName from DelTrans").toString(), app().gUserId);
+        QCOMPARE(Connection::toDate(scalar("select DDate from DelTrans")), QDate(2024, 3, 5));
+        QCOMPARE(field(w, 0)->text(), QString("6"));
+
+        // The last line deleted from the grid asks the same.
+        env->dialogs.clear();
+        w->adoPrimaryRS()->moveFirst();
+        QCOMPARE(field(w, 0)->text(), QString("5"));
+        click(w, "cmdEdit");
+        for (int line : {1, 0}) {
+            w->dataGrid2()->setFocus();
+            w->dataGrid2()->setCurrentCell(line, 1);
+            env->dialogs.answer(Msg::Yes);
+            if (line == 0)
+                env->dialogs.answer(Msg::No);
+            click(w, "cmdDeleteC");
+            if (line == 1)
+                click(w, "cmdEdit");
+        }
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList({"Confirm Deletion ?", "Confirm Deletion ?", frmLaundry::emptiedQuestion()}));
+        QVERIFY(w->isEditing());
+        QCOMPARE(linesOf(5), QStringList{"1|2|12.5|25"});
+        click(w, "cmdCancel");
+        QCOMPARE(shownRow(w, 0), QString("Shirt|2.000|12.50|25.00"));
+        QCOMPARE(count("select count(*) from DelTrans"), 1);
+    }
+
     // "ShowOnlyLaundry" 1: open laundry charges only, no account box, every
     // slip saved on account 3.
     void laundryOnly()
@@ -710,6 +778,9 @@ private slots:
         env->writeIni("Database", "Output", "0");
         click(w, "cmdPrint");
         QVERIFY(app().windows().instanceOf("frmPrint"));
+        // The rows have the columns the designer checks the slip's fields against.
+        QVERIFY(frmPrintIfOpen());
+        QCOMPARE(columnsOf(frmPrintIfOpen()->report()->data()), declaredColumns("Trans.rpt"));
         QCOMPARE(env->printers.jobs.size(), 2);
         QCOMPARE(scalar("select Counter from DocCounter where DocType = 'TRANSSLIP'").toDouble(), counted + 2);
     }

@@ -332,7 +332,8 @@ private slots:
             {4, "1", "375"},     // 3000 a person: 12.5 % of 3000
             {4, "3", "0"},       // 1000 a person: no slab
             {7, "4500", "450"},  // 1500 a person: 10 % of 4500
-            {4, "", "450"},      // no persons: the tax stays as it was
+            {4, "", ""},         // no persons: no tax
+            {4, "0", ""},        // nor for none
             {4, "1", "562.5"},   // 4500 a person: 12.5 % of 4500
         };
         for (const auto &step : steps) {
@@ -345,6 +346,83 @@ private slots:
         QCOMPARE(r.at(3).toDouble(), 1.0);
         QCOMPARE(r.at(4).toDouble(), 4500.0);
         QCOMPARE(r.at(5).toDouble(), 562.5);
+        QVERIFY(env->dialogs.shown.isEmpty());
+    }
+
+    // Persons are a whole number from 1, as at check-in: a change for none,
+    // or for a fraction of a person, is refused naming the box, with
+    // nothing written; the tax it cannot have is cleared, never kept from
+    // the persons before. A stored change holding 0 persons is corrected
+    // before an edit of it is saved.
+    void personsWholeFromOne()
+    {
+        login();
+        exec("insert into ltrate(frate,srate,ltperc) values(2001,5000,12.5)");
+        frmTrChange *w = open();
+        QVERIFY(w);
+        click(w, "cmdAdd");
+        chooseRoom(w, 1);
+        type(field(w, 4), "1");
+        type(field(w, 7), "3000");
+        QCOMPARE(field(w, 1)->text(), QString("375"));
+        const QString personsRefused = "'%1' in 'Persons' is not a whole number from 1 to 2147483647.";
+        const struct {
+            const char *persons;
+            bool typed;  // else set as a program path would
+        } cases[] = {{"0", true}, {"", true}, {"2.5", false}, {"-1", false}};
+        for (const auto &c : cases) {
+            if (c.typed)
+                type(field(w, 4), c.persons);
+            else
+                field(w, 4)->setText(c.persons);
+            QCOMPARE(field(w, 1)->text(), QString());
+            click(w, "cmdUpdate");
+            QCOMPARE(env->dialogs.messages(),
+                     QStringList{*c.persons ? personsRefused.arg(c.persons)
+                                            : QString("'Persons' is empty: it takes a whole number from 1 to "
+                                                      "2147483647.")});
+            env->dialogs.clear();
+            QVERIFY(w->isAdding());
+            QCOMPARE(QApplication::focusWidget(), field(w, 4));
+            QCOMPARE(storedChanges().size(), 0);
+        }
+        // Nor is a change saved with no tax at all.
+        type(field(w, 4), "2");
+        QCOMPARE(field(w, 1)->text(), QString("300"));
+        type(field(w, 1), "");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{"'L. Tax' is empty: it takes a rate from 0 to 9999999999.99."});
+        env->dialogs.clear();
+        QCOMPARE(storedChanges().size(), 0);
+        // A tax typed over the cleared box does not make 0 persons right.
+        type(field(w, 4), "0");
+        type(field(w, 1), "120");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{personsRefused.arg("0")});
+        env->dialogs.clear();
+        click(w, "cmdCancel");
+
+        // Stored with 0 persons: an edit is refused until Persons holds a
+        // whole number from 1, and then the tax follows them.
+        insertChange(11, d(11), 0, 1200, 375, 0, "old");
+        click(w, "cmdRefresh");
+        click(w, "cmdLast");
+        QCOMPARE(field(w, 4)->text(), QString("0"));
+        click(w, "cmdEdit");
+        type(field(w, 8), "checked");
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{personsRefused.arg("0")});
+        env->dialogs.clear();
+        QCOMPARE(storedChanges().last().at(7).toString(), QString("old"));
+        type(field(w, 4), "1");
+        QCOMPARE(field(w, 1)->text(), QString("120"));  // 1200 a person: 10 %
+        click(w, "cmdUpdate");
+        QVERIFY(w->atRest());
+        const QVariantList r = storedChanges().last();
+        QCOMPARE(r.at(3).toDouble(), 1.0);
+        QCOMPARE(r.at(4).toDouble(), 1200.0);
+        QCOMPARE(r.at(5).toDouble(), 120.0);
+        QCOMPARE(r.at(7).toString(), QString("checked"));
         QVERIFY(env->dialogs.shown.isEmpty());
     }
 

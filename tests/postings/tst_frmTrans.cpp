@@ -10,6 +10,7 @@
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/FakeLauncher.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
@@ -669,6 +670,8 @@ private slots:
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->Tag, QString());
+        // The rows have the columns the designer checks the slip's fields against.
+        QCOMPARE(columnsOf(viewer->report()->data()), declaredColumns("TransSingle.rpt"));
         QVERIFY(env->printers.jobs.isEmpty());
         QCOMPARE(counter(), 0);
         viewer->close();

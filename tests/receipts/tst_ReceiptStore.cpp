@@ -588,6 +588,32 @@ private slots:
         QCOMPARE(scalar("select RegNo from rcpt").toInt(), 7);
     }
 
+    // A party deleted at another terminal after the window listed it: a
+    // receipt naming it, new or changed to it, is refused in words and
+    // nothing is written; one that keeps its party is saved.
+    void receiptNamingAPartyDeletedMeanwhileIsRefused()
+    {
+        seedStays();
+        seed::party({.code = 9, .name = "Gone Co"});
+        ReceiptStore store(*app().gConn);
+        ReceiptStore::Result r = store.add(receipt(NullValue, 7, 100.0, 0, 5, true));
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        exec("delete from customer where Cucode = 9");
+        const QString gone = "Debtor 9 no longer exists: choose another.";
+        QCOMPARE(store.add(receipt(NullValue, 7, 50.0, 0, 9, true)).message, gone);
+        QCOMPARE(store.addDebtorReceipt({QDate(2024, 3, 5), QTime(14, 0), 9, 0, 0, QString()}, {}).message, gone);
+        const Receipt before = receipt(QString::number(r.rcode), 7, 100.0, 0, 5, true);
+        Receipt after = before;
+        after.debtor = 9;
+        const ReceiptStore::Result changed = store.edit(r.rcode, {}, before, after);
+        QCOMPARE(changed.outcome, Outcome::Refused);
+        QCOMPARE(changed.message, gone);
+        QCOMPARE(scalar("select count(*) || '|' || max(debtor) from rcpt").toString(), QString("1|5"));
+        after = before;
+        after.amount = 120.0;
+        QVERIFY(store.edit(r.rcode, {}, before, after).saved());
+    }
+
     // A failing line write undoes the header and the number.
     void failureLeavesNothing()
     {

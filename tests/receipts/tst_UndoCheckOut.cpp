@@ -44,7 +44,8 @@ struct UndoFixture {
                       .amount = 50});
     }
 
-    qint64 checkOut(qint64 key)
+    qint64 checkOut(qint64 key, const QString &outTime = "11:00", const QString &days = "2",
+                    const QString &lastDay = "100")
     {
         qint64 billNo = 0;
         if (!BillPosting::ProposeBillNumber(conn(), &billNo))
@@ -54,9 +55,9 @@ struct UndoFixture {
         r.window.checkInDate = "10/03/2024";
         r.window.checkInTime = "14:00";
         r.window.checkOutDate = "12/03/2024";
-        r.window.checkOutTime = "11:00";
-        r.window.daysText = "2";
-        r.window.lastDayText = "100";
+        r.window.checkOutTime = outTime;
+        r.window.daysText = days;
+        r.window.lastDayText = lastDay;
         r.window.advanceText = "0";
         const QString unBill = scalar("select UnBillNo from checkin where CInCode = ?", {key}).toString();
         if (!unBill.isEmpty())
@@ -215,6 +216,33 @@ private slots:
         QCOMPARE(p.has_value(), percent >= 0);
         if (p)
             QCOMPARE(*p, percent);
+    }
+
+    // The undo keeps the percentage the last day was billed at: a tariff
+    // change dated that day and a new rate for the stay, made after the
+    // undo, do not change what the next check-out offers. Leaving at 13:00
+    // bills the 12th as the last day, at 75 % of 1000 = 750.
+    void undoKeepsTheLastDayPercent()
+    {
+        UndoFixture f;
+        f.stay(7, 1);
+        QVERIFY(f.checkOut(7, "13:00", "3", "75") > 0);
+        QCOMPARE(scalar("select amount from checkout where regno = 7 and account = 0 and cdate = ?",
+                        {f.conn().bindDate(QDate(2024, 3, 12))})
+                     .toDouble(),
+                 750.0);
+        const UndoResult r = f.undo(7, "1", "12/03/2024", "13:00");
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(scalar("select min(LastDayPct) from DelCheckOut where regno = 7").toDouble(), 75.0);
+        QCOMPARE(scalar("select count(*) from DelCheckOut where regno = 7 and LastDayPct is null").toInt(), 0);
+        exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values (?, 7, 1, 800, 0, 0)",
+             {f.conn().bindDate(QDate(2024, 3, 12))});
+        exec("update checkin set rate = 900 where CInCode = 7");
+        UndoneBill undone;
+        QString error;
+        QVERIFY2(UndoneBillReader::Read(f.conn(), 7, &undone, &error), qPrintable(error));
+        QVERIFY(undone.lastDayPercent);
+        QCOMPARE(*undone.lastDayPercent, 75.0);
     }
 
     void refusedBeforeAnyWrite_data()

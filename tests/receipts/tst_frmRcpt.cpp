@@ -12,6 +12,8 @@
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/FakeDialogs.h"
+#include "fixtures/PgProxy.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
@@ -36,6 +38,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(PgProxy::Cut)
 
 namespace {
 
@@ -83,6 +87,16 @@ class tst_frmRcpt : public QObject, WindowTest {
                               {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200,
                                .lt = 0},
                               {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
+                               .lt = 0}}});
+    }
+
+    // Stay 8 (Ravi Iyer), checked out on bill 8 of 500.
+    static void billStay8()
+    {
+        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
+                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
+        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
+                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
                                .lt = 0}}});
     }
 
@@ -369,11 +383,7 @@ private slots:
     void billNotFoundClearsTheStay()
     {
         start();
-        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
-        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
-                               .lt = 0}}});
+        billStay8();
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");
@@ -393,6 +403,45 @@ private slots:
         QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
         const QVariant regNo = scalar("select RegNo from rcpt where Rcode = 1");
         QVERIFY2(regNo.isNull(), qPrintable(regNo.toString()));
+    }
+
+    // One bill, one stay: after bill 12 (stay 7) was looked up, Reg No. 8
+    // brings stay 8's own bill 8 (500 due), an open stay no bill, and the
+    // stay key typed its stay's bill; the receipt settles the bill shown.
+    void regNoBringsItsOwnBill()
+    {
+        start();
+        billStay8();
+        seed::openStay({.key = 9, .arrival = QDate(2024, 3, 4), .arrivalTime = QTime(10, 0), .room = 1, .party = 5,
+                        .guest = "Mira Sen", .persons = 1});
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "", "100");
+        type(box(w, "txtBillNo"), "12");
+        QTest::keyClick(box(w, "txtBillNo"), Qt::Key_Return);
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
+
+        const auto shows = [&](const char *regNo, const QString &bill, const QString &due, const QString &guest) {
+            type(box(w, "txtRegNo"), regNo);
+            QTest::keyClick(box(w, "txtRegNo"), Qt::Key_Return);
+            QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
+            QCOMPARE(box(w, "txtCname")->text(), guest);
+            QCOMPARE(box(w, "txtBillNo")->text(), bill);
+            QCOMPARE(box(w, "txtDueAmount")->text(), due);
+        };
+        shows("9", "", "", "Mira Sen");
+        shows("8", "8", "500", "Ravi Iyer");
+        // The stay key typed over: stay 7 and its bill 12.
+        type(w->txtFields(4), "7");
+        QCOMPARE(box(w, "txtCname")->text(), QString("Asha Rao"));
+        QCOMPARE(box(w, "txtBillNo")->text(), QString("12"));
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("1340"));
+        shows("8", "8", "500", "Ravi Iyer");
+        save();
+        QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        QCOMPARE(scalar("select RegNo from rcpt where Rcode = 1").toInt(), 8);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 8").toDouble(), 400.0);
+        QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0);
     }
 
     // A debtor's receipt allocated to bills 12 and 14 takes no stay here:
@@ -478,6 +527,8 @@ private slots:
         frmPrint *viewer = frmPrintIfOpen();
         QVERIFY(viewer);
         QCOMPARE(viewer->Tag, QString());
+        // The rows have the columns the designer checks the receipt's fields against.
+        QCOMPARE(columnsOf(viewer->report()->data()), declaredColumns("Rcpt.rpt"));
         QCOMPARE(counter(), 0);
         viewer->close();
         env->writeIni("Database", "Output", "1");
@@ -492,6 +543,77 @@ private slots:
         const QString printed = pdfText(env->printers.jobs[0].file);
         QVERIFY2(printed.contains("N-1"), qPrintable(printed));
         QVERIFY2(printed.contains("250"), qPrintable(printed));
+    }
+
+    // Update's commit reaches the database but its answer is lost, or it is
+    // lost on the way, while the database cannot be reached: the window says
+    // so and keeps the typing. At the next Update it first looks whether the
+    // receipt was saved: saved, it says so and leaves the add state, and the
+    // receipt is stored once; not saved, it says so, and the Update after
+    // that saves it once. The same for a Delete.
+    void lostCommitAnswerIsLookedUp_data()
+    {
+        QTest::addColumn<PgProxy::Cut>("cut");
+        QTest::newRow("saved") << PgProxy::Cut::AfterCommit;
+        QTest::newRow("not saved") << PgProxy::Cut::BeforeCommit;
+    }
+    void lostCommitAnswerIsLookedUp()
+    {
+        if (!TestEnv().onPostgres())
+            QSKIP("a commit's answer is lost with a server connection");
+        QFETCH(PgProxy::Cut, cut);
+        const bool saved = cut == PgProxy::Cut::AfterCommit;
+        start();
+        PgProxy proxy;
+        QVERIFY(proxy.isRunning());
+        // The desk reaches its database through the go-between.
+        Connection through(proxy.connectionString(app().gConn->connectionString()));
+        QVERIFY(through.open());
+        *app().gConn = through;
+        frmRcpt *w = open();
+        QVERIFY(w);
+        typeReceipt(w, "R-526", "750");
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        save();
+        QVERIFY(proxy.cutDone());
+        QVERIFY(w->isAdding());
+        QVERIFY2(env->dialogs.lastMessage().contains(QLatin1String("it may have been saved")),
+                 qPrintable(env->dialogs.lastMessage()));
+        // Still away: said so, nothing written.
+        save();
+        QVERIFY(w->isAdding());
+        QVERIFY2(env->dialogs.lastMessage().contains(QLatin1String("cannot be reached")),
+                 qPrintable(env->dialogs.lastMessage()));
+        proxy.setReachable(true);
+        save();
+        if (saved) {
+            QCOMPARE(env->dialogs.lastMessage(), QString("It was saved as receipt 1."));
+            QVERIFY(w->atRest());
+            QCOMPARE(w->txtFields(0)->text(), QString("1"));
+        } else {
+            QCOMPARE(env->dialogs.lastMessage(), QString("It was not saved: your typing is kept."));
+            QVERIFY(w->isAdding());
+            QCOMPARE(w->txtFields(7)->text(), QString("750"));
+            QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
+            save();
+            QVERIFY2(w->atRest(), qPrintable(env->dialogs.messages().join('\n')));
+        }
+        QCOMPARE(scalar("select count(*) from rcpt where RcptNo = 'R-526'").toInt(), 1);
+
+        // Delete, its answer lost the same way: looked up at the next Delete.
+        proxy.cutAtNextCommit(cut);
+        proxy.setReachable(false);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QVERIFY(proxy.cutDone());
+        proxy.setReachable(true);
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        // Not deleted, the second Delete deletes it.
+        if (saved)
+            QCOMPARE(env->dialogs.lastMessage(), QString("Receipt 1 was deleted."));
+        QCOMPARE(scalar("select count(*) from rcpt").toInt(), 0);
     }
 
     void calculatorKey()

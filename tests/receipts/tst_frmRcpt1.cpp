@@ -9,6 +9,7 @@
 #include "db/RecordSet.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/PrintedLines.h"
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
@@ -255,6 +256,39 @@ private slots:
         QCOMPARE(w->DataGrid1()->rowCount(), 0);
         QVERIFY(!button(w, "cmdUpdateOnly")->isEnabled());
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1340.0 - 22.0);
+    }
+
+    // After a save the party's bill list holds only the bills still due;
+    // a bill with nothing due, typed by hand, gives no line of 0.00.
+    void billListFollowsTheSave()
+    {
+        start();
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        // 1340 for bill 12 and 500 for bill 14 settle both.
+        header(w, "1840");
+        addBill(w, "12");
+        addBill(w, "14");
+        click(w, "cmdUpdateOnly");
+        QCOMPARE(env->dialogs.messages(), QStringList{"Bill Update Successfull .."});
+        QCOMPARE(w->cmbBillNo()->count(), 0);
+        env->dialogs.clear();
+        w->cmbBillNo()->setEditText("12");
+        QCOMPARE(box(w, "txtDueAmount")->text(), QString("0"));
+        click(w, "cmdShow");
+        QCOMPARE(env->dialogs.messages(),
+                 QStringList{"Bill No. 12: a line of 0.00 settles nothing. Give the amount to allocate in Due Amount."});
+        QCOMPARE(w->DataGrid1()->rowCount(), 0);
+        QCOMPARE(box(w, "txtTotal")->text(), QString("0.00"));
+
+        // Deleting the receipt offers the bills again.
+        env->dialogs.answer(Msg::Yes);
+        click(w, "cmdDelete");
+        QStringList offered;
+        for (int i = 0; i < w->cmbBillNo()->count(); ++i)
+            offered << w->cmbBillNo()->itemText(i);
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"12", "14"}));
     }
 
     // A payment settles exactly what it allocates: 31343.89 received for
@@ -577,6 +611,8 @@ private slots:
         frmPrint *viewer = frmPrintIfOpen();
         QVERIFY(viewer);
         QCOMPARE(viewer->Tag, QString());
+        // The rows have the columns the designer checks the receipt's fields against.
+        QCOMPARE(columnsOf(viewer->report()->data()), declaredColumns("RcptMulti.rpt"));
         QCOMPARE(counter(), 0);
         viewer->close();
         env->writeIni("Database", "Output", "1");

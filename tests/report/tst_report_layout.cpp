@@ -2,6 +2,7 @@
 // and orientation codes, value formats, and the six default document layouts.
 
 #include "report/Report.h"
+#include "report/ReportDocuments.h"
 #include "report/ReportFormat.h"
 #include "ReportTestUtil.h"
 
@@ -27,6 +28,8 @@ private slots:
     void defaultLayouts_data();
     void defaultLayouts();
     void installDefault();
+    void fieldsNotFound_data();
+    void fieldsNotFound();
 
 private:
     QTemporaryDir m_dir;
@@ -419,6 +422,12 @@ void TestReportLayout::defaultLayouts()
         QVERIFY(hasPicture);
     }
 
+    // The shipped layout finds every field among the document's columns.
+    const ReportDocument *document = reportDocument(file);
+    QVERIFY(document);
+    QCOMPARE(document->columns.size(), fields.size());
+    QCOMPARE(reportFieldsNotFound(fromDisk, document->emptyData()), QStringList());
+
     Report r(fromDisk);
     ReportTable t(QStringLiteral("doc"), fields);
     for (const QVariantList &row : rows)
@@ -453,6 +462,53 @@ void TestReportLayout::installDefault()
     QVERIFY(!reportInstallDefaultLayout(folder.path(), QStringLiteral("Other.rpt"), &error));
     QVERIFY(error.contains(QStringLiteral("Other.rpt")));
     QCOMPARE(reportDefaultLayoutNames().size(), 6);
+}
+
+// The references a layout makes that the rows do not have: fields and totals
+// by name, by "table.field" and by column number, groups and sorts; each
+// named once as the layout writes it, in layout order.
+void TestReportLayout::fieldsNotFound_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("missing");
+    const QString field = QStringLiteral(R"(<field name="f%1" x="0" y="0" width="900" height="260" %2/>)");
+    QTest::newRow("all found") << field.arg(1).arg(R"(field="AMOUNT")") + field.arg(2).arg(R"(column="3")")
+                                      + field.arg(3).arg(R"(field="doc.Guest")")
+                                      + field.arg(4).arg(R"(field="other.Guest")")
+                               << QStringList();
+    QTest::newRow("by name, twice") << field.arg(1).arg(R"(field="Amont")") + field.arg(2).arg(R"(field="amont")")
+                                    << QStringList{"Amont"};
+    QTest::newRow("table named, column not") << field.arg(1).arg(R"(field="doc.Gest")") << QStringList{"doc.Gest"};
+    QTest::newRow("column past the last") << field.arg(1).arg(R"(column="4")") << QStringList{"#4"};
+    QTest::newRow("totals") << QStringLiteral(R"(<total name="t1" x="0" y="0" width="900" height="260" field="Amt" op="sum"/>
+        <total name="t2" x="0" y="0" width="900" height="260" op="count"/>)")
+                            << QStringList{"Amt"};
+}
+
+void TestReportLayout::fieldsNotFound()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, missing);
+    ReportLayout l;
+    QString error;
+    QVERIFY2(l.fromXml(QStringLiteral(R"(<report version="1" name="S">
+  <section type="details" name="D" height="300">%1</section>
+</report>)").arg(body),
+                       &error),
+             qPrintable(error));
+    ReportData data;
+    data.setTable(1, ReportTable(QStringLiteral("doc"), {"Amount", "Guest", "Date"}));
+    QCOMPARE(reportFieldsNotFound(l, data), missing);
+    // Groups and sorts are looked up the same way, after the sections.
+    ReportGroup found, notFound;
+    found.field = QStringLiteral("Guest");
+    notFound.field = QStringLiteral("Room");
+    l.groups << found << notFound;
+    ReportSort sort;
+    sort.column = 5;
+    l.sorts << sort;
+    const QStringList withGroupAndSort = missing + QStringList{QStringLiteral("Room"), QStringLiteral("#5")};
+    QCOMPARE(reportFieldsNotFound(l, data), withGroupAndSort);
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -79,6 +79,7 @@ private slots:
     void refusedReloginKeepsTheRunningLogin();
     void userIdInOtherCaseAndQuotes();
     void sameNameCompaniesStayApart();
+    void sameNameCompanyRemembered();
     void noCompanyOrNoCompanyList();
     void unknownDataSourceOffersTheDataFileChoice_data();
     void unknownDataSourceOffersTheDataFileChoice();
@@ -308,6 +309,43 @@ void TestLogon::sameNameCompaniesStayApart()
     win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
     QTRY_VERIFY(win.w.isNull());
     QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=two.mdb"));
+}
+
+// Two rows of one name (from before the company list refused a second):
+// the next login preselects the row logged into, not the first of the name;
+// with that row gone, the first of the name.
+void TestLogon::sameNameCompanyRemembered()
+{
+    TestEnv env;
+    env.makeReadyCompany(QStringLiteral("Twin Hotel"), QStringLiteral("twinA.mdb"));
+    env.makeReadyCompany(QStringLiteral("Twin Hotel"), QStringLiteral("twinB.mdb"));
+    env.makeReadyCompany(QStringLiteral("Other"), QStringLiteral("other.mdb"));
+    {
+        Window win;
+        QCOMPARE(win.list->count(), 3);
+        win.list->setCurrentIndex(2);   // Other, Twin Hotel, Twin Hotel
+        QCOMPARE(win.list->currentText(), QStringLiteral("Twin Hotel"));
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QTRY_VERIFY(win.w.isNull());
+        QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=twinB.mdb"));
+    }
+    {
+        Window win;
+        QCOMPARE(win.list->currentIndex(), 2);
+        win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+        QTRY_VERIFY(win.w.isNull());
+        QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=twinB.mdb"));
+    }
+    Connection list(env.companyListPath());
+    QVERIFY(list.open());
+    QCOMPARE(list.exec(QStringLiteral("delete from DRCOMP where DIRNAME = 'DSN=twinB.mdb'")), 1);
+    Window win;
+    QCOMPARE(win.list->count(), 2);
+    QCOMPARE(win.list->currentIndex(), 1);
+    QCOMPARE(win.list->currentText(), QStringLiteral("Twin Hotel"));
+    win.login(QStringLiteral("VELMAR"), QStringLiteral("KWENDO"));
+    QTRY_VERIFY(win.w.isNull());
+    QCOMPARE(env.ctx.gConnStr, QStringLiteral("DSN=twinA.mdb"));
 }
 
 void TestLogon::noCompanyOrNoCompanyList()

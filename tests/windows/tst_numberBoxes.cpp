@@ -109,11 +109,11 @@ class tst_numberBoxes : public QObject, WindowTest {
         activate(w);
         if (QPushButton *add = shownButton(w, QStringLiteral("cmdAdd")))
             QTest::mouseClick(add, Qt::LeftButton);
-        // A master's name, which it is never saved without.
+        // A master's name, or a count, which it is never saved without.
         if (auto *entry = qobject_cast<EntryForm *>(w))
             for (const EntryField &f : entry->params().fields)
                 if (f.required && entry->isAdding())
-                    entry->txtFields(f.index)->setText(QStringLiteral("Test"));
+                    entry->txtFields(f.index)->setText(f.number ? QStringLiteral("1") : QStringLiteral("Test"));
         env->dialogs.clear();
         return w;
     }
@@ -207,6 +207,7 @@ private slots:
                     continue;
                 const QString where = QStringLiteral("%1 %2 ('%3')").arg(name, box->objectName(), numberCaption(box));
                 const QMap<QString, int> before = counts();
+                const QString held = box->text();
                 box->setText(bad);
                 env->dialogs.clear();
                 QPushButton *button = shownButton(w, save);
@@ -224,7 +225,7 @@ private slots:
                                   .arg(where, bad, env->dialogs.messages().join(QLatin1String(" | ")));
                 if (counts() != before)
                     faults << QStringLiteral("%1: '%2' wrote rows").arg(where, bad);
-                box->setText(QString());
+                box->setText(held);
             }
             close(name, w);
         }

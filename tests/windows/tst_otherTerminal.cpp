@@ -15,6 +15,7 @@
 #include "fixtures/Seed.h"
 #include "fixtures/WindowTest.h"
 #include "postings/frmLaundry.h"
+#include "shell/SaveRights.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -408,6 +409,59 @@ private slots:
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join('\n')));
         QVERIFY(!editing(w));
         QCOMPARE(rowText(wk.database, wk.row), wk.saved);
+    }
+
+    // The user logged in is removed, or loses the right to edit, at another
+    // terminal while a window holds his typing: the save reads his row again
+    // and is refused in words, nothing of the row is written, and the typing
+    // stays.
+    void saveByAUserRemovedOrDemoted_data()
+    {
+        QTest::addColumn<int>("walk");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        const QList<Walk> all = walks();
+        for (int i = 0; i < all.size(); ++i) {
+            QTest::newRow(qPrintable(all.at(i).window + " removed"))
+                << i << "delete from loguser where uid = 'VELMAR'" << SaveRights::goneText();
+            QTest::newRow(qPrintable(all.at(i).window + " demoted"))
+                << i << "update loguser set urights = ' 01 03' where uid = 'VELMAR'"
+                << SaveRights::lostRightText("edit records");
+        }
+    }
+    void saveByAUserRemovedOrDemoted()
+    {
+        QFETCH(int, walk);
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        const Walk wk = walks().at(walk);
+        QWidget *w = start(wk);
+        QVERIFY(w);
+        // VELMAR logged in as the login leaves him: his row in the users
+        // table, his id on the connection.
+        if (!app().gConn->hasTable("loguser")) {
+            QString why;
+            QVERIFY2(createLogUserTable(*app().gConn, &why), qPrintable(why));
+        }
+        if (scalar("select count(*) from loguser where uid = 'VELMAR'").toInt() == 0)
+            exec("insert into loguser (UID, PWD, urights, mrights) values ('VELMAR', 'KWENDO', ' SU', ' SU')");
+        app().gConn->setLoggedInUser("VELMAR");
+        const QString before = rowText(wk.database, wk.row);
+        click(w, "cmdEdit");
+        QVERIFY(editing(w));
+        wk.type(w);
+        Connection t2 = other(Database::Company);
+        DbError e;
+        QVERIFY2(t2.exec(change, {}, &e) == 1, qPrintable(e.description));
+        env->dialogs.clear();
+
+        click(w, "cmdUpdate");
+        QCOMPARE(env->dialogs.messages(), QStringList{refusal});
+        QCOMPARE(rowText(wk.database, wk.row), before);
+        QVERIFY(editing(w));
+        // The item slip's check also looks for the other terminal's change
+        // in the first line; here only the typed cell counts.
+        QVERIFY(wk.window == "frmLaundry" ? cellOf(w, 1, 2) == "4" : wk.typingKept(w));
     }
 
     void deleteOfAChangedRow_data() { saveOverAChangedRow_data(); }

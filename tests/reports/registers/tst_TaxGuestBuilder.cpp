@@ -192,6 +192,37 @@ private slots:
         QCOMPARE(got, stays);
     }
 
+    // The name and city filters ignore case for every letter, whatever the
+    // database's locale.
+    void guestFiltersFoldEveryLetter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QStringList>("stays");
+        const QString none = "-";
+        QTest::newRow("accented, small") << QString::fromUtf8("ünïcode") << none << QStringList{"8"};
+        QTest::newRow("greek, capitals") << QString::fromUtf8("ΣΟΦΊΑ") << none << QStringList{"8"};
+        QTest::newRow("cyrillic city, small") << none << QString::fromUtf8("москва") << QStringList{"8"};
+        QTest::newRow("cyrillic city, capitals") << none << QString::fromUtf8("МОСКВА") << QStringList{"8"};
+    }
+    void guestFiltersFoldEveryLetter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, city);
+        QFETCH(QStringList, stays);
+        addStay(8, 1, 0, 1, 900, 0, QString::fromUtf8("Ünïcode Σοφία"), QString::fromUtf8("Москва"));
+        addLine(8, 16, 2, QTime(12, 0), 1, 0, 900, 90);
+        auto filter = [](const QString &v) { return v == "-" ? std::nullopt : GuestFilterText(v); };
+        TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Guest);
+        b.setNameFilter(filter(name));
+        b.setCityFilter(filter(city));
+        QVERIFY(b.run(ReportPeriod{dec(1), dec(3)}));
+        QStringList got;
+        for (const QVariantList &r : b.rows())
+            got << r.at(0).toString();
+        QCOMPARE(got, stays);
+    }
+
     void guestRowCarriesTheGuest()
     {
         TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Guest);
