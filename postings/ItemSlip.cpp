@@ -364,6 +364,8 @@ ItemSlip::Outcome ItemSlip::removeSlip(qint64 tcode, const ItemSlipAsRead &asRea
             break;
         case Charges::Outcome::NotOpen:
             return notOpen(error);
+        case Charges::Outcome::Refused:  // the user may not delete: why in the error
+            return Outcome::Refused;
         case Charges::Outcome::Changed:  // not with nothing to compare
         case Charges::Outcome::Failed:
             return Outcome::Failed;
