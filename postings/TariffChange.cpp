@@ -9,6 +9,7 @@
 #include "shell/SaveRights.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace TariffChange {
 
@@ -81,6 +82,16 @@ Result refused(Outcome outcome, const QString &message, Field field = Field::Non
     r.message = message;
     r.field = field;
     return r;
+}
+
+// Inside the write's transaction: the refusal when the user logged in may no
+// longer make the write.
+std::optional<Result> notAllowed(Connection &connection, WriteRight right)
+{
+    QString refusal;
+    if (SaveRights::Check(connection, right, &refusal))
+        return std::nullopt;
+    return refused(Outcome::Refused, refusal);
 }
 
 Result failed(const DbError &e)
@@ -187,12 +198,8 @@ Result Add(Connection &connection, const Values &values, const QDate &today)
     Transaction tx(connection);
     if (!tx.isActive())
         return failed(tx.error());
-    {
-        // The user logged in may still make this write.
-        QString refusal;
-        if (!SaveRights::Check(connection, WriteRight::Add, &refusal))
-            return refused(Outcome::Refused, refusal, Field::None);
-    }
+    if (const std::optional<Result> no = notAllowed(connection, WriteRight::Add))
+        return *no;
     Result out;
     if (!claimStays(connection, {values.stay}, values, today, &out))
         return out;
@@ -223,12 +230,8 @@ Result Edit(Connection &connection, qint64 id, const RowsAsRead &asRead, const V
     Transaction tx(connection);
     if (!tx.isActive())
         return failed(tx.error());
-    {
-        // The user logged in may still make this write.
-        QString refusal;
-        if (!SaveRights::Check(connection, WriteRight::Edit, &refusal))
-            return refused(Outcome::Refused, refusal, Field::None);
-    }
+    if (const std::optional<Result> no = notAllowed(connection, WriteRight::Edit))
+        return *no;
     // The stay the change leaves (its own, as read) and the one it names.
     Result out;
     QList<qint64> stays{after.stay};
@@ -277,12 +280,8 @@ Result Remove(Connection &connection, qint64 id, const RowsAsRead &asRead)
     Transaction tx(connection);
     if (!tx.isActive())
         return failed(tx.error());
-    {
-        // The user logged in may still make this write.
-        QString refusal;
-        if (!SaveRights::Check(connection, WriteRight::Delete, &refusal))
-            return refused(Outcome::Refused, refusal, Field::None);
-    }
+    if (const std::optional<Result> no = notAllowed(connection, WriteRight::Delete))
+        return *no;
     // Its stay first, as the check-out takes it, then the change as read.
     DbError e;
     const QVariant stay = connection.scalar(QStringLiteral("select RegNo from tariffchange where ID = ?"), {id}, &e);
