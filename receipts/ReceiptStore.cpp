@@ -540,7 +540,7 @@ ReceiptStore::Result ReceiptStore::deleteReceipt(qint64 rcode, const AsRead &asR
     return out;
 }
 
-ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref)
+ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref, const AsRead &asRead)
 {
     Transaction tx(m_conn);
     if (!tx.isActive())
@@ -561,7 +561,7 @@ ReceiptStore::Result ReceiptStore::deleteAllocation(qint64 rref)
         Hold hold;
         if (!holdReceipt(out.rcode, &hold, &e))
             return fail(e);
-        if (refuseHeld(hold, postedDeleteText(), &out))
+        if (refuseHeld(hold, postedDeleteText(), &out) || !stillAsRead(asRead, true, &out))
             return out;
         deleted = m_conn.exec(QStringLiteral("delete from rcpt1 where rref = ?"), {rref}, &e);
         if (deleted < 0 || !tx.commit(&e))

@@ -125,8 +125,9 @@ public:
     // changed since it was read (Conflict).
     Result deleteReceipt(qint64 rcode, const AsRead &asRead);
     // Deletes one allocation line (rcpt1.rref) unless its receipt is posted
-    // or held by a Tally post.
-    Result deleteAllocation(qint64 rref);
+    // or held by a Tally post, or the receipt the window shows it in
+    // (`asRead`; nothing read: not checked) changed since it was read.
+    Result deleteAllocation(qint64 rref, const AsRead &asRead = AsRead());
 
     // Whether receipt `rcode` is posted to the accounts, as read now: the
     // windows refuse an Edit or Delete early with it; the writes check again.

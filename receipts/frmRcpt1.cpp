@@ -635,10 +635,17 @@ void frmRcpt1::RemoveLine()
         msg(QStringLiteral("Cannot Select row to delete .."));
         return;
     }
-    // A line already deleted elsewhere is gone as asked.
-    const ReceiptStore::Result r = ReceiptStore(*app().gConn).deleteAllocation(rref);
+    // A line already deleted elsewhere is gone as asked; a receipt changed
+    // elsewhere since it was loaded is shown as it is now, the line kept.
+    const ReceiptStore::Result r =
+        ReceiptStore(*app().gConn).deleteAllocation(rref, m_loaded != 0 ? m_asRead : ReceiptStore::AsRead());
     if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
         msg(r.message);
+        return;
+    }
+    if (r.outcome == ReceiptStore::Outcome::Conflict) {
+        msg(r.message);
+        lookAtChange(m_loaded);
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {

@@ -7,6 +7,8 @@
 
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "db/RowsAsRead.h"
+#include "convert/Convert.h"
 #include "dialogs/Dialogs.h"
 #include "fixtures/CompanyRows.h"
 #include "fixtures/PrintedLines.h"
@@ -649,6 +651,38 @@ private slots:
         QPointer<frmRcpt1> alive = w;
         QTest::keyClick(w->txtFields(2), Qt::Key_Escape);
         QTRY_VERIFY(!alive);
+    }
+
+    // "D" on a line of a receipt another terminal changed since it was
+    // loaded: nothing deleted, the receipt shown as it is now; "D" again
+    // then deletes the line.
+    void removingALineOfAReceiptChangedElsewhere()
+    {
+        start();
+        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
+        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        frmRcpt1 *w = open();
+        QVERIFY(w);
+        w->OpenReceipt(40);
+        QTableWidget *grid = w->DataGrid1();
+        QCOMPARE(grid->rowCount(), 2);
+        grid->setFocus();
+        grid->selectRow(0);
+        Connection other(app().gConn->connectionString(), env->dir());
+        QVERIFY(other.open());
+        QCOMPARE(other.exec("update rcpt1 set amount = 90 where rcode = 40 and rcptno = 14"), 1);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(env->dialogs.messages().last(), RowsAsRead::changedBeforeDeleteText("The receipt"));
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 2);
+        QCOMPARE(column(grid, 2), (QStringList{"12", "14"}));
+        QCOMPARE(Val(grid->item(1, 4)->text()), 90.0);
+        grid->selectRow(0);
+        env->dialogs.answer(Msg::Yes);
+        QTest::keyClick(grid, Qt::Key_D);
+        QCOMPARE(env->dialogs.messages().last(), QString("Record Successfully Deleted .."));
+        QCOMPARE(scalar("select count(*) from rcpt1 where rcode = 40").toInt(), 1);
+        QCOMPARE(scalar("select amount from rcpt1 where rcode = 40").toDouble(), 90.0);
     }
 };
 
