@@ -857,15 +857,27 @@ double frmCheckIn::numberIn(int index) const
     return Val(m_boxes.value(index)->text());
 }
 
+QTime frmCheckIn::timeIn(int index) const
+{
+    // A time the user left alone while editing is the stored time itself:
+    // the box shows hours and minutes, the stay may hold seconds too.
+    if (keptAsStored(index)) {
+        const QVariant stored = adoPrimaryRS->value(m_columns.value(index));
+        if (!stored.isNull())
+            return Connection::toTime(stored);
+    }
+    return TimeFromText(m_boxes.value(index)->text());
+}
+
 void frmCheckIn::collect(StayValues *stay) const
 {
     auto text = [this](int index) { return m_boxes.value(index)->text(); };
     stay->cinCode = qint64(Val(text(kKey)));
     stay->regNo = text(kRegNo).trimmed();
     stay->cdate = DateFromText(text(kArrDate));
-    stay->ctime = TimeFromText(text(kArrTime));
+    stay->ctime = timeIn(kArrTime);
     stay->coutdate = DateFromText(text(kDepDate));
-    stay->couttime = TimeFromText(text(kDepTime));
+    stay->couttime = timeIn(kDepTime);
     stay->roomno = m_cmbRoom->boundValue().toLongLong();
     stay->roomName = m_cmbRoom->currentText();
     stay->customer = m_cmbCust->boundValue().toLongLong();

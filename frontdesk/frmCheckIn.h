@@ -106,6 +106,7 @@ private:
     // stored value is written back as read.
     bool keptAsStored(int index) const;
     double numberIn(int index) const;
+    QTime timeIn(int index) const;
     void printSlip();
 
     QHash<int, QLineEdit *> m_boxes;   // txtFields(index)

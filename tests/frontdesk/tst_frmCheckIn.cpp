@@ -931,6 +931,34 @@ private slots:
         QCOMPARE(field(w, 5)->text(), QString("1 Road"));
         QCOMPARE(field(w, 6)->text(), QString("Pune"));
     }
+
+    // An edit of the remark writes the arrival and departure times back as
+    // stored, seconds included; a time typed anew is written as typed.
+    void editKeepsTheStoredTimes()
+    {
+        login(QStringLiteral(" SU"));
+        insertStay(7, 1, "Asha Rao");
+        exec("update checkin set CTime = ?, Coutdate = ?, CoutTime = ? where CInCode = 7",
+             {app().gConn->bindTime(QTime(10, 0, 31)), app().gConn->bindDate(QDate(2026, 3, 16)),
+              app().gConn->bindTime(QTime(11, 30, 45))});
+        exec("update roommast set flag = 'O' where Rocode = 1");
+        QPointer<frmCheckIn> w = open();
+        QVERIFY(w);
+        QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
+        type(field(w, 8), "window seat", false);
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(scalar("select Remark from checkin where CInCode = 7").toString(), QString("window seat"));
+        QCOMPARE(Connection::toTime(scalar("select CTime from checkin where CInCode = 7")), QTime(10, 0, 31));
+        QCOMPARE(Connection::toTime(scalar("select CoutTime from checkin where CInCode = 7")), QTime(11, 30, 45));
+
+        QTest::mouseClick(button(w, "cmdEdit"), Qt::LeftButton);
+        type(field(w, 14), "12:15");
+        QTest::mouseClick(button(w, "cmdUpdate"), Qt::LeftButton);
+        QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
+        QCOMPARE(Connection::toTime(scalar("select CTime from checkin where CInCode = 7")), QTime(10, 0, 31));
+        QCOMPARE(Connection::toTime(scalar("select CoutTime from checkin where CInCode = 7")), QTime(12, 15));
+    }
 };
 
 QTEST_MAIN(tst_frmCheckIn)
