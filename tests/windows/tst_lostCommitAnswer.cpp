@@ -19,6 +19,11 @@
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
+#include "postings/frmTrChange.h"
+#include "postings/frmTrans.h"
+#include "ui/BoundCombo.h"
+
+#include <QAbstractItemView>
 
 #include <QtTest>
 
@@ -35,6 +40,7 @@ struct Walk {
     std::function<void()> seed;
     std::function<void(QWidget *)> moveTo;  // to the row edited and deleted (null: the row the window opens on)
     std::function<void(QWidget *)> typeNew;  // null: the window is not walked through an add here
+    std::function<bool(QWidget *)> newKept;  // the add's typing still shown
     QString newRows;       // count of rows as the add writes them
     QString newSaid;       // "It was saved as room group Suite."
     std::function<void(QWidget *)> typeEdit;
@@ -50,6 +56,20 @@ using entry::click;
 using entry::field;
 using entry::shows;
 using entry::typeInto;
+
+// Chooses a line of a bound list as a user does: the list opened, the line
+// gone to, Enter.
+void choose(BoundCombo *combo, int row)
+{
+    QVERIFY2(row >= 0, qPrintable(combo->objectName()));
+    combo->setFocus();
+    if (!combo->view()->isVisible())
+        combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+}
 
 const QDate kToday(2024, 3, 5);
 
@@ -79,6 +99,7 @@ QList<Walk> walks()
               [] { exec("insert into rgroup (Rgcode, Rgname, remark) values (10, 'Deluxe', 'first')"); },
               nullptr,
               typeInto(1, "Suite"),
+              shows(1, "Suite"),
               "select count(*) from rgroup where Rgname = 'Suite'",
               "It was saved as room group Suite.",
               typeInto(2, "typed"),
@@ -91,6 +112,7 @@ QList<Walk> walks()
               [] { exec("insert into achead (Accode, Acname, remark) values (10, 'Laundry', 'first')"); },
               nullptr,
               typeInto(1, "Minibar"),
+              shows(1, "Minibar"),
               "select count(*) from achead where Acname = 'Minibar'",
               "It was saved as account head Minibar.",
               typeInto(2, "typed"),
@@ -103,6 +125,7 @@ QList<Walk> walks()
               [] { seed::party({.code = 5, .name = "Firm", .address = "first"}); },
               nullptr,
               typeInto(1, "Traders"),
+              shows(1, "Traders"),
               "select count(*) from customer where Cuname = 'Traders'",
               "It was saved as debtor Traders.",
               typeInto(2, "typed"),
@@ -116,6 +139,7 @@ QList<Walk> walks()
               [] { exec("insert into guest (CuName, addr) values ('Asha Rao', 'first')"); },
               nullptr,
               typeInto(1, "Ravi Kumar"),
+              shows(1, "Ravi Kumar"),
               "select count(*) from guest where CuName = 'Ravi Kumar'",
               "It was saved as guest Ravi Kumar.",
               typeInto(2, "typed"),
@@ -129,6 +153,7 @@ QList<Walk> walks()
                   seed::roomGroup({.code = 1, .name = "Deluxe"});
                   seed::room({.code = 1, .group = 1, .rate1 = 1000, .type = "Double", .flag = ""});
               },
+              nullptr,
               nullptr,
               nullptr,
               {},
@@ -151,9 +176,15 @@ QList<Walk> walks()
                   for (int i = 0; i < 5 && field(w, 1)->text().trimmed() != "CLERK"; ++i)
                       click(w, "cmdPrevious");
               },
-              nullptr,
-              {},
-              {},
+              [](QWidget *w) {
+                  typeInto(1, "NIGHT")(w);
+                  typeInto(2, "pw")(w);
+                  typeInto(3, " 01")(w);
+                  typeInto(0, " 01")(w);
+              },
+              shows(1, "NIGHT"),
+              "select count(*) from loguser where UID = 'NIGHT'",
+              "It was saved as user NIGHT.",
               typeInto(2, "typed"),
               shows(2, "typed"),
               "select count(*) from loguser where UID = 'CLERK' and PWD = 'typed'",
@@ -168,6 +199,7 @@ QList<Walk> walks()
                        "values (8, '8', ?, 1, 5, 2, 2000, 'Booked', 'first')",
                        {QDate(2024, 3, 10)});
               },
+              nullptr,
               nullptr,
               nullptr,
               {},
@@ -191,9 +223,16 @@ QList<Walk> walks()
                                 .amount = 300});
               },
               nullptr,
-              nullptr,
-              {},
-              {},
+              [](QWidget *w) {
+                  auto *t = static_cast<frmTrans *>(w);
+                  typeInto(1, "B-77")(w);
+                  choose(t->cmbRoom(), t->cmbRoom()->findText("101"));
+                  choose(t->cmbAc(), t->cmbAc()->indexOfValue(4));
+                  typeInto(7, "420")(w);
+              },
+              shows(1, "B-77"),
+              "select count(*) from trans where VouchNo = 'B-77' and Amount = 420",
+              "It was saved as charge 6.",
               typeInto(8, "typed"),
               shows(8, "typed"),
               "select count(*) from trans where Tcode = 5 and Remark = 'typed'",
@@ -208,9 +247,15 @@ QList<Walk> walks()
                        {QDate(2024, 3, 3)});
               },
               nullptr,
-              nullptr,
-              {},
-              {},
+              [](QWidget *w) {
+                  auto *t = static_cast<frmTrChange *>(w);
+                  choose(t->cmbRoom(), t->cmbRoom()->indexOfValue(1));
+                  typeInto(7, "1600")(w);
+                  typeInto(8, "raised")(w);
+              },
+              shows(8, "raised"),
+              "select count(*) from tariffchange where newtariff = 1600 and Remark = 'raised'",
+              "It was saved as tariff change 2.",
               typeInto(8, "typed"),
               shows(8, "typed"),
               "select count(*) from tariffchange where Remark = 'typed'",
@@ -232,6 +277,7 @@ QList<Walk> walks()
                                 .taxRate = 5});
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
               },
+              nullptr,
               nullptr,
               nullptr,
               {},
@@ -331,7 +377,6 @@ private slots:
         } else {
             env->dialogs.answer(Msg::Yes);
         }
-        const QString typed = action == Action::Add ? field(w, 1)->text() : QString();
 
         proxy.cutAtNextCommit(cut);
         proxy.setReachable(false);
@@ -370,14 +415,11 @@ private slots:
             QCOMPARE(env->dialogs.messages(), QStringList{action == Action::Add ? wk.newSaid : wk.editSaid});
             QVERIFY(!entering(w));
             // The window stands on the row saved.
-            if (action == Action::Add)
-                QCOMPARE(field(w, 1)->text(), typed);
-            else
-                QVERIFY(wk.editKept(w));
+            QVERIFY(action == Action::Add ? wk.newKept(w) : wk.editKept(w));
         } else {
             QCOMPARE(env->dialogs.messages(), QStringList{UncertainCommit::notSavedText()});
             QVERIFY(entering(w));
-            QVERIFY(action == Action::Add ? field(w, 1)->text() == typed : wk.editKept(w));
+            QVERIFY(action == Action::Add ? wk.newKept(w) : wk.editKept(w));
             QCOMPARE(count(written), 0);
             env->dialogs.clear();
             click(w, "cmdUpdate");
