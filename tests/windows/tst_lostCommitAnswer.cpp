@@ -19,11 +19,13 @@
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
+#include "postings/frmLaundry.h"
 #include "postings/frmTrChange.h"
 #include "postings/frmTrans.h"
 #include "ui/BoundCombo.h"
 
 #include <QAbstractItemView>
+#include <QTableWidget>
 
 #include <QtTest>
 
@@ -278,10 +280,26 @@ QList<Walk> walks()
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
               },
               nullptr,
-              nullptr,
-              nullptr,
-              {},
-              {},
+              [](QWidget *w) {
+                  auto *l = static_cast<frmLaundry *>(w);
+                  typeInto(1, "L-9")(w);
+                  l->cmbRoom()->setFocus();
+                  l->cmbRoom()->setCurrentIndex(l->cmbRoom()->indexOfValue(1));
+                  l->cmbAc()->setFocus();
+                  l->cmbAc()->setCurrentIndex(l->cmbAc()->indexOfValue(3));
+                  // The item list completes "s" to Shirt; then its quantity.
+                  QTableWidget *grid = l->dataGrid2();
+                  grid->setFocus();
+                  grid->setCurrentCell(0, 1);
+                  QTest::keyClicks(grid, "s");
+                  QTest::keyClick(l->cmbAc1()->lineEdit(), Qt::Key_Return);
+                  grid->setCurrentCell(0, 2);
+                  QTest::keyClicks(grid, "2");
+                  QTest::keyClick(l->txtGtext(), Qt::Key_Return);
+              },
+              shows(1, "L-9"),
+              "select count(*) from Laundry l join trans t on l.ref = t.Tcode where t.VouchNo = 'L-9' and l.qty = 2",
+              "It was saved as slip L-9.",
               typeInto(1, "L-6"),
               shows(1, "L-6"),
               "select count(*) from trans where Tcode = 5 and VouchNo = 'L-6'",
