@@ -48,6 +48,7 @@ EntryFormParams frmABook::parameters()
     p.caption = QStringLiteral("Advance Booking Entries");
     p.heading = QStringLiteral("Advance Booking Entries");
     p.rowName = QStringLiteral("The booking");
+    p.rowWord = QStringLiteral("booking");
     p.namedMasters = {{QStringLiteral("Rgroup"), MasterUsage::Master::RoomGroup},
                       {QStringLiteral("customer"), MasterUsage::Master::Debtor}};
     p.query = QStringLiteral("select * from abook where status is null or status='' Order by cincode ");

@@ -125,6 +125,29 @@ int maxLengthFor(const RecordSet::Field &f)
     }
 }
 
+// Whether two values are the same key: numbers by their whole value, other
+// values by their text without trailing blanks.
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
+        return false;
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return std::llround(x) == std::llround(y);
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+// A key or name as the user reads it: a whole number without decimals.
+QString plainText(const QVariant &v)
+{
+    bool number = false;
+    const double x = v.toDouble(&number);
+    if (number && v.typeId() != QMetaType::QString && x == std::floor(x))
+        return QString::number(qint64(x));
+    return v.toString().trimmed();
+}
+
 } // namespace
 
 EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent)
@@ -742,12 +765,17 @@ bool EntryForm::takeCodeForSave(QString *error)
         return false;
     if (!namedMastersThere(error))
         return false;
+    const RecordSet::Snapshot pending = m_rs->snapshot();
     if (!m_rs->update()) {
         *error = m_rs->lastError().description;
         return false;
     }
     DbError e;
     if (!tx.commit(&e)) {
+        // Nothing of it is in the table (or it is not known yet): the row
+        // is pending again as typed, for the next Update.
+        holdUnanswered(e, false, m_rs->value(keyColumn()));
+        m_rs->restore(pending);
         *error = e.description;
         return false;
     }
@@ -761,6 +789,9 @@ bool EntryForm::Update()
         return false;
     }
     if (!atRest()) {
+        bool heldSaved = false;
+        if (!lookUpHeldSave(&heldSaved))
+            return heldSaved;
         if (!checkFields() || !validate())
             return false;
         if (!writeBoxesToRow())
@@ -804,6 +835,8 @@ bool EntryForm::Update()
     QPushButton *add = button(QStringLiteral("cmdAdd"));
     if (add && add->isEnabled())
         add->setFocus();
+    if (!m_unansweredDelete)
+        m_unanswered.drop();
     backAtRest();
     return true;
 }
@@ -820,7 +853,7 @@ void EntryForm::showSaved(const QString &keyColumn, const QVariant &key)
     const int fi = m_rs->fieldIndex(keyColumn);
     const QList<QVariantList> rows = m_rs->rows();
     for (int i = 0; i < rows.size() && fi >= 0; ++i)
-        if (rows.at(i).at(fi).toLongLong() == key.toLongLong()) {
+        if (sameKey(rows.at(i).at(fi), key)) {
             if (!m_rs->setAbsolutePosition(i + 1))
                 ShowErrorBox(m_rs->lastError().description);
             break;
@@ -832,6 +865,8 @@ void EntryForm::showSaved(const QString &keyColumn, const QVariant &key)
     QPushButton *add = button(QStringLiteral("cmdAdd"));
     if (add && add->isEnabled())
         add->setFocus();
+    if (!m_unansweredDelete)
+        m_unanswered.drop();
     backAtRest();
 }
 
@@ -885,6 +920,10 @@ void EntryForm::Cancel()
     // An edited row shows its stored values again even when no move came.
     showRow();
     reloadGrid();
+    // The typing a held save belonged to is gone; the connection still asks
+    // before its next transaction.
+    if (!m_unansweredDelete)
+        m_unanswered.drop();
     backAtRest();
 }
 
@@ -908,6 +947,15 @@ bool EntryForm::notInUse(QString *refusal)
 
 void EntryForm::Delete()
 {
+    // A delete of this row whose commit went unanswered is looked up first.
+    const bool held = m_unanswered.isHeld() && m_unansweredDelete && m_rs && m_rs->isOpen() && !m_rs->bof()
+                      && !m_rs->eof() && holdsKey(m_rs->value(keyColumn()));
+    if (held) {
+        if (ConfirmDelete() != Msg::Yes || !lookUpHeldDelete())
+            return;
+    } else {
+        m_unanswered.drop();
+    }
     if (!deleteAllowed())
         return;
     // Told before the question; checked again inside the delete.
@@ -916,7 +964,7 @@ void EntryForm::Delete()
         ShowErrorBox(refusal);
         return;
     }
-    if (ConfirmDelete() != Msg::Yes)
+    if (!held && ConfirmDelete() != Msg::Yes)
         return;
     if (!m_rs || !m_rs->isOpen()) {
         ShowErrorBox(QStringLiteral("No database is open."));
@@ -949,13 +997,19 @@ void EntryForm::deleteConfirmed()
             return;
         }
         DbError e;
+        const RecordSet::Snapshot before = m_rs->snapshot();
+        const QVariant key = m_rs->value(keyColumn());
         if (!m_rs->deleteCurrent()) {
             ShowErrorBox(m_rs->lastError().description);
         } else if (!tx.commit(&e)) {
-            // The row is back in the table: read the rows again.
+            // The row is back in the table (or it is not known yet): it
+            // stays current, for the next Delete.
+            m_rs->restore(before);
+            holdUnanswered(e, true, key);
             ShowErrorBox(e.description);
-            if (!m_rs->requery())
-                ShowErrorBox(m_rs->lastError().description);
+            onMoveComplete();
+            reloadGrid();
+            return;
         }
     }
     reloadGrid();
@@ -1269,4 +1323,106 @@ bool EntryForm::writeComboToRow(BoundCombo *combo, const char *column, const QVa
         return false;
     }
     return true;
+}
+
+QString EntryForm::keyColumn() const
+{
+    return m_params.keyColumn.isEmpty() ? m_params.codeColumn : m_params.keyColumn;
+}
+
+bool EntryForm::holdsKey(const QVariant &key) const
+{
+    return m_unanswered.isHeld() && sameKey(m_unansweredKey, key);
+}
+
+bool EntryForm::holdUnanswered(const DbError &error, bool deleting, const QVariant &key, const QVariant &named)
+{
+    QVariant name = named;
+    const QString wordColumn = m_params.rowWordColumn.isEmpty() ? keyColumn() : m_params.rowWordColumn;
+    if (!name.isValid() && m_rs) {
+        if (wordColumn.compare(keyColumn(), Qt::CaseInsensitive) == 0) {
+            name = key;
+        } else {
+            const int fi = m_rs->fieldIndex(wordColumn);
+            const QVariantList stored = m_rs->storedValues();
+            name = !deleting ? m_rs->value(wordColumn) : fi >= 0 && fi < stored.size() ? stored.at(fi) : QVariant();
+        }
+    }
+    const QString called = m_params.rowWord + QLatin1Char(' ') + plainText(name);
+    const QString text = deleting ? called.left(1).toUpper() + called.mid(1) + QStringLiteral(" was deleted.")
+                                  : QStringLiteral("It was saved as %1.").arg(called);
+    if (!m_unanswered.hold(error, text))
+        return false;
+    m_unansweredKey = key;
+    m_unansweredDelete = deleting;
+    return true;
+}
+
+bool EntryForm::lookUpHeldSave(bool *saved)
+{
+    *saved = false;
+    if (!m_unanswered.isHeld() || m_unansweredDelete || !connection())
+        return true;
+    QString message;
+    switch (m_unanswered.settle(*connection(), &message)) {
+    case UncertainCommit::Fate::Saved:
+        app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        showSaved(keyColumn(), m_unansweredKey);
+        *saved = true;
+        return false;
+    case UncertainCommit::Fate::NotSaved:
+        app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        return false;
+    case UncertainCommit::Fate::Unknown:
+        ShowErrorBox(message);
+        return false;
+    case UncertainCommit::Fate::None:
+        break;
+    }
+    return true;
+}
+
+bool EntryForm::lookUpHeldDelete()
+{
+    if (!connection())
+        return true;
+    const QVariant key = m_unansweredKey;
+    QString message;
+    switch (m_unanswered.settle(*connection(), &message)) {
+    case UncertainCommit::Fate::Saved:
+        app().dialogs->msgBox(message, Msg::OkOnly, QString());
+        showAfterDeleteOf(key);
+        return false;
+    case UncertainCommit::Fate::Unknown:
+        ShowErrorBox(message);
+        return false;
+    case UncertainCommit::Fate::NotSaved:
+    case UncertainCommit::Fate::None:
+        break;
+    }
+    // Not deleted: it is deleted now.
+    return true;
+}
+
+void EntryForm::showAfterDeleteOf(const QVariant &key)
+{
+    bool number = false;
+    key.toDouble(&number);
+    if (number) {
+        showAfterDelete(keyColumn(), std::llround(key.toDouble()));
+        return;
+    }
+    // A key that is not a number: the next row takes the deleted one's place.
+    const int position = m_rs->absolutePosition();
+    if (!m_rs->requery()) {
+        ShowErrorBox(m_rs->lastError().description);
+        return;
+    }
+    reloadGrid();
+    if (m_rs->recordCount() == 0) {
+        onMoveComplete();
+        return;
+    }
+    if (!m_rs->setAbsolutePosition(qBound(1, position, m_rs->recordCount())))
+        ShowErrorBox(m_rs->lastError().description);
 }

@@ -19,6 +19,7 @@
 // Controls carry their names as object names: "cmdAdd", "txtFields(1)",
 // "lblStatus", "DataGrid1", "lblLabels(3)"...
 
+#include "db/UncertainCommit.h"
 #include "masters/MasterUsage.h"
 #include "money/NumberRule.h"
 #include "shell/SaveRights.h"
@@ -127,6 +128,15 @@ struct EntryFormParams {
     // A row as the user names it ("The room"), in the refusal of a save or
     // delete over a row another terminal changed meanwhile.
     QString rowName = QStringLiteral("The row");
+    // The column that tells the rows apart, by which a saved row is found
+    // again ("" = codeColumn).
+    QString keyColumn;
+    // What the user calls a row when told the fate of a save or delete
+    // whose commit went unanswered: the word, and the column whose value
+    // follows it ("" = the key): "room" and Roname give "It was saved as
+    // room 104." and "Room 104 was deleted.".
+    QString rowWord = QStringLiteral("row");
+    QString rowWordColumn;
 };
 
 class EntryForm : public QWidget, public WorkingWindow {
@@ -296,6 +306,23 @@ protected:
     // boxes the user left alone (every box at rest) show the row as it is
     // now, then rowReadAgain runs.
     void lookAtChange();
+    // A save or delete whose commit went unanswered (the database could
+    // not be reached to tell whether it was saved): held with the key of the
+    // row it wrote (a new row's key as the save took it), and looked up
+    // before the next save (Update) or the next Delete of that row, so the
+    // change is never written twice and the user is told which it was. The
+    // words name the row by `named`, or else by the current row's value of
+    // the row word's column (as typed for a save, as read for a delete).
+    // True when `error` is such a commit.
+    bool holdUnanswered(const DbError &error, bool deleting, const QVariant &key, const QVariant &named = {});
+    // Before a save: a held save is looked up first. False when the save
+    // must not go on; *saved then tells whether the held one was saved (the
+    // window stands on the row, at rest) or not (the typing kept), the user
+    // told either way.
+    bool lookUpHeldSave(bool *saved);
+    // The key column (EntryFormParams::keyColumn, else the code column).
+    QString keyColumn() const;
+
     // While lookAtChange fills the boxes with the stored row: what a window
     // works out from a box's text (a tax from a tariff) is not worked out.
     bool showingStoredRow() const { return m_showingStoredRow; }
@@ -337,6 +364,15 @@ private:
     // After a store saved the typing: at rest on the rows read again, the
     // row whose `keyColumn` holds `key` current.
     void showSaved(const QString &keyColumn, const QVariant &key);
+    // After a delete whose held commit turned out saved: the rows read
+    // again, the one after the deleted row current.
+    void showAfterDeleteOf(const QVariant &key);
+    // A held delete of the current row looked up at Delete: true when the
+    // delete is to go on (it was not saved); false when done (it was saved,
+    // said and shown) or not to be told yet (said).
+    bool lookUpHeldDelete();
+    // Whether a held save or delete is of the row `key`.
+    bool holdsKey(const QVariant &key) const;
     // Whether the current row is still used (the master's usage); false
     // with *refusal naming what uses it, or the error.
     bool notInUse(QString *refusal);
@@ -367,4 +403,7 @@ private:
     bool m_syncingGrid = false;
     bool m_changedMeanwhile = false;  // the last claim found the row changed
     bool m_showingStoredRow = false;  // lookAtChange is filling the boxes
+    UncertainCommit m_unanswered;     // a save or delete whose commit went unanswered
+    QVariant m_unansweredKey;
+    bool m_unansweredDelete = false;
 };

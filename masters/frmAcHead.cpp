@@ -13,6 +13,8 @@ EntryFormParams frmAcHead::parameters()
     p.caption = QStringLiteral("Account Head");
     p.heading = QStringLiteral("Account Head");
     p.rowName = QStringLiteral("The account head");
+    p.rowWord = QStringLiteral("account head");
+    p.rowWordColumn = QStringLiteral("Acname");
     p.query = QStringLiteral("select * from achead Order by accode");
     p.codeColumn = QStringLiteral("Accode");
     p.codeBox = 0;

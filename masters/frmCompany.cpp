@@ -20,6 +20,8 @@ EntryFormParams frmCompany::parameters()
     p.caption = QStringLiteral("Company Master");
     p.heading = QStringLiteral("Company Master");
     p.rowName = QStringLiteral("The company");
+    p.rowWord = QStringLiteral("company");
+    p.rowWordColumn = QStringLiteral("name");
     // The whole table in its own order (the order of its key).
     p.query = QStringLiteral("select * from Drcomp");
     p.codeColumn = QStringLiteral("code");

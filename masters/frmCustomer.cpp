@@ -14,6 +14,8 @@ EntryFormParams frmCustomer::parameters()
     p.caption = QStringLiteral("Debtor Master");
     p.heading = QStringLiteral("Debtor Master");
     p.rowName = QStringLiteral("The debtor");
+    p.rowWord = QStringLiteral("debtor");
+    p.rowWordColumn = QStringLiteral("Cuname");
     p.query = QStringLiteral("select * from customer Order by Cucode");
     p.codeColumn = QStringLiteral("Cucode");
     p.codeBox = 0;

@@ -31,6 +31,9 @@ EntryFormParams frmGuest::parameters()
     p.caption = QStringLiteral("Guest Details");
     p.heading = QStringLiteral("Guest Details");
     p.rowName = QStringLiteral("The guest");
+    p.rowWord = QStringLiteral("guest");
+    p.rowWordColumn = QStringLiteral("CuName");
+    p.keyColumn = QStringLiteral("cucode");
     p.namedMasters = {{QStringLiteral("firm"), MasterUsage::Master::Debtor}};
     p.query = QStringLiteral("select * from Guest Order by cucode");
     p.codeColumn.clear();  // the database numbers the guests

@@ -28,6 +28,8 @@ EntryFormParams frmRoom::parameters()
     p.caption = QStringLiteral("Room Master");
     p.heading = QStringLiteral("Room Master");
     p.rowName = QStringLiteral("The room");
+    p.rowWord = QStringLiteral("room");
+    p.rowWordColumn = QStringLiteral("Roname");
     p.namedMasters = {{QStringLiteral("Rgroup"), MasterUsage::Master::RoomGroup}};
     p.query = QStringLiteral("select * from roommast Order by Rocode");
     p.codeColumn = QStringLiteral("Rocode");

@@ -13,6 +13,8 @@ EntryFormParams frmRoomG::parameters()
     p.caption = QStringLiteral("Room Group Master");
     p.heading = QStringLiteral("Room Group Master");
     p.rowName = QStringLiteral("The room group");
+    p.rowWord = QStringLiteral("room group");
+    p.rowWordColumn = QStringLiteral("Rgname");
     p.query = QStringLiteral("select * from rgroup Order by rgcode");
     p.codeColumn = QStringLiteral("rgcode");
     p.codeBox = 0;

@@ -25,6 +25,8 @@ EntryFormParams frmUser::parameters()
     p.caption = QStringLiteral("User Master");
     p.heading = QStringLiteral("User Master");
     p.rowName = QStringLiteral("The user");
+    p.rowWord = QStringLiteral("user");
+    p.keyColumn = QStringLiteral("UID");
     if (HasMenuRight(kSuperUser)) {
         p.query = QStringLiteral("select * from loguser Order by uid");
     } else {

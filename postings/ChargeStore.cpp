@@ -62,6 +62,18 @@ QString ChargeStore::changedBeforeDeleteText()
     return RowsAsRead::changedBeforeDeleteText(QStringLiteral("The charge"));
 }
 
+namespace {
+
+// A failure that names the charge it wrote: a commit whose answer was lost
+// may yet turn out saved.
+ChargeStore::Result failedAt(ChargeStore::Result r, qint64 tcode)
+{
+    r.tcode = tcode;
+    return r;
+}
+
+} // namespace
+
 ChargeStore::Result ChargeStore::refuse(Outcome outcome, const QString &message, Field field) const
 {
     Result r;
@@ -169,7 +181,7 @@ ChargeStore::Result ChargeStore::add(const Charge &charge)
                     &e)
             != 1
         || !tx.commit(&e))
-        return fail(e);
+        return failedAt(fail(e), tcode);
     out = refuse(Outcome::Saved, QString());
     out.tcode = tcode;
     return out;
@@ -255,7 +267,7 @@ ChargeStore::Result ChargeStore::edit(qint64 tcode, const RowsAsRead &asRead, co
                     &e)
             != 1
         || !tx.commit(&e))
-        return fail(e);
+        return failedAt(fail(e), tcode);
     out = refuse(Outcome::Saved, QString());
     out.tcode = tcode;
     return out;

@@ -318,10 +318,13 @@ ItemSlip::Outcome ItemSlip::Save(const ItemSlipHeader &header, const ItemSlipAsR
     if (m_conn.exec(QStringLiteral("update trans set Amount = ? where Tcode = ?"), {amount, tcode}, &e) != 1)
         return failed(e, error);
 
+    // The key is told even when the commit fails: its answer may have been
+    // lost with the change saved.
+    if (saved)
+        saved->tcode = tcode;
     if (!tx.commit(error))
         return Outcome::Failed;
     if (saved) {
-        saved->tcode = tcode;
         saved->amount = amount;
         saved->lineKeys = keys;
     }

@@ -55,7 +55,7 @@ struct ItemSlipAsRead {
 
 // What a save gives back.
 struct ItemSlipSaved {
-    qint64 tcode = 0;
+    qint64 tcode = 0;         // also when the commit failed: its answer may have been lost with the slip saved
     double amount = 0;        // the stored lines' total + total x tax / 100, to the paisa
     QList<qint64> lineKeys;   // per input line: its autoid, 0 for a row without a line
 };

@@ -213,8 +213,14 @@ Result Add(Connection &connection, const Values &values, const QDate &today)
         != 1)
         return failed(e);
     const QVariant id = connection.lastInsertId(&e);
-    if (e.isError() || !tx.commit(&e))
+    if (e.isError())
         return failed(e);
+    if (!tx.commit(&e)) {
+        // The key it wrote: the commit may yet turn out saved.
+        out = failed(e);
+        out.id = id.toLongLong();
+        return out;
+    }
     out = refused(Outcome::Saved, QString());
     out.id = id.toLongLong();
     return out;

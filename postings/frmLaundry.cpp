@@ -75,6 +75,9 @@ EntryFormParams frmLaundry::parameters()
     p.caption = QStringLiteral("Transaction Entries (Item Wise)");
     p.heading = QStringLiteral("Transaction Entries (Item wise)");
     p.rowName = QStringLiteral("The slip");
+    p.rowWord = QStringLiteral("slip");
+    p.rowWordColumn = QStringLiteral("VouchNo");
+    p.keyColumn = QStringLiteral("Tcode");
     p.query = laundryOnly()
                   ? QStringLiteral("select * from trans where trans.account=3 and (status is null or status='') "
                                    "Order by Tcode")
@@ -813,6 +816,7 @@ void frmLaundry::deleteConfirmed()
         lookAtChange();
         return;
     default:
+        holdUnanswered(e, true, currentTcode());
         ShowErrorBox(e.description);
         return;
     }
@@ -939,6 +943,7 @@ bool frmLaundry::writeBoxesToRow()
         app().dialogs->msgBox(Charges::closedMessage(), Msg::Information);
         return false;
     default:
+        holdUnanswered(e, false, isAdding() ? saved.tcode : currentTcode(), h.vouchNo);
         ShowErrorBox(e.number, QStringLiteral("  "), e.description);
         return false;
     }

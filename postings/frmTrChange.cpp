@@ -50,6 +50,8 @@ EntryFormParams frmTrChange::parameters()
     p.caption = QStringLiteral("Tariff Change");
     p.heading = QStringLiteral("Tariff Change");
     p.rowName = QStringLiteral("The tariff change");
+    p.rowWord = QStringLiteral("tariff change");
+    p.keyColumn = QStringLiteral("ID");
     p.query = TariffChange::listQuery();
     p.focusBox = kDate;
     p.width = 5760;
@@ -296,6 +298,7 @@ EntryForm::StoreSave frmTrChange::saveToStore()
                                         RowsAsRead::currentRow(*rs), valuesOfRow(true), valuesOfRow(false), today());
     if (r.saved())
         return StoreSave::saved(QStringLiteral("ID"), r.id);
+    holdUnanswered(r.error, false, isAdding() ? r.id : rs->value(QStringLiteral("ID")).toLongLong());
     ShowErrorBox(r.message);
     return StoreSave::refused(r.outcome == TariffChange::Outcome::Changed);
 }
@@ -312,6 +315,7 @@ void frmTrChange::deleteConfirmed()
     const qint64 id = rs->value(QStringLiteral("ID")).toLongLong();
     const TariffChange::Result r = TariffChange::Remove(*connection(), id, RowsAsRead::currentRow(*rs));
     if (r.outcome != TariffChange::Outcome::Deleted) {
+        holdUnanswered(r.error, true, id);
         ShowErrorBox(r.message);
         if (r.outcome == TariffChange::Outcome::Changed)
             lookAtChange();

@@ -83,6 +83,8 @@ EntryFormParams frmTrans::parameters()
     p.caption = QStringLiteral("Room Transactions");
     p.heading = QStringLiteral("Room Transactions");
     p.rowName = QStringLiteral("The charge");
+    p.rowWord = QStringLiteral("charge");
+    p.keyColumn = QStringLiteral("Tcode");
     p.namedMasters = {{QStringLiteral("roomno"), MasterUsage::Master::Room},
                       {QStringLiteral("account"), MasterUsage::Master::AccountHead}};
     p.query = QStringLiteral("select * from trans where (status is null or status='') Order by tcode ");
@@ -493,6 +495,7 @@ EntryForm::StoreSave frmTrans::saveToStore()
                                 {app().gUserId, now.date(), now.time()});
     if (r.saved())
         return StoreSave::saved(QStringLiteral("Tcode"), r.tcode);
+    holdUnanswered(r.error, false, isAdding() ? r.tcode : currentKey());
     ShowErrorBox(r.message);
     return StoreSave::refused(r.outcome == ChargeStore::Outcome::Changed);
 }
@@ -511,6 +514,7 @@ void frmTrans::deleteConfirmed()
     const ChargeStore::Result r = ChargeStore(*connection(), today())
                                       .remove(tcode, RowsAsRead::currentRow(*rs), {app().gUserId, now.date(), now.time()});
     if (r.outcome != ChargeStore::Outcome::Deleted) {
+        holdUnanswered(r.error, true, tcode);
         ShowErrorBox(r.message);
         if (r.outcome == ChargeStore::Outcome::Changed)
             lookAtChange();

@@ -80,6 +80,7 @@ EntryFormParams frmRcpt::parameters()
     p.caption = QStringLiteral("Receipt Entries");
     p.heading = QStringLiteral("Receipt Entries");
     p.rowName = QStringLiteral("The receipt");
+    p.rowWord = QStringLiteral("receipt");
     p.query = QStringLiteral("select * from rcpt Order by rcode ");
     p.codeColumn = QStringLiteral("Rcode");
     p.codeBox = kRef;
@@ -258,25 +259,11 @@ bool frmRcpt::SaveReceipt()
     RecordSet *rs = adoPrimaryRS();
     if (atRest() || !rs || !rs->isOpen() || !connection())
         return Update();
-    if (m_uncertain.isHeld() && !m_uncertainDelete) {
-        // The last Update's commit went unanswered: look first whether it
-        // was saved, so the receipt is never saved twice.
-        QString message;
-        switch (m_uncertain.settle(*connection(), &message)) {
-        case UncertainCommit::Fate::Saved:
-            app().dialogs->msgBox(message, Msg::OkOnly, QString());
-            showSaved(m_uncertainKey);
-            return true;
-        case UncertainCommit::Fate::NotSaved:
-            app().dialogs->msgBox(message, Msg::OkOnly, QString());
-            return false;
-        case UncertainCommit::Fate::Unknown:
-            ShowErrorBox(message);
-            return false;
-        case UncertainCommit::Fate::None:
-            break;
-        }
-    }
+    // The last Update's commit went unanswered: looked up first, so the
+    // receipt is never saved twice.
+    bool heldSaved = false;
+    if (!lookUpHeldSave(&heldSaved))
+        return heldSaved;
     if (!checkFields() || !validate() || !writeBoxesToRow())
         return false;
     ReceiptStore store(*connection());
@@ -286,11 +273,7 @@ bool frmRcpt::SaveReceipt()
                : store.edit(currentKey(), {RowsAsRead::currentRow(*rs), {}}, m_before, receiptOfRow());
     if (!r.saved()) {
         // The window stays in its state with the boxes as typed.
-        const qint64 key = adding ? r.rcode : currentKey();
-        if (m_uncertain.hold(r.error, QStringLiteral("It was saved as receipt %1.").arg(key))) {
-            m_uncertainKey = key;
-            m_uncertainDelete = false;
-        }
+        holdUnanswered(r.error, false, adding ? r.rcode : currentKey());
         ShowErrorBox(r.message);
         if (r.outcome == ReceiptStore::Outcome::Conflict)
             lookAtChange();
@@ -319,14 +302,6 @@ void frmRcpt::showSaved(qint64 rcode)
         add->setFocus();
 }
 
-void frmRcpt::backAtRest()
-{
-    // The typing an unanswered save belonged to is gone; the connection
-    // still asks before the next save.
-    if (!m_uncertainDelete)
-        m_uncertain.drop();
-}
-
 void frmRcpt::deleteConfirmed()
 {
     RecordSet *rs = adoPrimaryRS();
@@ -336,21 +311,6 @@ void frmRcpt::deleteConfirmed()
             ShowErrorBox(rs->lastError().description);
         return;
     }
-    if (m_uncertain.isHeld() && m_uncertainDelete && m_uncertainKey == key) {
-        // The last Delete's commit went unanswered: look first.
-        QString message;
-        const UncertainCommit::Fate fate = m_uncertain.settle(*connection(), &message);
-        if (fate == UncertainCommit::Fate::Unknown) {
-            ShowErrorBox(message);
-            return;
-        }
-        if (fate == UncertainCommit::Fate::Saved) {
-            app().dialogs->msgBox(message, Msg::OkOnly, QString());
-            showAfterDelete(QStringLiteral("Rcode"), key);
-            return;
-        }
-    }
-    m_uncertain.drop();
     // The receipt and its allocation lines go together; one posted since
     // Delete was pressed is refused. One deleted elsewhere meanwhile is gone
     // as asked: the rows are read again.
@@ -369,10 +329,7 @@ void frmRcpt::deleteConfirmed()
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed) {
-        if (m_uncertain.hold(r.error, QStringLiteral("Receipt %1 was deleted.").arg(key))) {
-            m_uncertainKey = key;
-            m_uncertainDelete = true;
-        }
+        holdUnanswered(r.error, true, key);
         ShowErrorBox(r.message);
         return;
     }

@@ -14,7 +14,6 @@
 // prints "Rcpt.rpt".
 
 #include "masters/EntryForm.h"
-#include "db/UncertainCommit.h"
 #include "receipts/ReceiptStore.h"
 
 class BoundCombo;
@@ -46,7 +45,6 @@ protected:
     void rowReadAgain() override;
     bool writeBoxesToRow() override;
     bool handleKey(QKeyEvent *event) override;
-    void backAtRest() override;
 
 private:
     void buildExtras();
@@ -75,8 +73,4 @@ private:
     QVariant m_shownCust, m_shownDebtor, m_shownCash;
     bool m_showingRow = false;
     ReceiptStore::Receipt m_before;   // the row as read when Edit began
-    // A save or delete whose commit went unanswered, settled at the next one.
-    UncertainCommit m_uncertain;
-    qint64 m_uncertainKey = -1;
-    bool m_uncertainDelete = false;
 };

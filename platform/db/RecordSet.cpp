@@ -1152,6 +1152,23 @@ bool RecordSet::deleteRow(int si)
     return true;
 }
 
+RecordSet::Snapshot RecordSet::snapshot() const
+{
+    return {m_store, m_view, m_pos, m_currentDeleted, m_edit, m_buffer, m_assigned, m_beforeAdd};
+}
+
+void RecordSet::restore(const Snapshot &s)
+{
+    m_store = s.store;
+    m_view = s.view;
+    m_pos = s.pos;
+    m_currentDeleted = s.currentDeleted;
+    m_edit = s.edit;
+    m_buffer = s.buffer;
+    m_assigned = s.assigned;
+    m_beforeAdd = s.beforeAdd;
+}
+
 bool RecordSet::cancelUpdate()
 {
     if (!requireOpen())

@@ -137,6 +137,15 @@ public:
 
     DbError lastError() const { return m_error; }
 
+    // The rows, the current one and the pending change as they stand, to be
+    // put back when the transaction that an update() or deleteCurrent() wrote
+    // in did not commit: the set then holds what the database holds again,
+    // the change pending as before. restore() moves nothing (no
+    // moveComplete).
+    struct Snapshot;
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+
     // The rows in their present order and filter (stored values).
     QList<QVariantList> rows() const;
     // The current row's stored values (as read, or as last written), not a
@@ -166,6 +175,19 @@ private:
         bool isNew = false;
     };
 
+public:
+    struct Snapshot {
+        QList<Row> store;
+        QList<int> view;
+        int pos = -1;
+        bool currentDeleted = false;
+        EditMode edit = EditNone;
+        QVariantList buffer;
+        QList<bool> assigned;
+        Bookmark beforeAdd = 0;
+    };
+
+private:
     bool setError(int number, const QString &description) const;
     bool setError(const DbError &e) const;
     void clearError() const { m_error = DbError(); }

@@ -6,6 +6,7 @@
 // as the other terminal left it; saved again, the typing goes over the new
 // row. A delete over the old reading is refused the same way.
 
+#include "EntryDriving.h"
 #include "app/AllWindows.h"
 #include "data/Schema.h"
 #include "db/RecordSet.h"
@@ -46,35 +47,11 @@ struct Walk {
     Database database = Database::Company;
 };
 
-QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QString::fromLatin1(name)); }
-
-QLineEdit *field(QWidget *w, int index)
-{
-    return w->findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(index));
-}
-
-void click(QWidget *w, const char *name)
-{
-    QPushButton *b = button(w, name);
-    QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Types into a box as a user does: the old text selected and typed over.
-std::function<void(QWidget *)> typeInto(int index, const QString &text)
-{
-    return [index, text](QWidget *w) {
-        QLineEdit *box = field(w, index);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    };
-}
-
-std::function<bool(QWidget *)> shows(int index, const QString &text)
-{
-    return [index, text](QWidget *w) { return field(w, index)->text() == text; };
-}
+using entry::button;
+using entry::click;
+using entry::field;
+using entry::shows;
+using entry::typeInto;
 
 // Types into a cell of the item grid: the first key opens the cell's
 // editor, the rest goes into it, then Enter.
