@@ -296,6 +296,9 @@ void frmRcpt1::OpenReceipt(qint64 rcode)
 
 void frmRcpt1::LoadReceipt()
 {
+    // Another receipt taken up: the typing of an unanswered save is gone.
+    if (txtFields(kRef)->text() != m_heldRef)
+        m_held.drop(HeldCommit::Write::Save);
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
     bool found = false;
     if (n > 0)
@@ -549,6 +552,18 @@ bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line
 
 void frmRcpt1::Save()
 {
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first, so the receipt is never saved twice.
+    switch (m_held.settle(*app().gConn, HeldCommit::Write::Save)) {
+    case HeldCommit::Next::Saved:
+        showSaved(m_held.key());
+        m_cmdPrint->setFocus();
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     if (!NumberBoxesHoldValues({txtFields(kAmount)}))
         return;
     if (!UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()) || !partiesChosen())
@@ -579,6 +594,9 @@ void frmRcpt1::Save()
         // A new receipt takes its number now, with its lines, in one go.
         const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
         if (r.outcome == ReceiptStore::Outcome::Failed) {
+            if (m_held.hold(r.error, HeldCommit::Write::Save, r.rcode,
+                            QStringLiteral("It was saved as receipt %1.").arg(r.rcode)))
+                m_heldRef = refText;
             ShowErrorBox(r.message);
             return;
         }
@@ -586,10 +604,7 @@ void frmRcpt1::Save()
             msg(r.message);
             return;
         }
-        txtFields(kRef)->setText(QString::number(r.rcode));
-        m_grid->setRowCount(0);
-        CalcTotal();
-        partyChanged();   // the bills still due
+        showSaved(r.rcode);
         msg(QStringLiteral("Bill Update Successfull .."));
         m_cmdPrint->setFocus();
         return;
@@ -604,6 +619,8 @@ void frmRcpt1::Save()
     case ReceiptStore::Outcome::Saved:
         break;
     case ReceiptStore::Outcome::Failed:
+        if (m_held.hold(r.error, HeldCommit::Write::Save, n, QStringLiteral("It was saved as receipt %1.").arg(n)))
+            m_heldRef = refText;
         ShowErrorBox(r.message);
         return;
     case ReceiptStore::Outcome::Conflict:
@@ -614,13 +631,18 @@ void frmRcpt1::Save()
         msg(r.message);
         return;
     }
+    showSaved(n);
+    msg(QStringLiteral("Bill Update Successfull .."));
+}
+
+void frmRcpt1::showSaved(qint64 rcode)
+{
     // The receipt just saved stays in the box, so Print prints it.
     m_loaded = 0;
-    txtFields(kRef)->setText(QString::number(n));
+    txtFields(kRef)->setText(QString::number(rcode));
     m_grid->setRowCount(0);
     CalcTotal();
-    partyChanged();
-    msg(QStringLiteral("Bill Update Successfull .."));
+    partyChanged();   // the bills still due
 }
 
 void frmRcpt1::RemoveLine()
@@ -663,6 +685,17 @@ void frmRcpt1::DeleteReceipt()
     if (app().dialogs->msgBox(QStringLiteral("Confirm Delete ?"), Msg::YesNo, QString()) != Msg::Yes)
         return;
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
+    // The last Delete's commit went unanswered: whether it was done is
+    // looked up first.
+    switch (m_held.settle(*app().gConn, HeldCommit::Write::Delete, n)) {
+    case HeldCommit::Next::Saved:
+        showDeleted();
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     // A receipt shown is deleted only as it was read.
     const ReceiptStore::AsRead asRead = n == m_loaded ? m_asRead : ReceiptStore::AsRead();
     const ReceiptStore::Result r = n > 0 ? ReceiptStore(*app().gConn).deleteReceipt(n, asRead) : ReceiptStore::Result{};
@@ -680,11 +713,17 @@ void frmRcpt1::DeleteReceipt()
         return;
     }
     if (r.outcome != ReceiptStore::Outcome::Deleted) {
+        m_held.hold(r.error, HeldCommit::Write::Delete, n, QStringLiteral("Receipt %1 was deleted.").arg(n));
         ShowErrorBox(r.message);
         return;
     }
-    m_loaded = 0;
     msg(QStringLiteral("Bill Successfully Deleted"));
+    showDeleted();
+}
+
+void frmRcpt1::showDeleted()
+{
+    m_loaded = 0;
     m_grid->setRowCount(0);
     CalcTotal();
     partyChanged();
