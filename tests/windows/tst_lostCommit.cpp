@@ -1,5 +1,6 @@
 // A save or delete whose commit's answer is lost with the connection, in the
-// windows that write through a store of their own: the window says the
+// windows that write through a store of their own (check-in, booking
+// check-in, debtor receipt, undo check-out, modify bill): the window says the
 // change may have been saved; pressed again while the server cannot be
 // reached, it says so and writes nothing; once the server is back, the next
 // press looks first. Saved: "It was saved as stay 8." and the window shows
@@ -83,11 +84,13 @@ void seedStays()
          {QDate(2024, 3, 5)});
 }
 
-// Party 5 owes bill 12 of stay 7 (1300.00); receipt 40 of it holds two lines.
+// Party 5 owes bill 12 of stay 7 (1300.00, checked out of room 101);
+// receipt 40 of it holds two lines; party 6 owes nothing.
 void seedReceipts()
 {
     seed::room({.code = 1, .flag = ""});
     seed::party({.code = 5, .name = "Lake Travels"});
+    seed::party({.code = 6, .name = "Hill Tours"});
     seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
                     .guest = "Guest 7", .persons = 1, .status = "1"});
     seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
@@ -229,6 +232,35 @@ QList<Write> writes(FakeDialogs *dialogs)
                "1|2",
                "0|0",
                "Receipt 40 was deleted."};
+    const auto stayShown = [](QWidget *w) { return w->findChild<QLineEdit *>("txtRegNo")->text() == "7"; };
+    const auto lookUpStay = [](QWidget *w) {
+        type(w->findChild<QLineEdit *>("txtRegNo"), "7");
+        QCOMPARE(w->findChild<QLineEdit *>("txtBillNo")->text(), QString("12"));
+    };
+    l << Write{"frmUndo",
+               seedReceipts,
+               lookUpStay,
+               confirmAndClick("cmdUpdate"),
+               stayShown,
+               stayShown,
+               "select (select count(*) from checkout), (select count(*) from DelCheckOut), c.status, r.flag "
+               "from checkin c join roommast r on r.Rocode = c.roomno",
+               "1|0|1|",
+               "0|1||O",
+               "It was saved: the check-out of bill 12 is undone."};
+    l << Write{"frmModifyBill",
+               seedReceipts,
+               [lookUpStay](QWidget *w) {
+                   lookUpStay(w);
+                   choose(list(w, "cmbCust"), 6);
+               },
+               pressUpdate,
+               [](QWidget *w) { return list(w, "cmbCust")->boundValue().toLongLong() == 6; },
+               [](QWidget *w) { return list(w, "cmbCust")->boundValue().toLongLong() == 6; },
+               "select customer from checkin",
+               "5",
+               "6",
+               "It was saved: the bill of Reg No. 7 is credited to Hill Tours."};
     return l;
 }
 
@@ -272,8 +304,9 @@ private slots:
     {
         QTest::addColumn<int>("write");
         QTest::addColumn<PgProxy::Cut>("cut");
-        const QStringList names{"check-in add", "check-in edit", "check-in delete", "booking check-in",
-                                "debtor receipt", "debtor receipt delete"};
+        const QStringList names{"check-in add",   "check-in edit",         "check-in delete",
+                                "booking check-in", "debtor receipt",      "debtor receipt delete",
+                                "undo check-out", "modify bill"};
         for (int i = 0; i < names.size(); ++i) {
             QTest::newRow(qPrintable(names.at(i) + ", saved")) << i << PgProxy::Cut::AfterCommit;
             QTest::newRow(qPrintable(names.at(i) + ", not saved")) << i << PgProxy::Cut::BeforeCommit;
