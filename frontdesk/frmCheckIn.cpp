@@ -667,9 +667,10 @@ void frmCheckIn::Delete()
     const qint64 key = shownKey();
     // The last Delete's commit went unanswered: whether it was done is
     // looked up first.
-    switch (m_held.settle(*conn, HeldCommit::Write::Delete, key)) {
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Delete, key, &warning)) {
     case HeldCommit::Next::Saved:
-        showDeleted(position, StayStore(*conn).redoOutside(m_heldResult));
+        showDeleted(position, warning);
         return;
     case HeldCommit::Next::Stop:
         return;
@@ -679,8 +680,7 @@ void frmCheckIn::Delete()
     const StoreResult result = StayStore(*conn).deleteStay(key, RowsAsRead::currentRow(*adoPrimaryRS),
                                                            m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
     if (!result.ok) {
-        if (m_held.hold(result.error, HeldCommit::Write::Delete, key, QStringLiteral("Stay %1 was deleted.").arg(key)))
-            m_heldResult = result;
+        m_held.hold(result, HeldCommit::Write::Delete);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtChange();
@@ -919,9 +919,10 @@ bool frmCheckIn::Update()
         return false;
     // The last Update's commit went unanswered: whether it was saved is
     // looked up first, so the stay is never saved twice.
-    switch (m_held.settle(*conn, HeldCommit::Write::Save)) {
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Save, 0, &warning)) {
     case HeldCommit::Next::Saved:
-        showSaved(m_held.key(), StayStore(*conn).redoOutside(m_heldResult));
+        showSaved(m_held.key(), warning);
         return true;
     case HeldCommit::Next::Stop:
         return false;
@@ -969,9 +970,7 @@ bool frmCheckIn::Update()
     if (!result.ok) {
         // Nothing was written, or the commit went unanswered: the entry
         // stays as typed.
-        if (m_held.hold(result.error, HeldCommit::Write::Save, result.cinCode,
-                        QStringLiteral("It was saved as stay %1.").arg(result.cinCode)))
-            m_heldResult = result;
+        m_held.hold(result, HeldCommit::Write::Save);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtChange();

@@ -10,8 +10,7 @@
 // while scans are pending and moves a new stay's composite to its number.
 
 #include "db/RowsAsRead.h"
-#include "frontdesk/StayStore.h"
-#include "shell/HeldCommit.h"
+#include "frontdesk/HeldStayWrite.h"
 #include "shell/WorkingWindow.h"
 
 #include <QHash>
@@ -138,6 +137,5 @@ private:
     bool m_activated = false;
     bool m_unloaded = false;
     // A save or delete whose commit went unanswered, settled at the next one.
-    HeldCommit m_held;
-    StoreResult m_heldResult;
+    HeldStayWrite m_held;
 };

@@ -491,9 +491,10 @@ bool frmCheckInAdv::Update()
     }
     // The last Update's commit went unanswered: whether it was saved is
     // looked up first, so the booking is never taken up twice.
-    switch (m_held.settle(*conn, HeldCommit::Write::Save)) {
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Save, 0, &warning)) {
     case HeldCommit::Next::Saved:
-        showSaved(m_held.key(), StayStore(*conn).redoOutside(m_heldResult));
+        showSaved(m_held.key(), warning);
         return true;
     case HeldCommit::Next::Stop:
         return false;
@@ -525,9 +526,7 @@ bool frmCheckInAdv::Update()
     if (!result.ok) {
         // Nothing was written, or the commit went unanswered: the entry
         // stays as typed.
-        if (m_held.hold(result.error, HeldCommit::Write::Save, result.cinCode,
-                        QStringLiteral("It was saved as stay %1.").arg(result.cinCode)))
-            m_heldResult = result;
+        m_held.hold(result, HeldCommit::Write::Save);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtBooking();

@@ -7,9 +7,8 @@
 // only, no rights, no browsing; every activation at rest starts a new stay.
 
 #include "db/RowsAsRead.h"
-#include "frontdesk/StayStore.h"
+#include "frontdesk/HeldStayWrite.h"
 #include "shell/DrillDownTarget.h"
-#include "shell/HeldCommit.h"
 #include "shell/WorkingWindow.h"
 
 #include <QHash>
@@ -112,6 +111,5 @@ private:
     bool m_typed = false;
     bool m_unloaded = false;
     // A save whose commit went unanswered, settled at the next one.
-    HeldCommit m_held;
-    StoreResult m_heldResult;
+    HeldStayWrite m_held;
 };
