@@ -168,6 +168,23 @@ QList<Write> writes(FakeDialogs *dialogs)
                "It was saved as stay 7."};
     l << Write{"frmCheckIn",
                seedStays,
+               [](QWidget *w) {
+                   click(w, "cmdEdit");
+                   choose(list(w, "cmbRoom"), 2);
+               },
+               pressUpdate,
+               [](QWidget *w) {
+                   return !static_cast<frmCheckIn *>(w)->atRest() && list(w, "cmbRoom")->boundValue().toLongLong() == 2;
+               },
+               [](QWidget *w) {
+                   return static_cast<frmCheckIn *>(w)->atRest() && list(w, "cmbRoom")->boundValue().toLongLong() == 2;
+               },
+               "select c.roomno, r.Rocode, r.flag from checkin c, roommast r order by r.Rocode",
+               "1|1|O;1|2|",
+               "2|1|N;2|2|O",
+               "It was saved as stay 7."};
+    l << Write{"frmCheckIn",
+               seedStays,
                [](QWidget *w) { QCOMPARE(field(w, 1)->text(), QString("7")); },
                confirmAndClick("cmdDelete"),
                nullptr,
@@ -304,9 +321,9 @@ private slots:
     {
         QTest::addColumn<int>("write");
         QTest::addColumn<PgProxy::Cut>("cut");
-        const QStringList names{"check-in add",   "check-in edit",         "check-in delete",
-                                "booking check-in", "debtor receipt",      "debtor receipt delete",
-                                "undo check-out", "modify bill"};
+        const QStringList names{"check-in add",     "check-in edit",  "check-in room move", "check-in delete",
+                                "booking check-in", "debtor receipt", "debtor receipt delete", "undo check-out",
+                                "modify bill"};
         for (int i = 0; i < names.size(); ++i) {
             QTest::newRow(qPrintable(names.at(i) + ", saved")) << i << PgProxy::Cut::AfterCommit;
             QTest::newRow(qPrintable(names.at(i) + ", not saved")) << i << PgProxy::Cut::BeforeCommit;
@@ -329,7 +346,11 @@ private slots:
         QTest::addColumn<int>("write");
         QTest::addColumn<QString>("requests");
         QTest::newRow("check-in add") << 0 << "102|Ravi Menon|UNLOCK;102|Ravi Menon|LOCK;102|Ravi Menon|UNLOCK";
-        QTest::newRow("check-in delete") << 2 << "101|Asha Rao|LOCK";
+        QTest::newRow("check-in room move") << 2
+                                            << "101|Asha Rao|LOCK;102|Asha Rao|UNLOCK;"
+                                               "102|Asha Rao|LOCK;101|Asha Rao|UNLOCK;"
+                                               "101|Asha Rao|LOCK;102|Asha Rao|UNLOCK";
+        QTest::newRow("check-in delete") << 3 << "101|Asha Rao|LOCK";
     }
     void lineOfAWriteFoundSaved()
     {
