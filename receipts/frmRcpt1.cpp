@@ -552,18 +552,6 @@ bool frmRcpt1::InsertReceipt(Connection &conn, const Header &h, const QList<Line
 
 void frmRcpt1::Save()
 {
-    // The last Update's commit went unanswered: whether it was saved is
-    // looked up first, so the receipt is never saved twice.
-    switch (m_held.settle(*app().gConn, HeldCommit::Write::Save)) {
-    case HeldCommit::Next::Saved:
-        showSaved(m_held.key());
-        m_cmdPrint->setFocus();
-        return;
-    case HeldCommit::Next::Stop:
-        return;
-    case HeldCommit::Next::Go:
-        break;
-    }
     if (!NumberBoxesHoldValues({txtFields(kAmount)}))
         return;
     if (!UpdateAllowed(m_txtTotal->text(), txtFields(kAmount)->text()) || !partiesChosen())
@@ -588,6 +576,22 @@ void frmRcpt1::Save()
         if (m_loaded == 0 || m_grid->item(r, cRRef)->text().isEmpty())
             lines.append({Val(m_grid->item(r, cBill)->text()), Val(m_grid->item(r, cRegNo)->text()),
                           Val(m_grid->item(r, cAmount)->text())});
+    if (m_loaded != 0
+        && app().dialogs->msgBox(QStringLiteral("Bill already exists.. Update Upper Details ? "), Msg::YesNo, QString())
+               != Msg::Yes)
+        return;
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first, so the receipt is never saved twice.
+    switch (m_held.settle(*app().gConn, HeldCommit::Write::Save)) {
+    case HeldCommit::Next::Saved:
+        showSaved(m_held.key());
+        m_cmdPrint->setFocus();
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     ReceiptStore store(*app().gConn);
 
     if (m_loaded == 0) {
@@ -610,9 +614,6 @@ void frmRcpt1::Save()
         return;
     }
 
-    if (app().dialogs->msgBox(QStringLiteral("Bill already exists.. Update Upper Details ? "), Msg::YesNo, QString())
-        != Msg::Yes)
-        return;
     const qint64 n = m_loaded;
     const ReceiptStore::Result r = store.updateDebtorReceipt(n, m_asRead, h, lines);
     switch (r.outcome) {

@@ -96,7 +96,8 @@ void seedReceipts()
     seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
                 .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
                            .amount = 1300, .lt = 0}}});
-    seed::receipt({.key = 40, .amount = 300, .party = 0, .debtor = 5});
+    seed::receipt({.key = 40, .date = QDate(2024, 3, 5), .time = QTime(10, 0), .amount = 300, .party = 0,
+                   .debtor = 5});
     seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 200});
     seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 100});
 }
@@ -241,6 +242,24 @@ QList<Write> writes(FakeDialogs *dialogs)
                [](QWidget *w) {
                    type(rcpt1(w)->txtFields(0), "40");
                    QCOMPARE(rcpt1(w)->DataGrid1()->rowCount(), 2);
+                   type(rcpt1(w)->txtFields(2), "typed");
+               },
+               confirmAndClick("cmdUpdateOnly"),
+               [](QWidget *w) {
+                   return rcpt1(w)->DataGrid1()->rowCount() == 2 && rcpt1(w)->txtFields(2)->text() == "typed";
+               },
+               [](QWidget *w) {
+                   return rcpt1(w)->DataGrid1()->rowCount() == 0 && rcpt1(w)->txtFields(0)->text() == "40";
+               },
+               "select Remark, Amount, (select count(*) from rcpt1) from rcpt",
+               "|300|2",
+               "typed|300|2",
+               "It was saved as receipt 40."};
+    l << Write{"frmRcpt1",
+               seedReceipts,
+               [](QWidget *w) {
+                   type(rcpt1(w)->txtFields(0), "40");
+                   QCOMPARE(rcpt1(w)->DataGrid1()->rowCount(), 2);
                },
                confirmAndClick("cmdDelete"),
                nullptr,
@@ -322,8 +341,8 @@ private slots:
         QTest::addColumn<int>("write");
         QTest::addColumn<PgProxy::Cut>("cut");
         const QStringList names{"check-in add",     "check-in edit",  "check-in room move", "check-in delete",
-                                "booking check-in", "debtor receipt", "debtor receipt delete", "undo check-out",
-                                "modify bill"};
+                                "booking check-in", "debtor receipt", "debtor receipt update",
+                                "debtor receipt delete", "undo check-out", "modify bill"};
         for (int i = 0; i < names.size(); ++i) {
             QTest::newRow(qPrintable(names.at(i) + ", saved")) << i << PgProxy::Cut::AfterCommit;
             QTest::newRow(qPrintable(names.at(i) + ", not saved")) << i << PgProxy::Cut::BeforeCommit;
