@@ -658,6 +658,17 @@ void frmRcpt1::RemoveLine()
         msg(QStringLiteral("Cannot Select row to delete .."));
         return;
     }
+    // The last removal of this line went unanswered: whether it was done
+    // is looked up first.
+    switch (m_heldLine.settle(*app().gConn, HeldCommit::Write::Delete, rref)) {
+    case HeldCommit::Next::Saved:
+        lineRemoved(row);
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     // A line already deleted elsewhere is gone as asked.
     const ReceiptStore::Result r = ReceiptStore(*app().gConn).deleteAllocation(rref);
     if (r.outcome == ReceiptStore::Outcome::Posted || r.outcome == ReceiptStore::Outcome::Claimed) {
@@ -665,9 +676,17 @@ void frmRcpt1::RemoveLine()
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {
+        m_heldLine.hold(r.error, HeldCommit::Write::Delete, rref,
+                        QStringLiteral("Allocation line %1 was deleted.").arg(rref));
         ShowErrorBox(r.message);
         return;
     }
+    lineRemoved(row);
+    msg(QStringLiteral("Record Successfully Deleted .."));
+}
+
+void frmRcpt1::lineRemoved(int row)
+{
     m_grid->removeRow(row);
     // The receipt's lines as they are now are what a save or delete of it
     // goes over.
@@ -678,7 +697,6 @@ void frmRcpt1::RemoveLine()
         ShowErrorBox(e.description);
     CalcTotal();
     partyChanged();
-    msg(QStringLiteral("Record Successfully Deleted .."));
 }
 
 void frmRcpt1::DeleteReceipt()

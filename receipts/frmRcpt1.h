@@ -95,6 +95,8 @@ private:
     void showSaved(qint64 rcode);
     // After a delete: the receipt's lines go.
     void showDeleted();
+    // After grid row `row`'s saved line was deleted.
+    void lineRemoved(int row);
 
     QList<QPointer<QLineEdit>> m_boxes;
     BoundCombo *m_cmbCust = nullptr;
@@ -112,4 +114,6 @@ private:
     // one; a save's only while "Receipt Ref." still shows `m_heldRef`.
     HeldCommit m_held;
     QString m_heldRef;
+    // A line's removal whose commit went unanswered, by the line's RRef.
+    HeldCommit m_heldLine;
 };

@@ -268,6 +268,27 @@ QList<Write> writes(FakeDialogs *dialogs)
                "1|2",
                "0|0",
                "Receipt 40 was deleted."};
+    l << Write{"frmRcpt1",
+               seedReceipts,
+               [](QWidget *w) {
+                   type(rcpt1(w)->txtFields(0), "40");
+                   QCOMPARE(rcpt1(w)->DataGrid1()->rowCount(), 2);
+                   rcpt1(w)->DataGrid1()->setFocus();
+                   rcpt1(w)->DataGrid1()->selectRow(0);
+               },
+               [dialogs](QWidget *w) {
+                   dialogs->answer(Msg::Yes);
+                   QTest::keyClick(rcpt1(w)->DataGrid1(), Qt::Key_D);
+               },
+               nullptr,
+               [](QWidget *w) {
+                   QTableWidget *grid = rcpt1(w)->DataGrid1();
+                   return grid->rowCount() == 1 && grid->item(0, 4)->text() == "100.00";
+               },
+               "select amount from rcpt1 order by rref",
+               "200;100",
+               "100",
+               "Allocation line 1 was deleted."};
     const auto stayShown = [](QWidget *w) { return w->findChild<QLineEdit *>("txtRegNo")->text() == "7"; };
     const auto lookUpStay = [](QWidget *w) {
         type(w->findChild<QLineEdit *>("txtRegNo"), "7");
@@ -342,7 +363,7 @@ private slots:
         QTest::addColumn<PgProxy::Cut>("cut");
         const QStringList names{"check-in add",     "check-in edit",  "check-in room move", "check-in delete",
                                 "booking check-in", "debtor receipt", "debtor receipt update",
-                                "debtor receipt delete", "undo check-out", "modify bill"};
+                                "debtor receipt delete", "receipt line removal", "undo check-out", "modify bill"};
         for (int i = 0; i < names.size(); ++i) {
             QTest::newRow(qPrintable(names.at(i) + ", saved")) << i << PgProxy::Cut::AfterCommit;
             QTest::newRow(qPrintable(names.at(i) + ", not saved")) << i << PgProxy::Cut::BeforeCommit;
