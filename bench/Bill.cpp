@@ -115,9 +115,9 @@ int benchBill(const QStringList &args)
     if (const int code = openStayTarget(command, a, problem, &key, &target, &conn))
         return code;
     QString error;
-    const BillSettings settings = BillSnapshotLoader::Settings(app().options);
+    const HotelOptions &options = app().options;
     CheckOutLookupResult boxes;
-    if (!FillBoxesAsLookup(conn, key, day, time, app().options, &boxes, &error))
+    if (!FillBoxesAsLookup(conn, key, day, time, options, &boxes, &error))
         return refuse(command, error);
     if (boxes.outcome != CheckOutLookupResult::Found)
         return refuse(command, CheckOutLookup::Message(boxes.outcome));
@@ -134,7 +134,7 @@ int benchBill(const QStringList &args)
 
     // The Preview.
     BillSnapshot snapshot;
-    if (!BillSnapshotLoader::Load(conn, key, in, settings, &snapshot, &error))
+    if (!BillSnapshotLoader::Load(conn, key, in, options, &snapshot, &error))
         return refuse(command, error);
     const BillPreview shown = BillEngine::RunPreview(snapshot);
     if (!shown.ok)

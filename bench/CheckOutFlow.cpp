@@ -32,7 +32,6 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
 {
     // The options the company's opening read, as the window has them.
     const HotelOptions &options = app().options;
-    const BillSettings settings = BillSnapshotLoader::Settings(options);
 
     CheckOutOutcome out;
     auto fail = [&out](CheckOutOutcome::Kind kind, const QString &message) {
@@ -63,7 +62,7 @@ CheckOutOutcome CheckOutAsWindow(Connection &conn, const CheckOutStay &stay, con
     if (!BillEngine::ReadWindow(in, &values, &message))
         return fail(CheckOutOutcome::Refused, message);
     BillSnapshot snapshot;
-    if (!BillSnapshotLoader::Load(conn, stay.key, in, settings, &snapshot, &message))
+    if (!BillSnapshotLoader::Load(conn, stay.key, in, options, &snapshot, &message))
         return fail(CheckOutOutcome::Failed, message);
     const BillPreview preview = BillEngine::RunPreview(snapshot);
     if (!preview.ok)

@@ -70,9 +70,9 @@ Generator::Generator(Connection &connection, const GenerateOptions &options)
     m_steps = {
         {QStringLiteral("housekeeping"),
          [this](const QDate &, QString *error) {
-             // With RoomStatusAv other than 1 a check-out leaves its room "not
-             // ready"; housekeeping readies it for the next morning.
-             if (app().options.roomStatusAv == 1)
+             // Without RoomStatusAv a check-out leaves its room "not ready";
+             // housekeeping readies it for the next morning.
+             if (app().options.roomStatusAv)
                  return true;
              return step(m_conn, QStringLiteral("update roommast set flag = '' where flag = 'N'"), {}, error);
          }},

@@ -105,7 +105,7 @@ ReportRun incomeReport(IncomeReportBuilder::Report which, bool lastDayOnly = fal
 ReportRun cashReport(CashReportBuilder::Report which, QString options)
 {
     CashReportBuilder::Options o;
-    o.checkOutTime = QStringLiteral("12:00");
+    o.checkOutTime = CheckOutHourSetting::FromText(QStringLiteral("12:00"));
     return report<CashReportBuilder>(options, which, o);
 }
 
@@ -217,7 +217,11 @@ bool scanRows(Connection &conn, const QString &sql, const QVariantList &params, 
 // so the company stays as it was.
 bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
 {
-    const BillSettings settings = BillSnapshotLoader::Settings(app().options);
+    // The hotel's options, with the restaurant capture not asked for and a
+    // room left available.
+    HotelOptions options = app().options;
+    options.capKorvoBeforeCheckOut = false;
+    options.roomStatusAv = true;
     DbError e;
     Transaction outer(conn);
     if (!outer.isActive()) {
@@ -278,7 +282,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
     in.lastDayText = QStringLiteral("100");
     in.advanceText = QStringLiteral("0");
     BillSnapshot snapshot;
-    if (!BillSnapshotLoader::Load(conn, stay.cinCode, in, settings, &snapshot, error))
+    if (!BillSnapshotLoader::Load(conn, stay.cinCode, in, options, &snapshot, error))
         return false;
     const BillPreview preview = BillEngine::RunPreview(snapshot);
     if (!preview.ok) {
@@ -294,7 +298,7 @@ bool checkoutOnce(Connection &conn, double *ms, qint64 *rows, QString *error)
     request.proposedBillNo = proposal;
     request.customer = 0;
     request.previewed = preview.bill;
-    const BillPostingResult posted = BillPosting(conn).post(request, settings, 0, 1);
+    const BillPostingResult posted = BillPosting(conn).post(request, options);
     *ms = nowMs() - t0;
     if (!posted.ok()) {
         *error = posted.message;

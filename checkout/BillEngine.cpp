@@ -41,12 +41,12 @@ bool frame(const BillSnapshot &s, Frame *fr, QString *message)
     }
     if (!BillEngine::ReadWindow(s.window, &fr->v, message))
         return false;
-    const bool ownHour = s.settings.checkOutTime.trimmed().isEmpty();
-    fr->hour = ownHour ? fr->v.checkInTime : TimeFromText(s.settings.checkOutTime);
+    const CheckOutHourSetting &setting = s.options.checkOutTime;
+    fr->hour = setting.hourFor(fr->v.checkInTime);
     if (!fr->hour.isValid()) {
-        *message = ownHour ? QStringLiteral("Check-In Time is empty: the check-out hour cannot be taken from it.")
+        *message = setting.fromCheckIn() ? QStringLiteral("Check-In Time is empty: the check-out hour cannot be taken from it.")
                            : QStringLiteral("The check-out hour \"%1\" of the settings (CheckOutTime) is not a time (hh:mm).")
-                                 .arg(s.settings.checkOutTime);
+                                 .arg(setting.text);
         return false;
     }
     if (!s.tax.complete()) {
@@ -100,7 +100,7 @@ Day roomDay(const BillSnapshot &s, const Frame &fr, const QDate &d)
     if (!day.factor) {
         day.amount = rate;
         day.ltax = lt;
-    } else if (s.settings.taxOnPublish == 0) {
+    } else if (!s.options.taxOnPublish) {
         day.amount = rate * day.f;
         day.ltax = lt * day.f;
     } else {
@@ -202,10 +202,10 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         out.values.advance = s.receipts;
     out.days = fr.v.days == 0 ? 1 : static_cast<int>(RoundHalfAway(fr.v.days, 0));
 
-    const BillSettings &set = s.settings;
+    const HotelOptions &set = s.options;
     const BillTaxRates &tax = s.tax;
-    out.wholeTax = set.roundSTax != 0;
-    const bool withExtraBed = set.staxOnExtBed != 0;
+    out.wholeTax = set.roundSTax;
+    const bool withExtraBed = set.staxOnExtBed;
     const double d0 = std::max(s.stay.disc, 0.0);
 
     QDate d = fr.v.checkInDate;
@@ -243,7 +243,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         // for storing.
         double A = day.amount + (withExtraBed ? eb : 0);
         double B;
-        if (set.taxOnPublish == 0) {
+        if (!set.taxOnPublish) {
             B = A;
         } else {
             // Only a scaled last day without a change grosses up to the
@@ -261,7 +261,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         }
         if (!withExtraBed)
             Xc = 0;
-        if (set.taxOnPublish == 0)
+        if (!set.taxOnPublish)
             B += Xc;
         A += tariffCharges;
 
@@ -271,7 +271,7 @@ BillPostingLines BillEngine::RunPosting(const BillSnapshot &s)
         if (RoundPaisa(B) >= tax.minAmount) {
             const double base = (Xc + A) * tax.taxableShare / 100 * tax.serviceRate / 100;
             double S, c2, c3;
-            if (set.roundSTax == 0) {
+            if (!set.roundSTax) {
                 S = RoundPaisa(base);
                 c2 = RoundPaisa(tax.educationRate * S / 100);
                 c3 = RoundPaisa(tax.higherRate * S / 100);

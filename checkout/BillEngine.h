@@ -8,20 +8,13 @@
 // grid shows those lines and its four totals are sums of them, so what the
 // clerk sees is what Update writes and the bill prints.
 
+#include "rules/HotelOptions.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
-
-// [Options] of the settings file, as numbers where they are used as numbers
-// (the number the text begins with; missing or empty = 0).
-struct BillSettings {
-    QString checkOutTime;      // "CheckOutTime": the hour a hotel day ends; empty: the check-in time
-    double taxOnPublish = 0;   // "TaxOnPublish"
-    double staxOnExtBed = 0;   // "STax_on_ExtBed"
-    double roundSTax = 0;      // "Round_STax"
-};
 
 // The account heads -1 (service tax), -2 and -3 (the two cesses).
 struct BillTaxRates {
@@ -97,7 +90,7 @@ struct BillSnapshot {
     QList<BillCharge> charges;  // every charge of the stay, whatever its date or status
     double receipts = 0;        // the stay's receipts without allocation lines (the advance the lookup offers)
     BillTaxRates tax;
-    BillSettings settings;
+    HotelOptions options;  // the check-out hour and the tax rules
     BillWindowInputs window;
 };
 

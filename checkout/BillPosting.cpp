@@ -87,17 +87,10 @@ bool BillPosting::ParseBillNumber(const QString &text, qint64 *number)
 
 BillPostingResult BillPosting::post(const BillPostingRequest &request, const HotelOptions &options)
 {
-    return post(request, BillSnapshotLoader::Settings(options), options.capKorvoBeforeCheckOut,
-                options.roomStatusAv);
-}
-
-BillPostingResult BillPosting::post(const BillPostingRequest &request, const BillSettings &settings,
-                                    double capKorvoBeforeCheckOut, double roomStatusAv)
-{
     using R = BillPostingResult;
     if (request.stayKey <= 0)
         return outcome(R::NoStay, QStringLiteral("No open stay is loaded: find the stay by its Reg No. or room first."));
-    if (capKorvoBeforeCheckOut != 0 && !request.restaurantCaptured)
+    if (options.capKorvoBeforeCheckOut && !request.restaurantCaptured)
         return outcome(R::NotCaptured, QString::fromLatin1(NotCapturedText));
 
     Transaction tx(m_conn);
@@ -121,7 +114,7 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     // number and the lines that carry it are serialised, at the end.
     BillSnapshot snapshot;
     QString error;
-    if (!BillSnapshotLoader::Load(m_conn, request.stayKey, request.window, settings, &snapshot, &error))
+    if (!BillSnapshotLoader::Load(m_conn, request.stayKey, request.window, options, &snapshot, &error))
         return outcome(R::Failed, error);
     if (!snapshot.stay.found)
         return outcome(R::NoStay, QStringLiteral("The stay %1 no longer exists.").arg(request.stayKey));
@@ -199,7 +192,7 @@ BillPostingResult BillPosting::post(const BillPostingRequest &request, const Bil
     if (marked != snapshot.charges.size())
         return outcome(R::Failed, QStringLiteral("A charge was added to the stay while the bill was posted: "
                                                  "nothing was posted. Preview the bill again."));
-    const QString flag = roomStatusAv == 1 ? QString() : QStringLiteral("N");
+    const QString flag = options.roomStatusAv ? QString() : QStringLiteral("N");
     if (m_conn.exec(QStringLiteral("update roommast set flag = ? where Roname = ?"), {flag, stay.roomName}, &e) < 0)
         return failed(e, QStringLiteral("The room could not be released."));
 

@@ -87,10 +87,6 @@ public:
 
     // Posts by the hotel's options.
     BillPostingResult post(const BillPostingRequest &request, const HotelOptions &options);
-    // Posts with the settings given ("CapKorvoBeforeCheckOut" and
-    // "RoomStatusAv" as numbers).
-    BillPostingResult post(const BillPostingRequest &request, const BillSettings &settings,
-                           double capKorvoBeforeCheckOut, double roomStatusAv);
 
 private:
     Connection &m_conn;

@@ -25,21 +25,11 @@ double number(const QVariant &v)
 
 } // namespace
 
-BillSettings BillSnapshotLoader::Settings(const HotelOptions &options)
-{
-    BillSettings s;
-    s.checkOutTime = options.checkOutTime;
-    s.taxOnPublish = options.taxOnPublish;
-    s.staxOnExtBed = options.staxOnExtBed;
-    s.roundSTax = options.roundSTax;
-    return s;
-}
-
 bool BillSnapshotLoader::Load(Connection &conn, qint64 stayKey, const BillWindowInputs &window,
-                              const BillSettings &settings, BillSnapshot *snapshot, QString *error)
+                              const HotelOptions &options, BillSnapshot *snapshot, QString *error)
 {
     BillSnapshot s;
-    s.settings = settings;
+    s.options = options;
     s.window = window;
     DbError e;
 

@@ -123,7 +123,7 @@ StayDaysResult CheckOutLookup::Days(const BillWindowInputs &boxes, const HotelOp
     in.checkOutDate = boxes.checkOutDate;
     in.checkOutTime = boxes.checkOutTime;
     in.daysText = boxes.daysText;
-    StayDaysResult r = StayDays::RecountWithSettings(in, options);
+    StayDaysResult r = StayDays::Recount(in, options);
     if (r.apply)
         r.lastDayText = undone.lastDayText(r.offerLastDay, r.lastDayText);
     return r;

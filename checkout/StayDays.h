@@ -20,9 +20,6 @@ struct StayDaysInput {
     QString checkOutDate;  // txtCoutDt
     QString checkOutTime;  // txtCOutTm
     QString daysText;      // txtDays
-    // [Options] of the settings file.
-    QString checkOutTimeSetting;  // "CheckOutTime": the hour a hotel day ends; empty: the check-in time
-    QString lastDayHoursSetting;  // "LastDayHours": hours after it that offer the percentage
 };
 
 struct StayDaysResult {
@@ -36,23 +33,12 @@ struct StayDaysResult {
 
 class StayDays {
 public:
-    // The hour a hotel day ends: "CheckOutTime", or the check-in time when
-    // the setting is empty. Invalid when the text is no time of day.
-    static QTime CheckOutHour(const QString &checkOutTimeSetting, const QString &checkInTime);
-
-    // The last-day window's length in minutes from "LastDayHours": the
-    // number it begins with, a fraction counted as hours and minutes
-    // (1.5 = 90); 0 when not above 0.
-    static int LastDayMinutes(const QString &lastDayHoursSetting);
-
     // Days: check-out date minus check-in date, plus 1 when the check-out
     // time is later than the check-out hour. The percentage is offered for
     // a count of 0, or while the check-out time lies strictly inside the
     // last-day window (after the hour, before hour + LastDayHours taken as a
     // time of day; a window past midnight holds no time), or, without a
-    // window, when the check-out time is later than the hour.
-    static StayDaysResult Recount(const StayDaysInput &input);
-
-    // Recount with the settings of the hotel's options.
-    static StayDaysResult RecountWithSettings(StayDaysInput input, const HotelOptions &options);
+    // window, when the check-out time is later than the hour. The hour and
+    // the window are the options' "CheckOutTime" and "LastDayHours".
+    static StayDaysResult Recount(const StayDaysInput &input, const HotelOptions &options);
 };

@@ -355,7 +355,7 @@ void frmCheckOut::buildUi()
 
 void frmCheckOut::load()
 {
-    if (app().options.capKorvoBeforeCheckOut != 0)
+    if (app().options.capKorvoBeforeCheckOut)
         msg(QStringLiteral("Please Update Korvo and Sonrik Data before Check-Out"));
     Connection *conn = company();
     if (!conn)
@@ -706,8 +706,7 @@ void frmCheckOut::CalcBill()
     }
     BillSnapshot snapshot;
     QString error;
-    if (!BillSnapshotLoader::Load(*conn, m_loadedKey, in, BillSnapshotLoader::Settings(app().options), &snapshot,
-                                  &error)) {
+    if (!BillSnapshotLoader::Load(*conn, m_loadedKey, in, app().options, &snapshot, &error)) {
         ShowErrorBox(DbError::UnspecifiedError, QStringLiteral("  "), error);
         return;
     }
@@ -739,7 +738,7 @@ void frmCheckOut::CalcBill()
     setUpdateEnabled(true);
 
     // Orders the restaurant has not billed yet for the room.
-    const QString korvo = ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN"));
+    const QString korvo = ReadRestaurantConnections().value(0);
     if (korvo.isEmpty())
         return;
     DbError dbError;
@@ -872,15 +871,13 @@ void frmCheckOut::CaptureKorvo()
     while (room.endsWith(QLatin1Char(' ')))
         room.chop(1);
     bool completed = true;
-    const QString first = ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN"));
-    if (first.isEmpty())
-        msg(QStringLiteral("Cannot find Valid Korvo Connection String"));
-    else
-        completed = CaptureRestaurantBills(first, room) && completed;
-    for (const char *key : {"KorvoDSN1", "KorvoDSN2", "KorvoDSN3"}) {
-        const QString cs = ReadIni(QStringLiteral("DataBase"), QString::fromLatin1(key));
+    const QStringList connections = ReadRestaurantConnections();
+    for (int i = 0; i < connections.size(); ++i) {
+        const QString &cs = connections.at(i);
         if (!cs.isEmpty())
             completed = CaptureRestaurantBills(cs, room) && completed;
+        else if (i == 0)
+            msg(QStringLiteral("Cannot find Valid Korvo Connection String"));
     }
     // Counted as captured only when every configured capture ran to its end.
     mbRestCaptured = completed;

@@ -13,7 +13,7 @@ ExchangeGateway::ExchangeGateway(const HotelOptions &options, QString programDir
 
 bool ExchangeGateway::LineLockingOn() const
 {
-    return m_options->epabxLockSupport != 0;
+    return m_options->epabxLockSupport;
 }
 
 bool ExchangeGateway::WriteLineRequest(const QString &room, const QString &guest, const QString &action,

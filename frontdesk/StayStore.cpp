@@ -450,10 +450,10 @@ QString StayStore::moveRefusal(qint64 roomno, QString *error)
 
 bool StayStore::releaseRoom(qint64 roomno, DbError *error)
 {
-    // As the check-out leaves a room: available with "RoomStatusAv" 1,
+    // As the check-out leaves a room: available with "RoomStatusAv" on,
     // else not ready. A room another open stay still holds stays occupied;
     // a room set otherwise meanwhile (maintenance) keeps its state.
-    const QString flag = m_options.roomStatusAv == 1 ? QString() : QStringLiteral("N");
+    const QString flag = m_options.roomStatusAv ? QString() : QStringLiteral("N");
     return m_conn.exec(QStringLiteral("update roommast set flag = ? where Rocode = ? and flag = 'O' and not exists "
                                       "(select 1 from checkin where roomno = ? and ")
                            + OpenStay + QStringLiteral(")"),

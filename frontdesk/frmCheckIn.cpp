@@ -842,7 +842,7 @@ bool frmCheckIn::checkEntry(bool personsReported)
                           box);
     }
     const QString disc = m_boxes.value(kDisc)->text();
-    if (app().options.refError != 0 && m_boxes.value(kReference)->text().isEmpty() && !disc.isEmpty()
+    if (app().options.refError && m_boxes.value(kReference)->text().isEmpty() && !disc.isEmpty()
         && Val(disc) > 0)
         return refuse(QStringLiteral("Please Entry Reference Name To Continue..."), m_boxes.value(kReference),
                       Msg::Critical);
@@ -1141,7 +1141,7 @@ void frmCheckIn::guestLookup()
             msg(QStringLiteral("Special Pref. : ") + pref);
         return;
     }
-    if (app().options.saveGuestName == 1)
+    if (app().options.saveGuestName)
         return;   // added quietly on leaving "City"
     if (msg(QStringLiteral("New Guest ? Would you like to Add Details ?"), Msg::YesNo) != Msg::Yes)
         return;
@@ -1152,7 +1152,7 @@ void frmCheckIn::guestLookup()
 
 void frmCheckIn::quietGuestAddition()
 {
-    if (!mbAddNewFlag || app().options.saveGuestName != 1)
+    if (!mbAddNewFlag || !app().options.saveGuestName)
         return;
     const QString name = m_boxes.value(kGuest)->text();
     if (name.trimmed().isEmpty())

@@ -65,7 +65,7 @@ QString noLinesText()
 
 bool frmLaundry::laundryOnly()
 {
-    return app().options.showOnlyLaundry == 1;
+    return app().options.showOnlyLaundry;
 }
 
 EntryFormParams frmLaundry::parameters()

@@ -32,28 +32,6 @@
 
 namespace {
 
-// What the report windows keep for the run, by the application context's
-// window registry: their layout objects by window name and the run-at-once
-// request.
-class ReportFormStore : public QObject {
-public:
-    using QObject::QObject;
-    QHash<QString, std::shared_ptr<Report>> layouts;
-    std::optional<std::pair<QDate, QDate>> runAtOnce;
-};
-
-ReportFormStore &formStore()
-{
-    WindowRegistry &registry = app().windows();
-    auto *store = registry.findChild<ReportFormStore *>(QStringLiteral("ReportFormStore"),
-                                                        Qt::FindDirectChildrenOnly);
-    if (!store) {
-        store = new ReportFormStore(&registry);
-        store->setObjectName(QStringLiteral("ReportFormStore"));
-    }
-    return *store;
-}
-
 // The hourglass for a build; the normal pointer returns on every path.
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -239,24 +217,24 @@ QString ReportForm::timeFromText() const { return m_boxes[7] ? m_boxes[7]->text(
 
 QString ReportForm::timeToText() const { return m_boxes[7] ? m_boxes[6]->text() : QString(); }
 
-void ReportForm::requestRunAtOnce(const QDate &first, const QDate &last) { formStore().runAtOnce = {first, last}; }
+void ReportForm::requestRunAtOnce(const QDate &first, const QDate &last) { app().reportForms.runAtOnce = {first, last}; }
 
 std::optional<ReportPeriod> ReportForm::runAtOnceRequest()
 {
-    const std::optional<std::pair<QDate, QDate>> &request = formStore().runAtOnce;
+    const std::optional<std::pair<QDate, QDate>> &request = app().reportForms.runAtOnce;
     if (!request)
         return std::nullopt;
     return ReportPeriod{request->first, request->second, std::nullopt, true};
 }
 
-void ReportForm::clearRunAtOnce() { formStore().runAtOnce.reset(); }
+void ReportForm::clearRunAtOnce() { app().reportForms.runAtOnce.reset(); }
 
 int ReportForm::buttonBarTop() const { return m_setup.heightTwips - 1000; }
 
 std::shared_ptr<Report> ReportForm::layoutObject()
 {
     std::shared_ptr<Report> &report =
-        m_setup.layoutPerWindow ? m_ownLayout : formStore().layouts[m_setup.windowName];
+        m_setup.layoutPerWindow ? m_ownLayout : app().reportForms.layouts[m_setup.windowName];
     if (!report) {
         if (m_setup.initResources)
             m_setup.initResources();
@@ -448,7 +426,6 @@ RecordSet *ReportForm::build()
     if (!rows || !afterBuild(*builder, *rows))
         return nullptr;
     m_rows = std::shared_ptr<RecordSet>(std::move(rows));
-    (m_setup.summaryPreview ? app().gRs2 : app().gRs) = m_rows;
     // The headings of these rows, for every output that reuses them.
     for (Output o : {Output::Grid, Output::Viewer, Output::Print, Output::Email})
         m_builtHeadings[int(o)] = headingFor(o);

@@ -11,7 +11,7 @@
 // refused, naming it), asks the window for its builder set up from its own
 // controls (makeBuilder), runs it over the period, shows the run's messages
 // and, when it failed, its error (the number, three blanks, the
-// description), once, here. The rows also replace the shared app().gRs.
+// description), once, here. The rows are this window's own.
 // With "Print Previewd Report" ticked, the outputs reuse this window's own
 // last-built rows, ordered and filtered as its newest open grid preview
 // shows them, never another report's rows.
@@ -37,8 +37,7 @@
 //   registration number, empty at load); a form box txtFields(6) on a form
 //   without a time window (formBoxLabel); boxes of the window's own between
 //   the period and the e-mail boxes (extraBoxes);
-// - rows and preview: app().gRs and frmprv, or app().gRs2 and frmprv1
-//   (summaryPreview);
+// - preview: the grid frmprv, or the summary grid frmprv1 (summaryPreview);
 // - headings per output (headingFor): the grid's " To " between the dates,
 //   the layout's " to "; Print Report's title may differ
 //   (printHeadingTitle); the time part on every time-window form;
@@ -130,8 +129,7 @@ public:
         // (ownControlsTop() gives its top) instead of the space below the
         // e-mail boxes.
         bool ownRowAbove = false;
-        // Rows in app().gRs2 and the preview in frmprv1 (F5, F6); app().gRs
-        // is then never touched.
+        // The preview is the summary grid frmprv1 (F5, F6).
         bool summaryPreview = false;
         // The run-at-once preview withdraws the request after it.
         bool clearsRunAtOnce = false;

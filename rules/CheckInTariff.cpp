@@ -96,7 +96,7 @@ private:
         const double disc = Val(m_in.boxes.discount);
         const double rates[] = {room.rate1, room.rate2, room.rate3};
         const double fixedTaxes[] = {room.lt1, room.lt2, room.lt3};
-        const bool fixedTax = m_in.settings.fixLuxTax != 0;
+        const bool fixedTax = m_in.settings.fixLuxTax;
         if (billed == 1 || billed == 2 || billed == 3) {
             const int i = static_cast<int>(billed) - 1;
             const double rate = rates[i];
@@ -146,16 +146,16 @@ private:
     {
         if (!computing())
             return;
-        const double base = m_in.settings.taxOnPublish != 0 ? Val(r.boxes.publishedTariff)
+        const double base = m_in.settings.taxOnPublish ? Val(r.boxes.publishedTariff)
                                                             : Val(r.boxes.tariff);
         const double persons = Val(r.boxes.persons);
         if (persons == 0) {
             r.message = CheckInTariff::personsZeroMessage();
             return;
         }
-        if (m_in.settings.fixLuxTax != 0)
+        if (m_in.settings.fixLuxTax)
             return;
-        const double value = m_in.settings.taxOnRoomTariff != 0 ? base : base / persons;
+        const double value = m_in.settings.taxOnRoomTariff ? base : base / persons;
         slabTax(value, base);
     }
 

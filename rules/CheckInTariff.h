@@ -69,9 +69,9 @@ struct RoomTariffRow {
 
 // The tariff's keys of the hotel's options.
 struct TariffSettings {
-    double fixLuxTax = 0;       // not 0: the tax is the room's lt1/lt2/lt3, no slabs
-    double taxOnPublish = 0;    // not 0: the tax is reckoned on the published tariff
-    double taxOnRoomTariff = 0; // not 0: the slab of the tariff itself, else of tariff/persons
+    bool fixLuxTax = false;       // the tax is the room's lt1/lt2/lt3, no slabs
+    bool taxOnPublish = false;    // the tax is reckoned on the published tariff
+    bool taxOnRoomTariff = false; // the slab of the tariff itself, else of tariff/persons
 
     static TariffSettings Of(const HotelOptions &options)
     {

@@ -1,7 +1,6 @@
 #include "shell/AppContext.h"
 
 #include "db/Connection.h"
-#include "db/RecordSet.h"
 #include "desktop/Calculator.h"
 #include "settings/IniFile.h"
 #include "shell/WindowRegistry.h"

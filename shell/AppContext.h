@@ -11,10 +11,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Connection;
 class QVariant;
-class RecordSet;
+class Report;
 class Dialogs;
 class Launcher;
 class Printers;
@@ -23,6 +25,14 @@ class Skin;
 class WindowRegistry;
 class Calculator;
 class Scanner;
+
+// What the report forms keep for the run: their layout objects by window
+// name (the windows of one name share theirs) and the request that the next
+// report form opened runs at once over a period.
+struct ReportFormStore {
+    QHash<QString, std::shared_ptr<Report>> layouts;
+    std::optional<std::pair<QDate, QDate>> runAtOnce;
+};
 
 class AppContext {
 public:
@@ -86,8 +96,8 @@ public:
     HotelOptions options;
     void readOptions();
 
-    // Shared report result sets.
-    std::shared_ptr<RecordSet> gRs, gRs2, gRs3, gRs4;
+    // The report forms' layouts and run-at-once request.
+    ReportFormStore reportForms;
 
 private:
     static AppContext *s_current;

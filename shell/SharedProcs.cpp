@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "dialogs/Dialogs.h"
+#include "rules/HotelOptions.h"
 #include "settings/IniFile.h"
 #include "settings/UserValues.h"
 #include "shell/AppContext.h"
@@ -19,6 +20,11 @@ QString ReadIni(const QString &section, const QString &key)
 int WriteIni(const QString &section, const QString &key, const QString &value)
 {
     return IniFile(app().iniPath()).write(section, key, value) ? 1 : 0;
+}
+
+QStringList ReadRestaurantConnections()
+{
+    return RestaurantConnections::Read(IniFile(app().iniPath()));
 }
 
 QString GetUserValue(const QString &section, const QString &name)

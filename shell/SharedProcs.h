@@ -5,6 +5,7 @@
 #include "convert/Convert.h"  // RoundUp, the number conventions
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QComboBox;
@@ -13,6 +14,9 @@ class QComboBox;
 QString ReadIni(const QString &section, const QString &key);
 // Writes one key of "Velmar.ini"; non-zero when written.
 int WriteIni(const QString &section, const QString &key, const QString &value);
+// The restaurant databases' connection strings as "Velmar.ini" holds them
+// now: "KorvoDSN" to "KorvoDSN3" in order, "" where none.
+QStringList ReadRestaurantConnections();
 
 // A per-user value (section "User" / "Security"), names ignoring case.
 QString GetUserValue(const QString &section, const QString &name);

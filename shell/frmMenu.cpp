@@ -3,7 +3,6 @@
 #include "clock/Clock.h"
 #include "convert/Convert.h"
 #include "db/Connection.h"
-#include "db/RecordSet.h"
 #include "desktop/KeyboardLights.h"
 #include "dialogs/Dialogs.h"
 #include "shell/AppContext.h"
@@ -394,19 +393,12 @@ void frmMenu::Form_Load()
     // 3. Skin the main window itself.
     loadStep([this] { m_skin->applySkin(this); });
 
-    // 4. The shared report result sets, created empty.
-    loadStep([] {
-        app().gRs = std::make_shared<RecordSet>();
-        app().gRs2 = std::make_shared<RecordSet>();
-        app().gRs3 = std::make_shared<RecordSet>();
-    });
-
-    // 5. Styling.
+    // 4. Styling.
     loadStep([this] { StyleForm(this); });
 
-    // 6. The information window at start, when the settings ask for it.
+    // 5. The information window at start, when the settings ask for it.
     loadStep([] {
-        if (app().options.info > 0 && app().windows().hasWindow(kInfoWindow))
+        if (app().options.info && app().windows().hasWindow(kInfoWindow))
             app().windows().open(kInfoWindow);
     });
 }
@@ -615,10 +607,9 @@ void frmMenu::collectRestaurantBills()
 {
     // Each configured restaurant database in turn; only a missing first key
     // is reported. Every run ends (with its own box) before the next key is read.
-    const QString keys[] = {QStringLiteral("KorvoDSN"), QStringLiteral("KorvoDSN1"), QStringLiteral("KorvoDSN2"),
-                            QStringLiteral("KorvoDSN3")};
-    for (int i = 0; i < 4; ++i) {
-        const QString connection = ReadIni(QStringLiteral("DataBase"), keys[i]);
+    const QStringList connections = ReadRestaurantConnections();
+    for (int i = 0; i < connections.size(); ++i) {
+        const QString &connection = connections.at(i);
         if (connection.isEmpty()) {
             if (i == 0)
                 app().dialogs->msgBox(QStringLiteral("Cannot find Valid Korvo Connection String"), Msg::OkOnly);
@@ -669,13 +660,8 @@ void frmMenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Then the shared result sets, in order, and the connection.
+    // Then the connection.
     AppContext &ctx = app();
-    for (std::shared_ptr<RecordSet> *rs : {&ctx.gRs, &ctx.gRs2, &ctx.gRs3}) {
-        if (*rs && (*rs)->isOpen())
-            (*rs)->close();
-        rs->reset();
-    }
     if (ctx.gConn) {
         ctx.gConn->close();
         ctx.gConn.reset();

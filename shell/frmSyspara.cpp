@@ -2,6 +2,7 @@
 
 #include "dialogs/Dialogs.h"
 #include "report/Printers.h"
+#include "rules/HotelOptions.h"
 #include "settings/IniFile.h"
 #include "shell/AppContext.h"
 #include "shell/ChildWindow.h"
@@ -102,29 +103,34 @@ QLineEdit *textBox(QWidget *parent, const char *name)
 
 const QList<frmSyspara::Setting> &frmSyspara::settings()
 {
+    // The hotel's options by the names HotelOptions reads them by.
+    using O = HotelOptions;
+    const auto check = [](const char *control, bool HotelOptions::*field) {
+        return Setting{control, O::Section, O::KeyOf(field), Setting::Check};
+    };
     static const QList<Setting> list = {
         {"Combo1", "Database", "Eformat", Setting::List},
         {"Combo2", "Database", "Output", Setting::List},
-        {"chkLaundry", "Options", "ShowOnlyLaundry", Setting::Check},
-        {"chkInfo", "Options", "Info", Setting::Check},
-        {"chkTaxOnPublish", "Options", "TaxOnPublish", Setting::Check},
-        {"chkEPABXLockSupport", "Options", "EPABXLockSupport", Setting::Check},
-        {"chkTaxOnRoomTariff", "Options", "TaxOnRoomTariff", Setting::Check},
-        {"chkCapKorvoBeforeCheckOut", "Options", "CapKorvoBeforeCheckOut", Setting::Check},
-        {"chkFixLuxTax", "Options", "FixLuxTax", Setting::Check},
+        check("chkLaundry", &O::showOnlyLaundry),
+        check("chkInfo", &O::info),
+        check("chkTaxOnPublish", &O::taxOnPublish),
+        check("chkEPABXLockSupport", &O::epabxLockSupport),
+        check("chkTaxOnRoomTariff", &O::taxOnRoomTariff),
+        check("chkCapKorvoBeforeCheckOut", &O::capKorvoBeforeCheckOut),
+        check("chkFixLuxTax", &O::fixLuxTax),
         {"txtTaxLedgerName", "Tally", "TaxLedgerName", Setting::Text},
         {"txtBillVoucherType", "Tally", "BillVoucherType", Setting::Text},
-        {"txtLastDayHours", "Options", "LastDayHours", Setting::Text},
+        {"txtLastDayHours", O::Section, O::Key::LastDayHours, Setting::Text},
         {"txtPicPath", "System", "PhotoPath", Setting::Text},
         {"cmbBillPrinter", "Options", "BillPrinter", Setting::Printer},
         {"cmbTransPrinter", "Options", "TransPrinter", Setting::Printer},
         {"cmbRcptPrinter", "Options", "RcptPrinter", Setting::Printer},
-        {"chkSTaxExtBed", "Options", "STax_on_ExtBed", Setting::Check},
-        {"chkRoundTax", "Options", "Round_STax", Setting::Check},
-        {"chkRefErr", "Options", "RefError", Setting::Check},
-        {"chkGuestName", "Options", "SaveGuestName", Setting::Check},
+        check("chkSTaxExtBed", &O::staxOnExtBed),
+        check("chkRoundTax", &O::roundSTax),
+        check("chkRefErr", &O::refError),
+        check("chkGuestName", &O::saveGuestName),
         {"txtEmail", "Email", "To", Setting::Text},
-        {"chkRoomStatusAv", "Options", "RoomStatusAv", Setting::Check},
+        check("chkRoomStatusAv", &O::roomStatusAv),
     };
     return list;
 }

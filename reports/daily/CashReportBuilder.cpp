@@ -251,9 +251,9 @@ bool CashReportBuilder::buildStatusReport(const ReportPeriod &period)
     // a time window, a time of day with one (empty: an empty column).
     QVariant checkOutTime;
     if (!timeWindow) {
-        checkOutTime = o.checkOutTime;
-    } else if (!o.checkOutTime.trimmed().isEmpty()) {
-        const QTime t = TimeFromText(o.checkOutTime);
+        checkOutTime = o.checkOutTime.text;
+    } else if (!o.checkOutTime.fromCheckIn()) {
+        const QTime t = o.checkOutTime.time;
         if (!t.isValid()) {
             m_columns = statusColumns();
             m_rows.clear();

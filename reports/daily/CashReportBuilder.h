@@ -19,6 +19,7 @@
 
 #include "db/Connection.h"
 #include "reports/ReportBuilder.h"
+#include "rules/HotelOptions.h"
 
 #include <QDate>
 #include <QList>
@@ -62,8 +63,8 @@ public:
         // The daily cash report only.
         Party party = Party::All;
         bool onlyDiscount = false;
-        // The status report only: the "CheckOutTime" setting as read.
-        QString checkOutTime;
+        // The status report only: the "CheckOutTime" setting.
+        CheckOutHourSetting checkOutTime;
     };
 
     CashReportBuilder(const Connection &connection, Report report);

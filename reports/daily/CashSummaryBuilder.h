@@ -21,7 +21,7 @@
 // string gives the notice "Korvo Connection string not found...".
 //
 //   CashSummaryBuilder b(*app().gConn, app().programDir);
-//   b.setRestaurants({ReadIni("DataBase", "KorvoDSN"), ...});
+//   b.setRestaurants(ReadRestaurantConnections());
 //   if (!b.run(period)) ShowErrorBox(b.error().number, "   ", b.error().description);
 //   CashSummaryBuilder::columns(); b.rows();
 

@@ -48,9 +48,6 @@ QString frmDailyCashSm::headingText(bool) const
 std::unique_ptr<ReportBuilder> frmDailyCashSm::makeBuilder(const ReportPeriod &)
 {
     auto builder = std::make_unique<CashSummaryBuilder>(*app().gConn, app().programDir);
-    QStringList restaurants;
-    for (const char *key : {"KorvoDSN", "KorvoDSN1", "KorvoDSN2", "KorvoDSN3"})
-        restaurants << ReadIni(QStringLiteral("DataBase"), QString::fromLatin1(key));
-    builder->setRestaurants(restaurants);
+    builder->setRestaurants(ReadRestaurantConnections());
     return builder;
 }

@@ -18,7 +18,7 @@
 //
 //   FlashBuilder::Options o;
 //   o.compareDate = day.addDays(-1);
-//   o.restaurants = {ReadIni("DataBase", "KorvoDSN"), ReadIni("DataBase", "KorvoDSN1")};
+//   o.restaurants = ReadRestaurantConnections().mid(0, 2);
 //   o.programDir = app().programDir;
 //   FlashBuilder b(*app().gConn, app().options, o);
 //   if (!b.run(ReportPeriod{day, day})) ...b.error()...;

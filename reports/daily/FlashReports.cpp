@@ -40,11 +40,6 @@ ReportForm::Setup flashSetup()
     return s;
 }
 
-std::shared_ptr<RecordSet> recordSetOf(const FlashTable &t)
-{
-    return std::make_shared<RecordSet>(t.columns, t.rows);
-}
-
 ReportTable reportTableOf(const QString &name, const FlashTable &t)
 {
     ReportTable table(name, t.columns);
@@ -86,8 +81,8 @@ std::unique_ptr<ReportBuilder> frmDailyFlash::makeBuilder(const ReportPeriod &pe
             return nullptr;
         }
     }
-    o.restaurants = {ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN")),
-                     ReadIni(QStringLiteral("DataBase"), QStringLiteral("KorvoDSN1"))};
+    // The flash reads the first two restaurant databases.
+    o.restaurants = ReadRestaurantConnections().mid(0, 2);
     o.programDir = app().programDir;
     return std::make_unique<FlashBuilder>(*app().gConn, app().options, o);
 }
@@ -99,9 +94,6 @@ bool frmDailyFlash::afterBuild(ReportBuilder &builder, RecordSet &)
     m_compareRows = flash.compare();
     m_monthRows = flash.month();
     m_roomRows = flash.rooms();
-    app().gRs4 = recordSetOf(m_compareRows);
-    app().gRs3 = recordSetOf(m_monthRows);
-    app().gRs2 = recordSetOf(m_roomRows);
     return true;
 }
 

@@ -99,9 +99,9 @@ bool DayIncomeBuilder::prepare()
     m_boundary.reset();
 
     if (m_variant == Variant::Standard || m_variant == Variant::DailyReport) {
-        m_terms.taxOnPublish = m_options.taxOnPublish != 0;
-        m_terms.taxOnExtraBed = m_options.staxOnExtBed != 0;
-        m_terms.roundCess = m_options.roundSTax != 0;
+        m_terms.taxOnPublish = m_options.taxOnPublish;
+        m_terms.taxOnExtraBed = m_options.staxOnExtBed;
+        m_terms.roundCess = m_options.roundSTax;
         double *targets[3][3] = {
             {&m_terms.minAmount, &m_terms.taxablePercent, &m_terms.taxPercent},
             {nullptr, nullptr, &m_terms.eduCessPercent},
@@ -131,12 +131,11 @@ bool DayIncomeBuilder::prepare()
         }
     }
 
-    const QString cot = m_options.checkOutTime.trimmed();
-    if (!cot.isEmpty()) {
-        const QTime t = TimeFromText(cot);
-        if (!t.isValid())
+    const CheckOutHourSetting &cot = m_options.checkOutTime;
+    if (!cot.fromCheckIn()) {
+        if (!cot.time.isValid())
             return fail(typeMismatch());
-        m_boundary = t;
+        m_boundary = cot.time;
     }
     m_prepared = true;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The debtor-wise bill summary window frmDebtorSum: one row per party billed
-// in the period. Its rows go to app().gRs2 and its preview is the summary
-// grid frmprv1 (F5 filters, F6 clears); app().gRs is never touched.
+// in the period. Its preview is the summary grid frmprv1 (F5 filters, F6
+// clears).
 
 #include "reports/ReportForm.h"
 

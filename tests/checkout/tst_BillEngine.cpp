@@ -46,7 +46,7 @@ BillSnapshot base()
     s.tax.serviceRate = 10;
     s.tax.educationRate = 2;
     s.tax.higherRate = 1;
-    s.settings.checkOutTime = "12:00";
+    s.options.checkOutTime = CheckOutHourSetting::FromText("12:00");
     s.window.checkInDate = "10/03/2024";
     s.window.checkInTime = "14:00";
     s.window.checkOutDate = "12/03/2024";
@@ -156,7 +156,7 @@ private slots:
             {"hour from the check-in time",
              [](BillSnapshot &s) {
                  threeCharges(s);
-                 s.settings.checkOutTime.clear();
+                 s.options.checkOutTime = CheckOutHourSetting();
                  s.window.checkOutTime = "13:00";
              },
              "0|10|1000|100, 1|10|50|0, 0|11|1000|100, 2|11|300|0, 3|12|70|0", ""},
@@ -167,11 +167,11 @@ private slots:
     void lastDayPercentage()
     {
         // Two bill days; the 11th is the last. Extra bed 200 a day.
-        const auto stay = [](const char *p, double taxOnPublish) {
+        const auto stay = [](const char *p, bool taxOnPublish) {
             return [p, taxOnPublish](BillSnapshot &s) {
                 s.stay.eb = 200;
                 s.window.lastDayText = p;
-                s.settings.taxOnPublish = taxOnPublish;
+                s.options.taxOnPublish = taxOnPublish;
             };
         };
         const Scenario cases[] = {
@@ -247,7 +247,7 @@ private slots:
              [&](BillSnapshot &s) {
                  longer(s);
                  s.window.lastDayText = "50";
-                 s.settings.taxOnPublish = 1;
+                 s.options.taxOnPublish = true;
                  s.changes = {{3, QDate(2024, 3, 12), 1300, 130, 90}};
              },
              "0|10|1000|100, 0|11|1000|100, 0|12|650|130, 5|12|90|0",
@@ -273,14 +273,14 @@ private slots:
         // Rate 1350 (1500 less 10 %), threshold 1000, 60 % taxable at 10 %,
         // cesses 2 % and 1 %. Out 11th 13:00: days 2, bill days 10 and 11,
         // the 11th the last.
-        const auto stay = [](double taxOnPublish, double round, const char *p) {
+        const auto stay = [](bool taxOnPublish, bool round, const char *p) {
             return [=](BillSnapshot &s) {
                 s.stay.rate = 1350;
                 s.stay.lt = 0;
                 s.stay.disc = 10;
                 s.tax.minAmount = 1000;
-                s.settings.taxOnPublish = taxOnPublish;
-                s.settings.roundSTax = round;
+                s.options.taxOnPublish = taxOnPublish;
+                s.options.roundSTax = round;
                 s.window.checkOutDate = "11/03/2024";
                 s.window.checkOutTime = "13:00";
                 s.window.lastDayText = p;
@@ -312,12 +312,12 @@ private slots:
     void taxRoundingAndThreshold()
     {
         // One bill day: out 11th 11:00, days 1, the 10th the last day at 100 %.
-        const auto day = [](double rate, double minAmount, double round) {
+        const auto day = [](double rate, double minAmount, bool round) {
             return [=](BillSnapshot &s) {
                 s.stay.rate = rate;
                 s.stay.lt = 0;
                 s.tax.minAmount = minAmount;
-                s.settings.roundSTax = round;
+                s.options.roundSTax = round;
                 s.window.checkOutDate = "11/03/2024";
                 s.window.daysText = "1";
             };
@@ -375,7 +375,7 @@ private slots:
         s.stay.disc = disc;
         s.tax.minAmount = 1000;
         s.tax.taxableShare = 50;
-        s.settings.taxOnPublish = 1;
+        s.options.taxOnPublish = true;
         s.window.checkOutDate = "11/03/2024";
         s.window.checkOutTime = "13:00";
         QStringList untaxed;
@@ -463,7 +463,7 @@ private slots:
         s.stay.lt = 0;
         s.stay.disc = 10;
         s.tax.minAmount = 1001;
-        s.settings.taxOnPublish = 1;
+        s.options.taxOnPublish = true;
         s.window.checkOutDate = "11/03/2024";
         s.window.checkOutTime = "13:00";
         s.window.lastDayText = "150";
@@ -509,7 +509,7 @@ private slots:
         s.stay.rate = 900;
         s.stay.lt = 0;
         s.tax.minAmount = 1000;
-        s.settings.staxOnExtBed = 1;
+        s.options.staxOnExtBed = true;
         s.window.checkOutDate = "11/03/2024";
         s.window.daysText = "1";
         // An extra-bed charge of 150 lifts B to 900 + 150 = 1050 ≥ 1000:
@@ -539,7 +539,7 @@ private slots:
         // and showed 105.)
         s.charges.clear();
         s.stay.rate = 1004;
-        s.settings.roundSTax = 1;
+        s.options.roundSTax = true;
         QCOMPARE(taxRows(BillEngine::RunPosting(s)), QString("10:100/2/1"));
         QCOMPARE(BillEngine::RunPreview(s).sTaxText, QString("103"));
     }
@@ -557,7 +557,7 @@ private slots:
         s.tax.taxableShare = 100;
         s.tax.educationRate = s.tax.higherRate = 0;
         s.tax.taxNames[0] = "SERVICE TAX";
-        s.settings.staxOnExtBed = 1;
+        s.options.staxOnExtBed = true;
         s.window.checkOutDate = "11/03/2024";
         s.window.daysText = "1";
         s.window.advanceText = "17";
@@ -762,7 +762,7 @@ private slots:
         QCOMPARE(BillEngine::RunPosting(s).message, QString("No open stay is loaded."));
         // CheckOutTime empty and no check-in time: no hour to go by.
         s = base();
-        s.settings.checkOutTime.clear();
+        s.options.checkOutTime = CheckOutHourSetting();
         s.window.checkInTime.clear();
         QVERIFY(BillEngine::RunPreview(s).message.startsWith("Check-In Time is empty"));
     }

@@ -48,6 +48,16 @@ struct PostingFixture {
 
     Connection &conn() { return *app().gConn; }
 
+    // Options of a posting run by hand: the day ends at `hour` (blank: at
+    // the check-in time) and a room left is available.
+    static HotelOptions options(const QString &hour = QStringLiteral("12:00"))
+    {
+        HotelOptions o;
+        o.checkOutTime = CheckOutHourSetting::FromText(hour);
+        o.roomStatusAv = true;
+        return o;
+    }
+
     // An open stay.
     void stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
               const QString &unBillNo = QString())
@@ -278,11 +288,10 @@ private slots:
         int taxedDays = 0, untaxedStays = 0;
         qint64 tcode = 1000;
         for (int combo = 0; combo < 16; ++combo) {
-            BillSettings settings;
-            settings.checkOutTime = combo & 1 ? QString() : QStringLiteral("12:00");
-            settings.taxOnPublish = combo & 2 ? 1 : 0;
-            settings.staxOnExtBed = combo & 4 ? 1 : 0;
-            settings.roundSTax = combo & 8 ? 1 : 0;
+            HotelOptions settings = PostingFixture::options(combo & 1 ? QString() : QStringLiteral("12:00"));
+            settings.taxOnPublish = (combo & 2) != 0;
+            settings.staxOnExtBed = (combo & 4) != 0;
+            settings.roundSTax = (combo & 8) != 0;
             for (int i = 0; i < stays.size(); ++i) {
                 const Template &t = stays[i];
                 const qint64 key = 100 + combo * 10 + i;
@@ -306,8 +315,8 @@ private slots:
                 r.window.checkOutDate = FormatDate(t.out);
                 r.window.checkOutTime = FormatTime(t.outTime);
                 StayDaysInput days{r.window.checkInDate, r.window.checkInTime, r.window.checkOutDate,
-                                   r.window.checkOutTime, QString(), settings.checkOutTime, QString()};
-                r.window.daysText = StayDays::Recount(days).daysText;
+                                   r.window.checkOutTime, QString()};
+                r.window.daysText = StayDays::Recount(days, settings).daysText;
                 r.window.lastDayText = t.lastDay;
                 r.window.advanceText = "250.25";
                 r.billNoText = QString::number(key);
@@ -319,7 +328,7 @@ private slots:
                          qPrintable(error));
                 const BillPreview preview = BillEngine::RunPreview(snapshot);
                 QVERIFY2(preview.ok, qPrintable(where + ": " + preview.message));
-                const BillPostingResult res = BillPosting(f.conn()).post(r, settings, 0, 1);
+                const BillPostingResult res = BillPosting(f.conn()).post(r, settings);
                 QVERIFY2(res.ok(), qPrintable(where + ": " + res.message));
 
                 auto rs = f.conn().query("select account, tcode, vouchno, cdate, amount, lt from checkout "
@@ -393,7 +402,7 @@ private slots:
         f.charge(11, 7, 10, 2, 300);
         f.charge(12, 7, 10, 8, 40);  // account 8 has no head
         BillSnapshot s;
-        BillSettings settings;
+        const HotelOptions settings;
         QVERIFY(BillSnapshotLoader::Load(f.conn(), 7, PostingFixture::request(7).window, settings, &s));
         QVERIFY(s.stay.found);
         QCOMPARE(s.stay.roomName, QString("101"));
@@ -599,8 +608,7 @@ private slots:
         PostingFixture f;
         f.stay(7);
         f.charge(11, 7, 10, 1, 50);
-        BillSettings settings;
-        settings.checkOutTime = "12:00";
+        const HotelOptions settings = PostingFixture::options();
         Connection one(f.db, f.env.dir()), two(f.db, f.env.dir());
         QVERIFY(one.open());
         QVERIFY(two.open());
@@ -639,14 +647,14 @@ private slots:
             r.window.lastDayText = "50";
         QVERIFY2(changed == 1, qPrintable(e.description));
 
-        const BillPostingResult refused = BillPosting(one).post(r, settings, 0, 1);
+        const BillPostingResult refused = BillPosting(one).post(r, settings);
         QCOMPARE(int(refused.outcome), int(BillPostingResult::Changed));
         QCOMPARE(refused.message,
                  QString("The bill has changed since the Preview (%1): Preview again before Update.").arg(difference));
         QVERIFY(f.nothingWritten(7));
 
         r.previewed = preview().bill;
-        const BillPostingResult posted = BillPosting(one).post(r, settings, 0, 1);
+        const BillPostingResult posted = BillPosting(one).post(r, settings);
         QVERIFY2(posted.ok(), qPrintable(posted.message));
         QCOMPARE(posted.bill.lines, r.previewed->lines);
         QCOMPARE(f.count("checkout"), int(r.previewed->lines.size()));
@@ -783,9 +791,8 @@ private slots:
                     BillPostingRequest r = PostingFixture::request(key);
                     r.billNoText = QString::number(proposal);
                     r.proposedBillNo = proposal;
-                    BillSettings settings;
-                    settings.checkOutTime = "12:00";
-                    const BillPostingResult res = BillPosting(conn).post(r, settings, 0, 1);
+                    const HotelOptions settings = PostingFixture::options();
+                    const BillPostingResult res = BillPosting(conn).post(r, settings);
                     QMutexLocker lock(&mutex);
                     results << res;
                 });
@@ -823,10 +830,9 @@ private slots:
                     Connection conn(f.db, f.env.dir());
                     if (!conn.open())
                         return;
-                    BillSettings settings;
-                    settings.checkOutTime = "12:00";
+                    const HotelOptions settings = PostingFixture::options();
                     const BillPostingResult res =
-                        BillPosting(conn).post(PostingFixture::request(7), settings, 0, 1);
+                        BillPosting(conn).post(PostingFixture::request(7), settings);
                     QMutexLocker lock(&mutex);
                     results << res;
                 });
@@ -879,8 +885,7 @@ private slots:
                 DbError e;
                 if (!openTerminal(conn, mutex, failures, &e))
                     return;
-                BillSettings settings;
-                settings.checkOutTime = "12:00";
+                const HotelOptions settings = PostingFixture::options();
                 QList<qint64> stays;
                 for (int i = 0; i < staysEach; ++i)
                     stays << stayOf(t, i);
@@ -902,7 +907,7 @@ private slots:
                         continue;
                     }
                     r.billNoText = QString::number(proposal);
-                    const BillPostingResult res = BillPosting(conn).post(r, settings, 0, 1);
+                    const BillPostingResult res = BillPosting(conn).post(r, settings);
                     QMutexLocker lock(&mutex);
                     results.insert(key, res);
                     if (!res.ok())
@@ -955,8 +960,7 @@ private slots:
             QSKIP("SQLite runs one writing transaction at a time");
         f.stay(7, 1);
         f.stay(8, 2);
-        BillSettings settings;
-        settings.checkOutTime = "12:00";
+        const HotelOptions settings = PostingFixture::options();
         Connection watch(f.db, f.env.dir());
         QVERIFY(watch.open());
         const auto waiting = [&] {
@@ -978,7 +982,7 @@ private slots:
         std::unique_ptr<QThread> terminal(QThread::create([&] {
             Connection conn(f.db, f.env.dir());
             if (conn.open())
-                posted = BillPosting(conn).post(r, settings, 0, 1);
+                posted = BillPosting(conn).post(r, settings);
         }));
         terminal->start();
         {
@@ -1034,8 +1038,7 @@ private slots:
             QSKIP("SQLite runs one writing transaction at a time");
         f.stay(7, 1);
         f.stay(8, 2);
-        BillSettings settings;
-        settings.checkOutTime = "12:00";
+        const HotelOptions settings = PostingFixture::options();
         Connection holder(f.db, f.env.dir());
         QVERIFY(holder.open());
         auto held = std::make_unique<Transaction>(holder);
@@ -1051,7 +1054,7 @@ private slots:
                 firstError = e.description;
                 return;
             }
-            first = BillPosting(conn).post(PostingFixture::request(7), settings, 0, 1);
+            first = BillPosting(conn).post(PostingFixture::request(7), settings);
         }));
         terminal->start();
         // Whatever happens below, the room is let go and the terminal ends.
@@ -1070,7 +1073,7 @@ private slots:
         DbError e;
         second.scalar("select set_config('statement_timeout', '20000', false)", {}, &e);
         QVERIFY2(!e.isError(), qPrintable(e.description));
-        const BillPostingResult other = BillPosting(second).post(PostingFixture::request(8), settings, 0, 1);
+        const BillPostingResult other = BillPosting(second).post(PostingFixture::request(8), settings);
         const bool otherPosted = other.ok();
         QVERIFY(held->commit());
         terminal->wait();

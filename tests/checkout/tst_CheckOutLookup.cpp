@@ -21,8 +21,8 @@ namespace {
 HotelOptions options()
 {
     HotelOptions o;
-    o.checkOutTime = QStringLiteral("12:00");
-    o.lastDayHours = QStringLiteral("4");
+    o.checkOutTime = CheckOutHourSetting::FromText(QStringLiteral("12:00"));
+    o.lastDayMinutes = 4 * 60;
     return o;
 }
 

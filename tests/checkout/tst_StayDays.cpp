@@ -2,14 +2,14 @@
 // from the date and time boxes of the check-out window.
 
 #include "checkout/StayDays.h"
+#include "rules/HotelOptions.h"
 
 #include <QTest>
 
 class tst_StayDays : public QObject {
     Q_OBJECT
 
-    static StayDaysInput input(const QString &outDate, const QString &outTime, const QString &hours,
-                               const QString &hour = QStringLiteral("12:00"))
+    static StayDaysInput input(const QString &outDate, const QString &outTime)
     {
         StayDaysInput in;
         in.checkInDate = QStringLiteral("10/03/2024");
@@ -17,9 +17,16 @@ class tst_StayDays : public QObject {
         in.checkOutDate = outDate;
         in.checkOutTime = outTime;
         in.daysText = QStringLiteral("7");  // what the box showed before
-        in.checkOutTimeSetting = hour;
-        in.lastDayHoursSetting = hours;
         return in;
+    }
+
+    // "LastDayHours" and "CheckOutTime" as the settings file holds them.
+    static HotelOptions options(const QString &hours, const QString &hour = QStringLiteral("12:00"))
+    {
+        HotelOptions o;
+        o.lastDayMinutes = HotelOptions::LastDayMinutesFromText(hours);
+        o.checkOutTime = CheckOutHourSetting::FromText(hour);
+        return o;
     }
 
 private slots:
@@ -73,7 +80,7 @@ private slots:
         QFETCH(QString, hour);
         QFETCH(QString, days);
         QFETCH(bool, offered);
-        const StayDaysResult r = StayDays::Recount(input(outDate, outTime, hours, hour));
+        const StayDaysResult r = StayDays::Recount(input(outDate, outTime), options(hours, hour));
         QVERIFY(r.apply);
         QCOMPARE(r.daysText, days);
         QCOMPARE(r.offerLastDay, offered);
@@ -101,9 +108,9 @@ private slots:
         QFETCH(QString, outDate);
         QFETCH(QString, outTime);
         QFETCH(QString, hour);
-        StayDaysInput in = input(outDate, outTime, "0", hour);
+        StayDaysInput in = input(outDate, outTime);
         in.checkInDate = inDate;
-        const StayDaysResult r = StayDays::Recount(in);
+        const StayDaysResult r = StayDays::Recount(in, options("0", hour));
         QVERIFY(!r.apply);
         QCOMPARE(r.daysText, QString("7"));
     }
@@ -111,45 +118,26 @@ private slots:
     void emptyCheckOutDateKeepsTheDays()
     {
         // The count is skipped; the offer follows the days the box shows.
-        StayDaysInput in = input("", "14:00", "0");
-        StayDaysResult r = StayDays::Recount(in);
+        StayDaysInput in = input("", "14:00");
+        const HotelOptions noWindow = options("0");
+        StayDaysResult r = StayDays::Recount(in, noWindow);
         QVERIFY(r.apply);
         QCOMPARE(r.daysText, QString("7"));
         QVERIFY(r.offerLastDay);  // 14:00 is after 12:00
         in.checkOutTime = "11:00";
-        r = StayDays::Recount(in);
+        r = StayDays::Recount(in, noWindow);
         QCOMPARE(r.daysText, QString("7"));
         QVERIFY(!r.offerLastDay);
         in.daysText = "0";
-        QVERIFY(StayDays::Recount(in).offerLastDay);
+        QVERIFY(StayDays::Recount(in, noWindow).offerLastDay);
     }
 
     void checkOutDateBeforeCheckIn()
     {
         // Counted negative; the bill refuses such a stay later.
-        const StayDaysResult r = StayDays::Recount(input("08/03/2024", "11:00", "0"));
+        const StayDaysResult r = StayDays::Recount(input("08/03/2024", "11:00"), options("0"));
         QVERIFY(r.apply);
         QCOMPARE(r.daysText, QString("-2"));
-    }
-
-    void lastDayMinutes_data()
-    {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<int>("minutes");
-        QTest::newRow("3") << "3" << 180;
-        QTest::newRow("1.5") << "1.5" << 90;
-        QTest::newRow("0.25") << "0.25" << 15;
-        QTest::newRow("2.01 rounds to whole minutes") << "2.01" << 121;  // 120.6 min
-        QTest::newRow("empty") << "" << 0;
-        QTest::newRow("0") << "0" << 0;
-        QTest::newRow("negative") << "-1" << 0;
-        QTest::newRow("text") << "abc" << 0;
-    }
-    void lastDayMinutes()
-    {
-        QFETCH(QString, setting);
-        QFETCH(int, minutes);
-        QCOMPARE(StayDays::LastDayMinutes(setting), minutes);
     }
 };
 

@@ -57,8 +57,8 @@ void seedHotel()
     seed::charge({.key = 21, .stay = 102, .room = 2, .account = 8, .amount = 60});
     seed::charge({.key = 22, .stay = 103, .room = 2, .account = 3, .amount = 40});
     seed::receipt({.key = 1, .amount = 500, .party = 4, .debtor = 0});
-    exec("insert into rcpt (Rcode, customer, debtor, Amount) values (2, 0, 4, 300)");
-    exec("insert into rcpt (Rcode, customer, debtor, Amount) values (3, 0, 0, 100)");
+    seed::receipt({.key = 2, .amount = 300, .party = 0, .debtor = 4});
+    seed::receipt({.key = 3, .amount = 100, .party = 0, .debtor = 0});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/RecordSet.h"
 #include "fixtures/CompanyRows.h"
+#include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
 #include "masters/EntryForm.h"
@@ -167,7 +168,7 @@ private slots:
     void computedTaxWrittenWhole()
     {
         exec("insert into ltrate (frate, srate, ltperc) values (0, 9999999, 12.5)");
-        exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe')");
+        seed::roomGroup({.code = 3, .name = "Deluxe"});
         EntryForm *w = openEntry("frmRoom");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
@@ -189,7 +190,8 @@ private slots:
     // Enter in the pick list takes the row and closes the list.
     void pickListEnter()
     {
-        exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe'), (4, 'Suite')");
+        seed::roomGroup({.code = 3, .name = "Deluxe"});
+        seed::roomGroup({.code = 4, .name = "Suite"});
         EntryForm *w = openEntry("frmRoomG");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdSearch"), Qt::LeftButton);
@@ -212,7 +214,7 @@ private slots:
     // A value that does not fit names the box by its label.
     void messageNamesLabel()
     {
-        exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe')");
+        seed::roomGroup({.code = 3, .name = "Deluxe"});
         EntryForm *w = openEntry("frmRoom");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);

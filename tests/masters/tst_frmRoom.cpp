@@ -26,9 +26,9 @@ namespace {
 // Groups 1 Suite, 2 Deluxe, 3 Single (by name: Deluxe, Single, Suite).
 void seedGroups()
 {
-    exec("insert into rgroup (Rgcode, Rgname) values (1, 'Suite')");
-    exec("insert into rgroup (Rgcode, Rgname) values (2, 'Deluxe')");
-    exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single')");
+    seed::roomGroup({.code = 1, .name = "Suite"});
+    seed::roomGroup({.code = 2, .name = "Deluxe"});
+    seed::roomGroup({.code = 3, .name = "Single"});
 }
 
 // Rooms 1 "101" (Deluxe) and 2 "102" (Suite), with taxes that do not match
@@ -463,7 +463,7 @@ private slots:
         seedGroups();
         auto w = open();
         QCOMPARE(w->cmbRG()->count(), 3);
-        exec("insert into rgroup (Rgcode, Rgname) values (4, 'Cottage')");
+        seed::roomGroup({.code = 4, .name = "Cottage"});
         QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
         QCOMPARE(w->cmbRG()->count(), 3);
         w.reset();

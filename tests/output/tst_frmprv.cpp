@@ -487,19 +487,19 @@ void tst_frmprv::summaryKeysF5F6()
 void tst_frmprv::ownCopyOfRows()
 {
     TestEnv env;
-    app().gRs = guests();
-    QPointer<frmprv> w = ShowPreview(*app().gRs, "Register Wise", "", guestColumns());
-    // Another report replaces the shared set; the old one is also changed.
-    app().gRs->setFilter("Amount > 650");
-    app().gRs = std::make_shared<RecordSet>(QStringList{"X", "Y"}, QList<QVariantList>{{9, "other"}});
+    std::shared_ptr<RecordSet> built = guests();
+    QPointer<frmprv> w = ShowPreview(*built, "Register Wise", "", guestColumns());
+    // The report's set is filtered and then replaced by another build.
+    built->setFilter("Amount > 650");
+    built = std::make_shared<RecordSet>(QStringList{"X", "Y"}, QList<QVariantList>{{9, "other"}});
     w->setCurrentCell(1, 2);
     emit grid(w)->horizontalHeader()->sectionClicked(0);
     QCOMPARE(column(w, 2), (QStringList{"Avery", "Baker", "Chen", "", ""}));
     QCOMPARE(w->cellText(5, 5), QString("1550.50"));
     QTest::keyClick(grid(w), Qt::Key_F9);
     QCOMPARE(column(w, 1), (QStringList{"1", "3", "2", "", ""}));
-    // And the preview's sort does not reach the shared set.
-    QCOMPARE(app().gRs->recordCount(), 1);
+    // And the preview's sort does not reach the report's set.
+    QCOMPARE(built->recordCount(), 1);
     delete w;
 }
 

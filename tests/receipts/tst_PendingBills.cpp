@@ -68,15 +68,17 @@ private slots:
         QFETCH(double, due);
         bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
         bill(8, 14, {{500, 0}});
-        int rcode = 1;
+        qint64 rcode = 1;
         for (double r : receipts)
-            exec("insert into rcpt (Rcode, RegNo, Amount) values (?, 7, ?)", {rcode++, r});
+            seed::receipt({.key = rcode++, .stay = 7, .amount = r});
         for (double a : allocations)
-            exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (90, 12, 7, ?)", {a});
+            seed::allocation({.receipt = 90, .bill = 12, .stay = 7, .amount = a});
         // Noise that must not count: another stay's receipt, an allocation
         // naming bill 12 with another stay, a receipt without a stay.
-        exec("insert into rcpt (Rcode, RegNo, Amount) values (80, 8, 50), (81, 0, 70), (82, NULL, 30)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (91, 12, 8, 25)");
+        seed::receipt({.key = 80, .stay = 8, .amount = 50});
+        seed::receipt({.key = 81, .stay = 0, .amount = 70});
+        seed::receipt({.key = 82, .stay = QVariant(), .amount = 30});
+        seed::allocation({.receipt = 91, .bill = 12, .stay = 8, .amount = 25});
 
         auto rs = app().gConn->query("select BillNo, RegNo, Customer, xDueAmount from PendingBills where BillNo = 12");
         QVERIFY(rs);
@@ -114,10 +116,11 @@ private slots:
         QFETCH(double, advance7);
         bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
         bill(8, 14, {{500, 0}});
-        exec("insert into rcpt (Rcode, RegNo, Amount) values (96, 7, 1040)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (96, 12, 7, 1000), (96, 14, 8, 40)");
+        seed::receipt({.key = 96, .stay = 7, .amount = 1040});
+        seed::allocation({.receipt = 96, .bill = 12, .stay = 7, .amount = 1000});
+        seed::allocation({.receipt = 96, .bill = 14, .stay = 8, .amount = 40});
         if (advance)
-            exec("insert into rcpt (Rcode, RegNo, Amount) values (95, 7, 300)");
+            seed::receipt({.key = 95, .stay = 7, .amount = 300});
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), due12);
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), due14);
         double stayAdvance = -1;
@@ -135,7 +138,8 @@ private slots:
     {
         bill(7, 12, {{1.1, 0}, {2.2, 0}});
         bill(8, 14, {{1.1, 0}, {2.21, 0}});
-        exec("insert into rcpt (Rcode, RegNo, Amount) values (1, 7, 2.3), (2, 8, 2.3)");
+        seed::receipt({.key = 1, .stay = 7, .amount = 2.3});
+        seed::receipt({.key = 2, .stay = 8, .amount = 2.3});
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1.0);
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), 1.01);
         QCOMPARE(scalar("select count(*) from PendingBills where xDueAmount > 1").toInt(), 1);

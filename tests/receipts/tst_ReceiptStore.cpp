@@ -375,8 +375,8 @@ private slots:
     // refused, so the lines still add up to the amount.
     void twoTerminalsAddLinesAtOnce()
     {
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 600)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        seed::receipt({.key = 40, .amount = 600, .party = 0, .debtor = 5});
+        seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600});
         ReceiptStore::Result results[2];
         onTwoTerminals(results, [](ReceiptStore &store, int) {
             return store.updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()},
@@ -395,8 +395,8 @@ private slots:
     // lines add up to the 51001.22 received.
     void oldLinesKeepTheirValues()
     {
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 51001.22)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 51001)");
+        seed::receipt({.key = 40, .amount = 51001.22, .party = 0, .debtor = 5});
+        seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 51001});
         const ReceiptStore::Result r =
             ReceiptStore(*app().gConn)
                 .updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 51001.22, QString()},
@@ -422,8 +422,13 @@ private slots:
             seed::bill({.stay = l.stay, .number = l.bill, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2,
                         .lines = {{.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = 0,
                                    .amount = l.amount, .lt = l.lt}}});
-        exec("insert into rcpt (Rcode, RegNo, Amount) values (1, 7, 300), (2, 7, 0.25), (3, 8, 50), (4, NULL, 99)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (9, 12, 7, 600), (9, 12, 8, 25), (9, 14, 8, 100)");
+        seed::receipt({.key = 1, .stay = 7, .amount = 300});
+        seed::receipt({.key = 2, .stay = 7, .amount = 0.25});
+        seed::receipt({.key = 3, .stay = 8, .amount = 50});
+        seed::receipt({.key = 4, .stay = QVariant(), .amount = 99});
+        seed::allocation({.receipt = 9, .bill = 12, .stay = 7, .amount = 600});
+        seed::allocation({.receipt = 9, .bill = 12, .stay = 8, .amount = 25});
+        seed::allocation({.receipt = 9, .bill = 14, .stay = 8, .amount = 100});
         ReceiptStore store(*app().gConn);
         const struct {
             int bill, stay;

@@ -131,7 +131,7 @@ class tst_frmUndo : public QObject, WindowTest {
         exec("update achead set minamt = 1000, rebper = 100, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
-        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
+        seed::roomGroup({.code = 1, .name = "DELUXE"});
         seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"});
         seed::room({.code = 2, .group = 1, .capacity = 2, .flag = "O"});
         seed::party({.code = 5, .name = "ACME"});
@@ -327,10 +327,10 @@ private slots:
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
         const double total = scalar("select sum(amount + lt) from checkout where regno = 45").toDouble();
-        exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (83, 45, 0, 0, 500)");
+        seed::receipt({.key = 83, .stay = 45, .amount = 500, .party = 0, .debtor = 0});
         if (allocated) {
-            exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (84, 45, 0, 5, ?)", {total - 500});
-            exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, ?)", {billNo, total - 500});
+            seed::receipt({.key = 84, .stay = 45, .amount = total - 500, .party = 0, .debtor = 5});
+            seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = total - 500});
         }
         // The undo's own box changed to 777: kept on the stay as before.
         frmUndo *undo = openUndo();
@@ -373,8 +373,8 @@ private slots:
         login();
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (84, 0, 5, 100)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (84, ?, 45, 100)", {billNo});
+        seed::receipt({.key = 84, .amount = 100, .party = 0, .debtor = 5});
+        seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = 100});
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
         QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});

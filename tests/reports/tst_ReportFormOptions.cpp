@@ -1,6 +1,6 @@
 // The report form's options for the register windows, on a window of the
 // test's own (fixed rows, a small layout file): a form without a period,
-// a form box and own boxes, the summary preview in gRs2, the run-at-once
+// a form box and own boxes, the summary preview in its own grid, the run-at-once
 // path with and without withdrawing the request and its load step, headings
 // and text objects per output, a step after each build (a filter the
 // outputs keep), the period with and without a time window, the builder's
@@ -195,19 +195,16 @@ private slots:
         QCOMPARE(w->headingFor(ReportForm::Output::Grid), QString("Options Report from 12/12/2026 To 12/12/2026"));
     }
 
-    void summaryPreviewUsesTheSecondRows()
+    void summaryPreviewShowsTheRowsInTheSummaryGrid()
     {
         ReportForm::Setup s = baseSetup("frmSummary");
         s.summaryPreview = true;
-        auto untouched = std::make_shared<RecordSet>(QStringList{"x"}, QList<QVariantList>{{1}});
-        app().gRs = untouched;
         OptionsForm *w = open(s);
         QVERIFY(w);
         click(w, "cmdPreview");
         QCOMPARE(previews<frmprv1>().size(), 1);
         QCOMPARE(previews<frmprv>().size(), 0);
-        QCOMPARE(app().gRs, untouched);
-        QCOMPARE(app().gRs2->recordCount(), 3);
+        QCOMPARE(previews<frmprv1>().last()->rows()->recordCount(), 3);
         QCOMPARE(previews<frmprv1>().last()->windowTitle(), QString("Options Grid"));
     }
 

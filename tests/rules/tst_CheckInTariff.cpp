@@ -76,7 +76,7 @@ RoomTariffRow zero()
 }
 RoomTariffRow none() { return {}; }
 
-TariffSettings settings(double fixLuxTax, double taxOnPublish, double taxOnRoomTariff)
+TariffSettings settings(bool fixLuxTax, bool taxOnPublish, bool taxOnRoomTariff)
 {
     return {fixLuxTax, taxOnPublish, taxOnRoomTariff};
 }

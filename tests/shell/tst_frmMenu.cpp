@@ -650,8 +650,7 @@ private slots:
         QVERIFY(app().gConn->isOpen());
         QTRY_VERIFY(!app().windows().instanceOf("frmRoom"));
         QCOMPARE(DummyWindow::closed.value("frmRoom"), 1);
-        // The load does not run again: the shared result sets stay.
-        QVERIFY(app().gRs);
+        // The load does not run again.
         QCOMPARE(DummyWindow::created.value("frmRoom"), 1);
     }
 
@@ -861,8 +860,6 @@ private slots:
         if (opens)
             QVERIFY(app().windows().instanceOf("frmInfo")->isVisible());
         QVERIFY(env->dialogs.shown.isEmpty());
-        QVERIFY(app().gRs && app().gRs2 && app().gRs3);
-        QVERIFY(!app().gRs4);
     }
     void infoNotBuilt()
     {
@@ -903,7 +900,6 @@ private slots:
         QVERIFY2(QRegularExpression("^-?\\d+  \\S").match(box.text).hasMatch(), qPrintable(box.text));
         QVERIFY(!m->skin()->isLoaded());
         // The later steps ran.
-        QVERIFY(app().gRs);
         QVERIFY(app().windows().instanceOf("frmInfo"));
         QVERIFY(item(*m, "menFile(0)")->isEnabled());
     }
@@ -921,7 +917,7 @@ private slots:
     }
 
     // Closing the main window closes the children (their own closing steps
-    // run), then the shared result sets and the connection.
+    // run), then the connection.
     void closeMainWindow()
     {
         auto m = start(" SU", " SU");
@@ -931,7 +927,6 @@ private slots:
         QVERIFY(m->close());
         QCOMPARE(DummyWindow::closed.value("frmRoom"), 1);
         QCOMPARE(DummyWindow::closed.value("frmDailyCheckin"), 1);
-        QVERIFY(!app().gRs && !app().gRs2 && !app().gRs3);
         QVERIFY(!app().gConn);
         QCOMPARE(env->endRequests, 1);
     }
@@ -947,7 +942,6 @@ private slots:
         QVERIFY(m->isVisible());
         QVERIFY(app().windows().instanceOf("frmAcHead"));
         QVERIFY(app().gConn && app().gConn->isOpen());
-        QVERIFY(app().gRs);
         QCOMPARE(env->endRequests, 0);
     }
 
@@ -961,7 +955,6 @@ private slots:
         QCOMPARE(env->endRequests, 1);
         QCOMPARE(DummyWindow::closed.value("frmRoom"), 0);
         QVERIFY(app().gConn && app().gConn->isOpen());
-        QVERIFY(app().gRs);
     }
 
     // The Window menu arranges the children and lists them.

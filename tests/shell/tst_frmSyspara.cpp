@@ -4,6 +4,7 @@
 // window writes, Exit does not.
 
 #include "fixtures/TestEnv.h"
+#include "rules/HotelOptions.h"
 #include "settings/IniFile.h"
 #include "shell/frmLogon.h"
 #include "shell/frmMenu.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -290,6 +292,33 @@ private slots:
         QCOMPARE(int(child<QCheckBox>(&w, "chkFixLuxTax")->checkState()), state);
         w.close();
         QCOMPARE(ini("Options", "FixLuxTax"), written);
+    }
+
+    // Each of the hotel's switches has its check box, which saves it under
+    // the key the options read: ticked alone, it turns on that switch of
+    // the options the application works with, and no other.
+    void checkBoxesSetTheirSwitches()
+    {
+        QSet<QString> boxes;
+        for (const HotelOptions::Switch &s : HotelOptions::Switches()) {
+            QString control;
+            for (const frmSyspara::Setting &setting : frmSyspara::settings())
+                if (setting.kind == frmSyspara::Setting::Check && QLatin1String(setting.key) == QLatin1String(s.key))
+                    control = QString::fromLatin1(setting.control);
+            QVERIFY2(!control.isEmpty(), s.key);
+            boxes.insert(control);
+            {
+                frmSyspara w;
+                for (QCheckBox *box : w.findChildren<QCheckBox *>())
+                    if (box->isChecked() != (box->objectName() == control))
+                        clickBox(box);
+                QVERIFY(w.close());
+            }
+            for (const HotelOptions::Switch &other : HotelOptions::Switches())
+                QVERIFY2(app().options.*other.field == (other.field == s.field),
+                         qPrintable(QString("%1 ticked, %2").arg(control, other.key)));
+        }
+        QCOMPARE(boxes.size(), 12);
     }
 
     // Once the user sets a box that showed a kept value, it stores "1" and

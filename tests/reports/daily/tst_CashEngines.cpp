@@ -115,7 +115,7 @@ private slots:
         if (timeWindow)
             p.window = TimeWindow{QTime(10, 0), QTime(12, 0)};
         CashReportBuilder::Options o;
-        o.checkOutTime = setting;
+        o.checkOutTime = CheckOutHourSetting::FromText(setting);
         CashReportBuilder b(*app().gConn, CashReportBuilder::Report::Status, o);
         QVERIFY2(b.run(p), qPrintable(b.error().description));
         QCOMPARE(b.columns(), CashReportBuilder::statusColumns());

@@ -163,14 +163,14 @@ private slots:
         // time window a setting that is no time of day is the builder's
         // error and gives no rows; without one it is shown as text.
         CashReportBuilder::Options o;
-        o.checkOutTime = QStringLiteral("12:00");
+        o.checkOutTime = CheckOutHourSetting::FromText("12:00");
         CashReportBuilder b(*app().gConn, Which::Status, o);
         ReportPeriod p = period();
         QVERIFY(b.run(p));
         QCOMPARE(b.rows().size(), 4);
         for (const QVariantList &r : b.rows())
             QCOMPARE(typed(r.last()), QString("'12:00'"));
-        o.checkOutTime = QStringLiteral("11:00");
+        o.checkOutTime = CheckOutHourSetting::FromText("11:00");
         b.setOptions(o);
         p.window = TimeWindow::wholeDay();
         QVERIFY(b.run(p));
@@ -178,7 +178,7 @@ private slots:
         for (const QVariantList &r : b.rows())
             QCOMPARE(typed(r.last()), QString("t:11:00:00"));
 
-        o.checkOutTime = QStringLiteral("noon");
+        o.checkOutTime = CheckOutHourSetting::FromText("noon");
         b.setOptions(o);
         QVERIFY(!b.run(p));
         QCOMPARE(b.error().number, 13);

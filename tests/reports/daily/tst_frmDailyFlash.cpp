@@ -161,10 +161,16 @@ private slots:
         click(w, "cmdPreview");
         p = previews().last();
         QCOMPARE(row(p, 1).mid(9, 3), (QStringList{"0.00", "600.00", "2250.00"}));
-        QCOMPARE(app().gRs->fieldNames().size(), 15);
-        QCOMPARE(app().gRs4->recordCount(), 1);
-        QCOMPARE(app().gRs3->fieldNames().first(), QString("roomoc"));
-        QCOMPARE(app().gRs2->fieldNames(), QStringList{"roomav"});
+        QCOMPARE(p->rows()->fieldNames().size(), 15);
+        // The layout takes the compare day, the month to date and the rooms
+        // of the same build.
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        printed(w);
+        w->findChild<QCheckBox *>("Check1")->setChecked(false);
+        const ReportData &data = w->layoutObject()->data();
+        QCOMPARE(data.table(2).rows.size(), 1);
+        QCOMPARE(data.table(3).fields.first(), QString("roomoc"));
+        QCOMPARE(data.table(4).fields, QStringList{"roomav"});
 
         // A day without rows: "Nothing to print", no preview.
         box(w, 4)->setText("12/12/2025");
@@ -237,15 +243,13 @@ private slots:
         QCOMPARE(charted.value("date"), plain.value("date") + 1);  // "Month to date"
     }
 
-    // Ticked "Print Previewd Report" binds this window's own four sets even
-    // after another build replaced the shared ones.
+    // Ticked "Print Previewd Report" binds the four sets of this window's
+    // last build, not the rooms as they are by then.
     void reuseBindsItsOwnSets()
     {
         QPointer<frmDailyFlash> w = open();
         QVERIFY(w);
         click(w, "cmdPreview");
-        app().gRs2 = std::make_shared<RecordSet>(QStringList{"roomav"}, QList<QVariantList>{{QVariant(99)}});
-        app().gRs3.reset();
         seed::room({.code = 3});
         w->findChild<QCheckBox *>("Check1")->setChecked(true);
         box(w, 5)->setText("01/12/2026");
@@ -267,9 +271,13 @@ private slots:
         QTRY_COMPARE(previews().size(), 1);
         QVERIFY(!w->isVisible());
         QCOMPARE(previews().last()->heading(), QString("Daily Flash Report for 12/12/2026"));
-        QCOMPARE(app().gRs4->recordCount(), 1);
-        QCOMPARE(app().gRs4->rows().at(0).at(11).toDouble(), 1650.0 + 2 * 60);
         ReportForm::clearRunAtOnce();
+        // The compare day of that build is the 1st.
+        w->findChild<QCheckBox *>("Check1")->setChecked(true);
+        printed(w);
+        const ReportTable &compare = w->layoutObject()->data().table(2);
+        QCOMPARE(compare.rows.size(), 1);
+        QCOMPARE(compare.rows.at(0).at(11).toDouble(), 1650.0 + 2 * 60);
     }
 
     void restaurantMessagesAndFailures()

@@ -305,7 +305,7 @@ private slots:
         QPointer<frmRoomIncome> rooms = openFromMenu<frmRoomIncome>("Room wise Income Summary", "frmRoomIncome");
         QVERIFY(rooms);
         click(rooms, "cmdPreview");
-        QCOMPARE(app().gRs->fieldNames().first(), QString("roname"));
+        QCOMPARE(previews().last()->rows()->fieldNames().first(), QString("roname"));
 
         // The daily window prints its own rows, not the room summary's.
         daily->findChild<QCheckBox *>("Check1")->setChecked(true);

@@ -1,7 +1,7 @@
 // The bill report windows driven as a user drives them in a real main
 // window: the room- and party-wise bills with their choosers, the
 // outstanding bills with "Print All Bills" and a cleared chooser, the
-// debtor summary in the summary grid and gRs2; previews, headings and
+// debtor summary in the summary grid; previews, headings and
 // totals, the viewer, Print Report onto a PDF printer, e-mail, the printer
 // set-up, bad dates, the run-at-once path and "Print Previewd Report".
 
@@ -260,8 +260,6 @@ private slots:
 
     void debtorSummaryInTheSecondGrid()
     {
-        auto other = std::make_shared<RecordSet>(QStringList{"x"}, QList<QVariantList>{{1}});
-        app().gRs = other;
         QPointer<frmDebtorSum> w =
             openFor<frmDebtorSum>("Debtor wise Bill Summary", "frmDebtorSum", "10/12/2026", "14/12/2026");
         QVERIFY(w);
@@ -276,9 +274,7 @@ private slots:
         QCOMPARE(row(p, 1), (QStringList{"Amex Card", "600", "60.00", "0.00", "660.00"}));
         QCOMPARE(row(p, 3), (QStringList{"Bharat Tours", "2100", "210.00", "412.50", "2722.50"}));
         QCOMPARE(row(p, 7), (QStringList{"", "5300", "450.00", "454.25", "6204.25"}));
-        // gRs is left alone; the rows are in gRs2.
-        QCOMPARE(app().gRs, other);
-        QCOMPARE(app().gRs2->recordCount(), 5);
+        QCOMPARE(p->rows()->recordCount(), 5);
 
         // F5 on "Amount": the parties above 1000 and their totals.
         p->setCurrentCell(1, 6);
@@ -307,7 +303,6 @@ private slots:
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), QString("Debtor wise Bills Summary"));
         QCOMPARE(viewer->Tag, QString());
-        QCOMPARE(app().gRs, other);
     }
 
     void check1PrintsTheSortedFilteredPreview()
