@@ -29,7 +29,9 @@ StoreResult refused(const QString &message)
 
 StoreResult failed(const DbError &e, const QString &fallback)
 {
-    return refused(e.description.isEmpty() ? fallback : e.description);
+    StoreResult r = refused(e.description.isEmpty() ? fallback : e.description);
+    r.error = e;
+    return r;
 }
 
 StoreResult done(qint64 cinCode, const QString &warning = QString())
@@ -381,13 +383,20 @@ StoreResult StayStore::saveNewStay(const StayValues &stay, bool manualNumber, qi
         }
         if (!tx.commit(&e)) {
             photoMove.undo();
-            QString message = e.description.isEmpty() ? QStringLiteral("The stay could not be saved.")
-                                                      : e.description;
+            StoreResult r = failed(e, QStringLiteral("The stay could not be saved."));
             if (unlock && !m_exchange.WriteLineRequest(stay.roomName, stay.cname,
                                                        QString::fromLatin1(ExchangeGateway::Lock), &lineError))
-                message += QStringLiteral("\nThe line of room %1 was opened and could not be barred again: %2")
-                               .arg(stay.roomName, lineError);
-            return refused(message);
+                r.message += QStringLiteral("\nThe line of room %1 was opened and could not be barred again: %2")
+                                 .arg(stay.roomName, lineError);
+            // The stay it wrote, which may be saved after all.
+            r.cinCode = n;
+            if (composite) {
+                r.compositeFrom = stay.newComposite;
+                r.compositeTo = photo;
+            }
+            if (unlock)
+                r.lineRequests = {{stay.roomName, stay.cname, QString::fromLatin1(ExchangeGateway::Unlock)}};
+            return r;
         }
         photoMove.finish();
         return done(n);
@@ -623,11 +632,14 @@ StoreResult StayStore::editStay(const StayValues &stay, const RowsAsRead &asRead
     if (!writeLineRequests(requests, &lineError))
         return refused(lineError + QStringLiteral("\nThe stay was not moved."));
     if (!tx.commit(&e)) {
-        QString message = e.description.isEmpty() ? QStringLiteral("The stay could not be saved.") : e.description;
+        StoreResult r = failed(e, QStringLiteral("The stay could not be saved."));
         if (!undoLineRequests(requests, &lineError))
-            message += QStringLiteral("\nThe lines of rooms %1 and %2 could not be set back: %3")
-                           .arg(oldRoomName, stay.roomName, lineError);
-        return refused(message);
+            r.message += QStringLiteral("\nThe lines of rooms %1 and %2 could not be set back: %3")
+                             .arg(oldRoomName, stay.roomName, lineError);
+        r.cinCode = stay.cinCode;
+        for (const LineRequest &q : std::as_const(requests))
+            r.lineRequests.append({q.room, q.guest, q.action});
+        return r;
     }
     return done(stay.cinCode);
 }
@@ -725,8 +737,13 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const RowsAsRead &asRead, cons
         if (!regNo.isEmpty()
             && m_conn.exec(QStringLiteral("update abook set status = null where status = ?"), {regNo}, &e) < 0)
             return failed(e, QStringLiteral("The booking of the stay could not be released."));
-        if (!tx.commit(&e))
-            return failed(e, QStringLiteral("The stay could not be deleted."));
+        if (!tx.commit(&e)) {
+            StoreResult r = failed(e, QStringLiteral("The stay could not be deleted."));
+            r.cinCode = cinCode;
+            if (m_exchange.LineLockingOn())
+                r.lineRequests = {{roomName, guestName, QString::fromLatin1(ExchangeGateway::Lock)}};
+            return r;
+        }
     }
     // The line is barred once the stay is gone; a failed request does not
     // bring the stay back, and the warning says the line stays open.
@@ -737,6 +754,27 @@ StoreResult StayStore::deleteStay(qint64 cinCode, const RowsAsRead &asRead, cons
                                   "be barred.")
                        .arg(roomName);
     return done(cinCode, warning);
+}
+
+QString StayStore::redoOutside(const StoreResult &uncertain)
+{
+    QStringList warnings;
+    if (!uncertain.compositeFrom.isEmpty()) {
+        FileMove move;
+        QString error;
+        if (move.move(uncertain.compositeFrom, uncertain.compositeTo, &error))
+            move.finish();
+        else
+            warnings << QStringLiteral("The composite photo could not be moved to \"%1\" (%2).")
+                            .arg(QDir::toNativeSeparators(uncertain.compositeTo), error);
+    }
+    for (const QStringList &q : uncertain.lineRequests) {
+        QString error;
+        if (!m_exchange.WriteLineRequest(q.value(0), q.value(1), q.value(2), &error))
+            warnings << QStringLiteral("The %1 request for the line of room %2 could not be written: %3")
+                            .arg(q.value(2), q.value(0), error);
+    }
+    return warnings.join(QLatin1Char('\n'));
 }
 
 QVariantList StayStore::bookingParams(const BookingValues &b) const

@@ -12,6 +12,7 @@
 // (manual numbering, moving the charges), so no box waits while the
 // database is locked for writing.
 
+#include "db/DbError.h"
 #include "db/RowsAsRead.h"
 #include "frontdesk/ExchangeGateway.h"
 #include "money/NumberRule.h"
@@ -25,7 +26,6 @@
 #include <optional>
 
 class Connection;
-struct DbError;
 
 // The values of one stay as the windows enter them. Dates and times that
 // are not valid are stored as Null.
@@ -78,6 +78,16 @@ struct StoreResult {
     // Refused because another terminal changed the row the window read
     // (the window shows it as it is now and keeps the typing).
     bool changed = false;
+    // The database's error when a step failed; a commit whose answer was
+    // lost (DbError::commitUncertain) may have saved the write, and cinCode
+    // is then the key it wrote.
+    DbError error;
+    // With an uncertain commit: what the write did outside the database and
+    // set back when the commit failed, done again by redoOutside() once the
+    // write is found saved: the composite photo moved to the stay's number,
+    // and the line requests (room, guest, action) written.
+    QString compositeFrom, compositeTo;
+    QList<QStringList> lineRequests;
 };
 
 class StayStore {
@@ -151,6 +161,11 @@ public:
     // is pending again. With line locking on, a LOCK row follows; its
     // failure is the result's warning.
     StoreResult deleteStay(qint64 cinCode, const RowsAsRead &asRead, const QString &roomName, const QString &guestName);
+
+    // After a write whose commit went unanswered (`uncertain`) is found
+    // saved: does again what it did outside the database (see
+    // StoreResult). Empty, or the warning to show when a step failed.
+    QString redoOutside(const StoreResult &uncertain);
 
     // Adds a guest (name, address, city; the key from the database) to the
     // guest directory unless one of that name, in any case, is there; the

@@ -630,6 +630,7 @@ void frmCheckIn::Cancel()
 {
     if (!mbAddNewFlag)
         return;
+    m_held.drop(HeldCommit::Write::Save);
     mbEditFlag = false;
     mbAddNewFlag = false;
     SetButtons(true);
@@ -647,6 +648,7 @@ void frmCheckIn::discardTyping()
     if (!mbEditFlag)
         return;
     // The window's Cancel leaves an edit alone; the stay shown is read again.
+    m_held.drop(HeldCommit::Write::Save);
     mbEditFlag = false;
     SetButtons(true);
     showCurrent();
@@ -662,22 +664,41 @@ void frmCheckIn::Delete()
     if (!conn)
         return;
     const int position = adoPrimaryRS->absolutePosition();
-    const StoreResult result = StayStore(*conn).deleteStay(shownKey(), RowsAsRead::currentRow(*adoPrimaryRS),
+    const qint64 key = shownKey();
+    // The last Delete's commit went unanswered: whether it was done is
+    // looked up first.
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Delete, key, &warning)) {
+    case HeldCommit::Next::Saved:
+        showDeleted(position, warning);
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
+    const StoreResult result = StayStore(*conn).deleteStay(key, RowsAsRead::currentRow(*adoPrimaryRS),
                                                            m_cmbRoom->currentText(), m_boxes.value(kGuest)->text());
     if (!result.ok) {
+        m_held.hold(result, HeldCommit::Write::Delete);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtChange();
         return;
     }
+    showDeleted(position, result.warning);
+}
+
+void frmCheckIn::showDeleted(int position, const QString &warning)
+{
     if (!adoPrimaryRS->requery())
         ShowErrorBox(adoPrimaryRS->lastError().description);
     // The next stay, or the last when the deleted one was the last.
     if (adoPrimaryRS->recordCount() > 0 && !adoPrimaryRS->setAbsolutePosition(position))
         adoPrimaryRS->moveLast();
     showCurrent();
-    if (!result.warning.isEmpty())
-        ShowErrorBox(result.warning);
+    if (!warning.isEmpty())
+        ShowErrorBox(warning);
 }
 
 void frmCheckIn::Refresh()
@@ -908,6 +929,18 @@ bool frmCheckIn::Update()
     Connection *conn = company();
     if (!conn)
         return false;
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first, so the stay is never saved twice.
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Save, 0, &warning)) {
+    case HeldCommit::Next::Saved:
+        showSaved(m_held.key(), warning);
+        return true;
+    case HeldCommit::Next::Stop:
+        return false;
+    case HeldCommit::Next::Go:
+        break;
+    }
     // The amounts afresh from the room, the persons and the discount; an
     // edit that changes none of them keeps the stay's agreed price.
     bool personsReported = false;
@@ -947,12 +980,20 @@ bool frmCheckIn::Update()
         result = store.editStay(stay, m_asRead, moveCharges);
     }
     if (!result.ok) {
-        // Nothing was written; the entry stays as typed.
+        // Nothing was written, or the commit went unanswered: the entry
+        // stays as typed.
+        m_held.hold(result, HeldCommit::Write::Save);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtChange();
         return false;
     }
+    showSaved(result.cinCode, result.warning);
+    return true;
+}
+
+void frmCheckIn::showSaved(qint64 cinCode, const QString &warning)
+{
     mbAddNewFlag = false;
     mbEditFlag = false;
     // The composite saved was moved; any other made for this stay goes.
@@ -962,7 +1003,7 @@ bool frmCheckIn::Update()
     // Show the stay just saved (an edited one wherever it stands).
     if (adoPrimaryRS->recordCount() > 0) {
         adoPrimaryRS->moveFirst();
-        if (!adoPrimaryRS->find(QStringLiteral("CInCode = %1").arg(result.cinCode)))
+        if (!adoPrimaryRS->find(QStringLiteral("CInCode = %1").arg(cinCode)))
             adoPrimaryRS->moveLast();
     }
     SetButtons(true);
@@ -970,9 +1011,8 @@ bool frmCheckIn::Update()
     QPushButton *add = m_buttons.value(QStringLiteral("cmdAdd"));
     if (add->isEnabled())
         add->setFocus();
-    if (!result.warning.isEmpty())
-        ShowErrorBox(result.warning);
-    return true;
+    if (!warning.isEmpty())
+        ShowErrorBox(warning);
 }
 
 void frmCheckIn::lookAtChange()

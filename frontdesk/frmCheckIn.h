@@ -10,6 +10,7 @@
 // while scans are pending and moves a new stay's composite to its number.
 
 #include "db/RowsAsRead.h"
+#include "frontdesk/HeldStayWrite.h"
 #include "shell/WorkingWindow.h"
 
 #include <QHash>
@@ -27,7 +28,6 @@ class QLineEdit;
 class QPushButton;
 class RecordSet;
 class ScanPanel;
-struct StayValues;
 
 class frmCheckIn : public QWidget, public WorkingWindow {
     Q_OBJECT
@@ -108,6 +108,10 @@ private:
     double numberIn(int index) const;
     QTime timeIn(int index) const;
     void printSlip();
+    // After a save: leaves the entry state and shows stay `cinCode`.
+    void showSaved(qint64 cinCode, const QString &warning);
+    // After a delete: the stays read again, the one at `position` shown.
+    void showDeleted(int position, const QString &warning);
 
     QHash<int, QLineEdit *> m_boxes;   // txtFields(index)
     QHash<int, QString> m_columns;     // index -> checkin column
@@ -133,4 +137,6 @@ private:
     bool m_syncingDate = false;
     bool m_activated = false;
     bool m_unloaded = false;
+    // A save or delete whose commit went unanswered, settled at the next one.
+    HeldStayWrite m_held;
 };

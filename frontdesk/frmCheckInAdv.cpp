@@ -406,6 +406,8 @@ void frmCheckInAdv::Add()
         }
         last = m_stays->value(QStringLiteral("CInCode")).toLongLong();
     }
+    // A new stay: the typing of an unanswered save is gone.
+    m_held.drop(HeldCommit::Write::Save);
     m_adding = true;
     m_bookingFound = false;
     m_bookingCode = 0;
@@ -487,6 +489,18 @@ bool frmCheckInAdv::Update()
         ShowErrorBox(QStringLiteral("No database is open."));
         return false;
     }
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first, so the booking is never taken up twice.
+    QString warning;
+    switch (m_held.settle(*conn, HeldCommit::Write::Save, 0, &warning)) {
+    case HeldCommit::Next::Saved:
+        showSaved(m_held.key(), warning);
+        return true;
+    case HeldCommit::Next::Stop:
+        return false;
+    case HeldCommit::Next::Go:
+        break;
+    }
     if (!checkEntry())
         return false;
     StayValues stay;
@@ -510,12 +524,20 @@ bool frmCheckInAdv::Update()
     StayStore store(*conn);
     const StoreResult result = store.addStayFromBooking(stay, m_bookingCode, m_booking);
     if (!result.ok) {
-        // Nothing was written; the entry stays as typed.
+        // Nothing was written, or the commit went unanswered: the entry
+        // stays as typed.
+        m_held.hold(result, HeldCommit::Write::Save);
         ShowErrorBox(result.message);
         if (result.changed)
             lookAtBooking();
         return false;
     }
+    showSaved(result.cinCode, result.warning);
+    return true;
+}
+
+void frmCheckInAdv::showSaved(qint64 cinCode, const QString &warning)
+{
     m_adding = false;
     m_bookingFound = false;
     if (!m_stays->requery())
@@ -523,15 +545,14 @@ bool frmCheckInAdv::Update()
     // Show the stay just saved.
     for (int pos = m_stays->recordCount(); pos >= 1; --pos) {
         m_stays->setAbsolutePosition(pos);
-        if (m_stays->value(QStringLiteral("CInCode")).toLongLong() == result.cinCode)
+        if (m_stays->value(QStringLiteral("CInCode")).toLongLong() == cinCode)
             break;
     }
     showLastStay();
     SwitchEntryState(true);
     m_cmdAdd->setFocus();
-    if (!result.warning.isEmpty())
-        app().dialogs->msgBox(result.warning, Msg::OkOnly);
-    return true;
+    if (!warning.isEmpty())
+        app().dialogs->msgBox(warning, Msg::OkOnly);
 }
 
 // ---- lookups ----

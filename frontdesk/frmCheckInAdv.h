@@ -7,6 +7,7 @@
 // only, no rights, no browsing; every activation at rest starts a new stay.
 
 #include "db/RowsAsRead.h"
+#include "frontdesk/HeldStayWrite.h"
 #include "shell/DrillDownTarget.h"
 #include "shell/WorkingWindow.h"
 
@@ -79,6 +80,8 @@ private:
     // The booking tariff rules for one change (a TariffTrigger).
     void runTariff(int trigger);
     bool checkEntry();
+    // After a save: leaves the entry state and shows stay `cinCode`.
+    void showSaved(qint64 cinCode, const QString &warning);
 
     QHash<int, QLineEdit *> m_boxes;        // txtFields(index)
     QHash<int, QString> m_columns;           // index -> checkin column
@@ -107,4 +110,6 @@ private:
     // entry itself (Add, the booking lookup): a drill-down asks first.
     bool m_typed = false;
     bool m_unloaded = false;
+    // A save whose commit went unanswered, settled at the next one.
+    HeldStayWrite m_held;
 };

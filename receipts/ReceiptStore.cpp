@@ -475,8 +475,12 @@ ReceiptStore::Result ReceiptStore::addDebtorReceipt(const DebtorHeader &h, const
                         h.remark},
                        &e)
                < 0
-        || !insertLines(n, lines, &e) || !tx.commit(&e))
-        return fail(e);
+        || !insertLines(n, lines, &e) || !tx.commit(&e)) {
+        // The key it wrote, for a commit whose answer was lost.
+        Result failed = fail(e);
+        failed.rcode = n;
+        return failed;
+    }
     Result out;
     out.outcome = Outcome::Saved;
     out.rcode = n;

@@ -32,7 +32,10 @@ UndoResult outcome(UndoResult::Outcome kind, const QString &message)
 
 UndoResult failed(const DbError &e, const QString &what)
 {
-    return outcome(UndoResult::Failed, e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    UndoResult r =
+        outcome(UndoResult::Failed, e.description.isEmpty() ? what : what + QLatin1Char('\n') + e.description);
+    r.error = e;
+    return r;
 }
 
 qint64 wholeNumber(const QVariant &v)
@@ -323,8 +326,10 @@ CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &
     if (claim.isSet())
         return refuse(CreditToResult::Claimed, claim.refusal());
     if (conn.exec(QStringLiteral("update checkin set customer = ? where CInCode = ?"), {party, stayKey}, &e) < 0
-        || !tx.commit(&e))
+        || !tx.commit(&e)) {
+        r.error = e;
         return refuse(CreditToResult::Failed, e.description);
+    }
     r.outcome = CreditToResult::Changed;
     r.message = QStringLiteral("Modified succesfully..");
     return r;

@@ -11,6 +11,8 @@
 // export that has not ended (ExportClaims.h), is refused. A refusal or an
 // error leaves everything as it was.
 
+#include "db/DbError.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -86,6 +88,9 @@ struct UndoResult {
     QString message;        // the refusal or error to show; the success text when undone
     qint64 undoNo = 0;      // the archive copy's number
     int lineCount = 0;      // lines archived
+    // Failed: the database's error; a commit whose answer was lost
+    // (DbError::commitUncertain) may have undone it.
+    DbError error;
 };
 
 // "Credit To" of a checked-out stay: its bill is charged to another party
@@ -107,6 +112,7 @@ struct CreditToResult {
     Outcome outcome = Failed;
     bool ok() const { return outcome == Changed; }
     QString message;     // "Modified succesfully.." when changed
+    DbError error;       // Failed: the database's error (as UndoResult's)
 };
 CreditToResult ChangeCreditTo(Connection &conn, qint64 stayKey, const QVariant &party);
 

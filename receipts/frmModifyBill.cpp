@@ -59,12 +59,14 @@ void frmModifyBill::enableUpdate()
 
 void frmModifyBill::stayLoaded(const BilledStay &stay)
 {
+    m_held.drop(HeldCommit::Write::Save);
     m_cmbCust->setBoundValue(stay.customer);
     enableUpdate();
 }
 
 void frmModifyBill::stayCleared()
 {
+    m_held.drop(HeldCommit::Write::Save);
     enableUpdate();
 }
 
@@ -75,10 +77,18 @@ void frmModifyBill::UpdateCreditTo()
         ShowErrorBox(QStringLiteral("No database is open."));
         return;
     }
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first.
+    if (m_held.settle(*conn, HeldCommit::Write::Save) != HeldCommit::Next::Go)
+        return;
     const CreditToResult r = ChangeCreditTo(*conn, loadedStay(), m_cmbCust->boundValue());
-    if (r.outcome == CreditToResult::Failed)
+    if (r.outcome == CreditToResult::Failed) {
+        m_held.hold(r.error, HeldCommit::Write::Save, loadedStay(),
+                    QStringLiteral("It was saved: the bill of Reg No. %1 is credited to %2.")
+                        .arg(loadedStay())
+                        .arg(m_cmbCust->currentText().trimmed()));
         ShowErrorBox(r.message);
-    else
+    } else
         message(r.message);
 }
 

@@ -6,6 +6,7 @@
 // viewer the tag "Invoice1-" and the key log a print made there.
 
 #include "receipts/BilledStayWindow.h"
+#include "shell/HeldCommit.h"
 
 #include <QList>
 
@@ -31,4 +32,6 @@ private:
     BoundCombo *m_cmbCust = nullptr;
     QCheckBox *m_chkTariff = nullptr, *m_chkPhone = nullptr, *m_chkRest = nullptr, *m_chkLaundry = nullptr,
               *m_chkOthers = nullptr, *m_chkWithoutDisc = nullptr, *m_chkPrintImage = nullptr;
+    // A change whose commit went unanswered, settled at the next Update.
+    HeldCommit m_held;
 };

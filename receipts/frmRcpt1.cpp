@@ -296,6 +296,9 @@ void frmRcpt1::OpenReceipt(qint64 rcode)
 
 void frmRcpt1::LoadReceipt()
 {
+    // Another receipt taken up: the typing of an unanswered save is gone.
+    if (txtFields(kRef)->text() != m_heldRef)
+        m_held.drop(HeldCommit::Write::Save);
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
     bool found = false;
     if (n > 0)
@@ -573,12 +576,31 @@ void frmRcpt1::Save()
         if (m_loaded == 0 || m_grid->item(r, cRRef)->text().isEmpty())
             lines.append({Val(m_grid->item(r, cBill)->text()), Val(m_grid->item(r, cRegNo)->text()),
                           Val(m_grid->item(r, cAmount)->text())});
+    if (m_loaded != 0
+        && app().dialogs->msgBox(QStringLiteral("Bill already exists.. Update Upper Details ? "), Msg::YesNo, QString())
+               != Msg::Yes)
+        return;
+    // The last Update's commit went unanswered: whether it was saved is
+    // looked up first, so the receipt is never saved twice.
+    switch (m_held.settle(*app().gConn, HeldCommit::Write::Save)) {
+    case HeldCommit::Next::Saved:
+        showSaved(m_held.key());
+        m_cmdPrint->setFocus();
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     ReceiptStore store(*app().gConn);
 
     if (m_loaded == 0) {
         // A new receipt takes its number now, with its lines, in one go.
         const ReceiptStore::Result r = store.addDebtorReceipt(h, lines);
         if (r.outcome == ReceiptStore::Outcome::Failed) {
+            if (m_held.hold(r.error, HeldCommit::Write::Save, r.rcode,
+                            QStringLiteral("It was saved as receipt %1.").arg(r.rcode)))
+                m_heldRef = refText;
             ShowErrorBox(r.message);
             return;
         }
@@ -586,24 +608,20 @@ void frmRcpt1::Save()
             msg(r.message);
             return;
         }
-        txtFields(kRef)->setText(QString::number(r.rcode));
-        m_grid->setRowCount(0);
-        CalcTotal();
-        partyChanged();   // the bills still due
+        showSaved(r.rcode);
         msg(QStringLiteral("Bill Update Successfull .."));
         m_cmdPrint->setFocus();
         return;
     }
 
-    if (app().dialogs->msgBox(QStringLiteral("Bill already exists.. Update Upper Details ? "), Msg::YesNo, QString())
-        != Msg::Yes)
-        return;
     const qint64 n = m_loaded;
     const ReceiptStore::Result r = store.updateDebtorReceipt(n, m_asRead, h, lines);
     switch (r.outcome) {
     case ReceiptStore::Outcome::Saved:
         break;
     case ReceiptStore::Outcome::Failed:
+        if (m_held.hold(r.error, HeldCommit::Write::Save, n, QStringLiteral("It was saved as receipt %1.").arg(n)))
+            m_heldRef = refText;
         ShowErrorBox(r.message);
         return;
     case ReceiptStore::Outcome::Conflict:
@@ -614,13 +632,18 @@ void frmRcpt1::Save()
         msg(r.message);
         return;
     }
+    showSaved(n);
+    msg(QStringLiteral("Bill Update Successfull .."));
+}
+
+void frmRcpt1::showSaved(qint64 rcode)
+{
     // The receipt just saved stays in the box, so Print prints it.
     m_loaded = 0;
-    txtFields(kRef)->setText(QString::number(n));
+    txtFields(kRef)->setText(QString::number(rcode));
     m_grid->setRowCount(0);
     CalcTotal();
-    partyChanged();
-    msg(QStringLiteral("Bill Update Successfull .."));
+    partyChanged();   // the bills still due
 }
 
 void frmRcpt1::RemoveLine()
@@ -634,6 +657,17 @@ void frmRcpt1::RemoveLine()
     if (rref == 0) {
         msg(QStringLiteral("Cannot Select row to delete .."));
         return;
+    }
+    // The last removal of this line went unanswered: whether it was done
+    // is looked up first.
+    switch (m_heldLine.settle(*app().gConn, HeldCommit::Write::Delete, rref)) {
+    case HeldCommit::Next::Saved:
+        lineRemoved(row);
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
     }
     // A line already deleted elsewhere is gone as asked; a receipt changed
     // elsewhere since it was loaded is shown as it is now, the line kept.
@@ -649,9 +683,17 @@ void frmRcpt1::RemoveLine()
         return;
     }
     if (r.outcome == ReceiptStore::Outcome::Failed || r.outcome == ReceiptStore::Outcome::Refused) {
+        m_heldLine.hold(r.error, HeldCommit::Write::Delete, rref,
+                        QStringLiteral("Allocation line %1 was deleted.").arg(rref));
         ShowErrorBox(r.message);
         return;
     }
+    lineRemoved(row);
+    msg(QStringLiteral("Record Successfully Deleted .."));
+}
+
+void frmRcpt1::lineRemoved(int row)
+{
     m_grid->removeRow(row);
     // The receipt's lines as they are now are what a save or delete of it
     // goes over.
@@ -662,7 +704,6 @@ void frmRcpt1::RemoveLine()
         ShowErrorBox(e.description);
     CalcTotal();
     partyChanged();
-    msg(QStringLiteral("Record Successfully Deleted .."));
 }
 
 void frmRcpt1::DeleteReceipt()
@@ -670,6 +711,17 @@ void frmRcpt1::DeleteReceipt()
     if (app().dialogs->msgBox(QStringLiteral("Confirm Delete ?"), Msg::YesNo, QString()) != Msg::Yes)
         return;
     const qint64 n = frmRcpt::WholeNumber(txtFields(kRef)->text());
+    // The last Delete's commit went unanswered: whether it was done is
+    // looked up first.
+    switch (m_held.settle(*app().gConn, HeldCommit::Write::Delete, n)) {
+    case HeldCommit::Next::Saved:
+        showDeleted();
+        return;
+    case HeldCommit::Next::Stop:
+        return;
+    case HeldCommit::Next::Go:
+        break;
+    }
     // A receipt shown is deleted only as it was read.
     const ReceiptStore::AsRead asRead = n == m_loaded ? m_asRead : ReceiptStore::AsRead();
     const ReceiptStore::Result r = n > 0 ? ReceiptStore(*app().gConn).deleteReceipt(n, asRead) : ReceiptStore::Result{};
@@ -687,11 +739,17 @@ void frmRcpt1::DeleteReceipt()
         return;
     }
     if (r.outcome != ReceiptStore::Outcome::Deleted) {
+        m_held.hold(r.error, HeldCommit::Write::Delete, n, QStringLiteral("Receipt %1 was deleted.").arg(n));
         ShowErrorBox(r.message);
         return;
     }
-    m_loaded = 0;
     msg(QStringLiteral("Bill Successfully Deleted"));
+    showDeleted();
+}
+
+void frmRcpt1::showDeleted()
+{
+    m_loaded = 0;
     m_grid->setRowCount(0);
     CalcTotal();
     partyChanged();

@@ -11,6 +11,7 @@
 // deleted. Print prints "RcptMulti.rpt".
 
 #include "receipts/ReceiptStore.h"
+#include "shell/HeldCommit.h"
 
 #include <QDate>
 #include <QList>
@@ -89,6 +90,13 @@ private:
     void lookAtChange(qint64 rcode);
     void appendLine(const QVariant &rref, const QVariant &rcode, const QVariant &bill, const QVariant &regNo,
                     double amount);
+    // After a save of receipt `rcode`: it stays in "Receipt Ref." for Print,
+    // the lines typed go, the bills still due are offered.
+    void showSaved(qint64 rcode);
+    // After a delete: the receipt's lines go.
+    void showDeleted();
+    // After grid row `row`'s saved line was deleted.
+    void lineRemoved(int row);
 
     QList<QPointer<QLineEdit>> m_boxes;
     BoundCombo *m_cmbCust = nullptr;
@@ -102,4 +110,10 @@ private:
     KeyPreview *m_keys = nullptr;
     qint64 m_loaded = 0;
     ReceiptStore::AsRead m_asRead;  // the receipt loaded, as read
+    // A save or delete whose commit went unanswered, settled at the next
+    // one; a save's only while "Receipt Ref." still shows `m_heldRef`.
+    HeldCommit m_held;
+    QString m_heldRef;
+    // A line's removal whose commit went unanswered, by the line's RRef.
+    HeldCommit m_heldLine;
 };

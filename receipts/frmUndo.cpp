@@ -30,6 +30,7 @@ frmUndo::~frmUndo() = default;
 
 void frmUndo::stayLoaded(const BilledStay &stay)
 {
+    m_held.drop(HeldCommit::Write::Save);
     m_billNo = stay.billNo;
     m_guest = stay.guestName;
     m_room = stay.roomName;
@@ -37,6 +38,7 @@ void frmUndo::stayLoaded(const BilledStay &stay)
 
 void frmUndo::stayCleared()
 {
+    m_held.drop(HeldCommit::Write::Save);
     m_billNo = 0;
     m_guest.clear();
     m_room.clear();
@@ -56,6 +58,10 @@ void frmUndo::UndoStay()
                                  Msg::YesNo | Msg::Question)
             != Msg::Yes)
         return;
+    // The last Update's commit went unanswered: whether the check-out was
+    // undone is looked up first.
+    if (m_held.settle(*conn, HeldCommit::Write::Save) != HeldCommit::Next::Go)
+        return;
     UndoRequest request;
     request.stayKey = loadedStay();
     request.billNoText = box("txtBillNo")->text();
@@ -64,8 +70,10 @@ void frmUndo::UndoStay()
     request.userId = app().gUserId;
     request.now = app().now();
     const UndoResult result = UndoCheckOut::Run(*conn, request);
-    if (result.outcome == UndoResult::Failed)
+    if (result.outcome == UndoResult::Failed) {
+        m_held.hold(result.error, HeldCommit::Write::Save, request.stayKey,
+                    QStringLiteral("It was saved: the check-out of bill %1 is undone.").arg(m_billNo));
         ShowErrorBox(result.message);
-    else
+    } else
         message(result.message);
 }

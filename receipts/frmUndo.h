@@ -5,6 +5,7 @@
 // check-out, and may be changed before "&Update".
 
 #include "receipts/BilledStayWindow.h"
+#include "shell/HeldCommit.h"
 
 class frmUndo : public BilledStayWindow {
     Q_OBJECT
@@ -25,4 +26,6 @@ private:
     qint64 m_billNo = 0;
     QString m_guest;
     QString m_room;
+    // An undo whose commit went unanswered, settled at the next Update.
+    HeldCommit m_held;
 };
