@@ -153,7 +153,7 @@ void frmCompany::SwitchEntryState(bool rest)
 
 void frmCompany::CreateDataSource()
 {
-    Dialogs *dialogs = app().dialogs;
+    Dialogs *dialogs = app().dialogs.get();
     FileDialogRequest request;
     request.filter = QStringLiteral("Microsoft Office Access (*.mdb)|*.mdb|*.mdb");
     request.initialFile.clear();

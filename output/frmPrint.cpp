@@ -209,10 +209,10 @@ void frmPrint::printReport()
     const QString tag = Tag;
     AppContext &ctx = app();
     ReportPrintResult result;
-    if (!ctx.printers || ctx.printers->installed().isEmpty() || !ctx.dialogs) {
+    if (ctx.printers->installed().isEmpty()) {
         // No printer to choose: saved as PDF instead, or the print says why
         // it cannot go.
-        result = m_report->printOrSavePdf(ctx.printers, ctx.dialogs);
+        result = m_report->printOrSavePdf(ctx.printers.get(), ctx.dialogs.get());
     } else {
         int copies = 1;
         if (!m_report->printerSetup(*ctx.printers, *ctx.dialogs, &copies, QStringLiteral("Print")))
@@ -222,10 +222,9 @@ void frmPrint::printReport()
     }
 
     if (result.status == ReportPrintResult::Failed) {
-        if (app().dialogs)
-            app().dialogs->msgBox(result.error.isEmpty() ? QStringLiteral("The report could not be printed.")
-                                                         : result.error,
-                                  Msg::Exclamation);
+        app().dialogs->msgBox(result.error.isEmpty() ? QStringLiteral("The report could not be printed.")
+                                                     : result.error,
+                              Msg::Exclamation);
         return;
     }
     if (!result.printed())
@@ -238,7 +237,7 @@ void frmPrint::printReport()
 
 void frmPrint::exportReport()
 {
-    if (!m_report || !app().dialogs)
+    if (!m_report)
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Export");

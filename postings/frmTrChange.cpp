@@ -333,8 +333,7 @@ bool frmTrChange::handleKey(QKeyEvent *event)
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
     return EntryForm::handleKey(event);

@@ -69,8 +69,6 @@ qint64 keyOf(double number)
     return number == std::floor(number) && std::fabs(number) < 9e15 ? qint64(number) : -1;
 }
 
-bool fromDialogs() { return AppContext::hasCurrent() && app().dialogs; }
-
 // Today as the application's clock reads it.
 QDate today() { return app().today(); }
 
@@ -179,11 +177,9 @@ bool frmTrans::askToDiscard(const QString &next)
 {
     if (atRest())
         return true;
-    const int answer =
-        fromDialogs() ? app().dialogs->msgBox(
-            QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
-            Msg::YesNo | Msg::Question)
-                      : int(Msg::No);
+    const int answer = app().dialogs->msgBox(
+        QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
+        Msg::YesNo | Msg::Question);
     if (answer != Msg::Yes)
         return false;
     Cancel();
@@ -572,7 +568,7 @@ void frmTrans::printSlip(qint64 key)
 
 bool frmTrans::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && fromDialogs() && app().launcher) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }

@@ -604,8 +604,7 @@ void frmRcpt::Print()
 
 bool frmRcpt::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && AppContext::hasCurrent()
-        && app().dialogs && app().launcher) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }

@@ -247,7 +247,7 @@ void frmRcpt1::buildUi()
         return true;
     });
     m_keys->onKey(Qt::Key_F10, [this] {
-        if (m_grid->hasFocus() || !app().launcher)
+        if (m_grid->hasFocus())
             return false;
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;

@@ -102,8 +102,7 @@ bool WindowRegistry::allows(const QString &name) const
 {
     if (mayOpen(name))
         return true;
-    if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
+    app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
     return false;
 }
 
@@ -148,8 +147,7 @@ void WindowRegistry::skin(const QString &name, QWidget *w) const
     const Entry entry = m_windows.value(name);
     if (entry.options & NotSkinned)
         return;
-    if (AppContext::hasCurrent() && app().skin)
-        app().skin->applySkin(w);
+    app().skin->applySkin(w);
 }
 
 QWidget *WindowRegistry::open(const QString &name)

@@ -177,8 +177,8 @@ frmMenu::~frmMenu()
     // The children go with the window; the skin component must outlive them.
     delete mdiArea;
     mdiArea = nullptr;
-    if (AppContext::hasCurrent() && app().skin == m_skin.get())
-        app().skin = nullptr;
+    if (app().skin.get() == m_skin.get())
+        app().skin.use(nullptr);
 }
 
 QString frmMenu::appTitle() { return QStringLiteral("Velmar"); }
@@ -374,7 +374,7 @@ void frmMenu::Form_Load()
 
     // 2. The skin component and the skin named in the settings.
     m_skin = std::make_unique<Skin>();
-    app().skin = m_skin.get();
+    app().skin.use(m_skin.get());
     loadStep([this] {
         QString path = ReadIni(QStringLiteral("Skin"), QStringLiteral("Skin"));
         if (!path.isEmpty() && QFileInfo(path).isRelative())

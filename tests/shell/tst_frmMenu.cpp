@@ -911,7 +911,7 @@ private slots:
         QWidget *banner = m->findChild<QWidget *>("Picture1");
         QCOMPARE(banner->palette().color(QPalette::Window), QColor("#204060"));
         QCOMPARE(banner->palette().color(QPalette::WindowText), QColor("#F0E0A0"));
-        QCOMPARE(app().skin, m->skin());
+        QCOMPARE(app().skin.get(), m->skin());
         // The styling at load gives the banner label the skin's text colour.
         QCOMPARE(m->findChild<QLabel *>("Label1")->palette().color(QPalette::WindowText), QColor("#F0E0A0"));
     }
