@@ -128,7 +128,7 @@ int maxLengthFor(const RecordSet::Field &f)
 } // namespace
 
 EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent)
-    : QWidget(parent), m_params(params), m_conn(AppContext::hasCurrent() ? app().gConn : nullptr)
+    : QWidget(parent), m_params(params), m_conn(app().gConn)
 {
     setObjectName(params.windowName);
     setWindowTitle(params.caption);

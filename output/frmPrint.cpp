@@ -138,7 +138,7 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, const QString &caption)
 {
     Tag = tag;
-    m_conn = AppContext::hasCurrent() ? app().gConn : nullptr;
+    m_conn = app().gConn;
     if (!caption.isEmpty())
         setWindowTitle(caption);
     m_report = std::move(report);
@@ -151,7 +151,7 @@ void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, co
     // gets the focus back (another program, a box closing) then gives it to
     // the viewer again, not to the first box of the window printed from,
     // which would come back over the viewer.
-    if (AppContext::hasCurrent() && app().windows().instanceOf(kViewer) == this) {
+    if (app().windows().instanceOf(kViewer) == this) {
         app().windows().open(kViewer);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->showMaximized();
@@ -273,7 +273,7 @@ frmPrint *frmPrintInstance()
 
 frmPrint *frmPrintIfOpen()
 {
-    return AppContext::hasCurrent() ? qobject_cast<frmPrint *>(app().windows().instanceOf(kViewer)) : nullptr;
+    return qobject_cast<frmPrint *>(app().windows().instanceOf(kViewer));
 }
 
 int InvoiceLocationOfTag(const QString &tag, qint64 *regNo)

@@ -112,7 +112,7 @@ void frmTrChange::buildExtras()
     m_text1->setReadOnly(true);
     placeTwips(m_text1, kLeft1, 1620, kLeft2 + kBoxWidth - kLeft1, 285);
 
-    if (AppContext::hasCurrent() && app().gConn) {
+    if (app().gConn) {
         QString error;
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
                              QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))

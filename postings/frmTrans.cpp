@@ -141,7 +141,7 @@ void frmTrans::buildExtras()
 
     // The lists, read once per opening of the window.
     guarded([this] {
-        if (!AppContext::hasCurrent() || !app().gConn)
+        if (!app().gConn)
             return;
         QString error;
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
@@ -261,7 +261,7 @@ QString frmTrans::itemWiseText()
 bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 {
     *itemWise = false;
-    if (key == 0 || !AppContext::hasCurrent() || !app().gConn)
+    if (key == 0 || !app().gConn)
         return true;
     int lines = 0;
     DbError e;
@@ -275,7 +275,7 @@ bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 
 bool frmTrans::AddForStay(qint64 stayKey)
 {
-    if (!AppContext::hasCurrent() || !app().gConn)
+    if (!app().gConn)
         return false;
     OpenStay stay;
     DbError e;
@@ -333,7 +333,7 @@ void frmTrans::showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode)
     if (!m_text1 || !m_text2)
         return;
     OpenStay stay;
-    if (AppContext::hasCurrent() && app().gConn) {
+    if (app().gConn) {
         DbError e;
         const bool ok = openOfRoom ? FindOpenStay(*app().gConn, roomCode, &stay, &e)
                                    : StayByKey(*app().gConn, stayKey, &stay, &e);

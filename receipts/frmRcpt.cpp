@@ -59,7 +59,7 @@ EntryField box(int index, const char *column, const char *label, int left, int l
     return f;
 }
 
-bool haveDb() { return AppContext::hasCurrent() && app().gConn; }
+bool haveDb() { return bool(app().gConn); }
 
 } // namespace
 

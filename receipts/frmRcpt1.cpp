@@ -87,7 +87,7 @@ frmRcpt1::frmRcpt1(QWidget *parent) : QWidget(parent)
     buildUi();
     useWorkingWindowFrame(this, FirstPlace::TopLeft);
     guarded([this] {
-        if (!AppContext::hasCurrent() || !app().gConn)
+        if (!app().gConn)
             return;
         QString error;
         for (BoundCombo *c : {m_cmbCust, m_cmbDebtor})

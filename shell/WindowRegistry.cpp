@@ -83,7 +83,7 @@ bool WindowRegistry::mayOpen(const QString &name) const
 {
     if (WindowRightOf(name).menuNumber.isEmpty())
         return true;
-    return AppContext::hasCurrent() && mayOpen(name, app().gUserRights, app().gMenuRights);
+    return mayOpen(name, app().gUserRights, app().gMenuRights);
 }
 
 bool WindowRegistry::mayOpen(const QString &name, const QString &userRights, const QString &menuRights)

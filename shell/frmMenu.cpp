@@ -170,7 +170,7 @@ frmMenu::frmMenu(QWidget *parent) : QMainWindow(parent)
 
 frmMenu::~frmMenu()
 {
-    if (AppContext::hasCurrent() && app().windows().workspace() == mdiArea)
+    if (app().windows().workspace() == mdiArea)
         app().windows().setWorkspace(nullptr);
     if (m_logon)
         delete m_logon.data();
@@ -405,8 +405,6 @@ void frmMenu::Form_Load()
 
 void frmMenu::applyActivation()
 {
-    if (!AppContext::hasCurrent())
-        return;
     WindowRegistry &registry = app().windows();
 
     // 1. Menu rights: one running count over File, House Keeping and
