@@ -3,10 +3,7 @@
 #include "app/AllWindows.h"
 #include "checkout/CaptureRestaurantBills.h"
 #include "db/CoreFiles.h"
-#include "desktop/Launcher.h"
-#include "dialogs/QtDialogs.h"
 #include "postings/RestaurantCollector.h"
-#include "report/QtPrinters.h"
 #include "scan/Scanner.h"
 #include "settings/UserValues.h"
 #include "shell/AppContext.h"
@@ -24,19 +21,14 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
     QApplication::setApplicationVersion(QStringLiteral(VELMAR_VERSION));
 
-    QtDialogs dialogs;
-    Launcher launcher;
-    QtPrinters printers;
     UserValues userValues;
-    Scanner scanner(QString(), &userValues);
 
+    // The context's own services are the desktop's: Qt's boxes and
+    // printers, the system's programs and SANE library.
     AppContext context;
     context.programDir = QCoreApplication::applicationDirPath();
-    context.dialogs = &dialogs;
-    context.launcher = &launcher;
-    context.printers = &printers;
     context.userValues = &userValues;
-    context.scanner = &scanner;
+    context.scanner->setUserValues(&userValues);
     context.endApplication = [] { QCoreApplication::exit(0); };
     AppContext::setCurrent(&context);
 

@@ -63,7 +63,7 @@ bool benchLogin(BenchTarget &target, int repeat, double *ms, QString *error)
     UserValues userValues(QDir(dir.path()).filePath(QStringLiteral("user.ini")));
     AppContext ctx;
     ctx.programDir = dir.path();
-    ctx.dialogs = &dialogs;
+    ctx.dialogs.use(&dialogs);
     ctx.userValues = &userValues;
     ctx.endApplication = [] {};
     AppContext::setCurrent(&ctx);

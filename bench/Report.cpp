@@ -105,7 +105,7 @@ int benchReport(const QStringList &args)
     BenchDialogs dialogs(true);
     AppContext ctx;
     ctx.programDir = folder.path();
-    ctx.dialogs = &dialogs;
+    ctx.dialogs.use(&dialogs);
     // The super user, as the login's first user: the registry's rights
     // check lets every report window open.
     ctx.gUserId = QStringLiteral("VELMAR");

@@ -48,8 +48,7 @@ bool CaptureRestaurantBills(const QString &connection, const QString &room)
 {
     CaptureHolder *h = holder(false);
     if (!h || !h->capture) {
-        if (app().dialogs)
-            app().dialogs->msgBox(QStringLiteral("Restaurant bill capture is not installed."), Msg::OkOnly);
+        app().dialogs->msgBox(QStringLiteral("Restaurant bill capture is not installed."), Msg::OkOnly);
         return false;
     }
     // A copy: the capture may install another one while it runs.

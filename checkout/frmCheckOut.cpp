@@ -102,7 +102,7 @@ Connection *company()
 
 int msg(const QString &text, int style = Msg::OkOnly)
 {
-    return app().dialogs ? app().dialogs->msgBox(text, style) : Msg::Ok;
+    return app().dialogs->msgBox(text, style);
 }
 
 QDateTime now()
@@ -427,8 +427,7 @@ bool frmCheckOut::handleKey(QKeyEvent *e)
     const Qt::KeyboardModifiers mods =
         e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (e->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
     return false;

@@ -291,8 +291,6 @@ void frmDesg::buildProperties(QWidget *panel)
 
 void frmDesg::cmdOpen_Click()
 {
-    if (!app().dialogs)
-        return;
     FileDialogRequest request;
     request.filter = QStringLiteral("*.rpt");
     request.initialFile = QStringLiteral("*.rpt");
@@ -387,8 +385,7 @@ bool frmDesg::refuseFieldsNotFound()
         if (reference(m_report->groups[g].field, m_report->groups[g].column)
                 .compare(missing.first(), Qt::CaseInsensitive) == 0)
             shown = selectGroup(g + 1);
-    if (app().dialogs)
-        app().dialogs->msgBox(lines.join(QLatin1Char('\n')), Msg::OkOnly | Msg::Exclamation, QStringLiteral("Report"));
+    app().dialogs->msgBox(lines.join(QLatin1Char('\n')), Msg::OkOnly | Msg::Exclamation, QStringLiteral("Report"));
     return false;
 }
 
@@ -401,7 +398,7 @@ void frmDesg::discardTyping()
 
 bool frmDesg::settleChanges()
 {
-    if (!m_report || !m_modified || !app().dialogs)
+    if (!m_report || !m_modified)
         return true;
     const int answer = app().dialogs->msgBox(
         QStringLiteral("Save the changes to \"%1\"?").arg(QFileInfo(m_path).fileName()),

@@ -28,7 +28,7 @@ namespace {
 
 int msg(const QString &text, int style = Msg::OkOnly, const QString &title = QString())
 {
-    return app().dialogs ? app().dialogs->msgBox(text, style, title) : Msg::Ok;
+    return app().dialogs->msgBox(text, style, title);
 }
 
 } // namespace
@@ -154,7 +154,7 @@ QString ScanPanel::ScanFile(int k)
 // missing: the SANE library, or any scanner.
 bool ScanPanel::scannerReady()
 {
-    const Scanner::Availability found = app().scanner ? app().scanner->availability() : Scanner::NoLibrary;
+    const Scanner::Availability found = app().scanner->availability();
     if (found == Scanner::Available)
         return true;
     const bool noLibrary = found == Scanner::NoLibrary;
@@ -273,7 +273,7 @@ void ScanPanel::ScanOptions()
 {
     if (m_stay == Stay::None)
         return;
-    if (!scannerReady() || !app().dialogs)
+    if (!scannerReady())
         return;
     // A cancelled choice keeps the scanner chosen before.
     if (!app().scanner->selectSource(*app().dialogs)) {
@@ -304,7 +304,7 @@ void ScanPanel::CancelScans()
 
 void ScanPanel::BrowsePicture()
 {
-    if (m_stay == Stay::None || !app().dialogs)
+    if (m_stay == Stay::None)
         return;
     QLineEdit *image = m_imagePath;
     FileDialogRequest request;

@@ -351,7 +351,7 @@ bool frmABook::deleteAllowed()
 bool frmABook::handleKey(QKeyEvent *event)
 {
     // F10 in every state: the calculator.
-    if (event->key() == Qt::Key_F10 && AppContext::hasCurrent() && app().launcher && app().dialogs)
+    if (event->key() == Qt::Key_F10)
         app().calculator().show(*app().launcher, *app().dialogs);
     return EntryForm::handleKey(event);
 }

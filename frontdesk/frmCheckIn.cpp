@@ -97,7 +97,7 @@ Connection *company()
 
 int msg(const QString &text, int style = Msg::OkOnly, const QString &title = QString())
 {
-    return app().dialogs ? app().dialogs->msgBox(text, style, title) : Msg::Ok;
+    return app().dialogs->msgBox(text, style, title);
 }
 
 } // namespace
@@ -461,8 +461,7 @@ bool frmCheckIn::handleKey(QKeyEvent *e)
     const bool ctrl = mods == Qt::ControlModifier;
 
     if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
     if (!atRest()) {
@@ -712,7 +711,7 @@ void frmCheckIn::Refresh()
 
 void frmCheckIn::Search()
 {
-    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen() || !app().dialogs)
+    if (!atRest() || !adoPrimaryRS || !adoPrimaryRS->isOpen())
         return;
     const int shown = hasCurrent() ? adoPrimaryRS->bookmark() : 0;
     const QString answer = app().dialogs->inputBox(QStringLiteral("Register No. to Search ?"));

@@ -341,8 +341,7 @@ bool frmCheckInAdv::handleKey(QKeyEvent *e)
         return true;
     }
     if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
     return false;
@@ -371,12 +370,10 @@ bool frmCheckInAdv::showDrilledRow(const QVariant &key)
     if (m_unloaded || number.isEmpty())
         return false;
     if (m_adding && m_typed) {
-        const int answer = app().dialogs
-                               ? app().dialogs->msgBox(QStringLiteral("The check-in being entered is not saved. "
-                                                                      "Discard it and take up booking %1 ?")
-                                                           .arg(number),
-                                                       Msg::YesNo | Msg::Question)
-                               : int(Msg::No);
+        const int answer = app().dialogs->msgBox(QStringLiteral("The check-in being entered is not saved. "
+                                                                "Discard it and take up booking %1 ?")
+                                                     .arg(number),
+                                                 Msg::YesNo | Msg::Question);
         if (answer != Msg::Yes)
             return false;
     }

@@ -436,7 +436,7 @@ void frmInfo::RoomClick(int k)
     bool completed = false;
     handler([&] {
         auto ask = [](const QString &question) {
-            return app().dialogs && app().dialogs->msgBox(question, Msg::YesNo) == Msg::Yes;
+            return app().dialogs->msgBox(question, Msg::YesNo) == Msg::Yes;
         };
         auto setFlag = [&](const char *flag) {
             DbError e;

@@ -151,7 +151,7 @@ QString plainText(const QVariant &v)
 } // namespace
 
 EntryForm::EntryForm(const EntryFormParams &params, QWidget *parent)
-    : QWidget(parent), m_params(params), m_conn(AppContext::hasCurrent() ? app().gConn : nullptr)
+    : QWidget(parent), m_params(params), m_conn(app().gConn)
 {
     setObjectName(params.windowName);
     setWindowTitle(params.caption);

@@ -77,7 +77,7 @@ frmCompany::frmCompany(QWidget *parent) : EntryForm(parameters(), parent)
 
     // The company list's own connection; a list that cannot be opened is
     // reported once, by the load.
-    if (AppContext::hasCurrent() && !app().gSysPath.isEmpty()) {
+    if (!app().gSysPath.isEmpty()) {
         m_list = Connection(app().gSysPath, app().programDir);
         m_list.open();
         m_listOpen = true;
@@ -155,7 +155,7 @@ void frmCompany::SwitchEntryState(bool rest)
 
 void frmCompany::CreateDataSource()
 {
-    Dialogs *dialogs = app().dialogs;
+    Dialogs *dialogs = app().dialogs.get();
     FileDialogRequest request;
     request.filter = QStringLiteral("Microsoft Office Access (*.mdb)|*.mdb|*.mdb");
     request.initialFile.clear();

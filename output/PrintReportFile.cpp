@@ -122,7 +122,7 @@ DocumentPrintOutcome PrintReportFile(const QString &fileName, const QString &pri
         return DocumentPrintOutcome::Shown;
     }
 
-    const ReportPrintResult result = report->printOrSavePdf(app().printers, app().dialogs, printerName);
+    const ReportPrintResult result = report->printOrSavePdf(app().printers.get(), app().dialogs.get(), printerName);
     if (result.status == ReportPrintResult::Cancelled)
         return DocumentPrintOutcome::Cancelled;
     if (!result.printed()) {

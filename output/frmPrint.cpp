@@ -138,7 +138,7 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, const QString &caption)
 {
     Tag = tag;
-    m_conn = AppContext::hasCurrent() ? app().gConn : nullptr;
+    m_conn = app().gConn;
     if (!caption.isEmpty())
         setWindowTitle(caption);
     m_report = std::move(report);
@@ -151,7 +151,7 @@ void frmPrint::showReport(std::shared_ptr<Report> report, const QString &tag, co
     // gets the focus back (another program, a box closing) then gives it to
     // the viewer again, not to the first box of the window printed from,
     // which would come back over the viewer.
-    if (AppContext::hasCurrent() && app().windows().instanceOf(kViewer) == this) {
+    if (app().windows().instanceOf(kViewer) == this) {
         app().windows().open(kViewer);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->showMaximized();
@@ -209,10 +209,10 @@ void frmPrint::printReport()
     const QString tag = Tag;
     AppContext &ctx = app();
     ReportPrintResult result;
-    if (!ctx.printers || ctx.printers->installed().isEmpty() || !ctx.dialogs) {
+    if (ctx.printers->installed().isEmpty()) {
         // No printer to choose: saved as PDF instead, or the print says why
         // it cannot go.
-        result = m_report->printOrSavePdf(ctx.printers, ctx.dialogs);
+        result = m_report->printOrSavePdf(ctx.printers.get(), ctx.dialogs.get());
     } else {
         int copies = 1;
         if (!m_report->printerSetup(*ctx.printers, *ctx.dialogs, &copies, QStringLiteral("Print")))
@@ -222,10 +222,9 @@ void frmPrint::printReport()
     }
 
     if (result.status == ReportPrintResult::Failed) {
-        if (app().dialogs)
-            app().dialogs->msgBox(result.error.isEmpty() ? QStringLiteral("The report could not be printed.")
-                                                         : result.error,
-                                  Msg::Exclamation);
+        app().dialogs->msgBox(result.error.isEmpty() ? QStringLiteral("The report could not be printed.")
+                                                     : result.error,
+                              Msg::Exclamation);
         return;
     }
     if (!result.printed())
@@ -238,7 +237,7 @@ void frmPrint::printReport()
 
 void frmPrint::exportReport()
 {
-    if (!m_report || !app().dialogs)
+    if (!m_report)
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Export");
@@ -274,7 +273,7 @@ frmPrint *frmPrintInstance()
 
 frmPrint *frmPrintIfOpen()
 {
-    return AppContext::hasCurrent() ? qobject_cast<frmPrint *>(app().windows().instanceOf(kViewer)) : nullptr;
+    return qobject_cast<frmPrint *>(app().windows().instanceOf(kViewer));
 }
 
 int InvoiceLocationOfTag(const QString &tag, qint64 *regNo)

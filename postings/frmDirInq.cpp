@@ -146,8 +146,7 @@ void frmDirInq::buildUi()
     m_keys->onKey(Qt::Key_F10, [this] {
         if (!m_preview)
             return false;
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     });
     m_txtCname->setFocus();

@@ -260,7 +260,7 @@ void frmLaundry::buildControls()
     m_lblAccount->setVisible(!only);
 
     guarded([this] {
-        if (!AppContext::hasCurrent() || !app().gConn)
+        if (!app().gConn)
             return;
         QString error;
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
@@ -340,7 +340,7 @@ qint64 frmLaundry::currentTcode() const
 void frmLaundry::cmbac1fill(const QString &)
 {
     m_cmbAc1->clear();
-    if (!AppContext::hasCurrent() || !app().gConn)
+    if (!app().gConn)
         return;
     QList<LaundryItem> items;
     DbError e;
@@ -375,7 +375,7 @@ void frmLaundry::showStay()
     // A stored slip shows its own stay, whatever the room holds now.
     OpenStay stay;
     const qint64 key = qint64(Val(txtFields(kRegBox) ? txtFields(kRegBox)->text() : QString()));
-    if (key != 0 && AppContext::hasCurrent() && app().gConn) {
+    if (key != 0 && app().gConn) {
         DbError e;
         if (!StayByKey(*app().gConn, key, &stay, &e))
             ShowErrorBox(e.description);

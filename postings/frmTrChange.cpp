@@ -114,7 +114,7 @@ void frmTrChange::buildExtras()
     m_text1->setReadOnly(true);
     placeTwips(m_text1, kLeft1, 1620, kLeft2 + kBoxWidth - kLeft1, 285);
 
-    if (AppContext::hasCurrent() && app().gConn) {
+    if (app().gConn) {
         QString error;
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
                              QStringLiteral("Roname"), QStringLiteral("Rocode"), &error))
@@ -337,8 +337,7 @@ bool frmTrChange::handleKey(QKeyEvent *event)
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }
     return EntryForm::handleKey(event);

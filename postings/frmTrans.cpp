@@ -69,8 +69,6 @@ qint64 keyOf(double number)
     return number == std::floor(number) && std::fabs(number) < 9e15 ? qint64(number) : -1;
 }
 
-bool fromDialogs() { return AppContext::hasCurrent() && app().dialogs; }
-
 // Today as the application's clock reads it.
 QDate today() { return app().today(); }
 
@@ -145,7 +143,7 @@ void frmTrans::buildExtras()
 
     // The lists, read once per opening of the window.
     guarded([this] {
-        if (!AppContext::hasCurrent() || !app().gConn)
+        if (!app().gConn)
             return;
         QString error;
         if (!m_cmbRoom->fill(*app().gConn, QStringLiteral("Select * from roommast Order by roname"),
@@ -181,11 +179,9 @@ bool frmTrans::askToDiscard(const QString &next)
 {
     if (atRest())
         return true;
-    const int answer =
-        fromDialogs() ? app().dialogs->msgBox(
-            QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
-            Msg::YesNo | Msg::Question)
-                      : int(Msg::No);
+    const int answer = app().dialogs->msgBox(
+        QStringLiteral("The charge being entered in Room Transactions is not saved. Discard it and %1 ?").arg(next),
+        Msg::YesNo | Msg::Question);
     if (answer != Msg::Yes)
         return false;
     Cancel();
@@ -267,7 +263,7 @@ QString frmTrans::itemWiseText()
 bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 {
     *itemWise = false;
-    if (key == 0 || !AppContext::hasCurrent() || !app().gConn)
+    if (key == 0 || !app().gConn)
         return true;
     int lines = 0;
     DbError e;
@@ -281,7 +277,7 @@ bool frmTrans::isItemWise(qint64 key, bool *itemWise)
 
 bool frmTrans::AddForStay(qint64 stayKey)
 {
-    if (!AppContext::hasCurrent() || !app().gConn)
+    if (!app().gConn)
         return false;
     OpenStay stay;
     DbError e;
@@ -339,7 +335,7 @@ void frmTrans::showStay(qint64 stayKey, bool openOfRoom, qint64 roomCode)
     if (!m_text1 || !m_text2)
         return;
     OpenStay stay;
-    if (AppContext::hasCurrent() && app().gConn) {
+    if (app().gConn) {
         DbError e;
         const bool ok = openOfRoom ? FindOpenStay(*app().gConn, roomCode, &stay, &e)
                                    : StayByKey(*app().gConn, stayKey, &stay, &e);
@@ -576,7 +572,7 @@ void frmTrans::printSlip(qint64 key)
 
 bool frmTrans::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && fromDialogs() && app().launcher) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }

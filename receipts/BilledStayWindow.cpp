@@ -72,7 +72,7 @@ QFont BilledStayWindow::smallFont() const
 
 int BilledStayWindow::message(const QString &text)
 {
-    return app().dialogs ? app().dialogs->msgBox(text, Msg::OkOnly) : Msg::Ok;
+    return app().dialogs->msgBox(text, Msg::OkOnly);
 }
 
 QLineEdit *BilledStayWindow::box(const char *name) const
@@ -165,8 +165,7 @@ void BilledStayWindow::buildHeader(int top)
 
     m_keys = new KeyPreview(this);
     m_keys->onKey(Qt::Key_F10, [] {
-        if (app().launcher && app().dialogs)
-            app().calculator().show(*app().launcher, *app().dialogs);
+        app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     });
 }

@@ -59,7 +59,7 @@ EntryField box(int index, const char *column, const char *label, int left, int l
     return f;
 }
 
-bool haveDb() { return AppContext::hasCurrent() && app().gConn; }
+bool haveDb() { return bool(app().gConn); }
 
 } // namespace
 
@@ -561,8 +561,7 @@ void frmRcpt::Print()
 
 bool frmRcpt::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && AppContext::hasCurrent()
-        && app().dialogs && app().launcher) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;
     }

@@ -87,7 +87,7 @@ frmRcpt1::frmRcpt1(QWidget *parent) : QWidget(parent)
     buildUi();
     useWorkingWindowFrame(this, FirstPlace::TopLeft);
     guarded([this] {
-        if (!AppContext::hasCurrent() || !app().gConn)
+        if (!app().gConn)
             return;
         QString error;
         for (BoundCombo *c : {m_cmbCust, m_cmbDebtor})
@@ -247,7 +247,7 @@ void frmRcpt1::buildUi()
         return true;
     });
     m_keys->onKey(Qt::Key_F10, [this] {
-        if (m_grid->hasFocus() || !app().launcher)
+        if (m_grid->hasFocus())
             return false;
         app().calculator().show(*app().launcher, *app().dialogs);
         return true;

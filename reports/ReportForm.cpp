@@ -506,7 +506,7 @@ void ReportForm::PrintReport()
     Report &report = *layoutObject();
     // One attempt: a failure is told and nothing is printed again.
     const ReportPrintResult result =
-        printStep ? printStep(report) : report.printOrSavePdf(app().printers, app().dialogs);
+        printStep ? printStep(report) : report.printOrSavePdf(app().printers.get(), app().dialogs.get());
     if (result.status == ReportPrintResult::Failed)
         ShowErrorBox(ErrorNo::Print, QString(), result.error);
 }

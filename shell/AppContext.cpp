@@ -2,15 +2,22 @@
 
 #include "db/Connection.h"
 #include "desktop/Calculator.h"
+#include "desktop/Launcher.h"
+#include "dialogs/QtDialogs.h"
+#include "report/QtPrinters.h"
+#include "scan/Scanner.h"
 #include "settings/IniFile.h"
 #include "shell/WindowRegistry.h"
+#include "skin/Skin.h"
 
 #include <QDir>
 
 AppContext *AppContext::s_current = nullptr;
 
 AppContext::AppContext()
-    : m_windows(std::make_unique<WindowRegistry>()), m_calculator(std::make_unique<Calculator>())
+    : dialogs(std::make_unique<QtDialogs>()), launcher(std::make_unique<Launcher>()),
+      printers(std::make_unique<QtPrinters>()), scanner(std::make_unique<Scanner>()), skin(std::make_unique<Skin>()),
+      m_windows(std::make_unique<WindowRegistry>()), m_calculator(std::make_unique<Calculator>())
 {
 }
 

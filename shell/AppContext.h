@@ -34,6 +34,27 @@ struct ReportFormStore {
     std::optional<std::pair<QDate, QDate>> runAtOnce;
 };
 
+// One service of the context: the context's own until another is put in.
+// It is never missing, so callers reach it without a test.
+template <class T>
+class Service {
+public:
+    explicit Service(std::unique_ptr<T> own) : m_own(std::move(own)), m_used(m_own.get()) {}
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+
+    T &operator*() const { return *m_used; }
+    T *operator->() const { return m_used; }
+    T *get() const { return m_used; }
+    // Puts another in (not owned: it must outlive its use); null puts the
+    // context's own back.
+    void use(T *other) { m_used = other ? other : m_own.get(); }
+
+private:
+    std::unique_ptr<T> m_own;
+    T *m_used;
+};
+
 class AppContext {
 public:
     AppContext();
@@ -59,15 +80,18 @@ public:
     QDateTime now() const { return m_clock->now(); }
     QDate today() const { return m_clock->today(); }
 
-    // Services the windows reach the desktop through. Not owned.
-    Dialogs *dialogs = nullptr;
-    Launcher *launcher = nullptr;
-    Printers *printers = nullptr;
-    UserValues *userValues = nullptr;
+    // Services the windows reach the desktop through, each always there:
+    // the context starts with the desktop's own (Qt's boxes and printers,
+    // the system's programs and SANE library, a skin that leaves windows as
+    // they are); the main window and the tests put theirs in with use().
+    Service<Dialogs> dialogs;
+    Service<Launcher> launcher;
+    Service<Printers> printers;
     // The scanner (SANE) the scan controls acquire through.
-    Scanner *scanner = nullptr;
-    // The skin component owned by the main window (null before it exists).
-    Skin *skin = nullptr;
+    Service<Scanner> scanner;
+    // The skin the windows are given (the main window's once it is made).
+    Service<Skin> skin;
+    UserValues *userValues = nullptr;
 
     // The working windows by name (owned: each context has its own).
     WindowRegistry &windows() const { return *m_windows; }

@@ -9,14 +9,12 @@
 
 void ShowErrorBox(const QString &description)
 {
-    if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(maskPasswords(description), Msg::OkOnly, QString());
+    app().dialogs->msgBox(maskPasswords(description), Msg::OkOnly, QString());
 }
 
 void ShowErrorBox(int number, const QString &blanks, const QString &description)
 {
-    if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(QString::number(number) + blanks + maskPasswords(description), Msg::OkOnly);
+    app().dialogs->msgBox(QString::number(number) + blanks + maskPasswords(description), Msg::OkOnly);
 }
 
 bool NumberBoxesHoldValues(const QList<QLineEdit *> &boxes)

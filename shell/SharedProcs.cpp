@@ -46,15 +46,15 @@ int ConfirmDelete()
 
 void StyleForm(QWidget *window)
 {
-    Skin *skin = app().skin;
-    if (!window || !skin || !skin->isLoaded())
+    const Skin &skin = *app().skin;
+    if (!window || !skin.isLoaded())
         return;
-    skin->applySkin(window);
+    skin.applySkin(window);
     // Every control of a kind the skin colours gets its background and text
     // colours; labels are coloured in place.
     const auto children = window->findChildren<QWidget *>();
     for (QWidget *w : children)
-        skin->styleControl(w);
+        skin.styleControl(w);
 }
 
 namespace {

@@ -83,7 +83,7 @@ bool WindowRegistry::mayOpen(const QString &name) const
 {
     if (WindowRightOf(name).menuNumber.isEmpty())
         return true;
-    return AppContext::hasCurrent() && mayOpen(name, app().gUserRights, app().gMenuRights);
+    return mayOpen(name, app().gUserRights, app().gMenuRights);
 }
 
 bool WindowRegistry::mayOpen(const QString &name, const QString &userRights, const QString &menuRights)
@@ -102,8 +102,7 @@ bool WindowRegistry::allows(const QString &name) const
 {
     if (mayOpen(name))
         return true;
-    if (AppContext::hasCurrent() && app().dialogs)
-        app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
+    app().dialogs->msgBox(refusalText(WindowRightOf(name).caption), Msg::Exclamation);
     return false;
 }
 
@@ -148,8 +147,7 @@ void WindowRegistry::skin(const QString &name, QWidget *w) const
     const Entry entry = m_windows.value(name);
     if (entry.options & NotSkinned)
         return;
-    if (AppContext::hasCurrent() && app().skin)
-        app().skin->applySkin(w);
+    app().skin->applySkin(w);
 }
 
 QWidget *WindowRegistry::open(const QString &name)

@@ -129,7 +129,6 @@ void frmAbout::cmdOK_Click() { closeChildWindow(this); }
 
 void frmAbout::StartSysInfo()
 {
-    Launcher *launcher = app().launcher;
-    if (!launcher || !SystemInfo::start(*launcher))
+    if (!SystemInfo::start(*app().launcher))
         app().dialogs->msgBox(unavailableMessage(), Msg::OkOnly);
 }

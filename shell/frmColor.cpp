@@ -221,22 +221,21 @@ void frmColor::RIVIRIVBUTTON1_Click()
     // 2, 3. The main window's skin loads it and skins the main window and
     // the working windows that are open.
     QString loadError;
-    if (Skin *skin = app().skin) {
-        if (skin->load(resolvedPath(text))) {
-            WindowRegistry &registry = app().windows();
-            if (QMdiArea *area = registry.workspace())
-                reskin(*skin, area->window());
-            const QStringList notSkinned = WindowRegistry::notSkinnedByDefault();
-            for (const QString &name : registry.openWindows()) {
-                QWidget *w = registry.instanceOf(name);
-                if (w && w != this && !notSkinned.contains(name))
-                    reskin(*skin, w);
-            }
-        } else {
-            // The skin in use stays; the stored key is reported again at
-            // the next start.
-            loadError = skin->errorText();
+    Skin &skin = *app().skin;
+    if (skin.load(resolvedPath(text))) {
+        WindowRegistry &registry = app().windows();
+        if (QMdiArea *area = registry.workspace())
+            reskin(skin, area->window());
+        const QStringList notSkinned = WindowRegistry::notSkinnedByDefault();
+        for (const QString &name : registry.openWindows()) {
+            QWidget *w = registry.instanceOf(name);
+            if (w && w != this && !notSkinned.contains(name))
+                reskin(skin, w);
         }
+    } else {
+        // The skin in use stays; the stored key is reported again at
+        // the next start.
+        loadError = skin.errorText();
     }
     if (!written)
         app().dialogs->msgBox(QStringLiteral("The skin could not be saved to \"%1\".").arg(app().iniPath()),

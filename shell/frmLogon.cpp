@@ -257,7 +257,7 @@ int frmLogon::selectedCompanyCode(bool *ok) const
 void frmLogon::cmdOK_Click()
 {
     AppContext &ctx = app();
-    Dialogs *dialogs = ctx.dialogs;
+    Dialogs *dialogs = ctx.dialogs.get();
 
     // 1-2. The company's row.
     Connection list(ctx.gSysPath, ctx.programDir);
@@ -472,7 +472,7 @@ void frmLogon::UseDefaultDataFile()
 
 void frmLogon::bindCompanyToDataFile(const QString &name, const QString &chosenPath)
 {
-    Dialogs *dialogs = app().dialogs;
+    Dialogs *dialogs = app().dialogs.get();
     QString path = chosenPath;
     while (path.endsWith(QLatin1Char(' ')))
         path.chop(1);

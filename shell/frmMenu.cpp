@@ -170,15 +170,15 @@ frmMenu::frmMenu(QWidget *parent) : QMainWindow(parent)
 
 frmMenu::~frmMenu()
 {
-    if (AppContext::hasCurrent() && app().windows().workspace() == mdiArea)
+    if (app().windows().workspace() == mdiArea)
         app().windows().setWorkspace(nullptr);
     if (m_logon)
         delete m_logon.data();
     // The children go with the window; the skin component must outlive them.
     delete mdiArea;
     mdiArea = nullptr;
-    if (AppContext::hasCurrent() && app().skin == m_skin.get())
-        app().skin = nullptr;
+    if (app().skin.get() == m_skin.get())
+        app().skin.use(nullptr);
 }
 
 QString frmMenu::appTitle() { return QStringLiteral("Velmar"); }
@@ -374,7 +374,7 @@ void frmMenu::Form_Load()
 
     // 2. The skin component and the skin named in the settings.
     m_skin = std::make_unique<Skin>();
-    app().skin = m_skin.get();
+    app().skin.use(m_skin.get());
     loadStep([this] {
         QString path = ReadIni(QStringLiteral("Skin"), QStringLiteral("Skin"));
         if (!path.isEmpty() && QFileInfo(path).isRelative())
@@ -405,8 +405,6 @@ void frmMenu::Form_Load()
 
 void frmMenu::applyActivation()
 {
-    if (!AppContext::hasCurrent())
-        return;
     WindowRegistry &registry = app().windows();
 
     // 1. Menu rights: one running count over File, House Keeping and

@@ -239,7 +239,7 @@ void frmSyspara::buildWindow()
 void frmSyspara::Form_Load()
 {
     // 1. Every installed printer, in the system's order, in each list.
-    const QStringList names = app().printers ? app().printers->installed() : QStringList();
+    const QStringList names = app().printers->installed();
     for (QComboBox *c : {cmbBillPrinter, cmbTransPrinter, cmbRcptPrinter}) {
         c->addItems(names);
         c->setCurrentIndex(-1);

@@ -659,7 +659,7 @@ void TestFrmDesg::opensMaximizedNotSkinned()
     writeFile(env.path(QStringLiteral("Test.skn")), "Background=#204060\nText=#F0E0A0\nAccent=#C04000\n");
     Skin skin;
     QVERIFY(skin.load(env.path(QStringLiteral("Test.skn"))));
-    app().skin = &skin;
+    app().skin.use(&skin);
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
@@ -680,7 +680,7 @@ void TestFrmDesg::opensMaximizedNotSkinned()
     QVERIFY(w->palette().color(QPalette::Window) != skin.backColor());
     registry.clear();
     registry.setWorkspace(nullptr);
-    app().skin = nullptr;
+    app().skin.use(nullptr);
 }
 
 // "Can grow" set on the bill's particulars through the designer is saved;

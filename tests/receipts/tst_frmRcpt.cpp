@@ -290,10 +290,10 @@ private slots:
         frmRcpt *w = open();
         QVERIFY(w);
         MeanwhileDialogs dialogs(*env, "update rcpt set Posted = 1 where Rcode = 3");
-        app().dialogs = &dialogs;
+        app().dialogs.use(&dialogs);
         dialogs.answer(Msg::Yes);
         click(w, "cmdDelete");
-        app().dialogs = &env->dialogs;
+        app().dialogs.use(&env->dialogs);
         QCOMPARE(dialogs.messages().last(), QString("Cannot Delete Receipt.. Entry Posted in Tally..."));
         QCOMPARE(count("rcpt"), 1);
         QCOMPARE(count("rcpt1"), 1);

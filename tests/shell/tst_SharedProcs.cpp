@@ -175,7 +175,7 @@ void TestSharedProcs::styleFormColoursControls()
 
     Skin skin;
     QVERIFY(skin.load(Skin::defaultSkin()));
-    env.ctx.skin = &skin;
+    env.ctx.skin.use(&skin);
     StyleForm(&w);
     QCOMPARE(label->palette().color(QPalette::WindowText), skin.textColor());
     QCOMPARE(edit->palette().color(QPalette::Text), skin.textColor());

@@ -77,7 +77,7 @@ private slots:
         // A stand-in main window: a workspace in a window, its skin loaded.
         skin = std::make_unique<Skin>();
         QVERIFY(skin->load(redSkin));
-        env->ctx.skin = skin.get();
+        env->ctx.skin.use(skin.get());
         mainWindow = std::make_unique<QWidget>();
         mainWindow->resize(900, 700);
         area = new QMdiArea(mainWindow.get());
@@ -101,7 +101,7 @@ private slots:
         app().windows().clear();
         app().windows().setWorkspace(nullptr);
         mainWindow.reset();
-        env->ctx.skin = nullptr;
+        env->ctx.skin.use(nullptr);
         skin.reset();
         env.reset();
     }

@@ -478,7 +478,7 @@ void TestLogon::companyDeletedWhileChoosingTheDataFile()
     const QString dbFile = env.makeCompanyDatabaseFile(QStringLiteral("Hotel.mdb"));
     env.addCompany(QStringLiteral("Velmar Hotel"), QStringLiteral("DSN=Nowhere"));
     dialogs.companyList = env.companyListPath();
-    env.ctx.dialogs = &dialogs;
+    env.ctx.dialogs.use(&dialogs);
     Window win;
     dialogs.answer(Msg::Yes);
     dialogs.chooseFile(dbFile);

@@ -911,9 +911,26 @@ private slots:
         QWidget *banner = m->findChild<QWidget *>("Picture1");
         QCOMPARE(banner->palette().color(QPalette::Window), QColor("#204060"));
         QCOMPARE(banner->palette().color(QPalette::WindowText), QColor("#F0E0A0"));
-        QCOMPARE(app().skin, m->skin());
+        QCOMPARE(app().skin.get(), m->skin());
         // The styling at load gives the banner label the skin's text colour.
         QCOMPARE(m->findChild<QLabel *>("Label1")->palette().color(QPalette::WindowText), QColor("#F0E0A0"));
+    }
+
+    // The main window's skin is the context's while the window lives; when
+    // it goes, the context takes its own skin back (none loaded), so a
+    // window styled afterwards is left as it is and reads no skin that is gone.
+    void skinGoesWithMainWindow()
+    {
+        auto m = start(" SU", " SU");
+        const Skin *mainSkin = m->skin();
+        QVERIFY(mainSkin->isLoaded());
+        m.reset();
+        QVERIFY(app().skin.get() != mainSkin);
+        QVERIFY(!app().skin->isLoaded());
+        QWidget later;
+        const QColor before = later.palette().color(QPalette::Window);
+        StyleForm(&later);
+        QCOMPARE(later.palette().color(QPalette::Window), before);
     }
 
     // Closing the main window closes the children (their own closing steps

@@ -35,7 +35,7 @@ private slots:
         f.close();
         skin = std::make_unique<Skin>();
         QVERIFY(skin->load(env->path("Test.skn")));
-        app().skin = skin.get();
+        app().skin.use(skin.get());
         area = std::make_unique<QMdiArea>();
         area->resize(800, 600);
         area->show();
@@ -60,7 +60,7 @@ private slots:
         area.reset();
         reg().clear();
         reg().setWorkspace(nullptr);
-        app().skin = nullptr;
+        app().skin.use(nullptr);
         skin.reset();
         env.reset();
     }
