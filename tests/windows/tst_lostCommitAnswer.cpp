@@ -19,6 +19,7 @@
 #include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/WindowTest.h"
+#include "frontdesk/frmABook.h"
 #include "postings/frmLaundry.h"
 #include "postings/frmTrChange.h"
 #include "postings/frmTrans.h"
@@ -202,10 +203,19 @@ QList<Walk> walks()
                        {QDate(2024, 3, 10)});
               },
               nullptr,
-              nullptr,
-              nullptr,
-              {},
-              {},
+              [](QWidget *w) {
+                  auto *b = static_cast<frmABook *>(w);
+                  typeInto(13, "08/03/2024")(w);
+                  typeInto(14, "11:00")(w);
+                  choose(b->cmbRG(), b->cmbRG()->indexOfValue(1));
+                  typeInto(9, "2")(w);
+                  typeInto(7, "2000")(w);
+                  choose(b->cmbCust(), b->cmbCust()->indexOfValue(5));
+                  typeInto(4, "Mira Sen")(w);
+              },
+              shows(4, "Mira Sen"),
+              "select count(*) from abook where cname = 'Mira Sen'",
+              "It was saved as booking 9.",
               typeInto(8, "typed"),
               shows(8, "typed"),
               "select count(*) from abook where CInCode = 8 and Remark = 'typed'",
