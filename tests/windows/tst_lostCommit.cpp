@@ -26,6 +26,8 @@
 #include "receipts/frmRcpt1.h"
 #include "ui/BoundCombo.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -418,6 +420,37 @@ private slots:
         for (const QVariantList &r : rows->rows())
             written << r.at(0).toString() + '|' + r.at(1).toString() + '|' + r.at(2).toString();
         QCOMPARE(written.join(';'), requests);
+    }
+
+    // A new stay's composite photo, put back under its temporary name when
+    // the commit failed, goes to the stay's number once the stay is found
+    // saved: the stay names a file that is there.
+    void photoOfAStayFoundSaved()
+    {
+        if (!TestEnv().onPostgres())
+            QSKIP("a commit's answer is lost with a server connection");
+        QVERIFY(env->sane->ok());
+        QVERIFY(QDir(env->dir()).mkpath("tempimage"));
+        QVERIFY(QDir(env->dir()).mkpath("photos"));
+        env->writeIni("System", "PhotoPath", "photos/");
+        Write wr = writes(&env->dialogs).at(0);
+        const auto typing = wr.prepare;
+        QString temporary;
+        wr.prepare = [&](QWidget *w) {
+            typing(w);
+            click(w, "cmdScan");
+            env->dialogs.clear();
+            click(w, "cmdCB");
+            QCOMPARE(env->dialogs.messages(), QStringList{"Done"});
+            temporary = field(w, 16)->text();
+        };
+        lostAndLookedUp(wr, PgProxy::Cut::AfterCommit);
+        if (QTest::currentTestFailed())
+            return;
+        const QString photo = QDir(env->dir()).path() + "/photos/8.jpg";
+        QCOMPARE(rowText("select PhotoPath from checkin where CInCode = 8"), photo);
+        QVERIFY(QFileInfo::exists(photo));
+        QVERIFY2(!QFileInfo::exists(temporary), qPrintable(temporary));
     }
 
 private:
