@@ -14,6 +14,11 @@ CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
         out.message = message;
         return out;
     };
+    // A store's answer that is not a save: a refusal, or the database's failure.
+    auto notSaved = [&out, &fail](const StoreResult &r) {
+        out.error = r.error;
+        return fail(r.error.isError() ? CheckInOutcome::Failed : CheckInOutcome::Refused, r.message);
+    };
     CheckInTariffInput in;
     in.rules = r.fromBooking ? CheckInRules::Booking : CheckInRules::WalkIn;
     in.state = TariffEntryState::Adding;
@@ -74,7 +79,7 @@ CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
         b.ccity = v.ccity;
         const StoreResult booked = store.addBooking(b);
         if (!booked.ok)
-            return fail(CheckInOutcome::Refused, booked.message);
+            return notSaved(booked);
         out.booked = true;
         // The booking as the check-in window reads it when it is looked up.
         RowsAsRead booking;
@@ -87,7 +92,7 @@ CheckInOutcome CheckInAsWindow(Connection &conn, const CheckInRequest &r)
         saved = store.addStay(v, false);
     }
     if (!saved.ok)
-        return fail(CheckInOutcome::Refused, saved.message);
+        return notSaved(saved);
     out.kind = CheckInOutcome::Saved;
     out.key = saved.cinCode;
     return out;

@@ -4,6 +4,7 @@
 // save; then the stay saved through the stay store (a walk-in, or a booking
 // made and taken up at once).
 
+#include "db/DbError.h"
 #include "frontdesk/StayStore.h"
 
 #include <QDate>
@@ -27,8 +28,11 @@ struct CheckInRequest {
 };
 
 struct CheckInOutcome {
+    // Refused: the window's rules or the store said no; Failed: the
+    // database failed (error).
     enum Kind { Saved, Refused, Failed } kind = Failed;
     QString message;
+    DbError error;
     qint64 key = 0;
     bool booked = false;  // a booking was made for it
 };

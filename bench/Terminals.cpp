@@ -214,7 +214,7 @@ int benchTerminalWorker(const QStringList &args)
                 ++t.checkins;
                 mine.push_back({in.key, r.rocode, now});
             } else {
-                note(in.message, in.kind == CheckInOutcome::Failed, [&t] { ++t.checkins; });
+                note(in.message, in.kind == CheckInOutcome::Failed, [&t] { ++t.checkins; }, in.error);
             }
         } else if (action <= 7) {
             const Mine &s = mine[size_t(uniform(0, int(mine.size()) - 1))];

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
@@ -422,6 +423,42 @@ private slots:
         QVERIFY2(commandLines.filter(QString::fromLatin1(TerminalWorkerCommand)).size() > 0, qPrintable(commandLines.join('\n')));
         for (const QString &line : std::as_const(commandLines))
             QVERIFY2(!line.contains(first) && !line.contains(QLatin1String("Zq7Xk9")), qPrintable(line));
+    }
+
+    // A stay that the database fails to write (here a trigger refusing
+    // every new stay) is counted and listed as a failure, not as a refusal.
+    void terminalsCountAFailedStayAsFailed()
+    {
+        TestEnv env;
+        const QString program = env.path(QStringLiteral("prog"));
+        const QString target = newTarget(env, QStringLiteral("hotel"));
+        QVERIFY(!target.isEmpty());
+        const Run gen = bench({QStringLiteral("generate"), QStringLiteral("--rooms"), QStringLiteral("6"),
+                               QStringLiteral("--days"), QStringLiteral("2"), QStringLiteral("--seed"),
+                               QStringLiteral("3"), QStringLiteral("--program"), program, target});
+        QVERIFY2(gen.exitCode == 0, qPrintable(gen.out + gen.err));
+        {
+            Connection c = env.open(target);
+            const QStringList trigger =
+                env.onPostgres()
+                    ? QStringList{QStringLiteral("create function no_stay() returns trigger language plpgsql as "
+                                                 "$$ begin raise exception 'no space left for stays'; end $$"),
+                                  QStringLiteral("create trigger no_stay before insert on checkin for each row "
+                                                 "execute function no_stay()")}
+                    : QStringList{QStringLiteral("create trigger no_stay before insert on checkin begin "
+                                                 "select raise(abort, 'no space left for stays'); end")};
+            for (const QString &sql : trigger) {
+                DbError e;
+                QVERIFY2(c.exec(sql, {}, &e) >= 0, qPrintable(e.description));
+            }
+        }
+        const Run run = bench({QStringLiteral("terminals"), QStringLiteral("--terminals"), QStringLiteral("1"),
+                               QStringLiteral("--seconds"), QStringLiteral("4"), QStringLiteral("--program"),
+                               program, target});
+        QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("FAILURE .*no space left for stays"))),
+                 qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QRegularExpression(QStringLiteral("refused .*no space left for stays"))),
+                 qPrintable(run.out));
     }
 
     // A terminals run killed takes its terminals with it: none goes on
