@@ -29,7 +29,7 @@
 namespace {
 
 struct PostingFixture {
-    bool seeded = false; // every row written: check it before using the fixture
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -62,18 +62,31 @@ struct PostingFixture {
 
     // An open stay.
     [[nodiscard]] bool stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
-              const QString &unBillNo = QString())
+                            const QString &unBillNo = QString())
     {
-        return seed::openStay({.key = key, .regNo = regNo.isEmpty() ? QString::number(key) : regNo,
-                        .arrival = QDate(2024, 3, 10),
-                        .arrivalTime = QTime(14, 0), .room = room, .party = 0, .guest = QString("Guest %1").arg(key),
-                        .persons = 1, .rate = 1000, .lt = 100, .eb = eb, .disc = 0,
-                        .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
+        return seed::openStay({.key = key,
+                               .regNo = regNo.isEmpty() ? QString::number(key) : regNo,
+                               .arrival = QDate(2024, 3, 10),
+                               .arrivalTime = QTime(14, 0),
+                               .room = room,
+                               .party = 0,
+                               .guest = QString("Guest %1").arg(key),
+                               .persons = 1,
+                               .rate = 1000,
+                               .lt = 100,
+                               .eb = eb,
+                               .disc = 0,
+                               .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
     }
     [[nodiscard]] bool charge(qint64 tcode, qint64 key, int day, qint64 account, double amount)
     {
-        return seed::charge({.key = tcode, .voucher = QString("V%1").arg(tcode), .date = QDate(2024, 3, day), .stay = key,
-                      .room = 1, .account = account, .amount = amount});
+        return seed::charge({.key = tcode,
+                             .voucher = QString("V%1").arg(tcode),
+                             .date = QDate(2024, 3, day),
+                             .stay = key,
+                             .room = 1,
+                             .account = account,
+                             .amount = amount});
     }
 
     static BillPostingRequest request(qint64 key, const QString &outDate = "12/03/2024",
@@ -301,9 +314,17 @@ private slots:
                 const Template &t = stays[i];
                 const qint64 key = 100 + combo * 10 + i;
                 const QString where = QStringLiteral("%1, settings %2").arg(t.name).arg(combo);
-                QVERIFY(seed::openStay({.key = key, .arrival = t.in, .arrivalTime = t.inTime, .room = 1, .party = 0,
-                                .guest = "Guest", .persons = 1, .rate = t.rate, .lt = t.lt, .eb = t.eb,
-                                .disc = t.disc}));
+                QVERIFY(seed::openStay({.key = key,
+                                        .arrival = t.in,
+                                        .arrivalTime = t.inTime,
+                                        .room = 1,
+                                        .party = 0,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .rate = t.rate,
+                                        .lt = t.lt,
+                                        .eb = t.eb,
+                                        .disc = t.disc}));
                 for (const auto &[day, account, amount] : t.charges)
                     QVERIFY(f.charge(++tcode, key, day, account, amount));
                 for (const auto &[day, tariff, lt, eb] : t.changes)
@@ -385,8 +406,17 @@ private slots:
         PostingFixture f;
         QVERIFY(f.seeded);
         exec("update achead set minamt = 100000 where Accode = -1");
-        QVERIFY(seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 0,
-                        .guest = "Guest", .persons = 1, .rate = 1425, .lt = 106.875, .eb = 0, .disc = 0}));
+        QVERIFY(seed::openStay({.key = 7,
+                                .arrival = QDate(2024, 3, 10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Guest",
+                                .persons = 1,
+                                .rate = 1425,
+                                .lt = 106.875,
+                                .eb = 0,
+                                .disc = 0}));
         exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 500)",
              {f.conn().bindDate(QDate(2024, 3, 10))});
         // Out the 13th at 11:00: three days of 1425 and 106.88.

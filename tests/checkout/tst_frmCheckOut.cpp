@@ -159,21 +159,67 @@ class tst_frmCheckOut : public QObject, WindowTest {
         // 120 on 11/03; 46 in 102, checked out already; 47 in 104, its
         // check-out undone (bill 7, 11/03 10:30), 10 % off a published 1000.
         const QDate in(2026, 3, 10);
-        VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0, .card = "C-45",
-                        .holder = "H45", .holderAddress = "A45"}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46",
-                        .card = "", .holder = "", .holderAddress = ""}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 47, .arrival = in, .arrivalTime = QTime(14, 0), .room = 4, .party = 0, .company = 0,
-                        .guest = "Cy", .persons = 1, .rate = 900, .lt = 0, .eb = 0, .disc = 10, .card = "",
-                        .holder = "", .holderAddress = "", .undoneCheckOutDate = QDate(2026, 3, 11),
-                        .undoneCheckOutTime = QTime(10, 30), .undoneBill = "7"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 1000,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0,
+                                        .card = "C-45",
+                                        .holder = "H45",
+                                        .holderAddress = "A45"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0,
+                                        .status = "46",
+                                        .card = "",
+                                        .holder = "",
+                                        .holderAddress = ""}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 47,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 4,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Cy",
+                                        .persons = 1,
+                                        .rate = 900,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 10,
+                                        .card = "",
+                                        .holder = "",
+                                        .holderAddress = "",
+                                        .undoneCheckOutDate = QDate(2026, 3, 11),
+                                        .undoneCheckOutTime = QTime(10, 30),
+                                        .undoneBill = "7"}));
         exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(1,'1',?,45,300),(2,'2',?,45,200),(3,'3',?,47,50)",
              {app().gConn->bindDate(in), app().gConn->bindDate(in), app().gConn->bindDate(in)});
-        VERIFY_OR_FALSE(seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
-        VERIFY_OR_FALSE(seed::bill({.stay = 46, .number = 3, .date = in, .time = QTime(11, 0), .disc = 0, .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = in, .account = 0, .amount = 800, .lt = 0}}}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 46,
+             .number = 3,
+             .date = in,
+             .time = QTime(11, 0),
+             .disc = 0,
+             .days = 1,
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = in, .account = 0, .amount = 800, .lt = 0}}}));
         return !QTest::currentTestFailed();
     }
 
@@ -543,7 +589,8 @@ private slots:
     void outOfPeriodRefused()
     {
         QVERIFY(login());
-        QVERIFY(seed::charge({.voucher = "T0", .date = QDate(2026, 3, 9), .stay = 45, .room = 1, .account = 4, .amount = 50}));
+        QVERIFY(seed::charge(
+            {.voucher = "T0", .date = QDate(2026, 3, 9), .stay = 45, .room = 1, .account = 4, .amount = 50}));
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages(), QStringList{"1 Transactions out of Check-In and Check-Out period"});
@@ -976,9 +1023,18 @@ private slots:
             box(w, "txtBillNo")->setText(typed);
         click(w, "cmdPreview");
         // Another terminal posts a bill numbered 4 meanwhile.
-        QVERIFY(seed::bill({.stay = 46, .number = 4, .date = QDate(2026, 3, 12), .time = QTime(10, 0), .disc = 0, .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 10), .account = 0, .amount = 800,
-                               .lt = 0}}}));
+        QVERIFY(seed::bill({.stay = 46,
+                            .number = 4,
+                            .date = QDate(2026, 3, 12),
+                            .time = QTime(10, 0),
+                            .disc = 0,
+                            .days = 1,
+                            .lines = {{.tcode = 0,
+                                       .voucher = "Tariff",
+                                       .date = QDate(2026, 3, 10),
+                                       .account = 0,
+                                       .amount = 800,
+                                       .lt = 0}}}));
         click(w, "cmdUpdate");
         const QStringList shown = env->dialogs.messages();
         QCOMPARE(shown.size(), posted ? 2 : 1);
@@ -1088,8 +1144,8 @@ private slots:
         // of 300; a charge of 500 on account 42, which has no head, on the
         // 10th; the call of 120 on the 11th; receipts 300 + 200.
         exec("update checkin set lt = 106.875, eb = 300 where CInCode = 45");
-        QVERIFY(seed::charge({.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42,
-                      .amount = 500}));
+        QVERIFY(seed::charge(
+            {.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42, .amount = 500}));
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));

@@ -30,8 +30,13 @@ class tst_PellanExport : public QObject {
     [[nodiscard]] bool line(int regno, int billno, int day, int account, double amount, double lt)
     {
         const QDate date(2026, 12, day);
-        VERIFY_OR_FALSE(seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}}));
+        VERIFY_OR_FALSE(
+            seed::bill({.stay = regno,
+                        .number = billno,
+                        .date = date,
+                        .time = QTime(11, 0),
+                        .days = 1,
+                        .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}}));
         return !QTest::currentTestFailed();
     }
     [[nodiscard]] bool stay(int key, int party)

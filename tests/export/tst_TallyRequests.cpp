@@ -109,8 +109,12 @@ class tst_TallyRequests : public QObject {
 
     [[nodiscard]] bool line(int regno, int billno, const QVariant &date, int account, double amount, double lt)
     {
-        return seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
+        return seed::bill({.stay = regno,
+                           .number = billno,
+                           .date = date,
+                           .time = QTime(11, 0),
+                           .days = 1,
+                           .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
     }
     [[nodiscard]] bool stay(int key, int party)
     {

@@ -37,9 +37,13 @@ class tst_frmExportTally : public QObject, WindowTest {
     [[nodiscard]] bool line(int regno, int billno, int day, int account, double amount, double lt, int posted = 0)
     {
         const QDate date(2026, 12, day);
-        VERIFY_OR_FALSE(seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt,
-                               .posted = posted}}}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = regno,
+             .number = billno,
+             .date = date,
+             .time = QTime(11, 0),
+             .days = 1,
+             .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt, .posted = posted}}}));
         return !QTest::currentTestFailed();
     }
     QTableWidget *grid() { return w->findChild<QTableWidget *>("grdBills"); }

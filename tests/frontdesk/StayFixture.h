@@ -17,7 +17,7 @@
 struct StayFixture {
     TestEnv env;
     QString db;
-    bool seeded = false; // the rows below written: check it before using the fixture
+    bool seeded = false;  // the rows below written: check it before using the fixture
 
     StayFixture()
     {
@@ -81,7 +81,11 @@ struct StayFixture {
     // Inserts a stay row directly (open when status is empty).
     [[nodiscard]] bool putStay(qint64 code, const QString &status = QString(), qint64 room = 1)
     {
-        return seed::openStay({.key = code, .room = room, .party = 0, .guest = "x", .persons = 1,
+        return seed::openStay({.key = code,
+                               .room = room,
+                               .party = 0,
+                               .guest = "x",
+                               .persons = 1,
                                .status = status.isEmpty() ? QVariant() : QVariant(status)});
     }
     void putBooking(qint64 code, const QString &status = QString())

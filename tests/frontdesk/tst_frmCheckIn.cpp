@@ -71,19 +71,52 @@ class tst_frmCheckIn : public QObject, WindowTest {
         startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userRights = rights});
         // Rooms: 101 for two (extra bed 300), 102 occupied, 103 not ready,
         // 104 priced below 1. One slab of 10 % up to 5000.
-        VERIFY_OR_FALSE(seed::room({.code = 1, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
-                    .extraBed = 300, .capacity = 2, .flag = ""}));
-        VERIFY_OR_FALSE(seed::room({.code = 2, .rate1 = 900, .rate2 = 1200, .rate3 = 1400, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 2, .flag = "O"}));
-        VERIFY_OR_FALSE(seed::room({.code = 3, .rate1 = 800, .rate2 = 1100, .rate3 = 1300, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 3, .flag = "N"}));
-        VERIFY_OR_FALSE(seed::room({.code = 4, .rate1 = 0.5, .rate2 = 0.5, .rate3 = 0.5, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 3, .flag = QVariant()}));
+        VERIFY_OR_FALSE(seed::room({.code = 1,
+                                    .rate1 = 1000,
+                                    .rate2 = 1500,
+                                    .rate3 = 1800,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 300,
+                                    .capacity = 2,
+                                    .flag = ""}));
+        VERIFY_OR_FALSE(seed::room({.code = 2,
+                                    .rate1 = 900,
+                                    .rate2 = 1200,
+                                    .rate3 = 1400,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 2,
+                                    .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 3,
+                                    .rate1 = 800,
+                                    .rate2 = 1100,
+                                    .rate3 = 1300,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 3,
+                                    .flag = "N"}));
+        VERIFY_OR_FALSE(seed::room({.code = 4,
+                                    .rate1 = 0.5,
+                                    .rate2 = 0.5,
+                                    .rate3 = 0.5,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 3,
+                                    .flag = QVariant()}));
         exec("insert into ltrate(frate,srate,ltperc) values(0,5000,10)");
         // Two parties of one name with their own discounts and addresses.
-        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20,
-                     .foodDiscount = 5}));
-        VERIFY_OR_FALSE(seed::party({.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0}));
+        VERIFY_OR_FALSE(seed::party(
+            {.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20, .foodDiscount = 5}));
+        VERIFY_OR_FALSE(seed::party(
+            {.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0}));
         return !QTest::currentTestFailed();
     }
 
@@ -122,8 +155,14 @@ class tst_frmCheckIn : public QObject, WindowTest {
 
     [[nodiscard]] bool insertStay(qint64 key, qint64 room, const QString &guest, const QVariant &status = QVariant())
     {
-        return seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = guest,
-                        .persons = 1, .rate = 1000, .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = QDate(2026, 3, 1),
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .persons = 1,
+                               .rate = 1000,
+                               .status = status});
     }
 
 private slots:
@@ -673,8 +712,16 @@ private slots:
         QFETCH(qint64, chargeRoom);
         QVERIFY(login(QStringLiteral(" SU")));
         env->writeIni("Options", "RoomStatusAv", "1");
-        QVERIFY(seed::room({.code = 5, .rate1 = 700, .rate2 = 1300, .rate3 = 1600, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 2, .flag = ""}));
+        QVERIFY(seed::room({.code = 5,
+                            .rate1 = 700,
+                            .rate2 = 1300,
+                            .rate3 = 1600,
+                            .lt1 = 0,
+                            .lt2 = 0,
+                            .lt3 = 0,
+                            .extraBed = 0,
+                            .capacity = 2,
+                            .flag = ""}));
         QVERIFY(insertStay(7, 1, "Asha Rao"));
         QVERIFY(insertStay(21, 2, "Ben Ito"));
         exec("update roommast set flag = 'O' where Rocode = 1");
@@ -898,8 +945,8 @@ private slots:
     void roomWithoutCapacityRefused()
     {
         QVERIFY(login(QStringLiteral(" SU")));
-        QVERIFY(seed::room({.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0,
-                    .flag = ""}));
+        QVERIFY(seed::room(
+            {.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0, .flag = ""}));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);

@@ -89,8 +89,16 @@ class tst_frmCheckInScan : public QObject, WindowTest {
         VERIFY_OR_FALSE(QDir(env->dir()).mkpath("photos"));
         env->writeIni("System", "PhotoPath", "photos/");
         for (qint64 code : {1, 2})
-            VERIFY_OR_FALSE(seed::room({.code = code, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
-                        .extraBed = 0, .capacity = 3, .flag = ""}));
+            VERIFY_OR_FALSE(seed::room({.code = code,
+                                        .rate1 = 1000,
+                                        .rate2 = 1500,
+                                        .rate3 = 1800,
+                                        .lt1 = 0,
+                                        .lt2 = 0,
+                                        .lt3 = 0,
+                                        .extraBed = 0,
+                                        .capacity = 3,
+                                        .flag = ""}));
         return !QTest::currentTestFailed();
     }
 
@@ -413,7 +421,8 @@ private slots:
     void newStayStoresTheCompositeUnderItsFinalNumber()
     {
         QVERIFY(login());
-        QVERIFY(seed::openStay({.key = 6, .room = 2, .party = 0, .guest = "Gone", .persons = 1, .rate = 900, .status = "6"}));
+        QVERIFY(seed::openStay(
+            {.key = 6, .room = 2, .party = 0, .guest = "Gone", .persons = 1, .rate = 900, .status = "6"}));
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         QCOMPARE(field(w, 1)->text(), QString("7"));
@@ -445,8 +454,8 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write("stay 7");
         other.close();
-        QVERIFY(seed::openStay({.key = 7, .room = 2, .party = 0, .guest = "Other", .persons = 1, .rate = 900,
-                        .photo = other.fileName()}));
+        QVERIFY(seed::openStay(
+            {.key = 7, .room = 2, .party = 0, .guest = "Other", .persons = 1, .rate = 900, .photo = other.fileName()}));
 
         env->dialogs.clear();
         QVERIFY(w->Update());
@@ -530,8 +539,14 @@ private slots:
     {
         QVERIFY(login());
         const QString composite = QDir(env->dir()).path() + "/photos/5.jpg";
-        QVERIFY(seed::openStay({.key = 5, .arrival = QDate(2026, 3, 13), .room = 1, .party = 0, .guest = "Asha", .persons = 2,
-                        .rate = 1500, .photo = composite}));
+        QVERIFY(seed::openStay({.key = 5,
+                                .arrival = QDate(2026, 3, 13),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Asha",
+                                .persons = 2,
+                                .rate = 1500,
+                                .photo = composite}));
         QImage old(10, 10, QImage::Format_RGB32);
         old.fill(Qt::red);
         QVERIFY(old.save(composite, "JPG"));

@@ -90,19 +90,25 @@ class tst_frmInfo : public QObject, WindowTest {
 
     // Rooms by code, name and flag (other columns fixed), inserted in the
     // order given.
-    [[nodiscard]] bool addRoom(qint64 code, const QString &name, const QVariant &flag, double rate1 = 1000, double lt1 = 100,
-                 const QString &type = "Deluxe")
+    [[nodiscard]] bool addRoom(qint64 code, const QString &name, const QVariant &flag, double rate1 = 1000,
+                               double lt1 = 100, const QString &type = "Deluxe")
     {
         return seed::room({.code = code, .name = name, .rate1 = rate1, .lt1 = lt1, .type = type, .flag = flag});
     }
 
-    [[nodiscard]] bool addStay(qint64 key, qint64 room, const QString &guest, const QString &city, const QDate &departure,
-                 const QVariant &status = QVariant())
+    [[nodiscard]] bool addStay(qint64 key, qint64 room, const QString &guest, const QString &city,
+                               const QDate &departure, const QVariant &status = QVariant())
     {
-        return seed::openStay({.key = key, .arrival = today.addDays(-2),
-                        .departure = departure.isValid() ? QVariant(departure) : QVariant(),
-                        .room = room, .party = 0, .guest = guest, .city = city, .persons = 1, .rate = 1000,
-                        .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = today.addDays(-2),
+                               .departure = departure.isValid() ? QVariant(departure) : QVariant(),
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .city = city,
+                               .persons = 1,
+                               .rate = 1000,
+                               .status = status});
     }
 
     void addBooking(qint64 key, const QDate &arrival, const QVariant &status = QVariant())
@@ -259,14 +265,14 @@ private slots:
     void statesAndCounters()
     {
         login();
-        QVERIFY(addRoom(1, "101", "N"));                          // open stay: occupied
-        QVERIFY(addRoom(2, "102", "O"));                          // no stay: available
-        QVERIFY(addRoom(3, "103", "O"));                          // its stay closed: available
+        QVERIFY(addRoom(1, "101", "N"));  // open stay: occupied
+        QVERIFY(addRoom(2, "102", "O"));  // no stay: available
+        QVERIFY(addRoom(3, "103", "O"));  // its stay closed: available
         QVERIFY(addRoom(4, "104", "M", 1250.5, 0, "Suite"));
         QVERIFY(addRoom(5, "105", QVariant(), 1250.5, 12.25, "Suite"));
         QVERIFY(addRoom(6, "106", "R"));
-        QVERIFY(addRoom(7, "107", ""));                           // open stay leaving today
-        QVERIFY(addRoom(8, "108", "X"));                          // no state of the board
+        QVERIFY(addRoom(7, "107", ""));   // open stay leaving today
+        QVERIFY(addRoom(8, "108", "X"));  // no state of the board
         QVERIFY(addStay(11, 1, "Asha Rao", "Pune", today.addDays(1)));
         QVERIFY(addStay(12, 3, "Gone", "Goa", today, "12"));
         QVERIFY(addStay(13, 7, "Ravi", "Agra", today));

@@ -46,13 +46,16 @@ namespace {
     VERIFY_OR_FALSE(seed::party({.code = 6, .name = "Idle Co"}));
     exec("insert into abook (CInCode, Rgroup, customer) values (1, 3, 4)");
     const QDate day(2024, 3, 10);
-    VERIFY_OR_FALSE(seed::openStay({.key = 100, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
-                    .status = "100"}));
-    VERIFY_OR_FALSE(seed::openStay({.key = 101, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
-                    .status = "101"}));
-    VERIFY_OR_FALSE(seed::openStay({.key = 102, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 4}));
-    VERIFY_OR_FALSE(seed::openStay({.key = 103, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 0}));
-    VERIFY_OR_FALSE(seed::bill({.stay = 100, .number = 1, .lines = {{.account = 0, .amount = 1000}, {.account = 8, .amount = 120}}}));
+    VERIFY_OR_FALSE(seed::openStay(
+        {.key = 100, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0, .status = "100"}));
+    VERIFY_OR_FALSE(seed::openStay(
+        {.key = 101, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0, .status = "101"}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 102, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 4}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 103, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 0}));
+    VERIFY_OR_FALSE(seed::bill(
+        {.stay = 100, .number = 1, .lines = {{.account = 0, .amount = 1000}, {.account = 8, .amount = 120}}}));
     VERIFY_OR_FALSE(seed::bill({.stay = 101, .number = 2, .lines = {{.account = 8, .amount = 80}}}));
     VERIFY_OR_FALSE(seed::charge({.key = 21, .stay = 102, .room = 2, .account = 8, .amount = 60}));
     VERIFY_OR_FALSE(seed::charge({.key = 22, .stay = 103, .room = 2, .account = 3, .amount = 40}));

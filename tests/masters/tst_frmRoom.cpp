@@ -36,10 +36,28 @@ namespace {
 // the slabs, so a recomputation would show.
 [[nodiscard]] bool seedRooms()
 {
-    VERIFY_OR_FALSE(seed::room({.code = 1, .group = 2, .rate1 = 250, .rate2 = 300, .rate3 = 400, .lt1 = 99, .lt2 = 98, .lt3 = 97,
-                .extraBed = 50, .capacity = 2, .type = "AC"}));
-    VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .rate1 = 150, .rate2 = 200, .rate3 = 250, .lt1 = 11, .lt2 = 12, .lt3 = 13,
-                .extraBed = 40, .capacity = 2, .type = "Non AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 1,
+                                .group = 2,
+                                .rate1 = 250,
+                                .rate2 = 300,
+                                .rate3 = 400,
+                                .lt1 = 99,
+                                .lt2 = 98,
+                                .lt3 = 97,
+                                .extraBed = 50,
+                                .capacity = 2,
+                                .type = "AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 2,
+                                .group = 1,
+                                .rate1 = 150,
+                                .rate2 = 200,
+                                .rate3 = 250,
+                                .lt1 = 11,
+                                .lt2 = 12,
+                                .lt3 = 13,
+                                .extraBed = 40,
+                                .capacity = 2,
+                                .type = "Non AC"}));
     return !QTest::currentTestFailed();
 }
 

@@ -133,10 +133,30 @@ inline bool makeRestaurantFile(const QString &file, const QList<QPair<int, QStri
            && seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"})
            && seed::room({.code = 2, .group = 1, .capacity = 2, .flag = ""})
            && seed::room({.code = 3, .name = "12", .group = 1, .capacity = 2, .flag = "O"})
-           && seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 0,
-                              .company = 0, .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0})
-           && seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0,
-                              .company = 0, .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0,
+           && seed::openStay({.key = 45,
+                              .arrival = in,
+                              .arrivalTime = QTime(14, 0),
+                              .room = 1,
+                              .party = 0,
+                              .company = 0,
+                              .guest = "Asha",
+                              .persons = 2,
+                              .rate = 1000,
+                              .lt = 0,
+                              .eb = 0,
+                              .disc = 0})
+           && seed::openStay({.key = 46,
+                              .arrival = in,
+                              .arrivalTime = QTime(14, 0),
+                              .room = 2,
+                              .party = 0,
+                              .company = 0,
+                              .guest = "Ben",
+                              .persons = 1,
+                              .rate = 800,
+                              .lt = 0,
+                              .eb = 0,
+                              .disc = 0,
                               .status = "46"});
 }
 

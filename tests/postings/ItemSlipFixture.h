@@ -16,7 +16,7 @@
 struct ItemSlipFixture {
     TestEnv env;
     QString db;
-    bool seeded = false; // the rows written: check it before using the fixture
+    bool seeded = false;  // the rows written: check it before using the fixture
 
     ItemSlipFixture()
     {

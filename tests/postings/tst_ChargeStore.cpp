@@ -32,7 +32,8 @@ const ChargeStore::Stamp kStamp{QStringLiteral("CLERK"), kToday, QTime(18, 30)};
     VERIFY_OR_FALSE(seed::room({.code = 1, .flag = "O"}));
     VERIFY_OR_FALSE(seed::room({.code = 2, .flag = "O"}));
     VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = QDate(2026, 3, 10), .room = 1, .guest = "Asha"}));
-    VERIFY_OR_FALSE(seed::openStay({.key = 46, .arrival = QDate(2026, 3, 1), .room = 2, .guest = "Ben", .status = "46"}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 46, .arrival = QDate(2026, 3, 1), .room = 2, .guest = "Ben", .status = "46"}));
     VERIFY_OR_FALSE(seed::openStay({.key = 47, .arrival = QDate(2026, 3, 11), .room = 2, .guest = "Chitra"}));
     return !QTest::currentTestFailed();
 }
@@ -198,8 +199,15 @@ private slots:
     // written back as read (stored below the paisa before).
     void editWritesWhatChanged()
     {
-        QVERIFY(seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .time = QTime(9, 15), .stay = 45,
-                      .room = 1, .account = 1, .amount = 100.125, .remark = "tea"}));
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .time = QTime(9, 15),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 100.125,
+                              .remark = "tea"}));
         ChargeStore::Charge before = slip();
         before.amount = 100.125;
         ChargeStore::Charge after = before;
@@ -255,8 +263,15 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, editMessage);
         QFETCH(QString, deleteMessage);
-        QVERIFY(seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .time = QTime(9, 15), .stay = 45,
-                      .room = 1, .account = 1, .amount = 120, .remark = "tea"}));
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .time = QTime(9, 15),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 120,
+                              .remark = "tea"}));
         const RowsAsRead read = asRead(7);
         elsewhere(meanwhile);
         const QString left = stored(7);
@@ -284,8 +299,13 @@ private slots:
 
     void removeKeepsACopy()
     {
-        QVERIFY(seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1,
-                      .amount = 120}));
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 120}));
         const ChargeStore::Result r = ChargeStore(*app().gConn, kToday).remove(7, asRead(7), kStamp);
         QCOMPARE(int(r.outcome), int(ChargeStore::Outcome::Deleted));
         QCOMPARE(count("trans"), 0);

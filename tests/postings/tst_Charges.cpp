@@ -19,7 +19,7 @@
 namespace {
 
 struct ChargeFixture {
-    bool seeded = false; // every row written: check it before using the fixture
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -44,21 +44,40 @@ struct ChargeFixture {
     Connection &conn() { return *app().gConn; }
 
     [[nodiscard]] static bool stay(int key, int room, const QVariant &status, const QVariant &name, const QDate &cdate,
-                     int persons, double eb)
+                                   int persons, double eb)
     {
-        return seed::openStay({.key = key, .arrival = cdate, .room = room, .guest = name, .persons = persons, .eb = eb,
-                        .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = cdate,
+                               .room = room,
+                               .guest = name,
+                               .persons = persons,
+                               .eb = eb,
+                               .status = status});
     }
 
     // A charge with every column filled, as a collected call leaves it with
     // an earlier edit's stamp.
     [[nodiscard]] static bool charge(int tcode, const QVariant &status)
     {
-        return seed::charge({.key = tcode, .voucher = "S-1", .date = QDate(2024, 3, 2), .time = QTime(21, 15), .stay = 7,
-                      .room = 1, .account = 1, .amount = 125.5, .remark = "late call", .taxRate = 5, .status = status,
-                      .user = "EDITOR", .editDate = QDate(2024, 3, 3), .editTime = QTime(8, 5),
-                      .duration = "00:03:10", .calledNo = "02024567", .callCode = 44, .billCode = 0,
-                      .file = "/data/calls.mdb"});
+        return seed::charge({.key = tcode,
+                             .voucher = "S-1",
+                             .date = QDate(2024, 3, 2),
+                             .time = QTime(21, 15),
+                             .stay = 7,
+                             .room = 1,
+                             .account = 1,
+                             .amount = 125.5,
+                             .remark = "late call",
+                             .taxRate = 5,
+                             .status = status,
+                             .user = "EDITOR",
+                             .editDate = QDate(2024, 3, 3),
+                             .editTime = QTime(8, 5),
+                             .duration = "00:03:10",
+                             .calledNo = "02024567",
+                             .callCode = 44,
+                             .billCode = 0,
+                             .file = "/data/calls.mdb"});
     }
 
     int count(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }

@@ -44,19 +44,40 @@ class tst_DirectoryInquiry : public QObject {
         // Debtors: the fixed cash party 0 and card accounts -1, -2 (without
         // telephones but for -1), two firms.
         exec("update customer set Phone='5551' where Cucode=-1");
-        VERIFY_OR_FALSE(seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-555", .fax = "020-9",
-                     .email = QVariant(), .discount = 10, .foodDiscount = 5}));
-        VERIFY_OR_FALSE(seed::party({.code = 8, .name = "Ramada Tours", .address = QVariant(), .phone = "", .fax = QVariant(),
-                     .email = QVariant(), .discount = 2.5, .foodDiscount = 0}));
+        VERIFY_OR_FALSE(seed::party({.code = 7,
+                                     .name = "Acme Travels",
+                                     .address = "MG Road",
+                                     .phone = "020-555",
+                                     .fax = "020-9",
+                                     .email = QVariant(),
+                                     .discount = 10,
+                                     .foodDiscount = 5}));
+        VERIFY_OR_FALSE(seed::party({.code = 8,
+                                     .name = "Ramada Tours",
+                                     .address = QVariant(),
+                                     .phone = "",
+                                     .fax = QVariant(),
+                                     .email = QVariant(),
+                                     .discount = 2.5,
+                                     .foodDiscount = 0}));
         // Rooms 1, 2, 10, 21, 112 and 5; stays: open in 1, 10, 21, 112; closed in
         // 2; one open stay whose room row is gone (room 99).
         for (const auto &[code, name] : {std::pair{1, "1"}, std::pair{2, "2"}, std::pair{3, "10"}, std::pair{4, "21"},
                                          std::pair{5, "112"}, std::pair{6, "5"}})
             VERIFY_OR_FALSE(seed::room({.code = code, .name = name}));
         auto stay = [](qint64 key, qint64 room, const char *name, const QVariant &status) {
-            return seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = QDate(2026, 3, int(key)),
-                                   .room = room, .party = 0, .guest = QString::fromLatin1(name), .address = "Addr",
-                                   .persons = 1, .rate = 1000, .disc = double(key), .fdisc = 0, .status = status});
+            return seed::openStay({.key = key,
+                                   .regNo = QStringLiteral("R%1").arg(key),
+                                   .arrival = QDate(2026, 3, int(key)),
+                                   .room = room,
+                                   .party = 0,
+                                   .guest = QString::fromLatin1(name),
+                                   .address = "Addr",
+                                   .persons = 1,
+                                   .rate = 1000,
+                                   .disc = double(key),
+                                   .fdisc = 0,
+                                   .status = status});
         };
         return stay(11, 1, "Asha Rao", QVariant()) && stay(12, 3, "Sean O'Neil", QString())
                && stay(13, 4, "ravi kumar", QVariant()) && stay(14, 5, "Mohan", QVariant())

@@ -225,14 +225,14 @@ private slots:
         QVERIFY(login());
         QVERIFY(seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"}));
         QVERIFY(seed::openStay({.key = 50,
-                        .arrival = QDate(2026, 3, 1),
-                        .arrivalTime = QTime(9, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "Old Guest",
-                        .persons = 1,
-                        .rate = 900,
-                        .status = "50"}));
+                                .arrival = QDate(2026, 3, 1),
+                                .arrivalTime = QTime(9, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "Old Guest",
+                                .persons = 1,
+                                .rate = 900,
+                                .status = "50"}));
         QVERIFY(seed::bill(
             {.stay = 50,
              .number = 3,
@@ -240,13 +240,13 @@ private slots:
              .time = QTime(11, 0),
              .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 1), .account = 0, .amount = 900}}}));
         QVERIFY(seed::openStay({.key = 57,
-                        .arrival = QDate(2026, 3, 12),
-                        .arrivalTime = QTime(12, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "New Guest",
-                        .persons = 1,
-                        .rate = 900}));
+                                .arrival = QDate(2026, 3, 12),
+                                .arrivalTime = QTime(12, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "New Guest",
+                                .persons = 1,
+                                .rate = 900}));
         const QString file = env->path("times.mdb");
         QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}},
                                    {{21, "2026-03-04", "20:00:00", 4, 21, 0, 0, 0, QVariant()},
@@ -280,13 +280,13 @@ private slots:
         QVERIFY(login());
         QVERIFY(seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"}));
         QVERIFY(seed::openStay({.key = 47,
-                        .arrival = QDate(2026, 3, 10),
-                        .arrivalTime = QTime(9, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "Dev",
-                        .persons = 1,
-                        .rate = 900}));
+                                .arrival = QDate(2026, 3, 10),
+                                .arrivalTime = QTime(9, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "Dev",
+                                .persons = 1,
+                                .rate = 900}));
         const QString file = env->path("same.mdb");
         QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}}, {row(5, 1, 70), row(5, 4, 400)}));
         QVERIFY(RestaurantCollector::Capture(file, "101"));
@@ -499,8 +499,14 @@ private slots:
         // What the old runs wrote: bill 1 charged on 01/03 20:00 to room 101,
         // bill 2 charged on 02/03 (no time) and deleted since, bill 3 for
         // table 103 in restreg; the charge of bill 4 is gone without a copy.
-        QVERIFY(seed::charge({.date = QDate(2026, 3, 1), .time = QTime(20, 0), .stay = 45, .room = 1, .account = 2,
-                      .amount = 100, .billCode = 1, .file = file}));
+        QVERIFY(seed::charge({.date = QDate(2026, 3, 1),
+                              .time = QTime(20, 0),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 2,
+                              .amount = 100,
+                              .billCode = 1,
+                              .file = file}));
         exec("insert into DelTrans (Tcode, RegNo, Tdate, roomno, account, Amount, RC_Code, fname) "
              "values (900, 45, ?, 1, 2, 55, 2, ?)",
              {app().gConn->bindDate(QDate(2026, 3, 2)), file});
@@ -514,13 +520,13 @@ private slots:
              "('BILL', ?, 7, '2026-03-11|101')",
              {file, file});
         QVERIFY(seed::charge({.date = QDate(2026, 3, 11),
-                      .time = QTime(9, 0),
-                      .stay = 45,
-                      .room = 1,
-                      .account = 2,
-                      .amount = 66,
-                      .billCode = 6,
-                      .file = file}));
+                              .time = QTime(9, 0),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 2,
+                              .amount = 66,
+                              .billCode = 6,
+                              .file = file}));
         // In the restaurant, unmarked: the old bills 1, 2, 3, 6 and 7 again
         // (their marks failed), new bills 1 and 5, bill 4 of 11/03, and a new
         // bill 6 of the same day and table at 21:00.

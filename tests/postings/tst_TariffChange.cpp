@@ -25,8 +25,15 @@ class tst_TariffChange : public QObject {
 
     [[nodiscard]] static bool insertStay(qint64 key, qint64 room, const QVariant &status = QVariant())
     {
-        return seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = "Guest",
-                        .persons = 2, .rate = 1000, .eb = 0, .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = QDate(2026, 3, 1),
+                               .room = room,
+                               .party = 0,
+                               .guest = "Guest",
+                               .persons = 2,
+                               .rate = 1000,
+                               .eb = 0,
+                               .status = status});
     }
 
     static QDate today() { return QDate(2026, 3, 12); }

@@ -70,8 +70,14 @@ class tst_frmDirInq : public QObject, WindowTest {
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
              "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
              "(3,'Mohan','3 Fort','5551',NULL,NULL)");
-        QVERIFY(seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-5551", .fax = "020-9",
-                     .email = QVariant(), .discount = 10, .foodDiscount = 5}));
+        QVERIFY(seed::party({.code = 7,
+                             .name = "Acme Travels",
+                             .address = "MG Road",
+                             .phone = "020-5551",
+                             .fax = "020-9",
+                             .email = QVariant(),
+                             .discount = 10,
+                             .foodDiscount = 5}));
         QVERIFY(seed::room({.code = 1}));
         QVERIFY(seed::room({.code = 2}));
         QVERIFY(seed::room({.code = 3, .name = "210"}));
@@ -87,10 +93,18 @@ class tst_frmDirInq : public QObject, WindowTest {
 
     [[nodiscard]] static bool stay(qint64 key, qint64 room, const char *name, const QVariant &status)
     {
-        return seed::openStay({.key = key, .regNo = QStringLiteral("A-%1").arg(key), .arrival = QDate(2026, 3, 10),
-                        .room = room,
-                        .party = 0, .guest = QString::fromLatin1(name), .address = "Addr", .persons = 1, .rate = 1000,
-                        .disc = 12.5, .fdisc = 3, .status = status});
+        return seed::openStay({.key = key,
+                               .regNo = QStringLiteral("A-%1").arg(key),
+                               .arrival = QDate(2026, 3, 10),
+                               .room = room,
+                               .party = 0,
+                               .guest = QString::fromLatin1(name),
+                               .address = "Addr",
+                               .persons = 1,
+                               .rate = 1000,
+                               .disc = 12.5,
+                               .fdisc = 3,
+                               .status = status});
     }
 
     frmDirInq *open() { return openFromMenu<frmDirInq>("Directory Inquiry", "frmDirInq"); }

@@ -108,14 +108,30 @@ class tst_frmLaundry : public QObject, WindowTest {
     [[nodiscard]] bool seedCharges()
     {
         const QDate day(2024, 3, 4);
-        VERIFY_OR_FALSE(seed::charge({.key = 5, .voucher = "L-5", .date = day, .time = QTime(10, 15), .stay = 7, .room = 1,
-                      .account = 3, .amount = 57.75, .taxRate = 5}));
+        VERIFY_OR_FALSE(seed::charge({.key = 5,
+                                      .voucher = "L-5",
+                                      .date = day,
+                                      .time = QTime(10, 15),
+                                      .stay = 7,
+                                      .room = 1,
+                                      .account = 3,
+                                      .amount = 57.75,
+                                      .taxRate = 5}));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
-        VERIFY_OR_FALSE(seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300}));
-        VERIFY_OR_FALSE(seed::charge({.key = 8, .date = day, .stay = 7, .room = 1, .account = 3, .amount = 10, .status = "C"}));
-        VERIFY_OR_FALSE(seed::charge({.key = 9, .voucher = "L-9", .date = QDate(2024, 3, 2), .time = QTime(8, 0), .stay = 7, .room = 2,
-                      .account = 3, .amount = 30, .taxRate = 0}));
+        VERIFY_OR_FALSE(
+            seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300}));
+        VERIFY_OR_FALSE(
+            seed::charge({.key = 8, .date = day, .stay = 7, .room = 1, .account = 3, .amount = 10, .status = "C"}));
+        VERIFY_OR_FALSE(seed::charge({.key = 9,
+                                      .voucher = "L-9",
+                                      .date = QDate(2024, 3, 2),
+                                      .time = QTime(8, 0),
+                                      .stay = 7,
+                                      .room = 2,
+                                      .account = 3,
+                                      .amount = 30,
+                                      .taxRate = 0}));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 20, 1.5, 30)");
         return !QTest::currentTestFailed();
     }

@@ -98,10 +98,18 @@ class tst_frmTrChange : public QObject, WindowTest {
         return !QTest::currentTestFailed();
     }
 
-    [[nodiscard]] static bool insertStay(qint64 key, qint64 room, const QString &guest, const QDate &arrival, int persons, double eb)
+    [[nodiscard]] static bool insertStay(qint64 key, qint64 room, const QString &guest, const QDate &arrival,
+                                         int persons, double eb)
     {
-        return seed::openStay({.key = key, .arrival = arrival, .room = room, .party = 0, .guest = guest, .persons = persons,
-                        .rate = 1000, .eb = eb, .status = QVariant()});
+        return seed::openStay({.key = key,
+                               .arrival = arrival,
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .persons = persons,
+                               .rate = 1000,
+                               .eb = eb,
+                               .status = QVariant()});
     }
 
     static void insertChange(qint64 stay, const QDate &from, double persons, double tariff, double tax, double eb,

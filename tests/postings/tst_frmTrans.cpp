@@ -44,16 +44,31 @@ namespace {
 
 [[nodiscard]] bool stay(int key, int room, const QVariant &status, const QString &name, const QDate &cdate)
 {
-    return seed::openStay({.key = key, .arrival = cdate, .arrivalTime = QTime(23, 50), .room = room, .party = 0, .guest = name,
-                    .address = "Lake Road", .city = "Pune", .persons = 2, .status = status});
+    return seed::openStay({.key = key,
+                           .arrival = cdate,
+                           .arrivalTime = QTime(23, 50),
+                           .room = room,
+                           .party = 0,
+                           .guest = name,
+                           .address = "Lake Road",
+                           .city = "Pune",
+                           .persons = 2,
+                           .status = status});
 }
 
-[[nodiscard]] bool charge(int tcode, int regNo, int room, int account, double amount, const QVariant &status = QVariant())
+[[nodiscard]] bool charge(int tcode, int regNo, int room, int account, double amount,
+                          const QVariant &status = QVariant())
 {
-    return seed::charge({.key = tcode, .voucher = QStringLiteral("S%1").arg(tcode), .date = QDate(2024, 3, 4),
-                  .time = QTime(10, 0),
-                  .stay = regNo, .room = room, .account = account, .amount = amount, .remark = "seeded",
-                  .status = status});
+    return seed::charge({.key = tcode,
+                         .voucher = QStringLiteral("S%1").arg(tcode),
+                         .date = QDate(2024, 3, 4),
+                         .time = QTime(10, 0),
+                         .stay = regNo,
+                         .room = room,
+                         .account = account,
+                         .amount = amount,
+                         .remark = "seeded",
+                         .status = status});
 }
 
 int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }

@@ -23,7 +23,7 @@
 namespace {
 
 struct Fixture {
-    bool seeded = false; // every row written: check it before using the fixture
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -34,14 +34,23 @@ struct Fixture {
         QVERIFY(seed::room({.code = 1, .flag = ""}));
         QVERIFY(seed::party({.code = 5, .name = "Lake Travels"}));
         QVERIFY(seed::party({.code = 6, .name = "Hill Tours"}));
-        QVERIFY(seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
-                        .guest = "Asha Rao", .persons = 2, .status = "1"}));
-        QVERIFY(seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 12), .time = QTime(11, 0), .days = 2,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0,
-                    .amount = 1000,
-                               .lt = 100},
-                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200,
-                               .lt = 0}}}));
+        QVERIFY(seed::openStay({.key = 7,
+                                .arrival = QDate(2024, 3, 10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .party = 5,
+                                .guest = "Asha Rao",
+                                .persons = 2,
+                                .status = "1"}));
+        QVERIFY(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 12),
+             .time = QTime(11, 0),
+             .days = 2,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0, .amount = 1000, .lt = 100},
+                 {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200, .lt = 0}}}));
         QVERIFY(seed::receipt({.key = 5, .number = "5", .stay = 7, .amount = 100, .party = 0, .debtor = 5}));
         QVERIFY(seed::receipt({.key = 6, .number = "6", .amount = 40, .party = 0, .debtor = 5}));
         QVERIFY(seed::allocation({.receipt = 6, .bill = 12, .stay = 7, .amount = 40}));

@@ -23,8 +23,14 @@ class tst_PendingBills : public QObject {
     // Stay 7 of party 5 on bill 12 with lines (amount, lt).
     [[nodiscard]] bool bill(int stay, int billNo, const QList<QPair<double, double>> &lines)
     {
-        VERIFY_OR_FALSE(seed::openStay({.key = stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
-                        .guest = "Guest", .persons = 1, .status = "1"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = stay,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .status = "1"}));
         seed::Bill b{.stay = stay, .number = billNo, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2};
         int account = 0;
         for (const auto &l : lines)

@@ -128,7 +128,8 @@ private slots:
     [[nodiscard]] static bool seedStays()
     {
         for (qint64 key : {7, 8})
-            VERIFY_OR_FALSE(seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .room = 1, .party = 5, .guest = "Guest"}));
+            VERIFY_OR_FALSE(
+                seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .room = 1, .party = 5, .guest = "Guest"}));
         return !QTest::currentTestFailed();
     }
 
@@ -236,8 +237,16 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(Outcome, outcome);
         QFETCH(QString, row);
-        QVERIFY(seed::receipt({.key = 40, .number = "40", .date = QDate(2024, 3, 5), .time = QTime(14, 7), .stay = 7,
-                               .amount = 300, .remark = "first", .cash = 1, .party = 0, .debtor = 5}));
+        QVERIFY(seed::receipt({.key = 40,
+                               .number = "40",
+                               .date = QDate(2024, 3, 5),
+                               .time = QTime(14, 7),
+                               .stay = 7,
+                               .amount = 300,
+                               .remark = "first",
+                               .cash = 1,
+                               .party = 0,
+                               .debtor = 5}));
         const Receipt before = receipt(QString("40"), 7, 300.0, 0, 5, true, QString("first"));
         ReceiptStore::AsRead asRead;
         QVERIFY(ReceiptStore::AsRead::read(*app().gConn, 40, &asRead));
@@ -352,8 +361,14 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, row);
         QFETCH(int, lines);
-        QVERIFY(seed::receipt({.key = 40, .date = QDate(2024, 3, 2), .time = QTime(8, 5), .stay = 7, .amount = 600,
-                               .remark = "first", .party = 0, .debtor = 5}));
+        QVERIFY(seed::receipt({.key = 40,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .stay = 7,
+                               .amount = 600,
+                               .remark = "first",
+                               .party = 0,
+                               .debtor = 5}));
         QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
         if (!meanwhile.isEmpty())
             exec(meanwhile);
@@ -411,16 +426,30 @@ private slots:
     void billDueAgreesWithPendingBills()
     {
         for (qint64 key : {7, 8})
-            QVERIFY(seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
-                            .guest = "Guest", .persons = 1, .status = "1"}));
+            QVERIFY(seed::openStay({.key = key,
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(9, 0),
+                                    .room = 1,
+                                    .party = 5,
+                                    .guest = "Guest",
+                                    .persons = 1,
+                                    .status = "1"}));
         const struct {
             int stay, bill;
             double amount, lt;
         } lines[] = {{7, 12, 1000, 100}, {7, 12, 200, 0}, {7, 12, 40.35, 0}, {8, 14, 500, 0}, {8, 14, 0.1, 0.2}};
         for (const auto &l : lines)
-            QVERIFY(seed::bill({.stay = l.stay, .number = l.bill, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2,
-                        .lines = {{.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = l.amount, .lt = l.lt}}}));
+            QVERIFY(seed::bill({.stay = l.stay,
+                                .number = l.bill,
+                                .date = QDate(2024, 3, 3),
+                                .time = QTime(11, 0),
+                                .days = 2,
+                                .lines = {{.tcode = 0,
+                                           .voucher = "x",
+                                           .date = QDate(2024, 3, 1),
+                                           .account = 0,
+                                           .amount = l.amount,
+                                           .lt = l.lt}}}));
         QVERIFY(seed::receipt({.key = 1, .stay = 7, .amount = 300}));
         QVERIFY(seed::receipt({.key = 2, .stay = 7, .amount = 0.25}));
         QVERIFY(seed::receipt({.key = 3, .stay = 8, .amount = 50}));
@@ -479,7 +508,10 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, left);
         QFETCH(QString, message);
-        QVERIFY(seed::receipt({.key = 40, .amount = 700, .party = 0, .debtor = 5,
+        QVERIFY(seed::receipt({.key = 40,
+                               .amount = 700,
+                               .party = 0,
+                               .debtor = 5,
                                .posted = posted.isEmpty() ? QVariant() : QVariant(posted.toInt())}));
         QVERIFY(seed::receipt({.key = 41, .amount = 80, .party = 0, .debtor = 5, .posted = 0}));
         QVERIFY(seed::allocation({.ref = 1, .receipt = 40, .bill = 12, .stay = 7, .amount = 600}));

@@ -20,7 +20,7 @@
 namespace {
 
 struct UndoFixture {
-    bool seeded = false; // every row written: check it before using the fixture
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -40,10 +40,19 @@ struct UndoFixture {
 
     [[nodiscard]] bool stay(qint64 key, qint64 room)
     {
-        VERIFY_OR_FALSE(seed::openStay({.key = key, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = room,
-                        .party = 0, .guest = "Guest", .persons = 1, .rate = 1000, .lt = 0, .eb = 0, .disc = 0}));
-        VERIFY_OR_FALSE(seed::charge({.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1,
-                      .amount = 50}));
+        VERIFY_OR_FALSE(seed::openStay({.key = key,
+                                        .arrival = QDate(2024, 3, 10),
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = room,
+                                        .party = 0,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .rate = 1000,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1, .amount = 50}));
         return !QTest::currentTestFailed();
     }
 

@@ -89,11 +89,34 @@ class tst_chkModifyBill : public QObject, WindowTest {
         }
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .city = "Pune", .persons = 2, .rate = 720, .lt = 0, .eb = 200, .disc = 20,
-                        .undoneOn = QDate(2026, 3, 12), .undoneAt = QTime(15, 45, 10)}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
-                        .guest = "Ben", .city = "Goa", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .city = "Pune",
+                                        .persons = 2,
+                                        .rate = 720,
+                                        .lt = 0,
+                                        .eb = 200,
+                                        .disc = 20,
+                                        .undoneOn = QDate(2026, 3, 12),
+                                        .undoneAt = QTime(15, 45, 10)}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .city = "Goa",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         int key = 1;
         for (int undo : {1, 2}) {
             const struct {

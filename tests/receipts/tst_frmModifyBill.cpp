@@ -94,10 +94,31 @@ class tst_frmModifyBill : public QObject, WindowTest {
         if (count("select count(*) from achead where Accode = 12") == 0)
             exec("insert into achead(Accode,AcName) values(12,'MISC')");
         const QDate in(2026, 3, 10);
-        VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 800, .lt = 0, .eb = 200, .disc = 20, .status = "45"}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 200,
+                                        .disc = 20,
+                                        .status = "45"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         const struct {
             int account;
             double amount;

@@ -79,26 +79,46 @@ class tst_frmRcpt : public QObject, WindowTest {
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         VERIFY_OR_FALSE(seed::room({.code = 1, .flag = ""}));
         VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Lake Travels"}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Asha Rao", .persons = 2, .status = "1"}));
-        VERIFY_OR_FALSE(seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 5), .time = QTime(11, 0), .days = 4,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 1000,
-                               .lt = 100},
-                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200,
-                               .lt = 0},
-                              {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
-                               .lt = 0}}}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 7,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 30),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Asha Rao",
+                                        .persons = 2,
+                                        .status = "1"}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 5),
+             .time = QTime(11, 0),
+             .days = 4,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 1000, .lt = 100},
+                 {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200, .lt = 0},
+                 {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40, .lt = 0}}}));
         return !QTest::currentTestFailed();
     }
 
     // Stay 8 (Ravi Iyer), checked out on bill 8 of 500.
     [[nodiscard]] static bool billStay8()
     {
-        VERIFY_OR_FALSE(seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Ravi Iyer", .persons = 1, .status = "8"}));
-        VERIFY_OR_FALSE(seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
-                               .lt = 0}}}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 8,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 30),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Ravi Iyer",
+                                        .persons = 1,
+                                        .status = "8"}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 8,
+             .number = 8,
+             .date = QDate(2024, 3, 2),
+             .time = QTime(11, 0),
+             .days = 1,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500, .lt = 0}}}));
         return !QTest::currentTestFailed();
     }
 
@@ -418,8 +438,13 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(billStay8());
-        QVERIFY(seed::openStay({.key = 9, .arrival = QDate(2024, 3, 4), .arrivalTime = QTime(10, 0), .room = 1, .party = 5,
-                        .guest = "Mira Sen", .persons = 1}));
+        QVERIFY(seed::openStay({.key = 9,
+                                .arrival = QDate(2024, 3, 4),
+                                .arrivalTime = QTime(10, 0),
+                                .room = 1,
+                                .party = 5,
+                                .guest = "Mira Sen",
+                                .persons = 1}));
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");

@@ -68,17 +68,35 @@ class tst_frmRcpt1 : public QObject, WindowTest {
             double amount, lt;
         } bills[] = {{7, 1, 5, 12, 1300, 0}, {8, 2, 5, 14, 500, 0}, {9, 1, 5, 16, 100, 0}, {10, 2, 6, 18, 80, 0}};
         for (const auto &b : bills) {
-            VERIFY_OR_FALSE(seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = b.room,
-                            .party = b.party, .guest = QStringLiteral("Guest %1").arg(b.stay), .persons = 1,
-                            .status = "1"}));
-            VERIFY_OR_FALSE(seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = b.amount, .lt = b.lt}}}));
+            VERIFY_OR_FALSE(seed::openStay({.key = b.stay,
+                                            .arrival = QDate(2024, 3, 1),
+                                            .arrivalTime = QTime(9, 30),
+                                            .room = b.room,
+                                            .party = b.party,
+                                            .guest = QStringLiteral("Guest %1").arg(b.stay),
+                                            .persons = 1,
+                                            .status = "1"}));
+            VERIFY_OR_FALSE(seed::bill({.stay = b.stay,
+                                        .number = b.bill,
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(11, 0),
+                                        .days = 4,
+                                        .lines = {{.tcode = 0,
+                                                   .voucher = "Tariff",
+                                                   .date = QDate(2024, 3, 1),
+                                                   .account = 0,
+                                                   .amount = b.amount,
+                                                   .lt = b.lt}}}));
         }
-        VERIFY_OR_FALSE(seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                    .lines = {{.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
-                               .lt = 0}}}));
-        VERIFY_OR_FALSE(seed::receipt({.key = 30, .stay = 9, .amount = 100})); // settles bill 16
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 4),
+             .time = QTime(11, 0),
+             .days = 4,
+             .lines = {
+                 {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40, .lt = 0}}}));
+        VERIFY_OR_FALSE(seed::receipt({.key = 30, .stay = 9, .amount = 100}));  // settles bill 16
         return !QTest::currentTestFailed();
     }
 
@@ -159,8 +177,13 @@ private slots:
     void proposalAndLoading()
     {
         QVERIFY(start());
-        QVERIFY(seed::receipt({.key = 40000, .date = QDate(2024, 3, 2), .time = QTime(8, 5), .amount = 700,
-                               .remark = "two bills", .party = 0, .debtor = 5}));
+        QVERIFY(seed::receipt({.key = 40000,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .amount = 700,
+                               .remark = "two bills",
+                               .party = 0,
+                               .debtor = 5}));
         QVERIFY(seed::allocation({.receipt = 40000, .bill = 12, .stay = 7, .amount = 600}));
         QVERIFY(seed::allocation({.receipt = 40000, .bill = 14, .stay = 8, .amount = 100}));
         frmRcpt1 *w = open();
@@ -305,11 +328,25 @@ private slots:
             double amount;
         } bills[] = {{20, 70, 31343.44}, {21, 66, 1000.45}, {22, 13, 500.22}};
         for (const auto &b : bills) {
-            QVERIFY(seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1,
-                            .party = 5, .guest = "Guest", .persons = 1, .status = "1"}));
-            QVERIFY(seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = b.amount, .lt = 0}}}));
+            QVERIFY(seed::openStay({.key = b.stay,
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(9, 30),
+                                    .room = 1,
+                                    .party = 5,
+                                    .guest = "Guest",
+                                    .persons = 1,
+                                    .status = "1"}));
+            QVERIFY(seed::bill({.stay = b.stay,
+                                .number = b.bill,
+                                .date = QDate(2024, 3, 4),
+                                .time = QTime(11, 0),
+                                .days = 4,
+                                .lines = {{.tcode = 0,
+                                           .voucher = "Tariff",
+                                           .date = QDate(2024, 3, 1),
+                                           .account = 0,
+                                           .amount = b.amount,
+                                           .lt = 0}}}));
         }
         // 1000.45 - 1000 allocated = 0.45 left on bill 66; 500.22 - 500
         // advance = 0.22 left on bill 13.
@@ -416,8 +453,13 @@ private slots:
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
         env->writeIni("Options", "RcptPrinter", "Bill Printer");
         env->writeIni("Database", "Output", "1");
-        QVERIFY(seed::receipt({.key = 40, .date = QDate(2024, 3, 2), .time = QTime(8, 5), .amount = 600,
-                               .remark = "first", .party = 0, .debtor = 5}));
+        QVERIFY(seed::receipt({.key = 40,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .amount = 600,
+                               .remark = "first",
+                               .party = 0,
+                               .debtor = 5}));
         QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
         QVERIFY(seed::receipt({.key = 41, .number = "H-41", .amount = 80, .remark = "hill", .party = 0, .debtor = 6}));
         QVERIFY(seed::allocation({.receipt = 41, .bill = 18, .stay = 10, .amount = 80}));

@@ -137,14 +137,36 @@ class tst_frmUndo : public QObject, WindowTest {
         VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME"}));
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 100, .eb = 200, .disc = 0}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 1000,
+                                        .lt = 100,
+                                        .eb = 200,
+                                        .disc = 0}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         exec("insert into tariffchange(Fdate,RegNo,persons,newtariff,newltax,newebed) values(?,45,2,1200,120,250)",
              {c.bindDate(QDate(2026, 3, 11))});
-        VERIFY_OR_FALSE(seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
-        VERIFY_OR_FALSE(seed::charge({.voucher = "R1", .date = QDate(2026, 3, 12), .stay = 45, .room = 1, .account = 2, .amount = 300}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "R1", .date = QDate(2026, 3, 12), .stay = 45, .room = 1, .account = 2, .amount = 300}));
         return !QTest::currentTestFailed();
     }
 

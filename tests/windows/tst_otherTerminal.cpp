@@ -107,16 +107,16 @@ const QDate kToday(2024, 3, 5);
     VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
     VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""}));
     VERIFY_OR_FALSE(seed::openStay({.key = 7,
-                    .arrival = QDate(2024, 3, 1),
-                    .arrivalTime = QTime(10, 0),
-                    .room = 1,
-                    .party = 0,
-                    .guest = "Asha Rao",
-                    .persons = 2,
-                    .rate = 1500,
-                    .lt = 150,
-                    .eb = 0,
-                    .remark = "first"}));
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(10, 0),
+                                    .room = 1,
+                                    .party = 0,
+                                    .guest = "Asha Rao",
+                                    .persons = 2,
+                                    .rate = 1500,
+                                    .lt = 150,
+                                    .eb = 0,
+                                    .remark = "first"}));
     return !QTest::currentTestFailed();
 }
 
@@ -156,14 +156,14 @@ QList<Walk> walks()
                   exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
                   exec("insert into LItem (lcode, lname, rate) values (4, 'Trouser', 10)");
                   QVERIFY(seed::charge({.key = 5,
-                                .voucher = "L-5",
-                                .date = QDate(2024, 3, 4),
-                                .time = QTime(10, 15),
-                                .stay = 7,
-                                .room = 1,
-                                .account = 3,
-                                .amount = 57.75,
-                                .taxRate = 5}));
+                                        .voucher = "L-5",
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(10, 15),
+                                        .stay = 7,
+                                        .room = 1,
+                                        .account = 3,
+                                        .amount = 57.75,
+                                        .taxRate = 5}));
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
               },
@@ -179,13 +179,13 @@ QList<Walk> walks()
               [] {
                   QVERIFY(seedStay());
                   QVERIFY(seed::charge({.key = 5,
-                                .voucher = "S-5",
-                                .date = QDate(2024, 3, 4),
-                                .time = QTime(10, 15),
-                                .stay = 7,
-                                .room = 1,
-                                .account = 4,
-                                .amount = 300}));
+                                        .voucher = "S-5",
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(10, 15),
+                                        .stay = 7,
+                                        .room = 1,
+                                        .account = 4,
+                                        .amount = 300}));
               },
               nullptr,
               typeInto(8, "typed here"),
@@ -199,14 +199,14 @@ QList<Walk> walks()
               [] {
                   QVERIFY(seed::party({.code = 5, .name = "Firm"}));
                   QVERIFY(seed::receipt({.key = 40,
-                                 .number = "40",
-                                 .date = QDate(2024, 3, 5),
-                                 .time = QTime(14, 7),
-                                 .amount = 300,
-                                 .remark = "first",
-                                 .cash = 0,
-                                 .party = 0,
-                                 .debtor = 5}));
+                                         .number = "40",
+                                         .date = QDate(2024, 3, 5),
+                                         .time = QTime(14, 7),
+                                         .amount = 300,
+                                         .remark = "first",
+                                         .cash = 0,
+                                         .party = 0,
+                                         .debtor = 5}));
               },
               nullptr,
               typeInto(8, "typed here"),

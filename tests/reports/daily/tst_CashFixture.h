@@ -43,11 +43,18 @@ namespace cashfixture {
 inline QDate mar(int day) { return QDate(2026, 3, day); }
 
 [[nodiscard]] inline bool stay(int key, const char *regno, int room, int party, int persons, const QVariant &disc,
-                 const QVariant &ref = QVariant())
+                               const QVariant &ref = QVariant())
 {
-    return seed::openStay({.key = key, .regNo = QString::fromLatin1(regno), .arrival = mar(8), .arrivalTime = QTime(14, 0),
-                    .room = room, .party = party, .persons = persons, .disc = disc, .ref = ref,
-                    .status = QString::fromLatin1(regno)});
+    return seed::openStay({.key = key,
+                           .regNo = QString::fromLatin1(regno),
+                           .arrival = mar(8),
+                           .arrivalTime = QTime(14, 0),
+                           .room = room,
+                           .party = party,
+                           .persons = persons,
+                           .disc = disc,
+                           .ref = ref,
+                           .status = QString::fromLatin1(regno)});
 }
 
 // One bill line in checkout, or in DelCheckOut under an undo number.
@@ -64,10 +71,16 @@ inline void line(int stay, int billno, const QDate &day, const QTime &at, int ac
          {stay, billno, c.bindDate(day), c.bindTime(at), days, c.bindDate(day), account, amount, lt});
 }
 
-[[nodiscard]] inline bool receipt(int code, const char *number, const QDate &day, const QTime &at, int party, double amount)
+[[nodiscard]] inline bool receipt(int code, const char *number, const QDate &day, const QTime &at, int party,
+                                  double amount)
 {
-    return seed::receipt({.key = code, .number = QString::fromLatin1(number), .date = day, .time = at, .stay = 0,
-                   .amount = amount, .party = party});
+    return seed::receipt({.key = code,
+                          .number = QString::fromLatin1(number),
+                          .date = day,
+                          .time = at,
+                          .stay = 0,
+                          .amount = amount,
+                          .party = party});
 }
 
 [[nodiscard]] inline bool seedMasters()

@@ -42,11 +42,20 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
     VERIFY_OR_FALSE(seed::room({.code = 4, .name = "12", .group = 2, .type = "NON AC"}));
     VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME", .discount = 0, .foodDiscount = 0}));
     auto stay = [&](int key, int room, int party, int arrived, const QTime &at, double rate, bool open) {
-        return seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = dec(arrived), .arrivalTime = at,
-                        .room = room, .party = party, .guest = QStringLiteral("Guest %1").arg(key),
-                        .address = QStringLiteral("Street %1").arg(key), .city = "Pune", .persons = 2, .rate = rate,
-                        .lt = rate / 10, .disc = 5,
-                        .status = open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
+        return seed::openStay({.key = key,
+                               .regNo = QStringLiteral("R%1").arg(key),
+                               .arrival = dec(arrived),
+                               .arrivalTime = at,
+                               .room = room,
+                               .party = party,
+                               .guest = QStringLiteral("Guest %1").arg(key),
+                               .address = QStringLiteral("Street %1").arg(key),
+                               .city = "Pune",
+                               .persons = 2,
+                               .rate = rate,
+                               .lt = rate / 10,
+                               .disc = 5,
+                               .status = open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
     };
     VERIFY_OR_FALSE(stay(1, 1, 0, 10, QTime(14, 0), 400, true));
     VERIFY_OR_FALSE(stay(2, 2, 5, 11, QTime(9, 0), 500, false));
@@ -70,8 +79,8 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
     line("checkout", 8, 10, 12, QTime(11, 30), 90, 0);
     line("DelCheckOut", 7, 5, 12, QTime(9, 0), 300, 30);
     auto charge = [&](int stayKey, int day, double amount) {
-        return seed::charge({.voucher = "1", .date = dec(day), .time = QTime(13, 0), .stay = stayKey, .account = 1,
-                      .amount = amount});
+        return seed::charge(
+            {.voucher = "1", .date = dec(day), .time = QTime(13, 0), .stay = stayKey, .account = 1, .amount = amount});
     };
     VERIFY_OR_FALSE(charge(1, 10, 30));
     VERIFY_OR_FALSE(charge(1, 13, 20));
@@ -79,8 +88,14 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
     VERIFY_OR_FALSE(charge(4, 12, 15));
     auto receipt = [&](int key, const char *no, int day, const QTime &at, const QVariant &stayKey, double amount,
                        int from) {
-        return seed::receipt({.key = key, .number = QString::fromLatin1(no), .date = dec(day), .time = at, .stay = stayKey,
-                       .amount = amount, .party = 0, .debtor = from});
+        return seed::receipt({.key = key,
+                              .number = QString::fromLatin1(no),
+                              .date = dec(day),
+                              .time = at,
+                              .stay = stayKey,
+                              .amount = amount,
+                              .party = 0,
+                              .debtor = from});
     };
     VERIFY_OR_FALSE(receipt(1, "1", 12, QTime(10, 0), 2, 300, 5));
     VERIFY_OR_FALSE(receipt(2, "2", 12, QTime(11, 30), 2, 200, 0));

@@ -33,7 +33,6 @@ const QString kAskDiscard =
 class tst_TransDrillDown : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-
     [[nodiscard]] bool login(const QString &userRights, const QString &menuRights)
     {
         startMainWindow({registerDailyReportWindows, registerPostingWindows},
@@ -41,10 +40,20 @@ class tst_TransDrillDown : public QObject, ReportWindowDriver {
         VERIFY_OR_FALSE(seed::room({.code = 1, .flag = "O"}));
         VERIFY_OR_FALSE(seed::room({.code = 2, .flag = "O"}));
         // Stay 7 in 101 and stay 8 in 102, both open, with one charge each.
-        VERIFY_OR_FALSE(seed::openStay({.key = 7, .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0,
-                        .guest = "Asha", .persons = 2}));
-        VERIFY_OR_FALSE(seed::openStay({.key = 8, .arrival = mar(9), .arrivalTime = QTime(13, 0), .room = 2, .party = 0, .guest = "Ben",
-                        .persons = 1}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 7,
+                                        .arrival = mar(9),
+                                        .arrivalTime = QTime(12, 0),
+                                        .room = 1,
+                                        .party = 0,
+                                        .guest = "Asha",
+                                        .persons = 2}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 8,
+                                        .arrival = mar(9),
+                                        .arrivalTime = QTime(13, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .guest = "Ben",
+                                        .persons = 1}));
         VERIFY_OR_FALSE(charge(1971, 7, 1, -500.75, QTime(8, 0)));
         VERIFY_OR_FALSE(charge(1986, 8, 2, 1200, QTime(9, 0)));
         return !QTest::currentTestFailed();
@@ -52,8 +61,14 @@ class tst_TransDrillDown : public QObject, ReportWindowDriver {
 
     [[nodiscard]] static bool charge(int tcode, int stay, int room, double amount, const QTime &at)
     {
-        return seed::charge({.key = tcode, .voucher = QString::number(tcode), .date = mar(10), .time = at, .stay = stay,
-                      .room = room, .account = 4, .amount = amount});
+        return seed::charge({.key = tcode,
+                             .voucher = QString::number(tcode),
+                             .date = mar(10),
+                             .time = at,
+                             .stay = stay,
+                             .room = room,
+                             .account = 4,
+                             .amount = amount});
     }
 
     // The preview of 10/03/2026.

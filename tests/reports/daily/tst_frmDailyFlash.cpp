@@ -111,8 +111,16 @@ private slots:
         exec("update achead set minamt = 99999 where Accode = -1");
         QVERIFY(seed::room({.code = 1}));
         QVERIFY(seed::room({.code = 2}));
-        QVERIFY(seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(1), .arrivalTime = QTime(14, 0), .room = 1,
-                        .rate = 1500, .lt = 150, .eb = 0, .disc = 0, .status = ""}));
+        QVERIFY(seed::openStay({.key = 1,
+                                .regNo = "R1",
+                                .arrival = dec(1),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .rate = 1500,
+                                .lt = 150,
+                                .eb = 0,
+                                .disc = 0,
+                                .status = ""}));
         QVERIFY(makeRestaurant(env->path("korvo.mdb"), {{dec(12), 300}, {dec(11), 40}, {dec(1), 60}}));
         env->writeIni("DataBase", "KorvoDSN", env->path("korvo.mdb"));
         env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));

@@ -33,16 +33,28 @@ QStringList rowTexts(const QList<DayIncomeRow> &rows)
 }
 
 [[nodiscard]] bool addStay(int key, const QString &regno, const QDate &arrived, const QTime &at, int room, double rate,
-             bool open)
+                           bool open)
 {
-    return seed::openStay({.key = key, .regNo = regno, .arrival = arrived, .arrivalTime = at, .room = room, .rate = rate,
-                    .lt = 100, .eb = 200, .disc = 10, .status = open ? QVariant(QString()) : QVariant(regno)});
+    return seed::openStay({.key = key,
+                           .regNo = regno,
+                           .arrival = arrived,
+                           .arrivalTime = at,
+                           .room = room,
+                           .rate = rate,
+                           .lt = 100,
+                           .eb = 200,
+                           .disc = 10,
+                           .status = open ? QVariant(QString()) : QVariant(regno)});
 }
 
 [[nodiscard]] bool addTariffLine(int stay, const QDate &day, const QDate &out, const QTime &at, double amount)
 {
-    return seed::bill({.stay = stay, .number = 1, .date = out, .time = at,
-                .lines = {{.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 90}}});
+    return seed::bill(
+        {.stay = stay,
+         .number = 1,
+         .date = out,
+         .time = at,
+         .lines = {{.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 90}}});
 }
 
 [[nodiscard]] bool addCharge(int stay, const QDate &day, int account, double amount)

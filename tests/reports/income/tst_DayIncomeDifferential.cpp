@@ -34,10 +34,16 @@ QDate march(int day) { return QDate(2026, 3, 1).addDays(day - 1); }
         const double rate = rates[rng.bounded(0, 5)];
         const bool open = stay % 5 == 0;
         const QString regno = QStringLiteral("G%1").arg(stay);
-        VERIFY_OR_FALSE(seed::openStay({.key = stay, .regNo = regno, .arrival = arrived, .arrivalTime = at,
-                        .room = stay % 13 + 1 > 12 ? 99 : stay % 13 + 1, .rate = rate,
-                        .lt = rate >= 1000 ? 100.0 : 37.5, .eb = stay % 3 == 0 ? 150.0 : 0.0,
-                        .disc = stay % 4 == 0 ? 10.0 : 0.0, .status = open ? QString() : regno}));
+        VERIFY_OR_FALSE(seed::openStay({.key = stay,
+                                        .regNo = regno,
+                                        .arrival = arrived,
+                                        .arrivalTime = at,
+                                        .room = stay % 13 + 1 > 12 ? 99 : stay % 13 + 1,
+                                        .rate = rate,
+                                        .lt = rate >= 1000 ? 100.0 : 37.5,
+                                        .eb = stay % 3 == 0 ? 150.0 : 0.0,
+                                        .disc = stay % 4 == 0 ? 10.0 : 0.0,
+                                        .status = open ? QString() : regno}));
         if (open)
             continue;
         const QDate out = arrived.addDays(rng.bounded(0, 6));
@@ -57,8 +63,11 @@ QDate march(int day) { return QDate(2026, 3, 1).addDays(day - 1); }
     }
     const int accounts[] = {-1, 0, 1, 2, 3, 4, 5, 6, 9};
     for (int i = 0; i < 180; ++i) {
-        VERIFY_OR_FALSE(seed::charge({.voucher = "1", .date = march(int(rng.bounded(-1, 33))), .stay = int(rng.bounded(1, 46)),
-                      .account = accounts[rng.bounded(0, 9)], .amount = double(rng.bounded(1, 100000)) / 100}));
+        VERIFY_OR_FALSE(seed::charge({.voucher = "1",
+                                      .date = march(int(rng.bounded(-1, 33))),
+                                      .stay = int(rng.bounded(1, 46)),
+                                      .account = accounts[rng.bounded(0, 9)],
+                                      .amount = double(rng.bounded(1, 100000)) / 100}));
     }
     return !QTest::currentTestFailed();
 }

@@ -19,11 +19,15 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
 }
 
 // A bill line of a stay's bill.
-[[nodiscard]] inline bool line(int stay, int billno, int day, const QTime &at, int days, int account, const QVariant &amount,
-          const QVariant &lt)
+[[nodiscard]] inline bool line(int stay, int billno, int day, const QTime &at, int days, int account,
+                               const QVariant &amount, const QVariant &lt)
 {
-    return seed::bill({.stay = stay, .number = billno, .date = dec(day), .time = at, .days = days,
-                .lines = {{.date = dec(day), .account = account, .amount = amount, .lt = lt}}});
+    return seed::bill({.stay = stay,
+                       .number = billno,
+                       .date = dec(day),
+                       .time = at,
+                       .days = days,
+                       .lines = {{.date = dec(day), .account = account, .amount = amount, .lt = lt}}});
 }
 
 [[nodiscard]] inline bool allocation(int receipt, int billno, int stay, double amount)
@@ -33,8 +37,13 @@ inline QDate dec(int day) { return QDate(2026, 12, day); }
 
 [[nodiscard]] inline bool receipt(int code, int stay, double amount, int party)
 {
-    return seed::receipt({.key = code, .number = QString::number(code), .date = dec(14), .stay = stay, .amount = amount,
-                   .party = party, .debtor = party});
+    return seed::receipt({.key = code,
+                          .number = QString::number(code),
+                          .date = dec(14),
+                          .stay = stay,
+                          .amount = amount,
+                          .party = party,
+                          .debtor = party});
 }
 
 

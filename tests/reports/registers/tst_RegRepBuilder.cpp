@@ -18,17 +18,34 @@ QDate dec(int day) { return QDate(2026, 12, day); }
 
 [[nodiscard]] bool addStay(int key, const QString &regNo, int room, const QVariant &status)
 {
-    return seed::openStay({.key = key, .regNo = regNo, .arrival = dec(1), .arrivalTime = QTime(9, 15), .room = room,
-                    .party = 0, .guest = "Guest", .address = "Main Road", .city = "Pune", .status = status});
+    return seed::openStay({.key = key,
+                           .regNo = regNo,
+                           .arrival = dec(1),
+                           .arrivalTime = QTime(9, 15),
+                           .room = room,
+                           .party = 0,
+                           .guest = "Guest",
+                           .address = "Main Road",
+                           .city = "Pune",
+                           .status = status});
 }
 
-[[nodiscard]] bool addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount, const QVariant &status,
-               const QVariant &restBill = QVariant())
+[[nodiscard]] bool addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount,
+                             const QVariant &status, const QVariant &restBill = QVariant())
 {
-    return seed::charge({.key = tcode, .voucher = "1", .date = dec(day), .time = at, .stay = stay, .room = 1,
-                  .account = account,
-                  .amount = amount, .remark = "slip", .status = status, .duration = "", .calledNo = "",
-                  .billCode = restBill});
+    return seed::charge({.key = tcode,
+                         .voucher = "1",
+                         .date = dec(day),
+                         .time = at,
+                         .stay = stay,
+                         .room = 1,
+                         .account = account,
+                         .amount = amount,
+                         .remark = "slip",
+                         .status = status,
+                         .duration = "",
+                         .calledNo = "",
+                         .billCode = restBill});
 }
 
 void addBillLine(int key, int stay, int day, int account, double amount, double lt, int tcode)

@@ -16,18 +16,32 @@ namespace {
 QDate dec(int day) { return QDate(2026, 12, day); }
 
 [[nodiscard]] bool addStay(int key, int room, int party, int persons, double rate, double disc, const QVariant &name,
-             const QVariant &city)
+                           const QVariant &city)
 {
-    return seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
-                    .guest = name, .address = "Main Road", .city = city, .persons = persons, .rate = rate, .disc = disc,
-                    .status = QString::number(key)});
+    return seed::openStay({.key = key,
+                           .arrival = dec(1),
+                           .arrivalTime = QTime(10, 0),
+                           .room = room,
+                           .party = party,
+                           .guest = name,
+                           .address = "Main Road",
+                           .city = city,
+                           .persons = persons,
+                           .rate = rate,
+                           .disc = disc,
+                           .status = QString::number(key)});
 }
 
 // One bill line of a stay's bill.
-[[nodiscard]] bool addLine(int stay, int bill, int day, const QTime &at, int days, int account, double amount, double lt)
+[[nodiscard]] bool addLine(int stay, int bill, int day, const QTime &at, int days, int account, double amount,
+                           double lt)
 {
-    return seed::bill({.stay = stay, .number = bill, .date = dec(day), .time = at, .days = days,
-                .lines = {{.voucher = "", .date = dec(1), .account = account, .amount = amount, .lt = lt}}});
+    return seed::bill({.stay = stay,
+                       .number = bill,
+                       .date = dec(day),
+                       .time = at,
+                       .days = days,
+                       .lines = {{.voucher = "", .date = dec(1), .account = account, .amount = amount, .lt = lt}}});
 }
 
 // "regno bill tariff/ltax/others=total days" per row, by column name.

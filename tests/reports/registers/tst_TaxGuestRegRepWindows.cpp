@@ -68,10 +68,18 @@ private slots:
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
         QVERIFY(seed::party({.code = 5, .name = "Acme Travels"}));
         auto stay = [](int key, int room, int party, const char *name, const char *city, const QVariant &status) {
-            return seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
-                            .guest = QString::fromLatin1(name), .address = "Main Road",
-                            .city = QString::fromLatin1(city),
-                            .persons = 2, .rate = 1000, .disc = 10, .status = status});
+            return seed::openStay({.key = key,
+                                   .arrival = dec(1),
+                                   .arrivalTime = QTime(10, 0),
+                                   .room = room,
+                                   .party = party,
+                                   .guest = QString::fromLatin1(name),
+                                   .address = "Main Road",
+                                   .city = QString::fromLatin1(city),
+                                   .persons = 2,
+                                   .rate = 1000,
+                                   .disc = 10,
+                                   .status = status});
         };
         auto line = [](int key, int stay, int bill, int day, const QTime &at, int account, double amount, double lt,
                        int tcode) {
@@ -90,8 +98,15 @@ private slots:
         line(502, 1, 10, 2, QTime(11, 0), 2, 150, 0, 0);
         line(503, 2, 11, 3, QTime(15, 0), 0, 800, 80, 0);
         for (const auto &[tcode, account, amount] : {std::tuple{201, 1, 40.0}, std::tuple{202, 2, 75.5}}) {
-            QVERIFY(seed::charge({.key = tcode, .voucher = "1", .date = dec(2), .time = QTime(9, 0), .stay = 3, .room = 1,
-                          .account = account, .amount = amount, .status = ""}));
+            QVERIFY(seed::charge({.key = tcode,
+                                  .voucher = "1",
+                                  .date = dec(2),
+                                  .time = QTime(9, 0),
+                                  .stay = 3,
+                                  .room = 1,
+                                  .account = account,
+                                  .amount = amount,
+                                  .status = ""}));
         }
     }
     void cleanup() { endCase(); }
