@@ -87,6 +87,8 @@ function(velmar_tests)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE velmar_fixtures Qt6::Test ${ARG_DEPS})
     velmar_warnings(${name})
+    # A result the test must check (a seeded row) left unchecked fails the build.
+    target_compile_options(${name} PRIVATE -Werror=unused-result)
     set(labels "")
     if(name MATCHES "${VELMAR_GUI_TEST_NAMES}")
       list(APPEND labels gui)

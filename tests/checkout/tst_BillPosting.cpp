@@ -29,6 +29,7 @@
 namespace {
 
 struct PostingFixture {
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -37,13 +38,14 @@ struct PostingFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
-        seed::room({.code = 1, .group = 1, .flag = "O"});
-        seed::room({.code = 2, .group = 1, .flag = "O"});
-        seed::party({.code = 5, .name = "Firm"});
+        QVERIFY(seed::room({.code = 1, .group = 1, .flag = "O"}));
+        QVERIFY(seed::room({.code = 2, .group = 1, .flag = "O"}));
+        QVERIFY(seed::party({.code = 5, .name = "Firm"}));
         exec("update achead set minamt = 1000, rebper = 60, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
         env.writeIni("Options", "CheckOutTime", "12:00");
+        seeded = !QTest::currentTestFailed();
     }
 
     Connection &conn() { return *app().gConn; }
@@ -59,19 +61,32 @@ struct PostingFixture {
     }
 
     // An open stay.
-    void stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
-              const QString &unBillNo = QString())
+    [[nodiscard]] bool stay(qint64 key, qint64 room = 1, const QString &regNo = QString(), double eb = 0,
+                            const QString &unBillNo = QString())
     {
-        seed::openStay({.key = key, .regNo = regNo.isEmpty() ? QString::number(key) : regNo,
-                        .arrival = QDate(2024, 3, 10),
-                        .arrivalTime = QTime(14, 0), .room = room, .party = 0, .guest = QString("Guest %1").arg(key),
-                        .persons = 1, .rate = 1000, .lt = 100, .eb = eb, .disc = 0,
-                        .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
+        return seed::openStay({.key = key,
+                               .regNo = regNo.isEmpty() ? QString::number(key) : regNo,
+                               .arrival = QDate(2024, 3, 10),
+                               .arrivalTime = QTime(14, 0),
+                               .room = room,
+                               .party = 0,
+                               .guest = QString("Guest %1").arg(key),
+                               .persons = 1,
+                               .rate = 1000,
+                               .lt = 100,
+                               .eb = eb,
+                               .disc = 0,
+                               .undoneBill = unBillNo.isEmpty() ? QVariant() : QVariant(unBillNo)});
     }
-    void charge(qint64 tcode, qint64 key, int day, qint64 account, double amount)
+    [[nodiscard]] bool charge(qint64 tcode, qint64 key, int day, qint64 account, double amount)
     {
-        seed::charge({.key = tcode, .voucher = QString("V%1").arg(tcode), .date = QDate(2024, 3, day), .stay = key,
-                      .room = 1, .account = account, .amount = amount});
+        return seed::charge({.key = tcode,
+                             .voucher = QString("V%1").arg(tcode),
+                             .date = QDate(2024, 3, day),
+                             .stay = key,
+                             .room = 1,
+                             .account = account,
+                             .amount = amount});
     }
 
     static BillPostingRequest request(qint64 key, const QString &outDate = "12/03/2024",
@@ -182,11 +197,12 @@ private slots:
         QFETCH(int, writtenDays);
         QFETCH(QStringList, expected);
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         if (outDate != "10/03/2024") {
-            f.charge(12, 7, 11, 2, 300);
-            f.charge(13, 7, 12, 3, 70);
+            QVERIFY(f.charge(12, 7, 11, 2, 300));
+            QVERIFY(f.charge(13, 7, 12, 3, 70));
         }
         BillPostingRequest r = PostingFixture::request(7, outDate, outTime, days);
         r.window.lastDayText = lastDay;
@@ -226,8 +242,9 @@ private slots:
         // row (higher ID) 1300/130/90 in force. A change of another stay
         // whose key is 8 is not read. Threshold out of reach.
         PostingFixture f;
+        QVERIFY(f.seeded);
         exec("update achead set minamt = 100000 where Accode = -1");
-        f.stay(7, 1, "R7", 200);
+        QVERIFY(f.stay(7, 1, "R7", 200));
         const auto change = [&](qint64 key, int day, double t, double l, double e) {
             exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values (?, ?, 1, ?, "
                  "?, ?)",
@@ -258,6 +275,7 @@ private slots:
     void previewIsWhatIsPosted()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         struct Template {
             const char *name;
             QDate in;
@@ -296,11 +314,19 @@ private slots:
                 const Template &t = stays[i];
                 const qint64 key = 100 + combo * 10 + i;
                 const QString where = QStringLiteral("%1, settings %2").arg(t.name).arg(combo);
-                seed::openStay({.key = key, .arrival = t.in, .arrivalTime = t.inTime, .room = 1, .party = 0,
-                                .guest = "Guest", .persons = 1, .rate = t.rate, .lt = t.lt, .eb = t.eb,
-                                .disc = t.disc});
+                QVERIFY(seed::openStay({.key = key,
+                                        .arrival = t.in,
+                                        .arrivalTime = t.inTime,
+                                        .room = 1,
+                                        .party = 0,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .rate = t.rate,
+                                        .lt = t.lt,
+                                        .eb = t.eb,
+                                        .disc = t.disc}));
                 for (const auto &[day, account, amount] : t.charges)
-                    f.charge(++tcode, key, day, account, amount);
+                    QVERIFY(f.charge(++tcode, key, day, account, amount));
                 for (const auto &[day, tariff, lt, eb] : t.changes)
                     exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed) values "
                          "(?, ?, 1, ?, ?, ?)",
@@ -378,9 +404,19 @@ private slots:
     void oddLuxuryTaxStoredToThePaisa()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         exec("update achead set minamt = 100000 where Accode = -1");
-        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 0,
-                        .guest = "Guest", .persons = 1, .rate = 1425, .lt = 106.875, .eb = 0, .disc = 0});
+        QVERIFY(seed::openStay({.key = 7,
+                                .arrival = QDate(2024, 3, 10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Guest",
+                                .persons = 1,
+                                .rate = 1425,
+                                .lt = 106.875,
+                                .eb = 0,
+                                .disc = 0}));
         exec("insert into rcpt (Rcode, RcptNo, RcptDt, RegNo, Amount) values (1, '1', ?, 7, 500)",
              {f.conn().bindDate(QDate(2024, 3, 10))});
         // Out the 13th at 11:00: three days of 1425 and 106.88.
@@ -398,9 +434,10 @@ private slots:
     void snapshotCarriesHeadNames()
     {
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 2, 300);
-        f.charge(12, 7, 10, 8, 40);  // account 8 has no head
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 2, 300));
+        QVERIFY(f.charge(12, 7, 10, 8, 40));  // account 8 has no head
         BillSnapshot s;
         const HotelOptions settings;
         QVERIFY(BillSnapshotLoader::Load(f.conn(), 7, PostingFixture::request(7).window, settings, &s));
@@ -434,13 +471,14 @@ private slots:
         QFETCH(QString, roomStatusAv);
         QFETCH(QString, flag);
         PostingFixture f;
+        QVERIFY(f.seeded);
         if (roomStatusAv != "<missing>")
             f.env.writeIni("Options", "RoomStatusAv", roomStatusAv);
-        f.stay(7);
-        f.stay(8, 2);
-        f.charge(11, 7, 10, 1, 50);
-        f.charge(12, 7, 12, 3, 70);
-        f.charge(13, 8, 10, 1, 20);  // another stay's charge stays open
+        QVERIFY(f.stay(7));
+        QVERIFY(f.stay(8, 2));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
+        QVERIFY(f.charge(12, 7, 12, 3, 70));
+        QVERIFY(f.charge(13, 8, 10, 1, 20));  // another stay's charge stays open
         BillPostingRequest r = PostingFixture::request(7);
         r.customer = -1;
         r.company = 5;
@@ -456,7 +494,7 @@ private slots:
         QVERIFY(!res.wasUndone);
 
         // Credit To and Company left empty: 0.
-        f.stay(9, 2);
+        QVERIFY(f.stay(9, 2));
         BillPostingRequest r2 = PostingFixture::request(9);
         r2.billNoText = "2";
         r2.proposedBillNo = 2;
@@ -516,8 +554,9 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, message);
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         BillPostingRequest r = PostingFixture::request(7);
         if (what == "capture")
             f.env.writeIni("Options", "CapKorvoBeforeCheckOut", "1");
@@ -538,7 +577,7 @@ private slots:
         else if (what == "edited")
             exec("update checkin set Cdate = ? where CInCode = 7", {f.conn().bindDate(QDate(2024, 3, 11))});
         else if (what == "period")
-            f.charge(12, 7, 9, 1, 10);
+            QVERIFY(f.charge(12, 7, 9, 1, 10));
         else if (what == "party gone") {
             exec("update checkin set customer = 5 where CInCode = 7");
             exec("delete from customer where Cucode = 5");
@@ -606,8 +645,9 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, difference);
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         const HotelOptions settings = PostingFixture::options();
         Connection one(f.db, f.env.dir()), two(f.db, f.env.dir());
         QVERIFY(one.open());
@@ -669,6 +709,7 @@ private slots:
         // The room's update fails after every line and the stay's closing
         // were written: everything is rolled back.
         PostingFixture f;
+        QVERIFY(f.seeded);
         if (f.env.onPostgres()) {
             exec("create function refuse_room() returns trigger as $$ begin raise exception 'room locked by test'; "
                  "end $$ language plpgsql");
@@ -677,8 +718,8 @@ private slots:
             exec("create trigger refuse_room before update on roommast begin select raise(abort, 'room locked by "
                  "test'); end");
         }
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         const BillPostingResult res = BillPosting(f.conn()).post(PostingFixture::request(7), app().options);
         QCOMPARE(int(res.outcome), int(BillPostingResult::Failed));
         QVERIFY2(res.message.contains("room locked by test"), qPrintable(res.message));
@@ -695,8 +736,9 @@ private slots:
     void secondCheckOutRefused()
     {
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         BillPosting posting(f.conn());
         QVERIFY(posting.post(PostingFixture::request(7), app().options).ok());
         const QStringList first = f.lines();
@@ -711,16 +753,17 @@ private slots:
     void billNumbers()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         exec("update achead set minamt = 100000 where Accode = -1");
         // Another stay's posted bill 4 and an undone bill 9 of stay 99.
-        f.stay(98);
+        QVERIFY(f.stay(98));
         exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (98, 4, 0, 0, 1, 0)");
         exec("insert into DelCheckOut (coutcode, regno, billno, tcode, account, amount, lt) values (1, 99, 9, 0, 0, 1, 0)");
         qint64 proposal = 0;
         QVERIFY(BillPosting::ProposeBillNumber(f.conn(), &proposal));
         QCOMPARE(proposal, 10);  // 1 + the largest of 4 and 9
 
-        f.stay(7);
+        QVERIFY(f.stay(7));
         BillPosting posting(f.conn());
         // A typed number held by another stay's bill, posted or undone: refused.
         for (const char *taken : {"4", "9"}) {
@@ -749,7 +792,7 @@ private slots:
 
         // An undone stay keeps its own undone number 9, and is flagged for
         // the line-lock question.
-        f.stay(99, 2, QString(), 0, "9");
+        QVERIFY(f.stay(99, 2, QString(), 0, "9"));
         BillPostingRequest own = PostingFixture::request(99);
         own.billNoText = "9";
         own.proposedBillNo = 9;
@@ -772,10 +815,11 @@ private slots:
         // Two terminals proposed bill 1 to two stays and post at once: one
         // takes 1, the other moves on to 2. Three rounds.
         PostingFixture f;
+        QVERIFY(f.seeded);
         for (int round = 0; round < 3; ++round) {
             const qint64 a = 10 + 2 * round, b = a + 1;
-            f.stay(a, 1);
-            f.stay(b, 2);
+            QVERIFY(f.stay(a, 1));
+            QVERIFY(f.stay(b, 2));
             qint64 proposal = 0;
             QVERIFY(BillPosting::ProposeBillNumber(f.conn(), &proposal));
             QMutex mutex;
@@ -814,8 +858,9 @@ private slots:
     {
         // Both terminals post the same stay at once: one bill, one refusal.
         PostingFixture f;
-        f.stay(7);
-        f.charge(11, 7, 10, 1, 50);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7));
+        QVERIFY(f.charge(11, 7, 10, 1, 50));
         for (int round = 0; round < 3; ++round) {
             if (round > 0) {
                 exec("delete from checkout");
@@ -856,23 +901,24 @@ private slots:
     void terminalsPostingAtOnceNumberEveryBillOnce()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         // Bills 1 and 2 posted; bill 3 of stay 99 undone, the stay open again.
-        f.stay(97);
-        f.stay(98);
+        QVERIFY(f.stay(97));
+        QVERIFY(f.stay(98));
         exec("update checkin set status = RegNo where CInCode in (97, 98)");
         exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (97, 1, 0, 0, 1, 0)");
         exec("insert into checkout (regno, billno, tcode, account, amount, lt) values (98, 2, 0, 0, 1, 0)");
         exec("insert into DelCheckOut (coutcode, regno, billno, tcode, account, amount, lt) values (1, 99, 3, 0, 0, 1, 0)");
-        f.stay(99, 2, QString(), 0, "3");
+        QVERIFY(f.stay(99, 2, QString(), 0, "3"));
         const int terminals = 4, staysEach = 6;
         // Each stay in a room of its own, with a charge.
         const auto stayOf = [](int terminal, int i) { return qint64(100 + terminal * staysEach + i); };
         for (int t = 0; t < terminals; ++t)
             for (int i = 0; i < staysEach; ++i) {
                 const qint64 key = stayOf(t, i);
-                seed::room({.code = key, .name = QString::number(key), .group = 1, .flag = "O"});
-                f.stay(key, key);
-                f.charge(key, key, 10, 1, 50);
+                QVERIFY(seed::room({.code = key, .name = QString::number(key), .group = 1, .flag = "O"}));
+                QVERIFY(f.stay(key, key));
+                QVERIFY(f.charge(key, key, 10, 1, 50));
             }
 
         QMutex mutex;
@@ -956,10 +1002,11 @@ private slots:
     void receiptsAndThePostingTakeTurns()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         if (!f.env.onPostgres())
             QSKIP("SQLite runs one writing transaction at a time");
-        f.stay(7, 1);
-        f.stay(8, 2);
+        QVERIFY(f.stay(7, 1));
+        QVERIFY(f.stay(8, 2));
         const HotelOptions settings = PostingFixture::options();
         Connection watch(f.db, f.env.dir());
         QVERIFY(watch.open());
@@ -1034,10 +1081,11 @@ private slots:
     void postingHeldUpDoesNotHoldUpOtherStays()
     {
         PostingFixture f;
+        QVERIFY(f.seeded);
         if (!f.env.onPostgres())
             QSKIP("SQLite runs one writing transaction at a time");
-        f.stay(7, 1);
-        f.stay(8, 2);
+        QVERIFY(f.stay(7, 1));
+        QVERIFY(f.stay(8, 2));
         const HotelOptions settings = PostingFixture::options();
         Connection holder(f.db, f.env.dir());
         QVERIFY(holder.open());

@@ -25,12 +25,20 @@ class tst_BillQuery : public QObject {
 
     std::unique_ptr<TestEnv> env;
 
-    static void line(qint64 stay, qint64 account, double amount, const char *vouch, double lt = 0)
+    [[nodiscard]] static bool line(qint64 stay, qint64 account, double amount, const char *vouch, double lt = 0)
     {
-        seed::bill({.stay = stay, .number = stay + 100, .date = QDate(2026, 3, 12), .time = QTime(11, 0), .disc = 500,
-                    .days = 2,
-                    .lines = {{.tcode = 0, .voucher = QString::fromLatin1(vouch), .date = QDate(2026, 3, 10),
-                               .account = account, .amount = amount, .lt = lt}}});
+        return seed::bill({.stay = stay,
+                           .number = stay + 100,
+                           .date = QDate(2026, 3, 12),
+                           .time = QTime(11, 0),
+                           .disc = 500,
+                           .days = 2,
+                           .lines = {{.tcode = 0,
+                                      .voucher = QString::fromLatin1(vouch),
+                                      .date = QDate(2026, 3, 10),
+                                      .account = account,
+                                      .amount = amount,
+                                      .lt = lt}}});
     }
 
     static std::unique_ptr<RecordSet> run(qint64 stay, BillLines lines = BillLines::All, bool withoutDisc = false)
@@ -62,30 +70,66 @@ private slots:
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "N"});
-        seed::room({.code = 2, .group = 7, .capacity = 2, .flag = "N"});
-        seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .phone = "111", .fax = "222",
-                     .email = "a@x"});
-        seed::party({.code = 6, .name = "GLOBEX", .address = "2 Lane", .city = "Goa", .phone = "333", .fax = "444",
-                     .email = "g@x"});
+        QVERIFY(seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "N"}));
+        QVERIFY(seed::room({.code = 2, .group = 7, .capacity = 2, .flag = "N"}));
+        QVERIFY(seed::party({.code = 5,
+                             .name = "ACME",
+                             .address = "1 Road",
+                             .city = "Pune",
+                             .phone = "111",
+                             .fax = "222",
+                             .email = "a@x"}));
+        QVERIFY(seed::party({.code = 6,
+                             .name = "GLOBEX",
+                             .address = "2 Lane",
+                             .city = "Goa",
+                             .phone = "333",
+                             .fax = "444",
+                             .email = "g@x"}));
         // 45: party 5, company 6, 10 % discount. 46: a party and a company
         // without rows, a room without its group, a full discount.
-        seed::openStay({.key = 45, .arrival = QDate(2026, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
-                        .company = 6, .guest = "Asha", .address = "3 Hill", .city = "Pune", .persons = 2, .rate = 900,
-                        .disc = 10, .ref = "CORP", .remark = "quiet", .photo = "/p/a.jpg", .status = "45"});
-        seed::openStay({.key = 46, .arrival = QDate(2026, 3, 10), .arrivalTime = QTime(15, 30), .room = 2, .party = 9,
-                        .company = 8, .guest = "Ben", .address = "", .city = "", .persons = 1, .rate = 0, .disc = 100,
-                        .ref = "FREE", .remark = "", .photo = "", .status = "46"});
-        line(45, 0, 900, "Tariff", 90);
-        line(45, 5, 300, "Extra Bed");
-        line(45, -1, 40, "0");
-        line(45, -2, 1, "0");
-        line(45, -3, 1, "0");
-        line(45, 1, 120, "T7");
-        line(45, 2, 250, "R9");
-        line(45, 77, 60, "X1");   // an account without a head
-        line(46, 0, 800, "Tariff");
-        line(46, 3, 70, "L1");
+        QVERIFY(seed::openStay({.key = 45,
+                                .arrival = QDate(2026, 3, 10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .party = 5,
+                                .company = 6,
+                                .guest = "Asha",
+                                .address = "3 Hill",
+                                .city = "Pune",
+                                .persons = 2,
+                                .rate = 900,
+                                .disc = 10,
+                                .ref = "CORP",
+                                .remark = "quiet",
+                                .photo = "/p/a.jpg",
+                                .status = "45"}));
+        QVERIFY(seed::openStay({.key = 46,
+                                .arrival = QDate(2026, 3, 10),
+                                .arrivalTime = QTime(15, 30),
+                                .room = 2,
+                                .party = 9,
+                                .company = 8,
+                                .guest = "Ben",
+                                .address = "",
+                                .city = "",
+                                .persons = 1,
+                                .rate = 0,
+                                .disc = 100,
+                                .ref = "FREE",
+                                .remark = "",
+                                .photo = "",
+                                .status = "46"}));
+        QVERIFY(line(45, 0, 900, "Tariff", 90));
+        QVERIFY(line(45, 5, 300, "Extra Bed"));
+        QVERIFY(line(45, -1, 40, "0"));
+        QVERIFY(line(45, -2, 1, "0"));
+        QVERIFY(line(45, -3, 1, "0"));
+        QVERIFY(line(45, 1, 120, "T7"));
+        QVERIFY(line(45, 2, 250, "R9"));
+        QVERIFY(line(45, 77, 60, "X1"));  // an account without a head
+        QVERIFY(line(46, 0, 800, "Tariff"));
+        QVERIFY(line(46, 3, 70, "L1"));
     }
 
     void cleanup() { env.reset(); }

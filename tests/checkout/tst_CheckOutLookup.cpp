@@ -48,20 +48,41 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany());
-        seed::room({.code = 1, .flag = "O"});
-        seed::party({.code = 5, .name = "Firm"});
+        QVERIFY(seed::room({.code = 1, .flag = "O"}));
+        QVERIFY(seed::party({.code = 5, .name = "Firm"}));
         const auto stay = [](qint64 key, const QString &regNo, const QVariant &unBill = QVariant(),
                              const QVariant &unDate = QVariant(), const QVariant &unTime = QVariant()) {
-            seed::openStay({.key = key, .regNo = regNo, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0),
-                            .room = 1, .party = 5, .company = 0, .guest = QString("Guest %1").arg(key), .persons = 1,
-                            .rate = 1000, .lt = 0, .card = "4111", .holder = "R Iyer", .holderAddress = "Pune",
-                            .undoneCheckOutDate = unDate, .undoneCheckOutTime = unTime, .undoneBill = unBill});
+            QVERIFY(seed::openStay({.key = key,
+                                    .regNo = regNo,
+                                    .arrival = QDate(2024, 3, 10),
+                                    .arrivalTime = QTime(14, 0),
+                                    .room = 1,
+                                    .party = 5,
+                                    .company = 0,
+                                    .guest = QString("Guest %1").arg(key),
+                                    .persons = 1,
+                                    .rate = 1000,
+                                    .lt = 0,
+                                    .card = "4111",
+                                    .holder = "R Iyer",
+                                    .holderAddress = "Pune",
+                                    .undoneCheckOutDate = unDate,
+                                    .undoneCheckOutTime = unTime,
+                                    .undoneBill = unBill}));
         };
         stay(7, "7");
         stay(8, "8");
-        seed::bill({.stay = 8, .number = 3, .date = QDate(2024, 3, 11), .time = QTime(10, 0), .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0,
-                               .amount = 1000, .lt = 0}}});
+        QVERIFY(seed::bill({.stay = 8,
+                            .number = 3,
+                            .date = QDate(2024, 3, 11),
+                            .time = QTime(10, 0),
+                            .days = 1,
+                            .lines = {{.tcode = 0,
+                                       .voucher = "Tariff",
+                                       .date = QDate(2024, 3, 10),
+                                       .account = 0,
+                                       .amount = 1000,
+                                       .lt = 0}}}));
         exec("update checkin set status = '8' where CInCode = 8");
         // Undone at 13:00 on the 11th with the last day at 75 %.
         stay(9, "9", "6", QDate(2024, 3, 11), QTime(13, 0));
@@ -69,11 +90,14 @@ private slots:
         // Undone bill 5, kept under UnBillNo 4, and a receipt allocated to it.
         stay(10, "A10", "4", QDate(2024, 3, 12), QTime(10, 0));
         archived(10, 5, QDate(2024, 3, 11), 1000, QVariant());
-        seed::receipt({.key = 3, .number = 3, .date = QDate(2024, 3, 12), .stay = 10, .amount = 400, .party = 5});
-        seed::allocation({.receipt = 3, .bill = 5, .stay = 10, .amount = 400});
+        QVERIFY(
+            seed::receipt({.key = 3, .number = 3, .date = QDate(2024, 3, 12), .stay = 10, .amount = 400, .party = 5}));
+        QVERIFY(seed::allocation({.receipt = 3, .bill = 5, .stay = 10, .amount = 400}));
         // Stay 7 paid 500 and 250 at the desk.
-        seed::receipt({.key = 1, .number = 1, .date = QDate(2024, 3, 10), .stay = 7, .amount = 500, .party = 5});
-        seed::receipt({.key = 2, .number = 2, .date = QDate(2024, 3, 11), .stay = 7, .amount = 250, .party = 5});
+        QVERIFY(
+            seed::receipt({.key = 1, .number = 1, .date = QDate(2024, 3, 10), .stay = 7, .amount = 500, .party = 5}));
+        QVERIFY(
+            seed::receipt({.key = 2, .number = 2, .date = QDate(2024, 3, 11), .stay = 7, .amount = 250, .party = 5}));
     }
     void cleanup() { env.reset(); }
 

@@ -135,7 +135,7 @@ class tst_frmCheckOut : public QObject, WindowTest {
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    void login(const QString &rights = QStringLiteral(" SU"))
+    [[nodiscard]] bool login(const QString &rights = QStringLiteral(" SU"))
     {
         startMainWindow({registerCheckoutWindows}, {.userId = "CLERK", .userRights = rights});
         // The charge-slip window of the drill-down: a stand-in that notes
@@ -143,7 +143,7 @@ class tst_frmCheckOut : public QObject, WindowTest {
         app().windows().registerWindow(QStringLiteral("frmTrans"),
                                        [] { return new StandInTarget(QStringLiteral("frmTrans")); });
         QString error;
-        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        VERIFY2_OR_FALSE(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "CheckOutTime", "12:00");
         env->writeIni("Options", "BillPrinter", "Bill Printer");
         // Service tax from a day of 1000 on: 10 % of the whole amount, the
@@ -153,27 +153,74 @@ class tst_frmCheckOut : public QObject, WindowTest {
         exec("update achead set taxper = 1 where Accode = -3");
         exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
         for (const auto &[code, flag] : {std::pair{1, "O"}, std::pair{2, "O"}, std::pair{3, ""}, std::pair{4, "O"}})
-            seed::room({.code = code, .group = 1, .capacity = 2, .flag = flag});
-        seed::party({.code = 5, .name = "ACME"});
+            VERIFY_OR_FALSE(seed::room({.code = code, .group = 1, .capacity = 2, .flag = flag}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME"}));
         // 45 in 101 since 10/03 14:00 with an advance of 500 and a call of
         // 120 on 11/03; 46 in 102, checked out already; 47 in 104, its
         // check-out undone (bill 7, 11/03 10:30), 10 % off a published 1000.
         const QDate in(2026, 3, 10);
-        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0, .card = "C-45",
-                        .holder = "H45", .holderAddress = "A45"});
-        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46",
-                        .card = "", .holder = "", .holderAddress = ""});
-        seed::openStay({.key = 47, .arrival = in, .arrivalTime = QTime(14, 0), .room = 4, .party = 0, .company = 0,
-                        .guest = "Cy", .persons = 1, .rate = 900, .lt = 0, .eb = 0, .disc = 10, .card = "",
-                        .holder = "", .holderAddress = "", .undoneCheckOutDate = QDate(2026, 3, 11),
-                        .undoneCheckOutTime = QTime(10, 30), .undoneBill = "7"});
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 1000,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0,
+                                        .card = "C-45",
+                                        .holder = "H45",
+                                        .holderAddress = "A45"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0,
+                                        .status = "46",
+                                        .card = "",
+                                        .holder = "",
+                                        .holderAddress = ""}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 47,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 4,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Cy",
+                                        .persons = 1,
+                                        .rate = 900,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 10,
+                                        .card = "",
+                                        .holder = "",
+                                        .holderAddress = "",
+                                        .undoneCheckOutDate = QDate(2026, 3, 11),
+                                        .undoneCheckOutTime = QTime(10, 30),
+                                        .undoneBill = "7"}));
         exec("insert into rcpt(Rcode,RcptNo,RcptDt,RegNo,Amount) values(1,'1',?,45,300),(2,'2',?,45,200),(3,'3',?,47,50)",
              {app().gConn->bindDate(in), app().gConn->bindDate(in), app().gConn->bindDate(in)});
-        seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120});
-        seed::bill({.stay = 46, .number = 3, .date = in, .time = QTime(11, 0), .disc = 0, .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = in, .account = 0, .amount = 800, .lt = 0}}});
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 46,
+             .number = 3,
+             .date = in,
+             .time = QTime(11, 0),
+             .disc = 0,
+             .days = 1,
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = in, .account = 0, .amount = 800, .lt = 0}}}));
+        return !QTest::currentTestFailed();
     }
 
     frmCheckOut *open() { return openWindow<frmCheckOut>("frmCheckOut"); }
@@ -232,7 +279,7 @@ private slots:
     // window at a time.
     void controlsAtOpening()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Check-Out Entries"));
@@ -275,7 +322,7 @@ private slots:
     // boxes; Cap Korvo follows the room box; Update waits for a Preview.
     void threeLookupsFillTheSameBoxes()
     {
-        login();
+        QVERIFY(login());
         const QString expected =
             "txtRegNo=45; txtRegCode=45; txtBillNo=4; txtCInDt=10/03/2026; txtCinTm=14:00; txtCname=Asha; "
             "txtRoomNo=101; txtCoutDt=12/03/2026; txtCOutTm=11:00; txtDisc=500; txtDays=2; txtCard=C-45; "
@@ -320,7 +367,7 @@ private slots:
     // this window on the room's stay.
     void handedOverByTheInformationWindow()
     {
-        login();
+        QVERIFY(login());
         registerFrontdeskWindows();
         QWidget *info = app().windows().open("frmInfo");
         QVERIFY(info);
@@ -362,7 +409,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, regCode);
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY(button(w, "cmdUpdate")->isEnabled());
@@ -394,7 +441,7 @@ private slots:
     // An undone check-out comes back with its bill number, date and time.
     void undoneCheckOutComesBack()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = open();
         type(box(w, "txtRoomSel"), "104");
         QCOMPARE(box(w, "txtBillNo")->text(), QString("7"));
@@ -422,7 +469,7 @@ private slots:
         QFETCH(QString, rights);
         QFETCH(bool, handedOver);
         QFETCH(bool, locked);
-        login(rights);
+        QVERIFY(login(rights));
         frmCheckOut *w = nullptr;
         if (handedOver) {
             otherWindow();
@@ -444,7 +491,7 @@ private slots:
     // "Hold.Addr" hides it with its texts; another party empties them.
     void cardPanel()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         QWidget *panel = w->findChild<QWidget *>("Picture1");
         QVERIFY(!panel->isVisible());   // the stay's card does not open it
@@ -473,7 +520,7 @@ private slots:
     // second Preview starts from an empty grid.
     void previewTotals()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         click(w, "cmdPreview");
@@ -519,7 +566,7 @@ private slots:
     {
         QFETCH(QString, boxName);
         QFETCH(QString, typed);
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY(!box(w, "txtNtot")->text().isEmpty());
@@ -541,8 +588,9 @@ private slots:
     // A charge dated outside the stay bars the posting.
     void outOfPeriodRefused()
     {
-        login();
-        seed::charge({.voucher = "T0", .date = QDate(2026, 3, 9), .stay = 45, .room = 1, .account = 4, .amount = 50});
+        QVERIFY(login());
+        QVERIFY(seed::charge(
+            {.voucher = "T0", .date = QDate(2026, 3, 9), .stay = 45, .room = 1, .account = 4, .amount = 50}));
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QCOMPARE(env->dialogs.messages(), QStringList{"1 Transactions out of Check-In and Check-Out period"});
@@ -566,7 +614,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(int, answer);
         QFETCH(bool, update);
-        login();
+        QVERIFY(login());
         const QString korvo = env->path("korvo.mdb");
         makeSideFile(korvo, {"create table tabmast (tcode integer, TNo varchar(10))",
                              "create table bill1 (TabNo integer, item varchar(20))",
@@ -587,7 +635,7 @@ private slots:
     // says why.
     void korvoUnreadable()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("DataBase", "KorvoDSN", env->path("no-such-korvo.mdb"));
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
@@ -626,7 +674,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(int, calls);
         QFETCH(bool, captured);
-        login();
+        QVERIFY(login());
         env->writeIni("DataBase", "KorvoDSN", dsn);
         env->writeIni("DataBase", "KorvoDSN2", dsn2);
         QStringList seen;
@@ -650,7 +698,7 @@ private slots:
     // With the capture required, Update refuses until "Cap Korvo" ran.
     void captureRequiredBeforeUpdate()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Options", "CapKorvoBeforeCheckOut", "1");
         InstallRestaurantCapture([](const QString &, const QString &) { return true; });
         env->writeIni("DataBase", "KorvoDSN1", "k1");
@@ -675,7 +723,7 @@ private slots:
     // room; the focus goes to "Print Bill"; a second Update is refused.
     void updateWritesTheRows()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         click(w, "cmdUpdate");
@@ -728,7 +776,7 @@ private slots:
             QSKIP("a commit's answer is lost with a server connection");
         QFETCH(PgProxy::Cut, cut);
         const bool posted = cut == PgProxy::Cut::AfterCommit;
-        login();
+        QVERIFY(login());
         PgProxy proxy;
         QVERIFY(proxy.isRunning());
         Connection through(proxy.connectionString(app().gConn->connectionString()));
@@ -766,7 +814,7 @@ private slots:
     // room left is available ('') instead of not ready ('N').
     void systemParametersSavedCountAtOnce()
     {
-        login();
+        QVERIFY(login());
         registerShellWindows();
         menu->menHK_Click(2);
         QWidget *parameters = app().windows().instanceOf("frmSyspara");
@@ -789,7 +837,7 @@ private slots:
     // window shows the bill as posted.
     void updateAfterAChangeElsewhere()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         // 2 × (1000 + 100 + 2 + 1) + 120 = 2326, less the advance 500.
@@ -830,7 +878,7 @@ private slots:
     // says is due.
     void advanceIsTheReceiptsTakenMeanwhile()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         frmCheckOut *w = openOn45();
         QCOMPARE(box(w, "txtDisc")->text(), QString("500"));
@@ -885,7 +933,7 @@ private slots:
     // with the receipts again.
     void typedAdvanceIsKept()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         type(box(w, "txtDisc"), "0");
         click(w, "cmdPreview");
@@ -916,7 +964,7 @@ private slots:
     // and the stay's rate changed: the check-out offers 75 again.
     void redoOffersThePercentagePosted()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         // Leaving at 13:00, past the hour: three days, the 12th the last.
         type(box(w, "txtCOutTm"), "13:00");
@@ -968,16 +1016,25 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, posted);
         QFETCH(QString, billNo);
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         QCOMPARE(box(w, "txtBillNo")->text(), QString("4"));
         if (!typed.isEmpty())
             box(w, "txtBillNo")->setText(typed);
         click(w, "cmdPreview");
         // Another terminal posts a bill numbered 4 meanwhile.
-        seed::bill({.stay = 46, .number = 4, .date = QDate(2026, 3, 12), .time = QTime(10, 0), .disc = 0, .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 10), .account = 0, .amount = 800,
-                               .lt = 0}}});
+        QVERIFY(seed::bill({.stay = 46,
+                            .number = 4,
+                            .date = QDate(2026, 3, 12),
+                            .time = QTime(10, 0),
+                            .disc = 0,
+                            .days = 1,
+                            .lines = {{.tcode = 0,
+                                       .voucher = "Tariff",
+                                       .date = QDate(2026, 3, 10),
+                                       .account = 0,
+                                       .amount = 800,
+                                       .lt = 0}}}));
         click(w, "cmdUpdate");
         const QStringList shown = env->dialogs.messages();
         QCOMPARE(shown.size(), posted ? 2 : 1);
@@ -1008,7 +1065,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(int, answer);
         QFETCH(QStringList, rows);
-        login();
+        QVERIFY(login());
         const QString exchange = env->path("epabx.mdb");
         makeSideFile(exchange, {"create table action (RoomNo varchar(50), Name varchar(50), Action varchar(10))"});
         env->writeIni("Options", "EPABXLockSupport", "1");
@@ -1031,7 +1088,7 @@ private slots:
     // A LOCK that fails after the commit says so, and that the stay is out.
     void lineLockFailsAfterCommit()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Options", "EPABXLockSupport", "1");
         env->writeIni("Options", "EPABXFile", env->path("missing.mdb"));
         frmCheckOut *w = openOn45();
@@ -1048,7 +1105,7 @@ private slots:
     // again.
     void printDirect()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         frmCheckOut *w = openFromMenu();
         QVERIFY(w);
@@ -1081,14 +1138,14 @@ private slots:
     // head is shown, posted and printed, its name blank.
     void printedBillAddsUp()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         // Stay 45: 1000 a day with a luxury tax of 106.875 and an extra bed
         // of 300; a charge of 500 on account 42, which has no head, on the
         // 10th; the call of 120 on the 11th; receipts 300 + 200.
         exec("update checkin set lt = 106.875, eb = 300 where CInCode = 45");
-        seed::charge({.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42,
-                      .amount = 500});
+        QVERIFY(seed::charge(
+            {.voucher = "N1", .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 42, .amount = 500}));
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         QVERIFY2(env->dialogs.messages().isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
@@ -1138,7 +1195,7 @@ private slots:
     // "Output" 0: the viewer with the tag; nothing counted or logged.
     void printToViewer()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         click(w, "cmdPreview");
         click(w, "cmdUpdate");
@@ -1193,7 +1250,7 @@ private slots:
         QFETCH(bool, withoutDisc);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         // Stay 47's bill: two nights of 900 after 10 % and a call of 75.
         exec("update checkin set status = '47', rate = 905 where CInCode = 47");
@@ -1202,7 +1259,7 @@ private slots:
         for (const auto &l : {std::make_pair(0, 900.0), std::make_pair(0, 900.0), std::make_pair(1, 75.0)})
             bill.lines.append({.tcode = 0, .voucher = "x", .date = QDate(2026, 3, 10), .account = l.first,
                                .amount = l.second, .lt = 0});
-        seed::bill(bill);
+        QVERIFY(seed::bill(bill));
         frmCheckOut *w = open();
         type(box(w, "txtRegNo"), "47");
         QCOMPARE(env->dialogs.messages(), QStringList{"Guest already Checked-Out.."});
@@ -1221,7 +1278,7 @@ private slots:
     // Print Bill for a stay without bill lines: the box, nothing printed.
     void printWithoutBill()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         frmCheckOut *w = openOn45();
         click(w, "CmdPrint");
@@ -1234,7 +1291,7 @@ private slots:
     // then raises it.
     void keys()
     {
-        login();
+        QVERIFY(login());
         frmCheckOut *w = openOn45();
         QLineEdit *disc = box(w, "txtDisc");
         disc->setFocus();
@@ -1252,7 +1309,7 @@ private slots:
     // room or tax line nothing.
     void drillDown()
     {
-        login();
+        QVERIFY(login());
         QPointer<frmCheckOut> w = openOn45();
         click(w, "cmdPreview");
         QTableWidget *g = grid(w);

@@ -27,15 +27,21 @@ class tst_PellanExport : public QObject {
 
     Connection &conn() { return *app().gConn; }
 
-    void line(int regno, int billno, int day, int account, double amount, double lt)
+    [[nodiscard]] bool line(int regno, int billno, int day, int account, double amount, double lt)
     {
         const QDate date(2026, 12, day);
-        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
+        VERIFY_OR_FALSE(
+            seed::bill({.stay = regno,
+                        .number = billno,
+                        .date = date,
+                        .time = QTime(11, 0),
+                        .days = 1,
+                        .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}}));
+        return !QTest::currentTestFailed();
     }
-    void stay(int key, int party)
+    [[nodiscard]] bool stay(int key, int party)
     {
-        seed::openStay({.key = key, .arrival = QDate(2026, 12, 1), .room = 1, .party = party, .guest = "Guest"});
+        return seed::openStay({.key = key, .arrival = QDate(2026, 12, 1), .room = 1, .party = party, .guest = "Guest"});
     }
     bool run(const QString &from, const QString &to)
     {
@@ -104,13 +110,13 @@ private slots:
         cs = env->makeReadyCompany();
         env->loginAs(cs);
         makePellanFile(*env);
-        seed::room({.code = 1});
-        seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001});
-        seed::party({.code = 2, .name = "Hill View", .pellanCode = 1002});
-        seed::party({.code = 3, .name = "Walk In", .pellanCode = QVariant()});
-        stay(10, 1);
-        line(10, 45, 10, 0, 1000, 100);
-        line(10, 45, 10, 1, 80, 0);
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001}));
+        QVERIFY(seed::party({.code = 2, .name = "Hill View", .pellanCode = 1002}));
+        QVERIFY(seed::party({.code = 3, .name = "Walk In", .pellanCode = QVariant()}));
+        QVERIFY(stay(10, 1));
+        QVERIFY(line(10, 45, 10, 0, 1000, 100));
+        QVERIFY(line(10, 45, 10, 1, 80, 0));
     }
     void cleanup() { env.reset(); }
 
@@ -144,13 +150,13 @@ private slots:
     // of 0 that is numbered but not copied. One voucher per day.
     void threeDays()
     {
-        stay(11, 2);
-        stay(12, 1);
-        stay(13, 2);
-        line(11, 46, 11, 0, 500, 0);
-        line(12, 47, 12, 0, 999.5, 0);
-        line(12, 47, 12, 2, 20.5, 0);
-        line(13, 48, 12, 4, 0, 0);
+        QVERIFY(stay(11, 2));
+        QVERIFY(stay(12, 1));
+        QVERIFY(stay(13, 2));
+        QVERIFY(line(11, 46, 11, 0, 500, 0));
+        QVERIFY(line(12, 47, 12, 0, 999.5, 0));
+        QVERIFY(line(12, 47, 12, 2, 20.5, 0));
+        QVERIFY(line(13, 48, 12, 4, 0, 0));
         QVERIFY(run("10/12/2026", "12/12/2026"));
         QCOMPARE(pellanState(),
                  QStringList({"T,S,99,2026-11-30,S/15,500", "T,S,100,2026-12-10,S/16,500", "T,S,101,2026-12-11,S/17,500",
@@ -160,8 +166,8 @@ private slots:
         QCOMPARE(marks(), QString("6/6"));
 
         // A later bill of the same period: only it is copied.
-        stay(14, 2);
-        line(14, 49, 11, 0, 300, 30);
+        QVERIFY(stay(14, 2));
+        QVERIFY(line(14, 49, 11, 0, 300, 30));
         QVERIFY(run("10/12/2026", "12/12/2026"));
         const QStringList after = pellanState();
         QVERIFY(after.contains("T,S,103,2026-12-11,S/19,500"));
@@ -203,7 +209,7 @@ private slots:
             pellanExec(setup.mid(7));
         else if (!setup.isEmpty()) {
             exec(setup);
-            line(20, 50, 10, 0, 400, 0);
+            QVERIFY(line(20, 50, 10, 0, 400, 0));
         }
         if (!ini.isEmpty())
             env->writeIni("Pellan", ini.section('=', 0, 0), ini.section('=', 1));
@@ -310,10 +316,10 @@ private slots:
 
         const QString hotelB = env->makeCompanyDatabase("HotelB.mdb");
         env->loginAs(hotelB);
-        seed::room({.code = 1});
-        seed::party({.code = 1, .name = "Lake Tours", .pellanCode = 2001});
-        stay(20, 1);
-        line(20, 70, 10, 0, 300, 0);
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::party({.code = 1, .name = "Lake Tours", .pellanCode = 2001}));
+        QVERIFY(stay(20, 1));
+        QVERIFY(line(20, 70, 10, 0, 300, 0));
         env->loginAs(cs);
         Connection b(hotelB, env->dir());
         QVERIFY(b.open());
@@ -347,8 +353,8 @@ private slots:
         QVERIFY2(openCompanyDatabase(conn(), &opened), qPrintable(opened.description));
         QCOMPARE(scalar("select count(*) from PellanBatch where BatchId is null").toInt(), 2);
 
-        stay(11, 2);
-        line(11, 46, 11, 0, 500, 0);
+        QVERIFY(stay(11, 2));
+        QVERIFY(line(11, 46, 11, 0, 500, 0));
         QVERIFY(run("10/12/2026", "11/12/2026"));
         QCOMPARE(env->dialogs.messages(),
                  QStringList({"The bills of export batch 1 were already in Pellan: they are now marked exported.",
@@ -399,8 +405,8 @@ private slots:
 
     void twoExportsAtOnce()
     {
-        stay(11, 2);
-        line(11, 46, 11, 0, 500, 0);
+        QVERIFY(stay(11, 2));
+        QVERIFY(line(11, 46, 11, 0, 500, 0));
         const QString dir = env->dir();
         const auto together = [&](const QString &a, const QString &b) {
             bool results[2] = {};
@@ -423,8 +429,8 @@ private slots:
         QVERIFY(state.contains("E,17,S/"));
         QVERIFY(state.filter("S/16").size() == 1 && state.filter("S/17").size() == 1);
 
-        stay(12, 1);
-        line(12, 47, 12, 0, 700, 0);
+        QVERIFY(stay(12, 1));
+        QVERIFY(line(12, 47, 12, 0, 700, 0));
         QCOMPARE(together("12/12/2026", "12/12/2026"), 1);
         state = pellanState();
         QCOMPARE(state.filter("Bill No.  47").size(), 1);

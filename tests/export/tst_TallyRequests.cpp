@@ -107,14 +107,18 @@ class tst_TallyRequests : public QObject {
         return p;
     }
 
-    void line(int regno, int billno, const QVariant &date, int account, double amount, double lt)
+    [[nodiscard]] bool line(int regno, int billno, const QVariant &date, int account, double amount, double lt)
     {
-        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
+        return seed::bill({.stay = regno,
+                           .number = billno,
+                           .date = date,
+                           .time = QTime(11, 0),
+                           .days = 1,
+                           .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt}}});
     }
-    void stay(int key, int party)
+    [[nodiscard]] bool stay(int key, int party)
     {
-        seed::openStay({.key = key, .arrival = QDate(2026, 12, 8), .room = 1, .party = party, .guest = "Guest"});
+        return seed::openStay({.key = key, .arrival = QDate(2026, 12, 8), .room = 1, .party = party, .guest = "Guest"});
     }
     int flag(const char *sql, const QVariantList &p) { return scalar(sql, p).toInt(); }
 
@@ -171,12 +175,12 @@ private slots:
         tally = std::make_unique<FakeTally>();
         env->writeIni("Tally", "BillVoucherType", "Sales");
         env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
-        seed::room({.code = 1});
-        seed::party({.code = 1, .name = "Ravi Traders"});
-        seed::party({.code = 2, .name = "Hill View"});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::party({.code = 1, .name = "Ravi Traders"}));
+        QVERIFY(seed::party({.code = 2, .name = "Hill View"}));
         exec("update achead set TallyAcName = 'Room Rent' where Accode in (0, 5)");
-        stay(10, 1);
-        line(10, 45, d(2026, 12, 10), 0, 500, 50);
+        QVERIFY(stay(10, 1));
+        QVERIFY(line(10, 45, d(2026, 12, 10), 0, 500, 50));
     }
     void cleanup()
     {
@@ -236,9 +240,9 @@ private slots:
     void billVoucherLedgers()
     {
         env->writeIni("Tally", "TaxLedgerName", "");
-        line(10, 46, d(2026, 12, 11), 0, 300, 0);
-        line(10, 46, d(2026, 12, 11), 5, 100, 0);
-        line(10, 46, d(2026, 12, 11), 1, 20.5, 0);
+        QVERIFY(line(10, 46, d(2026, 12, 11), 0, 300, 0));
+        QVERIFY(line(10, 46, d(2026, 12, 11), 5, 100, 0));
+        QVERIFY(line(10, 46, d(2026, 12, 11), 1, 20.5, 0));
         QVERIFY(poster().PostBillVoucher(46));
         QCOMPARE(fileBytes(env->path("Sales.xml")),
                  groups({opening("Vouchers"),
@@ -247,7 +251,7 @@ private slots:
                          sale("", "20.5"), endEntry, sale("Room Rent", "400"), endEntry, sale("", "0"), endEntry,
                          endVoucher, closing}));
 
-        line(10, 47, d(2026, 12, 12), 4, 0, 0);
+        QVERIFY(line(10, 47, d(2026, 12, 12), 4, 0, 0));
         QVERIFY(poster().PostBillVoucher(47));
         QCOMPARE(fileBytes(env->path("Sales.xml")),
                  groups({opening("Vouchers"),
@@ -284,9 +288,9 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, file);
         QFETCH(QStringList, amounts);
-        stay(12, 2);
-        line(12, 50, d(2026, 12, 13), 0, -200, -20);
-        line(12, 50, d(2026, 12, 13), 1, 30, 0);
+        QVERIFY(stay(12, 2));
+        QVERIFY(line(12, 50, d(2026, 12, 13), 0, -200, -20));
+        QVERIFY(line(12, 50, d(2026, 12, 13), 1, 30, 0));
         exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor) values (8, ?, 12, -0.6, 0, 1)",
              {d(2026, 12, 13)});
         QVERIFY(poster().PostVoucher(TallyVoucher(kind), key));
@@ -354,9 +358,9 @@ private slots:
     // a stay.
     void receiptAndPaymentFiles()
     {
-        stay(11, 1);
-        line(11, 77, d(2026, 12, 11), 0, 1000, 0);
-        line(11, 77, d(2026, 12, 12), 1, 50, 0);
+        QVERIFY(stay(11, 1));
+        QVERIFY(line(11, 77, d(2026, 12, 11), 0, 1000, 0));
+        QVERIFY(line(11, 77, d(2026, 12, 12), 1, 50, 0));
         exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor) values (5, ?, 11, 300, 0, 1), "
              "(6, ?, 0, 120, 0, 2)",
              {d(2026, 12, 9), d(2026, 12, 9)});

@@ -34,13 +34,15 @@ private slots:
         newEnv();
         startMainWindow({registerExportWindows});
         makePellanFile(*env);
-        seed::room({.code = 1});
-        seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001});
-        seed::openStay({.key = 10, .room = 1, .party = 1});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::party({.code = 1, .name = "Ravi Traders", .pellanCode = 1001}));
+        QVERIFY(seed::openStay({.key = 10, .room = 1, .party = 1}));
         const QDate day(2026, 12, 10);
-        seed::bill({.stay = 10, .number = 45, .date = day,
-                    .lines = {{.date = day, .account = 0, .amount = 1000.0, .lt = 100.0},
-                              {.date = day, .account = 1, .amount = 80.0, .lt = 0.0}}});
+        QVERIFY(seed::bill({.stay = 10,
+                            .number = 45,
+                            .date = day,
+                            .lines = {{.date = day, .account = 0, .amount = 1000.0, .lt = 100.0},
+                                      {.date = day, .account = 1, .amount = 80.0, .lt = 0.0}}}));
         w = openWindow<frmExportPellan>("frmExportPellan");
         QVERIFY(w);
         env->dialogs.clear();

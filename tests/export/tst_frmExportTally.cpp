@@ -34,12 +34,17 @@ class tst_frmExportTally : public QObject, WindowTest {
 
     Connection &conn() { return *app().gConn; }
     QVariant d(int day) { return conn().bindDate(QDate(2026, 12, day)); }
-    void line(int regno, int billno, int day, int account, double amount, double lt, int posted = 0)
+    [[nodiscard]] bool line(int regno, int billno, int day, int account, double amount, double lt, int posted = 0)
     {
         const QDate date(2026, 12, day);
-        seed::bill({.stay = regno, .number = billno, .date = date, .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt,
-                               .posted = posted}}});
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = regno,
+             .number = billno,
+             .date = date,
+             .time = QTime(11, 0),
+             .days = 1,
+             .lines = {{.tcode = 0, .date = date, .account = account, .amount = amount, .lt = lt, .posted = posted}}}));
+        return !QTest::currentTestFailed();
     }
     QTableWidget *grid() { return w->findChild<QTableWidget *>("grdBills"); }
     QPushButton *button(const char *name) { return w->findChild<QPushButton *>(name); }
@@ -85,17 +90,17 @@ private slots:
         tally = std::make_unique<FakeTally>();
         env->writeIni("Tally", "BillVoucherType", "Sales");
         env->writeIni("Tally", "TaxLedgerName", "Luxury Tax");
-        seed::room({.code = 1});
-        seed::party({.code = 1, .name = "Ravi Traders"});
-        seed::party({.code = 2, .name = "Hill View"});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::party({.code = 1, .name = "Ravi Traders"}));
+        QVERIFY(seed::party({.code = 2, .name = "Hill View"}));
         exec("update achead set TallyAcName = 'Room Rent' where Accode = 0");
         exec("update achead set TallyAcName = 'Phone' where Accode = 1");
-        seed::openStay({.key = 10, .room = 1, .party = 1});
-        seed::openStay({.key = 11, .room = 1, .party = 2});
-        line(10, 45, 10, 0, 500, 50);
-        line(10, 45, 10, 1, 80, 0);
-        line(10, 45, 10, 4, 20, 0);
-        line(11, 44, 9, 0, 300, 0, 1);
+        QVERIFY(seed::openStay({.key = 10, .room = 1, .party = 1}));
+        QVERIFY(seed::openStay({.key = 11, .room = 1, .party = 2}));
+        QVERIFY(line(10, 45, 10, 0, 500, 50));
+        QVERIFY(line(10, 45, 10, 1, 80, 0));
+        QVERIFY(line(10, 45, 10, 4, 20, 0));
+        QVERIFY(line(11, 44, 9, 0, 300, 0, 1));
         exec("insert into rcpt (Rcode, RcptDt, RegNo, Amount, customer, debtor, Posted) values "
              "(5, ?, 10, 300, 0, 1, 0), (6, ?, 0, 120, 0, 2, 1)",
              {d(9), d(10)});

@@ -17,15 +17,14 @@
 struct StayFixture {
     TestEnv env;
     QString db;
+    bool seeded = false;  // the rows below written: check it before using the fixture
 
     StayFixture()
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
-        seed::roomGroup({.code = 1, .name = "Deluxe"});
-        seed::room({.code = 1, .group = 1, .flag = ""});
-        seed::room({.code = 2, .group = 1, .flag = ""});
-        seed::party({.code = 5, .name = "Firm"});
+        seeded = seed::roomGroup({.code = 1, .name = "Deluxe"}) && seed::room({.code = 1, .group = 1, .flag = ""})
+                 && seed::room({.code = 2, .group = 1, .flag = ""}) && seed::party({.code = 5, .name = "Firm"});
     }
 
     Connection &conn() { return *app().gConn; }
@@ -80,10 +79,14 @@ struct StayFixture {
     }
 
     // Inserts a stay row directly (open when status is empty).
-    void putStay(qint64 code, const QString &status = QString(), qint64 room = 1)
+    [[nodiscard]] bool putStay(qint64 code, const QString &status = QString(), qint64 room = 1)
     {
-        seed::openStay({.key = code, .room = room, .party = 0, .guest = "x", .persons = 1,
-                        .status = status.isEmpty() ? QVariant() : QVariant(status)});
+        return seed::openStay({.key = code,
+                               .room = room,
+                               .party = 0,
+                               .guest = "x",
+                               .persons = 1,
+                               .status = status.isEmpty() ? QVariant() : QVariant(status)});
     }
     void putBooking(qint64 code, const QString &status = QString())
     {

@@ -65,14 +65,26 @@ private slots:
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "chkin.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
-        seed::room({.code = 1, .capacity = 2, .flag = "O"});
-        seed::room({.code = 2, .capacity = 2, .flag = "O"});
-        seed::party({.code = 5, .name = "ACME"});
-        seed::openStay({.key = 45, .regNo = "00045", .room = 1, .party = 5, .guest = "Asha", .persons = 2, .rate = 1500,
-                        .photo = photo("red.png", Qt::red)});
-        seed::openStay({.key = 46, .room = 2, .party = 0, .guest = "Ben", .persons = 1, .rate = 900,
-                        .photo = photo("blue.png", Qt::blue)});
-        seed::openStay({.key = 47, .room = 9, .party = 0, .guest = "Nowhere", .persons = 1, .rate = 0, .photo = ""});
+        QVERIFY(seed::room({.code = 1, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::room({.code = 2, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::party({.code = 5, .name = "ACME"}));
+        QVERIFY(seed::openStay({.key = 45,
+                                .regNo = "00045",
+                                .room = 1,
+                                .party = 5,
+                                .guest = "Asha",
+                                .persons = 2,
+                                .rate = 1500,
+                                .photo = photo("red.png", Qt::red)}));
+        QVERIFY(seed::openStay({.key = 46,
+                                .room = 2,
+                                .party = 0,
+                                .guest = "Ben",
+                                .persons = 1,
+                                .rate = 900,
+                                .photo = photo("blue.png", Qt::blue)}));
+        QVERIFY(seed::openStay(
+            {.key = 47, .room = 9, .party = 0, .guest = "Nowhere", .persons = 1, .rate = 0, .photo = ""}));
     }
 
     void cleanup() { endCase(); }

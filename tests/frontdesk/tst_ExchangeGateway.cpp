@@ -29,6 +29,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, on);
         StayFixture f;
+        QVERIFY(f.seeded);
         const QString file = f.makeExchange();
         if (value == "<missing>")
             f.env.writeIni("Options", "EPABXFile", file);
@@ -62,6 +63,7 @@ private slots:
     void switchReadAtEachRequest()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         const QString file = f.makeExchange();
         f.lineLocking("0", file);
         StayStore store(f.conn());
@@ -74,6 +76,7 @@ private slots:
     void namesWrittenWhole()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         const QString file = f.makeExchange();
         f.lineLocking("1", file);
         QString error;
@@ -101,6 +104,7 @@ private slots:
         // error is said, and saving again once the file is there works.
         QFETCH(QString, fileSetting);
         StayFixture f;
+        QVERIFY(f.seeded);
         QString file = fileSetting;
         if (fileSetting == "<table missing>") {
             file = f.makeExchange(false);
@@ -140,6 +144,7 @@ private slots:
         // A check the database makes only at commit refuses the stay after
         // the line was opened: a LOCK row follows, and no stay is left.
         StayFixture f;
+        QVERIFY(f.seeded);
         if (!f.env.onPostgres())
             QSKIP("needs a check deferred to the commit (PostgreSQL)");
         for (const QString &sql :
@@ -164,6 +169,7 @@ private slots:
     {
         // The delete goes on; the failed request is the warning to show.
         StayFixture f;
+        QVERIFY(f.seeded);
         f.putBooking(1);
         StayStore store(f.conn());
         const StoreResult saved = store.addStayFromBooking(StayFixture::stay(1), 1, {});
@@ -184,6 +190,7 @@ private slots:
         // Neither line can be asked for: the stay stays in its room, both
         // rooms keep their states, and no request is left half made.
         StayFixture f;
+        QVERIFY(f.seeded);
         const QString file = f.makeExchange();
         f.lineLocking("1", file);
         StayStore store(f.conn());

@@ -111,8 +111,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(qint64, saved);
         StayFixture f;
+        QVERIFY(f.seeded);
         for (qint64 code : existing)
-            f.putStay(code, QString::number(code));  // closed stays count too
+            QVERIFY(f.putStay(code, QString::number(code)));  // closed stays count too
         StayStore store(f.conn());
         qint64 proposal = 0;
         QVERIFY(store.proposeStayNumber(&proposal));
@@ -148,7 +149,8 @@ private slots:
     {
         QFETCH(QString, row);
         StayFixture f;
-        f.putStay(24);
+        QVERIFY(f.seeded);
+        QVERIFY(f.putStay(24));
         QCOMPARE(f.conn().exec(row), 1);
         StayStore store(f.conn());
         qint64 proposal = 0;
@@ -175,6 +177,7 @@ private slots:
     {
         // Every column the walk-in save writes, texts whole (quotes, %).
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         StayValues s = StayFixture::stay(2, "O'Brien 100% \"VIP\"");
         s.customer = 5;
@@ -203,13 +206,14 @@ private slots:
     void carryProposesHighestOpenStay()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         qint64 n = 0;
         QVERIFY(store.proposeCarryNumber(&n));
         QCOMPARE(n, qint64(1));
-        f.putStay(50);
-        f.putStay(57);
-        f.putStay(60, "60");  // checked out
+        QVERIFY(f.putStay(50));
+        QVERIFY(f.putStay(57));
+        QVERIFY(f.putStay(60, "60"));  // checked out
         QVERIFY(store.proposeCarryNumber(&n));
         QCOMPARE(n, qint64(58));
         QVERIFY(store.proposeStayNumber(&n));
@@ -245,8 +249,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         StayFixture f;
-        f.putStay(7, QString(), 2);
-        f.putStay(8, "8", 2);
+        QVERIFY(f.seeded);
+        QVERIFY(f.putStay(7, QString(), 2));
+        QVERIFY(f.putStay(8, "8", 2));
         const QString file = f.makeExchange();
         f.lineLocking("1", file);
         StayValues s = StayFixture::stay(1);
@@ -274,6 +279,7 @@ private slots:
     {
         for (const double rate : {0.0, -1500.0, qQNaN()}) {
             StayFixture f;
+            QVERIFY(f.seeded);
             f.putBooking(3);
             StayStore store(f.conn());
             QVERIFY(store.addStay(StayFixture::stay(2), false).ok);  // stay 1 in room 2, at 1500
@@ -298,10 +304,11 @@ private slots:
     void bookingCheckIn()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         f.putBooking(3);
         f.putBooking(4);
         f.putBooking(5, "9");  // taken up by stay 9
-        f.putStay(9, QString(), 2);
+        QVERIFY(f.putStay(9, QString(), 2));
         StayStore store(f.conn());
         // Taken up: the stay numbered after every stay, the booking marked
         // with its number, no other booking touched.
@@ -333,6 +340,7 @@ private slots:
     {
         for (bool move : {true, false}) {
             StayFixture f;
+            QVERIFY(f.seeded);
             StayStore store(f.conn());
             QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
             // A second guest registered in room 1 (the room freed at the
@@ -368,7 +376,8 @@ private slots:
     void editOfAStayNoLongerOpenIsRefused()
     {
         StayFixture f;
-        f.putStay(4, "4");
+        QVERIFY(f.seeded);
+        QVERIFY(f.putStay(4, "4"));
         StayStore store(f.conn());
         StayValues s = StayFixture::stay(2);
         s.cinCode = 4;
@@ -417,9 +426,10 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, message);
         StayFixture f;
+        QVERIFY(f.seeded);
         const QString file = f.makeExchange();
         f.lineLocking("1", file);
-        f.putStay(3);
+        QVERIFY(f.putStay(3));
         f.putBooking(1, "3");
         for (const QString &sql : rows)
             QCOMPARE(f.conn().exec(sql), 1);
@@ -450,13 +460,14 @@ private slots:
         QFETCH(bool, otherStayInRoom);
         QFETCH(QString, flag);
         StayFixture f;
+        QVERIFY(f.seeded);
         if (roomStatusAv != "<missing>")
             f.env.writeIni("Options", "RoomStatusAv", roomStatusAv);
         StayStore store(f.conn());
         const StoreResult saved = store.addStay(StayFixture::stay(1), false);
         QVERIFY2(saved.ok, qPrintable(saved.message));
         if (otherStayInRoom)
-            f.putStay(9, QString(), 1);
+            QVERIFY(f.putStay(9, QString(), 1));
         QCOMPARE(f.flag(1), QString("O"));
         const StoreResult r = store.deleteStay(saved.cinCode, {}, "101", "Test Guest");
         QVERIFY2(r.ok, qPrintable(r.message));
@@ -488,6 +499,7 @@ private slots:
         QFETCH(bool, guestInNewRoom);
         QFETCH(QString, refusal);
         StayFixture f;
+        QVERIFY(f.seeded);
         f.env.writeIni("Options", "RoomStatusAv", "1");
         const QString file = f.makeExchange();
         f.lineLocking("1", file);
@@ -495,7 +507,7 @@ private slots:
         const StoreResult saved = store.addStay(StayFixture::stay(1, "Asha"), false);
         QVERIFY2(saved.ok, qPrintable(saved.message));
         if (guestInNewRoom)
-            f.putStay(21, QString(), 2);
+            QVERIFY(f.putStay(21, QString(), 2));
         QCOMPARE(f.conn().exec("update roommast set flag = ? where Rocode = 2", {newRoomFlag}), 1);
         StayValues moved = StayFixture::stay(2, "Asha");
         moved.cinCode = saved.cinCode;
@@ -519,6 +531,7 @@ private slots:
     void deleteReleasesTheBooking()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         f.putBooking(1);
         f.putBooking(2);
         StayStore store(f.conn());
@@ -541,6 +554,7 @@ private slots:
     void bookings()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         qint64 n = 0;
         QVERIFY(store.proposeBookingNumber(&n));
@@ -666,10 +680,11 @@ private slots:
         QFETCH(bool, leftover);
         QFETCH(qint64, saved);
         StayFixture f;
+        QVERIFY(f.seeded);
         QVERIFY(QDir(f.env.dir()).mkpath("photos"));
         const QString stem = StayStore::PhotoStem("photos/", f.env.dir());
         for (qint64 code : existing) {
-            f.putStay(code);
+            QVERIFY(f.putStay(code));
             QVERIFY(writeFile(StayStore::CompositePath(stem, QString::number(code)), "stay " + QByteArray::number(code)));
         }
         const QString final = StayStore::CompositePath(stem, QString::number(saved));
@@ -704,6 +719,7 @@ private slots:
     void compositeMoveFailureSavesNothing()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         QVERIFY(QDir(f.env.dir()).mkpath("photos"));
         const QString stem = StayStore::PhotoStem("photos/", f.env.dir());
         StayValues s = StayFixture::stay();
@@ -742,7 +758,8 @@ private slots:
     void terminalsSavingAtOnceGetDistinctNumbers()
     {
         StayFixture f;
-        f.putStay(5);
+        QVERIFY(f.seeded);
+        QVERIFY(f.putStay(5));
         f.putBooking(5);
         const int terminals = 4, each = 8;
         for (int room = 10; room < 10 + terminals * each; ++room)
@@ -812,6 +829,7 @@ private slots:
         QFETCH(QVariant, flag);
         QFETCH(QString, refusal);
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         QCOMPARE(f.conn().exec("update roommast set flag = ? where Rocode = 1", {flag}), 1);
         qint64 booking = 0;
@@ -841,6 +859,7 @@ private slots:
     void guestAddedOnce()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         QCOMPARE(f.conn().exec("insert into guest (CuName, addr, addr1) values ('Asha Rao', 'Hill St', 'Ooty')"), 1);
         StayStore store(f.conn());
         const struct {
@@ -898,6 +917,7 @@ private slots:
     void twoTerminalsTakingOneRoom()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         for (int round = 0; round < 6; ++round) {
             QCOMPARE(f.conn().exec("update roommast set flag = '' where Rocode = 2"), 1);
             QMutex mutex;
@@ -941,6 +961,7 @@ private slots:
     {
         QFETCH(bool, moved);
         StayFixture f;
+        QVERIFY(f.seeded);
         f.env.writeIni("Options", "RoomStatusAv", "1");
         StayStore store(f.conn());
         QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
@@ -987,6 +1008,7 @@ private slots:
     void deleteWaitsForAChargeBeingSaved()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
         Connection other(f.db, f.env.dir());
@@ -1009,6 +1031,7 @@ private slots:
     void deleteOverAStayChangedMeanwhileIsRefused()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
         RowsAsRead asRead;
@@ -1032,6 +1055,7 @@ private slots:
     void checkInFromABookingChangedMeanwhileIsRefused()
     {
         StayFixture f;
+        QVERIFY(f.seeded);
         StayStore store(f.conn());
         const StoreResult booked = store.addBooking(StayFixture::booking());
         QVERIFY(booked.ok);
@@ -1088,7 +1112,8 @@ private slots:
         QFETCH(QString, gone);
         QFETCH(QString, refusal);
         StayFixture f;
-        seed::roomGroup({.code = 4, .name = "Spare"});
+        QVERIFY(f.seeded);
+        QVERIFY(seed::roomGroup({.code = 4, .name = "Spare"}));
         StayStore store(f.conn());
         QVERIFY(store.addStay(StayFixture::stay(1), false).ok);
         const StoreResult booked = store.addBooking(StayFixture::booking());
@@ -1133,7 +1158,8 @@ private slots:
         const QString deleted = "Room group 4 no longer exists: choose another.";
         {
             StayFixture f;
-            seed::roomGroup({.code = 4, .name = "Spare"});
+            QVERIFY(f.seeded);
+            QVERIFY(seed::roomGroup({.code = 4, .name = "Spare"}));
             Connection other(f.db, f.env.dir());
             QVERIFY(other.open());
             auto held = std::make_unique<Transaction>(other);
@@ -1151,7 +1177,8 @@ private slots:
         }
         {
             StayFixture f;
-            seed::roomGroup({.code = 4, .name = "Spare"});
+            QVERIFY(f.seeded);
+            QVERIFY(seed::roomGroup({.code = 4, .name = "Spare"}));
             Connection other(f.db, f.env.dir());
             QVERIFY(other.open());
             auto held = std::make_unique<Transaction>(other);

@@ -85,9 +85,9 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db);
-        seed::room({.code = 1, .capacity = 2, .flag = "O"});
-        seed::room({.code = 2, .capacity = 2, .flag = "O"});
-        seed::party({.code = 5, .name = "ACME"});
+        QVERIFY(seed::room({.code = 1, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::room({.code = 2, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::party({.code = 5, .name = "ACME"}));
         const QString notPicture = env->path("notes.jpg");
         QFile f(notPicture);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -112,8 +112,15 @@ private slots:
                      {50, "50", 2, 0, "Farid", 1, 800, QDate(2026, 3, 6), "photos/green.png"},
                      {52, "52", 9, 0, "Nowhere", 1, 0, QDate(2026, 3, 7), ""}};
         for (const auto &s : stays)
-            seed::openStay({.key = s.key, .regNo = s.regNo, .arrival = s.arrival, .room = s.room, .party = s.party,
-                            .guest = s.guest, .persons = s.persons, .rate = s.rate, .photo = s.photo});
+            QVERIFY(seed::openStay({.key = s.key,
+                                    .regNo = s.regNo,
+                                    .arrival = s.arrival,
+                                    .room = s.room,
+                                    .party = s.party,
+                                    .guest = s.guest,
+                                    .persons = s.persons,
+                                    .rate = s.rate,
+                                    .photo = s.photo}));
     }
 
     void cleanup()

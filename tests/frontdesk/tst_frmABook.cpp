@@ -67,15 +67,16 @@ int rowOf(BoundCombo *cmb, int code) { return cmb->indexOfValue(code); }
 class tst_frmABook : public QObject, WindowTest {
     Q_OBJECT
 
-    void start(const QString &rights = QStringLiteral(" SU"))
+    [[nodiscard]] bool start(const QString &rights = QStringLiteral(" SU"))
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userId = "CLERK", .userRights = rights});
         exec("insert into rgroup (Rgcode, Rgname) values (3, 'Single'), (4, 'Deluxe'), (5, 'Suite')");
         // Two debtors of one name, each its own party.
-        seed::party({.code = 5, .name = "Brook Tours", .address = "Hill Road"});
-        seed::party({.code = 8, .name = "Brook Tours", .address = "Lake Road"});
-        seed::party({.code = 9, .name = "Amber Travels", .address = ""});
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Brook Tours", .address = "Hill Road"}));
+        VERIFY_OR_FALSE(seed::party({.code = 8, .name = "Brook Tours", .address = "Lake Road"}));
+        VERIFY_OR_FALSE(seed::party({.code = 9, .name = "Amber Travels", .address = ""}));
+        return !QTest::currentTestFailed();
     }
 
     // The File menu's "Advance Booking Entry", as the user picks it.
@@ -113,7 +114,7 @@ private slots:
     // the boxes and combos in their places.
     void opensFromMenu()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Advance Booking Entries"));
@@ -144,7 +145,7 @@ private slots:
     // A booking typed in from Add to Ctrl+S, combos chosen from their lists.
     void bookingEntered()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(QApplication::focusWidget(), w->button("cmdAdd"));
@@ -235,7 +236,7 @@ private slots:
         QFETCH(QString, opensOn);
         QFETCH(QString, proposal);
         QFETCH(int, saved);
-        start();
+        QVERIFY(start());
         for (int c : pending)
             booking(c, QStringLiteral("Guest %1").arg(c));
         for (int c : takenUp)
@@ -259,7 +260,7 @@ private slots:
     // edit keeps both numbers.
     void regNoLocked()
     {
-        start();
+        QVERIFY(start());
         booking(7, "Asha Rao");
         frmABook *w = openFromMenu();
         QVERIFY(w);
@@ -290,7 +291,7 @@ private slots:
     // Search lists the pending bookings in number order; picking one shows it.
     void searchPickList()
     {
-        start();
+        QVERIFY(start());
         booking(9, "Ira");
         booking(3, "Cal");
         booking(5, "Taken", "61");
@@ -349,7 +350,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QFETCH(QString, message);
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
@@ -395,7 +396,7 @@ private slots:
         QFETCH(QString, depTime);
         QFETCH(int, box);
         QFETCH(QString, message);
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
@@ -439,7 +440,7 @@ private slots:
     // Short dates and times are read day first and written whole.
     void shortDatesRead()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
@@ -454,7 +455,7 @@ private slots:
     // Quotes, percent signs and statement text are stored as typed.
     void quotesStoredWhole()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
@@ -478,7 +479,7 @@ private slots:
     // Two debtors named alike: the one chosen is stored, and shown again.
     void twoDebtorsOfOneName()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         BoundCombo *cust = w->cmbCust();
@@ -520,7 +521,7 @@ private slots:
     // An empty room group keeps the focus; Esc still cancels.
     void emptyComboHoldsFocus()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);
@@ -540,7 +541,7 @@ private slots:
     // F10 starts a calculator, then brings the same one to the front.
     void calculatorKey()
     {
-        start();
+        QVERIFY(start());
         env->launcher.installed = Calculator::programs().mid(0, 1);
         frmABook *w = openFromMenu();
         QVERIFY(w);
@@ -567,7 +568,7 @@ private slots:
     {
         QFETCH(QString, rights);
         QFETCH(bool, toAdd);
-        start(rights);
+        QVERIFY(start(rights));
         booking(4, "Lena");
         frmABook *w = openFromMenu();
         QVERIFY(w);
@@ -593,7 +594,7 @@ private slots:
     // neither changed nor deleted from here.
     void checkedInMeanwhile()
     {
-        start();
+        QVERIFY(start());
         booking(7, "Ravi");
         frmABook *w = openFromMenu();
         QVERIFY(w);
@@ -629,7 +630,7 @@ private slots:
     // Closing while adding writes nothing and gives back the pointer.
     void closeWhileAdding()
     {
-        start();
+        QVERIFY(start());
         frmABook *w = openFromMenu();
         QVERIFY(w);
         add(w);

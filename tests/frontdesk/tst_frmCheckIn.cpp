@@ -66,24 +66,58 @@ class tst_frmCheckIn : public QObject, WindowTest {
     }
     static QString status(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
 
-    void login(const QString &rights)
+    [[nodiscard]] bool login(const QString &rights)
     {
         startMainWindow({registerMasterWindows, registerFrontdeskWindows}, {.userRights = rights});
         // Rooms: 101 for two (extra bed 300), 102 occupied, 103 not ready,
         // 104 priced below 1. One slab of 10 % up to 5000.
-        seed::room({.code = 1, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
-                    .extraBed = 300, .capacity = 2, .flag = ""});
-        seed::room({.code = 2, .rate1 = 900, .rate2 = 1200, .rate3 = 1400, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 2, .flag = "O"});
-        seed::room({.code = 3, .rate1 = 800, .rate2 = 1100, .rate3 = 1300, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 3, .flag = "N"});
-        seed::room({.code = 4, .rate1 = 0.5, .rate2 = 0.5, .rate3 = 0.5, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 3, .flag = QVariant()});
+        VERIFY_OR_FALSE(seed::room({.code = 1,
+                                    .rate1 = 1000,
+                                    .rate2 = 1500,
+                                    .rate3 = 1800,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 300,
+                                    .capacity = 2,
+                                    .flag = ""}));
+        VERIFY_OR_FALSE(seed::room({.code = 2,
+                                    .rate1 = 900,
+                                    .rate2 = 1200,
+                                    .rate3 = 1400,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 2,
+                                    .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 3,
+                                    .rate1 = 800,
+                                    .rate2 = 1100,
+                                    .rate3 = 1300,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 3,
+                                    .flag = "N"}));
+        VERIFY_OR_FALSE(seed::room({.code = 4,
+                                    .rate1 = 0.5,
+                                    .rate2 = 0.5,
+                                    .rate3 = 0.5,
+                                    .lt1 = 0,
+                                    .lt2 = 0,
+                                    .lt3 = 0,
+                                    .extraBed = 0,
+                                    .capacity = 3,
+                                    .flag = QVariant()}));
         exec("insert into ltrate(frate,srate,ltperc) values(0,5000,10)");
         // Two parties of one name with their own discounts and addresses.
-        seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20,
-                     .foodDiscount = 5});
-        seed::party({.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0});
+        VERIFY_OR_FALSE(seed::party(
+            {.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20, .foodDiscount = 5}));
+        VERIFY_OR_FALSE(seed::party(
+            {.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0}));
+        return !QTest::currentTestFailed();
     }
 
     frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
@@ -119,10 +153,16 @@ class tst_frmCheckIn : public QObject, WindowTest {
         type(field(w, 8), "quiet room", false);
     }
 
-    void insertStay(qint64 key, qint64 room, const QString &guest, const QVariant &status = QVariant())
+    [[nodiscard]] bool insertStay(qint64 key, qint64 room, const QString &guest, const QVariant &status = QVariant())
     {
-        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = guest,
-                        .persons = 1, .rate = 1000, .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = QDate(2026, 3, 1),
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .persons = 1,
+                               .rate = 1000,
+                               .status = status});
     }
 
 private slots:
@@ -136,10 +176,10 @@ private slots:
     // the menu item opens it; it opens on the last open stay at rest.
     void controlsAndOpening()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(3, 1, "Old");
-        insertStay(9, 2, "Last");
-        insertStay(12, 2, "Gone", "12");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(3, 1, "Old"));
+        QVERIFY(insertStay(9, 2, "Last"));
+        QVERIFY(insertStay(12, 2, "Gone", "12"));
         // "Check-In Entry" of the File menu is enabled and opens the window.
         menu->applyActivation();
         QAction *item = menuItem("Check-In Entry");
@@ -248,8 +288,8 @@ private slots:
     // A walk-in from Add to the saved rows, typed as a user does.
     void walkInSaved()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(40, 2, "Earlier", "40");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(40, 2, "Earlier", "40"));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QTest::keyClick(button(w, "cmdAdd"), Qt::Key_A, Qt::ControlModifier);
@@ -367,7 +407,7 @@ private slots:
     void dateTypedIntoTheBlankPicker()
     {
         QFETCH(QString, typed);
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);
@@ -412,7 +452,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);
@@ -462,8 +502,8 @@ private slots:
         QFETCH(QString, manual);
         QFETCH(QString, typed);
         QFETCH(qint64, stored);
-        login(QStringLiteral(" SU"));
-        insertStay(40, 2, "Earlier", "40");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(40, 2, "Earlier", "40"));
         env->userValues->set("Security", "MenualREGNo", manual);
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
@@ -489,7 +529,7 @@ private slots:
     // typed.
     void lineUnlock()
     {
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         env->writeIni("Options", "EPABXLockSupport", "1");
         env->writeIni("Options", "EPABXFile", env->path("missing.mdb"));
         QPointer<frmCheckIn> w = open();
@@ -540,8 +580,8 @@ private slots:
         QFETCH(QString, rights);
         QFETCH(bool, amountsOpen);
         QFETCH(bool, mayAdd);
-        login(rights);
-        insertStay(5, 1, "Old");
+        QVERIFY(login(rights));
+        QVERIFY(insertStay(5, 1, "Old"));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QCOMPARE(button(w, "cmdAdd")->isEnabled(), mayAdd);
@@ -565,7 +605,7 @@ private slots:
     // is added quietly on leaving "City", once.
     void guestLookups()
     {
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         QImage photo(40, 30, QImage::Format_RGB32);
         photo.fill(Qt::red);
         const QString photoFile = env->path("asha.png");
@@ -624,9 +664,9 @@ private slots:
     // stay numbered after the highest open stay.
     void carry()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(57, 1, "Asha Rao");
-        insertStay(60, 2, "Closed", "60");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(57, 1, "Asha Rao"));
+        QVERIFY(insertStay(60, 2, "Closed", "60"));
         exec("update checkin set customer = 5, cadd = 'Hill St', ccity = 'Ooty', Remark = 'group', fdisc = 5, "
              "CoutTime = ?, Coutdate = ?, disc = 20, ref = 'boss' where CInCode = 57",
              {app().gConn->bindTime(QTime(12, 0)), app().gConn->bindDate(QDate(2026, 3, 18))});
@@ -670,14 +710,22 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(qint64, chargeRoom);
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         env->writeIni("Options", "RoomStatusAv", "1");
-        seed::room({.code = 5, .rate1 = 700, .rate2 = 1300, .rate3 = 1600, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 2, .flag = ""});
-        insertStay(7, 1, "Asha Rao");
-        insertStay(21, 2, "Ben Ito");
+        QVERIFY(seed::room({.code = 5,
+                            .rate1 = 700,
+                            .rate2 = 1300,
+                            .rate3 = 1600,
+                            .lt1 = 0,
+                            .lt2 = 0,
+                            .lt3 = 0,
+                            .extraBed = 0,
+                            .capacity = 2,
+                            .flag = ""}));
+        QVERIFY(insertStay(7, 1, "Asha Rao"));
+        QVERIFY(insertStay(21, 2, "Ben Ito"));
         exec("update roommast set flag = 'O' where Rocode = 1");
-        seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250});
+        QVERIFY(seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250}));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QTest::mouseClick(button(w, "cmdFirst"), Qt::LeftButton);
@@ -739,9 +787,9 @@ private slots:
     // for two is 1500, tax 10 %) was agreed at just over 1400 with tax 140.
     void editKeepsTheAgreedPrice()
     {
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         const double agreed = std::nextafter(1400.0, 2000.0);  // stored as typed, beyond 15 digits
-        insertStay(7, 1, "Asha Rao");
+        QVERIFY(insertStay(7, 1, "Asha Rao"));
         exec("update checkin set persons = 2, rate = ?, lt = 140, eb = 0, disc = 0 where CInCode = 7", {agreed});
         exec("update roommast set flag = 'O' where Rocode = 1");
         QPointer<frmCheckIn> w = open();
@@ -786,10 +834,10 @@ private slots:
     // A stay with charges is not deleted; one without is, after Yes.
     void deletes()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(7, 1, "With charge");
-        insertStay(8, 2, "Plain");
-        seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250});
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(7, 1, "With charge"));
+        QVERIFY(insertStay(8, 2, "Plain"));
+        QVERIFY(seed::charge({.voucher = "1", .stay = 7, .room = 1, .account = 4, .amount = 250}));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         QTest::mouseClick(button(w, "cmdFirst"), Qt::LeftButton);
@@ -815,7 +863,7 @@ private slots:
     // A deleted stay frees its room: the next walk-in takes it.
     void deleteFreesTheRoom()
     {
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         env->writeIni("Options", "RoomStatusAv", "1");
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
@@ -841,8 +889,8 @@ private slots:
     // so stay 25's rows never fall to the new guest.
     void numberNeverGivenTwice()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(24, 2, "Ben Ito");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(24, 2, "Ben Ito"));
         exec("insert into DelCheckOut(coutcode,regno,billno,amount,UndoNo) values(4,25,7,1800,1)");
         exec("insert into InvoicePrintRep(USID,Location,Mode,RegNo) values('VELMAR',1,2,25)");
         QPointer<frmCheckIn> w = open();
@@ -868,7 +916,7 @@ private slots:
     // reaches the box otherwise is refused at the save.
     void personsWholeOnly()
     {
-        login(QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU")));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);
@@ -896,9 +944,9 @@ private slots:
     // saved for it.
     void roomWithoutCapacityRefused()
     {
-        login(QStringLiteral(" SU"));
-        seed::room({.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0,
-                    .flag = ""});
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(seed::room(
+            {.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0, .flag = ""}));
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);
         fillWalkIn(w);
@@ -917,9 +965,9 @@ private slots:
     // party with an address gives its own.
     void carryKeepsTheGuestsAddress()
     {
-        login(QStringLiteral(" SU"));
-        seed::party({.code = 8, .name = "Walk Co", .address = "", .city = QVariant()});
-        insertStay(57, 1, "Asha Rao");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(seed::party({.code = 8, .name = "Walk Co", .address = "", .city = QVariant()}));
+        QVERIFY(insertStay(57, 1, "Asha Rao"));
         exec("update checkin set cadd = 'Hill St', ccity = 'Ooty' where CInCode = 57");
         QPointer<frmCheckIn> w = open();
         QVERIFY(w);

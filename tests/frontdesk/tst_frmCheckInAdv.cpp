@@ -75,16 +75,41 @@ private slots:
         startMainWindow({registerFrontdeskWindows});
         // Room 101 for two (capacity 2, extra bed 300), 102 occupied, 103
         // reserved; one slab of 10 % up to 5000.
-        seed::room({.code = 1, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
-                    .extraBed = 300, .capacity = 2, .flag = ""});
-        seed::room({.code = 2, .rate1 = 900, .rate2 = 1200, .rate3 = 1400, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 2, .flag = "O"});
-        seed::room({.code = 3, .rate1 = 800, .rate2 = 1100, .rate3 = 1300, .lt1 = 0, .lt2 = 0, .lt3 = 0, .extraBed = 0,
-                    .capacity = 3, .flag = "R"});
+        QVERIFY(seed::room({.code = 1,
+                            .rate1 = 1000,
+                            .rate2 = 1500,
+                            .rate3 = 1800,
+                            .lt1 = 0,
+                            .lt2 = 0,
+                            .lt3 = 0,
+                            .extraBed = 300,
+                            .capacity = 2,
+                            .flag = ""}));
+        QVERIFY(seed::room({.code = 2,
+                            .rate1 = 900,
+                            .rate2 = 1200,
+                            .rate3 = 1400,
+                            .lt1 = 0,
+                            .lt2 = 0,
+                            .lt3 = 0,
+                            .extraBed = 0,
+                            .capacity = 2,
+                            .flag = "O"}));
+        QVERIFY(seed::room({.code = 3,
+                            .rate1 = 800,
+                            .rate2 = 1100,
+                            .rate3 = 1300,
+                            .lt1 = 0,
+                            .lt2 = 0,
+                            .lt3 = 0,
+                            .extraBed = 0,
+                            .capacity = 3,
+                            .flag = "R"}));
         exec("insert into ltrate(frate,srate,ltperc) values(0,5000,10)");
-        seed::party({.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20,
-                     .foodDiscount = 0});
-        seed::party({.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0});
+        QVERIFY(seed::party(
+            {.code = 5, .name = "ACME", .address = "1 Road", .city = "Pune", .discount = 20, .foodDiscount = 0}));
+        QVERIFY(seed::party(
+            {.code = 6, .name = "ACME", .address = "2 Lane", .city = "Goa", .discount = 10, .foodDiscount = 0}));
         // Booking 7 pending, 8 taken up by stay 3 already.
         exec("insert into abook(CInCode,RegNo,Cdate,Coutdate,CoutTime,customer,persons,cname,cadd,ccity,Remark,status) "
              "values(7,'7',?,?,?,0,2,'Asha Rao','Hill St','Ooty','late',NULL),"
@@ -105,7 +130,7 @@ private slots:
     // chosen, the tariff worked out, and the save's rows.
     void bookingTypedAndSaved()
     {
-        seed::openStay({.key = 40, .room = 2, .party = 0, .guest = "Old", .status = "40"});
+        QVERIFY(seed::openStay({.key = 40, .room = 2, .party = 0, .guest = "Old", .status = "40"}));
         QPointer<frmCheckInAdv> w = open();
         QVERIFY(w);
         QVERIFY(w->isAdding());
@@ -327,7 +352,7 @@ private slots:
     // stay is 24: the save takes 26.
     void numberNeverGivenTwice()
     {
-        seed::openStay({.key = 24, .room = 2, .party = 0, .guest = "Old", .status = "24"});
+        QVERIFY(seed::openStay({.key = 24, .room = 2, .party = 0, .guest = "Old", .status = "24"}));
         exec("insert into DelCheckOut(coutcode,regno,billno,amount,UndoNo) values(4,25,7,1800,1)");
         exec("insert into DelTrans(Tcode,RegNo,roomno,Amount) values(9,25,1,50)");
         QPointer<frmCheckInAdv> w = open();
@@ -367,8 +392,8 @@ private slots:
     // (101) filled the tariff: its price is not saved for it.
     void roomWithoutCapacityRefused()
     {
-        seed::room({.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0,
-                    .flag = ""});
+        QVERIFY(seed::room(
+            {.code = 7, .rate1 = 3000, .rate2 = 3000, .rate3 = 3000, .extraBed = 500, .capacity = 0, .flag = ""}));
         QPointer<frmCheckInAdv> w = open();
         QVERIFY(w);
         typeBooking(w, "7");
@@ -386,7 +411,7 @@ private slots:
     // city; a debtor with one gives its own.
     void debtorWithoutAddressKeepsTheGuests()
     {
-        seed::party({.code = 8, .name = "Walk Co", .address = "", .city = QVariant(), .discount = 5});
+        QVERIFY(seed::party({.code = 8, .name = "Walk Co", .address = "", .city = QVariant(), .discount = 5}));
         QPointer<frmCheckInAdv> w = open();
         QVERIFY(w);
         typeBooking(w, "7");

@@ -82,15 +82,24 @@ class tst_frmCheckInScan : public QObject, WindowTest {
     // A logged-in company with room 101 free and the cash party, scans
     // written into "tempimage" of the program folder, composites into
     // "photos/" (a relative setting: the program folder's).
-    void login()
+    [[nodiscard]] bool login()
     {
         startMainWindow({registerMasterWindows, registerFrontdeskWindows});
-        QVERIFY(QDir(env->dir()).mkpath("tempimage"));
-        QVERIFY(QDir(env->dir()).mkpath("photos"));
+        VERIFY_OR_FALSE(QDir(env->dir()).mkpath("tempimage"));
+        VERIFY_OR_FALSE(QDir(env->dir()).mkpath("photos"));
         env->writeIni("System", "PhotoPath", "photos/");
         for (qint64 code : {1, 2})
-            seed::room({.code = code, .rate1 = 1000, .rate2 = 1500, .rate3 = 1800, .lt1 = 0, .lt2 = 0, .lt3 = 0,
-                        .extraBed = 0, .capacity = 3, .flag = ""});
+            VERIFY_OR_FALSE(seed::room({.code = code,
+                                        .rate1 = 1000,
+                                        .rate2 = 1500,
+                                        .rate3 = 1800,
+                                        .lt1 = 0,
+                                        .lt2 = 0,
+                                        .lt3 = 0,
+                                        .extraBed = 0,
+                                        .capacity = 3,
+                                        .flag = ""}));
+        return !QTest::currentTestFailed();
     }
 
     frmCheckIn *open() { return openWindow<frmCheckIn>("frmCheckIn"); }
@@ -139,7 +148,7 @@ private slots:
     // while adding or editing; the thumbnails hidden at load.
     void controls()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = open();
         QVERIFY(w);
         const struct {
@@ -198,7 +207,7 @@ private slots:
     // the window; nothing is asked or said.
     void capturesFillThumbnailsThenThePhotoBox()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
@@ -229,7 +238,7 @@ private slots:
     // shows the error box (number, one blank, description) and keeps it too.
     void acquisitionsThatGiveNoScan()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
@@ -273,7 +282,7 @@ private slots:
     {
         QFETCH(bool, noLibrary);
         QFETCH(QString, missing);
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
@@ -312,7 +321,7 @@ private slots:
     // "OP" lists the devices; the choice is kept and later captures use it.
     void optionsChooseTheDevice()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         env->dialogs.chooseItem(1);
@@ -336,7 +345,7 @@ private slots:
     // A scan that cannot be written says so before anything is scanned.
     void scanFolderMissing()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         QVERIFY(QDir(env->path("tempimage")).removeRecursively());
@@ -360,7 +369,7 @@ private slots:
     // pending with those below it.
     void scanCancelDeletesFromTheHighest()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w, 3);
@@ -395,7 +404,7 @@ private slots:
     // "Select All" with nothing pending says so and changes nothing.
     void selectAllWithoutScans()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         click(w, "cmdCB");
@@ -411,8 +420,9 @@ private slots:
     // The slip prints it.
     void newStayStoresTheCompositeUnderItsFinalNumber()
     {
-        login();
-        seed::openStay({.key = 6, .room = 2, .party = 0, .guest = "Gone", .persons = 1, .rate = 900, .status = "6"});
+        QVERIFY(login());
+        QVERIFY(seed::openStay(
+            {.key = 6, .room = 2, .party = 0, .guest = "Gone", .persons = 1, .rate = 900, .status = "6"}));
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         QCOMPARE(field(w, 1)->text(), QString("7"));
@@ -444,8 +454,8 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write("stay 7");
         other.close();
-        seed::openStay({.key = 7, .room = 2, .party = 0, .guest = "Other", .persons = 1, .rate = 900,
-                        .photo = other.fileName()});
+        QVERIFY(seed::openStay(
+            {.key = 7, .room = 2, .party = 0, .guest = "Other", .persons = 1, .rate = 900, .photo = other.fileName()}));
 
         env->dialogs.clear();
         QVERIFY(w->Update());
@@ -492,7 +502,7 @@ private slots:
     // forget them; a composite made for the stay never saved goes.
     void cancelAndClosingForgetTheScans()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);
@@ -527,10 +537,16 @@ private slots:
     // the old one, the scans and the count as they were.
     void editReplacesTheStaysComposite()
     {
-        login();
+        QVERIFY(login());
         const QString composite = QDir(env->dir()).path() + "/photos/5.jpg";
-        seed::openStay({.key = 5, .arrival = QDate(2026, 3, 13), .room = 1, .party = 0, .guest = "Asha", .persons = 2,
-                        .rate = 1500, .photo = composite});
+        QVERIFY(seed::openStay({.key = 5,
+                                .arrival = QDate(2026, 3, 13),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Asha",
+                                .persons = 2,
+                                .rate = 1500,
+                                .photo = composite}));
         QImage old(10, 10, QImage::Format_RGB32);
         old.fill(Qt::red);
         QVERIFY(old.save(composite, "JPG"));
@@ -570,7 +586,7 @@ private slots:
     // "..." picks an existing picture into "Image Path" only.
     void browsePicksAPicture()
     {
-        login();
+        QVERIFY(login());
         frmCheckIn *w = openAdding();
         QVERIFY(w);
         capture(w);

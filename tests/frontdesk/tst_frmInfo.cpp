@@ -90,19 +90,25 @@ class tst_frmInfo : public QObject, WindowTest {
 
     // Rooms by code, name and flag (other columns fixed), inserted in the
     // order given.
-    void addRoom(qint64 code, const QString &name, const QVariant &flag, double rate1 = 1000, double lt1 = 100,
-                 const QString &type = "Deluxe")
+    [[nodiscard]] bool addRoom(qint64 code, const QString &name, const QVariant &flag, double rate1 = 1000,
+                               double lt1 = 100, const QString &type = "Deluxe")
     {
-        seed::room({.code = code, .name = name, .rate1 = rate1, .lt1 = lt1, .type = type, .flag = flag});
+        return seed::room({.code = code, .name = name, .rate1 = rate1, .lt1 = lt1, .type = type, .flag = flag});
     }
 
-    void addStay(qint64 key, qint64 room, const QString &guest, const QString &city, const QDate &departure,
-                 const QVariant &status = QVariant())
+    [[nodiscard]] bool addStay(qint64 key, qint64 room, const QString &guest, const QString &city,
+                               const QDate &departure, const QVariant &status = QVariant())
     {
-        seed::openStay({.key = key, .arrival = today.addDays(-2),
-                        .departure = departure.isValid() ? QVariant(departure) : QVariant(),
-                        .room = room, .party = 0, .guest = guest, .city = city, .persons = 1, .rate = 1000,
-                        .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = today.addDays(-2),
+                               .departure = departure.isValid() ? QVariant(departure) : QVariant(),
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .city = city,
+                               .persons = 1,
+                               .rate = 1000,
+                               .status = status});
     }
 
     void addBooking(qint64 key, const QDate &arrival, const QVariant &status = QVariant())
@@ -158,7 +164,7 @@ private slots:
         login();
         // Stored from the highest code down.
         for (int code = rooms; code >= 1; --code)
-            addRoom(code, QString::number(100 + code), "");
+            QVERIFY(addRoom(code, QString::number(100 + code), ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -231,7 +237,7 @@ private slots:
     {
         login();
         for (int code = 1; code <= 7; ++code)
-            addRoom(code, QString::number(100 + code), "");
+            QVERIFY(addRoom(code, QString::number(100 + code), ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -259,17 +265,17 @@ private slots:
     void statesAndCounters()
     {
         login();
-        addRoom(1, "101", "N");                          // open stay: occupied
-        addRoom(2, "102", "O");                          // no stay: available
-        addRoom(3, "103", "O");                          // its stay closed: available
-        addRoom(4, "104", "M", 1250.5, 0, "Suite");
-        addRoom(5, "105", QVariant(), 1250.5, 12.25, "Suite");
-        addRoom(6, "106", "R");
-        addRoom(7, "107", "");                           // open stay leaving today
-        addRoom(8, "108", "X");                          // no state of the board
-        addStay(11, 1, "Asha Rao", "Pune", today.addDays(1));
-        addStay(12, 3, "Gone", "Goa", today, "12");
-        addStay(13, 7, "Ravi", "Agra", today);
+        QVERIFY(addRoom(1, "101", "N"));  // open stay: occupied
+        QVERIFY(addRoom(2, "102", "O"));  // no stay: available
+        QVERIFY(addRoom(3, "103", "O"));  // its stay closed: available
+        QVERIFY(addRoom(4, "104", "M", 1250.5, 0, "Suite"));
+        QVERIFY(addRoom(5, "105", QVariant(), 1250.5, 12.25, "Suite"));
+        QVERIFY(addRoom(6, "106", "R"));
+        QVERIFY(addRoom(7, "107", ""));   // open stay leaving today
+        QVERIFY(addRoom(8, "108", "X"));  // no state of the board
+        QVERIFY(addStay(11, 1, "Asha Rao", "Pune", today.addDays(1)));
+        QVERIFY(addStay(12, 3, "Gone", "Goa", today, "12"));
+        QVERIFY(addStay(13, 7, "Ravi", "Agra", today));
         // Pending bookings: two today, one tomorrow; taken-up ones don't count.
         addBooking(1, today);
         addBooking(2, today, "");
@@ -331,8 +337,8 @@ private slots:
     void blankCounters()
     {
         login();
-        addRoom(1, "101", "M");
-        addRoom(2, "102", "N");
+        QVERIFY(addRoom(1, "101", "M"));
+        QVERIFY(addRoom(2, "102", "N"));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -372,8 +378,8 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QColor, back);
         login();
-        addRoom(1, "101", flag);
-        addRoom(2, "102", "");
+        QVERIFY(addRoom(1, "101", flag));
+        QVERIFY(addRoom(2, "102", ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -399,9 +405,9 @@ private slots:
     void occupiedAndPatternClicks()
     {
         login();
-        addRoom(1, "101", "");
-        addRoom(2, "102", "");
-        addStay(5, 2, "Asha Rao", "Pune", today.addDays(2));
+        QVERIFY(addRoom(1, "101", ""));
+        QVERIFY(addRoom(2, "102", ""));
+        QVERIFY(addStay(5, 2, "Asha Rao", "Pune", today.addDays(2)));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -427,7 +433,7 @@ private slots:
         // The pattern: no question, but the board refreshes (101 now
         // occupied elsewhere).
         env->dialogs.clear();
-        addStay(6, 1, "Ravi", "Agra", today.addDays(1));
+        QVERIFY(addStay(6, 1, "Ravi", "Agra", today.addDays(1)));
         click(w, 0);
         QVERIFY(env->dialogs.shown.isEmpty());
         QCOMPARE(frmInfo::backColorOf(w->cmdRoom(1)), red());
@@ -451,8 +457,8 @@ private slots:
         QFETCH(QString, menuRights);
         QFETCH(bool, offered);
         login(menuRights);
-        addRoom(1, "101", "");
-        addStay(5, 1, "Asha Rao", "Pune", today.addDays(2));
+        QVERIFY(addRoom(1, "101", ""));
+        QVERIFY(addStay(5, 1, "Asha Rao", "Pune", today.addDays(2)));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -472,7 +478,7 @@ private slots:
     {
         login();
         for (int code = 1; code <= 5; ++code)
-            addRoom(code * 10, QString::number(100 + code), "");
+            QVERIFY(addRoom(code * 10, QString::number(100 + code), ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -480,8 +486,8 @@ private slots:
         QCOMPARE(w->height(), twipsToPixels(3408));  // 495 x (5/6 + 1) + 2500 = 3407.5
 
         // A room between the others and one opening the second row.
-        addRoom(25, "125", "M");
-        addRoom(60, "160", "");
+        QVERIFY(addRoom(25, "125", "M"));
+        QVERIFY(addRoom(60, "160", ""));
         comeBack();
         QVERIFY2(env->dialogs.shown.isEmpty(), qPrintable(env->dialogs.messages().join("; ")));
         QCOMPARE(w->roomCount(), 7);
@@ -521,7 +527,7 @@ private slots:
     void activationAfterBoxDoesNotRefresh()
     {
         login();
-        addRoom(1, "101", "");
+        QVERIFY(addRoom(1, "101", ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);
@@ -545,9 +551,9 @@ private slots:
     void failedRepairChangesNothing()
     {
         login();
-        addRoom(1, "101", "O");
-        addRoom(2, "102", "M");
-        addStay(5, 1, "Asha Rao", "Pune", today.addDays(1));
+        QVERIFY(addRoom(1, "101", "O"));
+        QVERIFY(addRoom(2, "102", "M"));
+        QVERIFY(addStay(5, 1, "Asha Rao", "Pune", today.addDays(1)));
         showMenu();
         QVERIFY(TestEnv::dropTable(*app().gConn, "checkin"));
         frmInfo *w = open();
@@ -564,7 +570,7 @@ private slots:
     void openedByMenuAndAtStart()
     {
         login();
-        addRoom(1, "101", "");
+        QVERIFY(addRoom(1, "101", ""));
         showMenu();
         menu->applyActivation();
         QAction *item = menuItem("Information Window");
@@ -599,11 +605,11 @@ private slots:
         skin.write("Background=#D6E6F2\nText=#0B2545\nAccent=#13679E\n");
         skin.close();
         env->writeIni("Skin", "Skin", env->path("Blue.skn"));
-        addRoom(1, "101", "");
-        addRoom(2, "102", "N");
-        addRoom(3, "103", "R");
-        addStay(7, 4, "Ravi", "Agra", today);
-        addRoom(4, "104", "");
+        QVERIFY(addRoom(1, "101", ""));
+        QVERIFY(addRoom(2, "102", "N"));
+        QVERIFY(addRoom(3, "103", "R"));
+        QVERIFY(addStay(7, 4, "Ravi", "Agra", today));
+        QVERIFY(addRoom(4, "104", ""));
         showMenu();
         frmInfo *w = open();
         QVERIFY(w);

@@ -33,32 +33,36 @@ using MasterUsage::Master;
 
 namespace {
 
-void seedHotel()
+[[nodiscard]] bool seedHotel()
 {
-    seed::roomGroup({.code = 3, .name = "SUITE"});
-    seed::roomGroup({.code = 4, .name = "DELUXE"});
-    seed::room({.code = 1, .group = 3});
-    seed::room({.code = 2, .group = 3});
-    seed::room({.code = 3, .name = "301"});
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 3, .name = "SUITE"}));
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 4, .name = "DELUXE"}));
+    VERIFY_OR_FALSE(seed::room({.code = 1, .group = 3}));
+    VERIFY_OR_FALSE(seed::room({.code = 2, .group = 3}));
+    VERIFY_OR_FALSE(seed::room({.code = 3, .name = "301"}));
     exec("insert into achead (Accode, Acname) values (8, 'MINIBAR')");
     exec("insert into achead (Accode, Acname) values (9, 'SPARE')");
-    seed::party({.code = 4, .name = "Brook Tours"});
-    seed::party({.code = 6, .name = "Idle Co"});
+    VERIFY_OR_FALSE(seed::party({.code = 4, .name = "Brook Tours"}));
+    VERIFY_OR_FALSE(seed::party({.code = 6, .name = "Idle Co"}));
     exec("insert into abook (CInCode, Rgroup, customer) values (1, 3, 4)");
     const QDate day(2024, 3, 10);
-    seed::openStay({.key = 100, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
-                    .status = "100"});
-    seed::openStay({.key = 101, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0,
-                    .status = "101"});
-    seed::openStay({.key = 102, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 4});
-    seed::openStay({.key = 103, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 0});
-    seed::bill({.stay = 100, .number = 1, .lines = {{.account = 0, .amount = 1000}, {.account = 8, .amount = 120}}});
-    seed::bill({.stay = 101, .number = 2, .lines = {{.account = 8, .amount = 80}}});
-    seed::charge({.key = 21, .stay = 102, .room = 2, .account = 8, .amount = 60});
-    seed::charge({.key = 22, .stay = 103, .room = 2, .account = 3, .amount = 40});
-    seed::receipt({.key = 1, .amount = 500, .party = 4, .debtor = 0});
-    seed::receipt({.key = 2, .amount = 300, .party = 0, .debtor = 4});
-    seed::receipt({.key = 3, .amount = 100, .party = 0, .debtor = 0});
+    VERIFY_OR_FALSE(seed::openStay(
+        {.key = 100, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0, .status = "100"}));
+    VERIFY_OR_FALSE(seed::openStay(
+        {.key = 101, .regNo = QVariant(), .arrival = day, .room = 1, .party = 4, .company = 0, .status = "101"}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 102, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 4}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 103, .regNo = QVariant(), .arrival = day, .room = 2, .party = 0, .company = 0}));
+    VERIFY_OR_FALSE(seed::bill(
+        {.stay = 100, .number = 1, .lines = {{.account = 0, .amount = 1000}, {.account = 8, .amount = 120}}}));
+    VERIFY_OR_FALSE(seed::bill({.stay = 101, .number = 2, .lines = {{.account = 8, .amount = 80}}}));
+    VERIFY_OR_FALSE(seed::charge({.key = 21, .stay = 102, .room = 2, .account = 8, .amount = 60}));
+    VERIFY_OR_FALSE(seed::charge({.key = 22, .stay = 103, .room = 2, .account = 3, .amount = 40}));
+    VERIFY_OR_FALSE(seed::receipt({.key = 1, .amount = 500, .party = 4, .debtor = 0}));
+    VERIFY_OR_FALSE(seed::receipt({.key = 2, .amount = 300, .party = 0, .debtor = 4}));
+    VERIFY_OR_FALSE(seed::receipt({.key = 3, .amount = 100, .party = 0, .debtor = 0}));
+    return !QTest::currentTestFailed();
 }
 
 } // namespace
@@ -89,7 +93,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany());
-        seedHotel();
+        QVERIFY(seedHotel());
     }
     void cleanup()
     {

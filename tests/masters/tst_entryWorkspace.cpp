@@ -168,7 +168,7 @@ private slots:
     void computedTaxWrittenWhole()
     {
         exec("insert into ltrate (frate, srate, ltperc) values (0, 9999999, 12.5)");
-        seed::roomGroup({.code = 3, .name = "Deluxe"});
+        QVERIFY(seed::roomGroup({.code = 3, .name = "Deluxe"}));
         EntryForm *w = openEntry("frmRoom");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
@@ -190,8 +190,8 @@ private slots:
     // Enter in the pick list takes the row and closes the list.
     void pickListEnter()
     {
-        seed::roomGroup({.code = 3, .name = "Deluxe"});
-        seed::roomGroup({.code = 4, .name = "Suite"});
+        QVERIFY(seed::roomGroup({.code = 3, .name = "Deluxe"}));
+        QVERIFY(seed::roomGroup({.code = 4, .name = "Suite"}));
         EntryForm *w = openEntry("frmRoomG");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdSearch"), Qt::LeftButton);
@@ -214,7 +214,7 @@ private slots:
     // A value that does not fit names the box by its label.
     void messageNamesLabel()
     {
-        seed::roomGroup({.code = 3, .name = "Deluxe"});
+        QVERIFY(seed::roomGroup({.code = 3, .name = "Deluxe"}));
         EntryForm *w = openEntry("frmRoom");
         QVERIFY(w);
         QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);

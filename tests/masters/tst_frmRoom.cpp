@@ -24,21 +24,41 @@
 namespace {
 
 // Groups 1 Suite, 2 Deluxe, 3 Single (by name: Deluxe, Single, Suite).
-void seedGroups()
+[[nodiscard]] bool seedGroups()
 {
-    seed::roomGroup({.code = 1, .name = "Suite"});
-    seed::roomGroup({.code = 2, .name = "Deluxe"});
-    seed::roomGroup({.code = 3, .name = "Single"});
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "Suite"}));
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 2, .name = "Deluxe"}));
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 3, .name = "Single"}));
+    return !QTest::currentTestFailed();
 }
 
 // Rooms 1 "101" (Deluxe) and 2 "102" (Suite), with taxes that do not match
 // the slabs, so a recomputation would show.
-void seedRooms()
+[[nodiscard]] bool seedRooms()
 {
-    seed::room({.code = 1, .group = 2, .rate1 = 250, .rate2 = 300, .rate3 = 400, .lt1 = 99, .lt2 = 98, .lt3 = 97,
-                .extraBed = 50, .capacity = 2, .type = "AC"});
-    seed::room({.code = 2, .group = 1, .rate1 = 150, .rate2 = 200, .rate3 = 250, .lt1 = 11, .lt2 = 12, .lt3 = 13,
-                .extraBed = 40, .capacity = 2, .type = "Non AC"});
+    VERIFY_OR_FALSE(seed::room({.code = 1,
+                                .group = 2,
+                                .rate1 = 250,
+                                .rate2 = 300,
+                                .rate3 = 400,
+                                .lt1 = 99,
+                                .lt2 = 98,
+                                .lt3 = 97,
+                                .extraBed = 50,
+                                .capacity = 2,
+                                .type = "AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 2,
+                                .group = 1,
+                                .rate1 = 150,
+                                .rate2 = 200,
+                                .rate3 = 250,
+                                .lt1 = 11,
+                                .lt2 = 12,
+                                .lt3 = 13,
+                                .extraBed = 40,
+                                .capacity = 2,
+                                .type = "Non AC"}));
+    return !QTest::currentTestFailed();
 }
 
 } // namespace
@@ -113,7 +133,7 @@ private slots:
         QFETCH(QString, tax);
         seedWorkedSlabs();
         exec("insert into ltrate (frate, srate, ltperc) values (600, 700, NULL)");
-        seedGroups();
+        QVERIFY(seedGroups());
         auto w = open();
         add(w.get());
         QTest::keyClicks(w->txtFields(1), "305");
@@ -174,8 +194,8 @@ private slots:
     void taxNotFilled()
     {
         seedWorkedSlabs();
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         QCOMPARE(w->txtFields(4)->text(), QString("11"));
         QCOMPARE(typingLimit(w->txtFields(1)), 25);
@@ -224,8 +244,8 @@ private slots:
     // the moves; at rest no key changes it.
     void groupBoxAtRest()
     {
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         BoundCombo *cmb = w->cmbRG();
         QStringList names;
@@ -257,8 +277,8 @@ private slots:
     // it; a chosen group lets it go and is stored as its code.
     void groupBoxWhileAdding()
     {
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         add(w.get());
         BoundCombo *cmb = w->cmbRG();
@@ -302,7 +322,7 @@ private slots:
     // written; with another group chosen it saves.
     void groupDeletedMeanwhileIsRefused()
     {
-        seedGroups();
+        QVERIFY(seedGroups());
         auto w = open();
         add(w.get());
         BoundCombo *cmb = w->cmbRG();
@@ -350,8 +370,8 @@ private slots:
     {
         QFETCH(bool, save);
         QFETCH(bool, listOpen);
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         add(w.get());
         QTest::keyClicks(w->txtFields(1), "301");
@@ -379,8 +399,8 @@ private slots:
     // and the focus in the box, until a group is chosen.
     void groupKeptOrRequired()
     {
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         exec("update roommast set Rgroup = 9 where Rocode = 2");
         auto w = open();
         QCOMPARE(w->cmbRG()->currentIndex(), -1);
@@ -430,8 +450,8 @@ private slots:
     // locked box holds the new group.
     void groupEditedOrCancelled()
     {
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         BoundCombo *cmb = w->cmbRG();
         QTest::mouseClick(w->button("cmdEdit"), Qt::LeftButton);
@@ -460,10 +480,10 @@ private slots:
     // in a window opened afterwards.
     void groupListReadOnce()
     {
-        seedGroups();
+        QVERIFY(seedGroups());
         auto w = open();
         QCOMPARE(w->cmbRG()->count(), 3);
-        seed::roomGroup({.code = 4, .name = "Cottage"});
+        QVERIFY(seed::roomGroup({.code = 4, .name = "Cottage"}));
         QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
         QCOMPARE(w->cmbRG()->count(), 3);
         w.reset();
@@ -475,9 +495,9 @@ private slots:
     // The pick list orders rooms by number as text.
     void searchByRoomNumber()
     {
-        seed::room({.code = 1, .name = "9"});
-        seed::room({.code = 2, .name = "10"});
-        seed::room({.code = 3, .name = "101"});
+        QVERIFY(seed::room({.code = 1, .name = "9"}));
+        QVERIFY(seed::room({.code = 2, .name = "10"}));
+        QVERIFY(seed::room({.code = 3, .name = "101"}));
         auto w = open();
         QTest::mouseClick(w->button("cmdSearch"), Qt::LeftButton);
         QTableView *grid = w->DataGrid1();
@@ -492,8 +512,8 @@ private slots:
     // Every room can be deleted after the confirmation.
     void deleteRoom()
     {
-        seedGroups();
-        seedRooms();
+        QVERIFY(seedGroups());
+        QVERIFY(seedRooms());
         auto w = open();
         env->dialogs.answer(Msg::Yes);
         QTest::mouseClick(w->button("cmdDelete"), Qt::LeftButton);

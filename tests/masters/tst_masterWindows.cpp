@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/RecordSet.h"
+#include "fixtures/Seed.h"
 #include "fixtures/TestEnv.h"
 #include "masters/frmCustomer.h"
 #include "masters/frmRoomG.h"
@@ -105,7 +106,8 @@ private slots:
     // moves: only Update writes.
     void pickListWhileEditing()
     {
-        QCOMPARE(app().gConn->exec("insert into rgroup (Rgcode, Rgname) values (3, 'Deluxe'), (4, 'Suite')"), 2);
+        QVERIFY(seed::roomGroup({.code = 3, .name = "Deluxe"}));
+        QVERIFY(seed::roomGroup({.code = 4, .name = "Suite"}));
         frmRoomG w;
         w.show();
         w.Search();

@@ -126,17 +126,38 @@ inline bool makeRestaurantFile(const QString &file, const QList<QPair<int, QStri
 
 // Rooms 101 (code 1), 102 (code 2) and 12 (code 3); stay 45 open in 101,
 // stay 46 in 102 checked out.
-inline void seedRoomsAndStays()
+[[nodiscard]] inline bool seedRoomsAndStays()
 {
-    exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-    seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"});
-    seed::room({.code = 2, .group = 1, .capacity = 2, .flag = ""});
-    seed::room({.code = 3, .name = "12", .group = 1, .capacity = 2, .flag = "O"});
     const QDate in(2026, 3, 10);
-    seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 0, .company = 0,
-                    .guest = "Asha", .persons = 2, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
-    seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
-                    .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0, .status = "46"});
+    return seed::roomGroup({.code = 1, .name = "DELUXE"})
+           && seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"})
+           && seed::room({.code = 2, .group = 1, .capacity = 2, .flag = ""})
+           && seed::room({.code = 3, .name = "12", .group = 1, .capacity = 2, .flag = "O"})
+           && seed::openStay({.key = 45,
+                              .arrival = in,
+                              .arrivalTime = QTime(14, 0),
+                              .room = 1,
+                              .party = 0,
+                              .company = 0,
+                              .guest = "Asha",
+                              .persons = 2,
+                              .rate = 1000,
+                              .lt = 0,
+                              .eb = 0,
+                              .disc = 0})
+           && seed::openStay({.key = 46,
+                              .arrival = in,
+                              .arrivalTime = QTime(14, 0),
+                              .room = 2,
+                              .party = 0,
+                              .company = 0,
+                              .guest = "Ben",
+                              .persons = 1,
+                              .rate = 800,
+                              .lt = 0,
+                              .eb = 0,
+                              .disc = 0,
+                              .status = "46"});
 }
 
 // Runs a collection (`collect`, on its own connection to the company `db`)

@@ -16,26 +16,28 @@
 struct ItemSlipFixture {
     TestEnv env;
     QString db;
+    bool seeded = false;  // the rows written: check it before using the fixture
 
     ItemSlipFixture()
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
         env.clock.set(QDate(2024, 3, 5), QTime(9, 41));
-        seedRows();
+        seeded = seedRows();
     }
 
     // The rooms, the stay and the items, on the logged-in company.
-    static void seedRows()
+    [[nodiscard]] static bool seedRows()
     {
-        seed::room({.code = 1, .flag = "O"});
-        seed::room({.code = 2, .flag = ""});
-        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .room = 1, .guest = "Asha Rao"});
+        if (!seed::room({.code = 1, .flag = "O"}) || !seed::room({.code = 2, .flag = ""})
+            || !seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .room = 1, .guest = "Asha Rao"}))
+            return false;
         // Stored out of name order, so the order comes from the reading.
         exec("insert into LItem (lcode, lname, rate) values (4, 'Trouser', 10)");
         exec("insert into LItem (lcode, lname, rate) values (2, 'Shirt Silk', 20)");
         exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
         exec("insert into LItem (lcode, lname, rate) values (3, 'blazer', 30)");
+        return !QTest::currentTestFailed();
     }
 
     static Connection &conn() { return *app().gConn; }

@@ -50,12 +50,13 @@ class tst_CallCollector : public QObject, WindowTest {
 
     // Logs in on a company with the rooms and stays of the fixture and the
     // surcharges 10 % (other calls) and 5 % (local calls).
-    void login()
+    [[nodiscard]] bool login()
     {
         logIntoCompany();
-        seedRoomsAndStays();
+        VERIFY_OR_FALSE(seedRoomsAndStays());
         env->writeIni("Options", "TelAddPerc", "10");
         env->writeIni("Options", "TelAddLPerc", "5");
+        return !QTest::currentTestFailed();
     }
 
     // Runs "Collect Sonrik Data" of the main window (hidden; its action is
@@ -135,7 +136,7 @@ private slots:
     // takes nothing.
     void callsBecomeChargesOrRegisterRows()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {
                                            call(7, "101", 1.10),                 // trans 1.21
@@ -186,7 +187,7 @@ private slots:
     // 10/03 14:00.
     void callGoesToTheStayOfItsTime()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         const auto at = [](int code, const char *date, const char *time, double amount) {
             return Call{code, date, time, "101", "00:01:00", "0441", amount, "N"};
@@ -212,7 +213,7 @@ private slots:
     // the closed stay.
     void checkOutMeanwhileKeepsTheCallInTheRegister()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {call(7, "101", 20)}));
         QStringList failures;
@@ -249,13 +250,13 @@ private slots:
         QFETCH(int, inTrans);
         QFETCH(int, inCallreg);
         QFETCH(qint64, expected);
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         if (inTrans)
-            seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = inTrans, .file = file});
+            QVERIFY(seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = inTrans, .file = file}));
         if (inCallreg)
             exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, ?, ?)", {inCallreg, file});
-        seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = 50, .file = env->path("other.mdb")});
+        QVERIFY(seed::charge({.stay = 45, .account = 1, .amount = 1, .callCode = 50, .file = env->path("other.mdb")}));
         exec("insert into callreg (regno, Amount, OC_Code, fname) values (0, 1, 60, ?)", {env->path("other.mdb")});
         CallCollector collector(*app().gConn, env->dir(), env->clock.today());
         DbError e;
@@ -267,7 +268,7 @@ private slots:
     // run takes every call once, those before the failure included.
     void failedRunLeavesNothing()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         QVERIFY(
             makeExchangeFile(file, {call(3, "101", 10), call(1, "101", 20), call(2, "103", 30), call(4, "103", 5)}));
@@ -293,7 +294,7 @@ private slots:
     // another path text, a quote in it included.
     void takenCallsNeverComeBack()
     {
-        login();
+        QVERIFY(login());
         QVERIFY(QDir(env->dir()).mkpath("o'brien"));
         const QString file = env->path("o'brien/sonrik.mdb");
         QVERIFY(makeExchangeFile(file, {call(1, "101", 20), call(2, "101", 10), call(3, "103", 10)}));
@@ -338,7 +339,7 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(QString, says);
-        login();
+        QVERIFY(login());
         QVERIFY(runOnFile(env->path("empty.mdb"), QStringList{"create table action (RoomNo varchar(25))"}));
         env->writeIni("Options", "EPABXFile", setting);
         runMenuItem();
@@ -353,7 +354,7 @@ private slots:
     // opened; the ledger tells sources apart by their exact text.
     void ledgerAddedToAnOlderDatabase()
     {
-        login();
+        QVERIFY(login());
         QString error;
         QVERIFY2(TestEnv::dropTable(*app().gConn, "CollectLog", &error), qPrintable(error));
         QVERIFY(!app().gConn->hasTable("CollectLog"));
@@ -380,7 +381,7 @@ private slots:
     // exactly one row, and their counts add up to the calls.
     void twoTerminalsAtOnce()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("sonrik.mdb");
         QList<Call> calls;
         for (int i = 1; i <= 30; ++i)

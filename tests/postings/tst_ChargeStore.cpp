@@ -27,13 +27,15 @@ const ChargeStore::Stamp kStamp{QStringLiteral("CLERK"), kToday, QTime(18, 30)};
 
 // Rooms 101 and 102; stay 45 open in 101 since 10/03/2026, stay 46 in 102
 // checked out, stay 47 open in 102 since 11/03/2026.
-void seedStays()
+[[nodiscard]] bool seedStays()
 {
-    seed::room({.code = 1, .flag = "O"});
-    seed::room({.code = 2, .flag = "O"});
-    seed::openStay({.key = 45, .arrival = QDate(2026, 3, 10), .room = 1, .guest = "Asha"});
-    seed::openStay({.key = 46, .arrival = QDate(2026, 3, 1), .room = 2, .guest = "Ben", .status = "46"});
-    seed::openStay({.key = 47, .arrival = QDate(2026, 3, 11), .room = 2, .guest = "Chitra"});
+    VERIFY_OR_FALSE(seed::room({.code = 1, .flag = "O"}));
+    VERIFY_OR_FALSE(seed::room({.code = 2, .flag = "O"}));
+    VERIFY_OR_FALSE(seed::openStay({.key = 45, .arrival = QDate(2026, 3, 10), .room = 1, .guest = "Asha"}));
+    VERIFY_OR_FALSE(
+        seed::openStay({.key = 46, .arrival = QDate(2026, 3, 1), .room = 2, .guest = "Ben", .status = "46"}));
+    VERIFY_OR_FALSE(seed::openStay({.key = 47, .arrival = QDate(2026, 3, 11), .room = 2, .guest = "Chitra"}));
+    return !QTest::currentTestFailed();
 }
 
 // A charge of 120 to stay 45 on 11/03/2026, as the slip fills it.
@@ -117,7 +119,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         db = env->makeCompanyDatabase();
         env->loginAs(db);
-        seedStays();
+        QVERIFY(seedStays());
     }
 
     void cleanup() { env.reset(); }
@@ -180,7 +182,7 @@ private slots:
     // charge or an item line holds, and stores its amount to the paisa.
     void addNumbersPastDeletedChargesAndLines()
     {
-        seed::charge({.key = 3, .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 1, .amount = 5});
+        QVERIFY(seed::charge({.key = 3, .date = QDate(2026, 3, 10), .stay = 45, .room = 1, .account = 1, .amount = 5}));
         exec("insert into DelTrans (Tcode, RegNo, Amount) values (40, 45, 10)");
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (41, 1, 1, 1, 1)");
         ChargeStore::Charge c = slip();
@@ -197,8 +199,15 @@ private slots:
     // written back as read (stored below the paisa before).
     void editWritesWhatChanged()
     {
-        seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .time = QTime(9, 15), .stay = 45,
-                      .room = 1, .account = 1, .amount = 100.125, .remark = "tea"});
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .time = QTime(9, 15),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 100.125,
+                              .remark = "tea"}));
         ChargeStore::Charge before = slip();
         before.amount = 100.125;
         ChargeStore::Charge after = before;
@@ -254,8 +263,15 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, editMessage);
         QFETCH(QString, deleteMessage);
-        seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .time = QTime(9, 15), .stay = 45,
-                      .room = 1, .account = 1, .amount = 120, .remark = "tea"});
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .time = QTime(9, 15),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 120,
+                              .remark = "tea"}));
         const RowsAsRead read = asRead(7);
         elsewhere(meanwhile);
         const QString left = stored(7);
@@ -283,8 +299,13 @@ private slots:
 
     void removeKeepsACopy()
     {
-        seed::charge({.key = 7, .voucher = "S1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1,
-                      .amount = 120});
+        QVERIFY(seed::charge({.key = 7,
+                              .voucher = "S1",
+                              .date = QDate(2026, 3, 11),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 1,
+                              .amount = 120}));
         const ChargeStore::Result r = ChargeStore(*app().gConn, kToday).remove(7, asRead(7), kStamp);
         QCOMPARE(int(r.outcome), int(ChargeStore::Outcome::Deleted));
         QCOMPARE(count("trans"), 0);

@@ -19,6 +19,7 @@
 namespace {
 
 struct ChargeFixture {
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -27,36 +28,56 @@ struct ChargeFixture {
         db = env.makeReadyCompany();
         env.loginAs(db);
         for (int room = 1; room <= 5; ++room)
-            seed::room({.code = room, .flag = "O"});
+            QVERIFY(seed::room({.code = room, .flag = "O"}));
         // Room 1: a closed stay and an open one; room 2: an open stay with
         // status '' and no name; room 3: a stay closed by a check-out
         // (its registration number in status); room 4: two open stays.
-        stay(3, 1, "C", "Old Guest", QDate(2024, 2, 1), 1, 0);
-        stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1), 2, 300);
-        stay(8, 2, "", QVariant(), QDate(2024, 3, 5), 1, 0);
-        stay(9, 3, "9", "Gone Guest", QDate(2024, 3, 2), 1, 0);
-        stay(12, 4, QVariant(), "Second", QDate(2024, 3, 7), 3, 0);
-        stay(11, 4, QVariant(), "First", QDate(2024, 3, 6), 2, 150);
+        QVERIFY(stay(3, 1, "C", "Old Guest", QDate(2024, 2, 1), 1, 0));
+        QVERIFY(stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1), 2, 300));
+        QVERIFY(stay(8, 2, "", QVariant(), QDate(2024, 3, 5), 1, 0));
+        QVERIFY(stay(9, 3, "9", "Gone Guest", QDate(2024, 3, 2), 1, 0));
+        QVERIFY(stay(12, 4, QVariant(), "Second", QDate(2024, 3, 7), 3, 0));
+        QVERIFY(stay(11, 4, QVariant(), "First", QDate(2024, 3, 6), 2, 150));
+        seeded = !QTest::currentTestFailed();
     }
 
     Connection &conn() { return *app().gConn; }
 
-    static void stay(int key, int room, const QVariant &status, const QVariant &name, const QDate &cdate,
-                     int persons, double eb)
+    [[nodiscard]] static bool stay(int key, int room, const QVariant &status, const QVariant &name, const QDate &cdate,
+                                   int persons, double eb)
     {
-        seed::openStay({.key = key, .arrival = cdate, .room = room, .guest = name, .persons = persons, .eb = eb,
-                        .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = cdate,
+                               .room = room,
+                               .guest = name,
+                               .persons = persons,
+                               .eb = eb,
+                               .status = status});
     }
 
     // A charge with every column filled, as a collected call leaves it with
     // an earlier edit's stamp.
-    static void charge(int tcode, const QVariant &status)
+    [[nodiscard]] static bool charge(int tcode, const QVariant &status)
     {
-        seed::charge({.key = tcode, .voucher = "S-1", .date = QDate(2024, 3, 2), .time = QTime(21, 15), .stay = 7,
-                      .room = 1, .account = 1, .amount = 125.5, .remark = "late call", .taxRate = 5, .status = status,
-                      .user = "EDITOR", .editDate = QDate(2024, 3, 3), .editTime = QTime(8, 5),
-                      .duration = "00:03:10", .calledNo = "02024567", .callCode = 44, .billCode = 0,
-                      .file = "/data/calls.mdb"});
+        return seed::charge({.key = tcode,
+                             .voucher = "S-1",
+                             .date = QDate(2024, 3, 2),
+                             .time = QTime(21, 15),
+                             .stay = 7,
+                             .room = 1,
+                             .account = 1,
+                             .amount = 125.5,
+                             .remark = "late call",
+                             .taxRate = 5,
+                             .status = status,
+                             .user = "EDITOR",
+                             .editDate = QDate(2024, 3, 3),
+                             .editTime = QTime(8, 5),
+                             .duration = "00:03:10",
+                             .calledNo = "02024567",
+                             .callCode = 44,
+                             .billCode = 0,
+                             .file = "/data/calls.mdb"});
     }
 
     int count(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
@@ -116,6 +137,7 @@ private slots:
         QFETCH(qint64, persons);
         QFETCH(double, eb);
         ChargeFixture f;
+        QVERIFY(f.seeded);
         OpenStay s;
         s.stayKey = 99;  // stale values never survive the lookup
         s.guestName = QStringLiteral("stale");
@@ -132,6 +154,7 @@ private slots:
     void stayByKeyWhateverItsStatus()
     {
         ChargeFixture f;
+        QVERIFY(f.seeded);
         OpenStay s;
         QVERIFY(StayByKey(f.conn(), 3, &s));
         QCOMPARE(s.stayKey, qint64(3));
@@ -146,6 +169,7 @@ private slots:
     void lookupFailureIsReported()
     {
         ChargeFixture f;
+        QVERIFY(f.seeded);
         QVERIFY(TestEnv::dropTable(f.conn(), "checkin"));
         OpenStay s;
         s.stayKey = 5;
@@ -171,8 +195,9 @@ private slots:
         QFETCH(bool, present);
         QFETCH(int, state);
         ChargeFixture f;
+        QVERIFY(f.seeded);
         if (present)
-            ChargeFixture::charge(20, status);
+            QVERIFY(ChargeFixture::charge(20, status));
         Charges::State s = Charges::State::Missing;
         QVERIFY(Charges::ChargeState(f.conn(), 20, &s));
         QCOMPARE(int(s), state);
@@ -195,8 +220,9 @@ private slots:
     void deleteCopiesEveryColumnWithTheDeletersStamp()
     {
         ChargeFixture f;
-        ChargeFixture::charge(20, QVariant());
-        ChargeFixture::charge(21, QVariant());
+        QVERIFY(f.seeded);
+        QVERIFY(ChargeFixture::charge(20, QVariant()));
+        QVERIFY(ChargeFixture::charge(21, QVariant()));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (20, 1, 12.5, 2, 25)");
         DbError e;
         const Charges::Outcome out = Charges::DeleteCharge(
@@ -244,8 +270,9 @@ private slots:
     {
         QFETCH(bool, present);
         ChargeFixture f;
+        QVERIFY(f.seeded);
         if (present)
-            ChargeFixture::charge(20, "C");
+            QVERIFY(ChargeFixture::charge(20, "C"));
         const Charges::Outcome out =
             Charges::DeleteCharge(f.conn(), 20, {}, {QStringLiteral("CLERK"), QDate(2024, 3, 4), QTime(9, 0)});
         QCOMPARE(int(out), int(Charges::Outcome::NotOpen));
@@ -257,7 +284,8 @@ private slots:
     void deleteRefusedPartWayLeavesNothing()
     {
         ChargeFixture f;
-        ChargeFixture::charge(20, QVariant());
+        QVERIFY(f.seeded);
+        QVERIFY(ChargeFixture::charge(20, QVariant()));
         f.refuseChargeDeletes();
         DbError e;
         const Charges::Outcome out =
@@ -275,7 +303,8 @@ private slots:
         // Exactly one delete goes through and leaves one copy; the other
         // finds the charge gone and writes nothing.
         ChargeFixture f;
-        ChargeFixture::charge(20, QVariant());
+        QVERIFY(f.seeded);
+        QVERIFY(ChargeFixture::charge(20, QVariant()));
         QList<int> outcomes;
         QMutex lock;
         std::vector<std::function<void()>> jobs;
@@ -299,7 +328,8 @@ private slots:
     {
         // Nested in a write of the caller's: rolled back with it.
         ChargeFixture f;
-        ChargeFixture::charge(20, QVariant());
+        QVERIFY(f.seeded);
+        QVERIFY(ChargeFixture::charge(20, QVariant()));
         {
             Transaction outer(f.conn());
             QVERIFY(outer.isActive());

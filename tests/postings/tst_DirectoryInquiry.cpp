@@ -32,7 +32,7 @@ class tst_DirectoryInquiry : public QObject {
 
     std::unique_ptr<TestEnv> env;
 
-    static void seed()
+    [[nodiscard]] static bool seed()
     {
         // Guests 1-5; 4 has no telephone, 5 an empty one.
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
@@ -44,26 +44,44 @@ class tst_DirectoryInquiry : public QObject {
         // Debtors: the fixed cash party 0 and card accounts -1, -2 (without
         // telephones but for -1), two firms.
         exec("update customer set Phone='5551' where Cucode=-1");
-        seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-555", .fax = "020-9",
-                     .email = QVariant(), .discount = 10, .foodDiscount = 5});
-        seed::party({.code = 8, .name = "Ramada Tours", .address = QVariant(), .phone = "", .fax = QVariant(),
-                     .email = QVariant(), .discount = 2.5, .foodDiscount = 0});
+        VERIFY_OR_FALSE(seed::party({.code = 7,
+                                     .name = "Acme Travels",
+                                     .address = "MG Road",
+                                     .phone = "020-555",
+                                     .fax = "020-9",
+                                     .email = QVariant(),
+                                     .discount = 10,
+                                     .foodDiscount = 5}));
+        VERIFY_OR_FALSE(seed::party({.code = 8,
+                                     .name = "Ramada Tours",
+                                     .address = QVariant(),
+                                     .phone = "",
+                                     .fax = QVariant(),
+                                     .email = QVariant(),
+                                     .discount = 2.5,
+                                     .foodDiscount = 0}));
         // Rooms 1, 2, 10, 21, 112 and 5; stays: open in 1, 10, 21, 112; closed in
         // 2; one open stay whose room row is gone (room 99).
         for (const auto &[code, name] : {std::pair{1, "1"}, std::pair{2, "2"}, std::pair{3, "10"}, std::pair{4, "21"},
                                          std::pair{5, "112"}, std::pair{6, "5"}})
-            seed::room({.code = code, .name = name});
+            VERIFY_OR_FALSE(seed::room({.code = code, .name = name}));
         auto stay = [](qint64 key, qint64 room, const char *name, const QVariant &status) {
-            seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = QDate(2026, 3, int(key)),
-                            .room = room, .party = 0, .guest = QString::fromLatin1(name), .address = "Addr",
-                            .persons = 1, .rate = 1000, .disc = double(key), .fdisc = 0, .status = status});
+            return seed::openStay({.key = key,
+                                   .regNo = QStringLiteral("R%1").arg(key),
+                                   .arrival = QDate(2026, 3, int(key)),
+                                   .room = room,
+                                   .party = 0,
+                                   .guest = QString::fromLatin1(name),
+                                   .address = "Addr",
+                                   .persons = 1,
+                                   .rate = 1000,
+                                   .disc = double(key),
+                                   .fdisc = 0,
+                                   .status = status});
         };
-        stay(11, 1, "Asha Rao", QVariant());
-        stay(12, 3, "Sean O'Neil", QString());
-        stay(13, 4, "ravi kumar", QVariant());
-        stay(14, 5, "Mohan", QVariant());
-        stay(15, 2, "Closed Guest", QStringLiteral("R15"));
-        stay(16, 99, "No Room Row", QVariant());
+        return stay(11, 1, "Asha Rao", QVariant()) && stay(12, 3, "Sean O'Neil", QString())
+               && stay(13, 4, "ravi kumar", QVariant()) && stay(14, 5, "Mohan", QVariant())
+               && stay(15, 2, "Closed Guest", QStringLiteral("R15")) && stay(16, 99, "No Room Row", QVariant());
     }
 
 private slots:
@@ -73,7 +91,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        seed();
+        QVERIFY(seed());
     }
 
     void cleanup() { env.reset(); }
@@ -228,10 +246,10 @@ private slots:
     // A stay's row leads to its last open charge.
     void lastOpenCharge()
     {
-        seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()});
-        seed::charge({.key = 7, .stay = 11, .account = 4, .amount = 50, .status = ""});
-        seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"});
-        seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"});
+        QVERIFY(seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()}));
+        QVERIFY(seed::charge({.key = 7, .stay = 11, .account = 4, .amount = 50, .status = ""}));
+        QVERIFY(seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"}));
+        QVERIFY(seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"}));
         qint64 tcode = -1;
         QVERIFY(LastOpenCharge(*app().gConn, 11, &tcode));
         QCOMPARE(tcode, 7);

@@ -65,6 +65,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, item);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         QList<LaundryItem> items;
         QVERIFY(ItemSlip(f.conn()).Items(&items));
         QStringList names;
@@ -80,6 +81,7 @@ private slots:
         // 2 x 12.50 + 3 x 10.00 at 5 %: 57.75, two lines; a row without an
         // amount is passed over even with an item and a quantity.
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         exec("insert into trans (Tcode, Amount) values (40, 100)");
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
@@ -142,6 +144,7 @@ private slots:
         QFETCH(QStringList, storedLines);
         QFETCH(double, amount);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlipHeader h = ItemSlipFixture::header();
         h.taxPercent = tax;
         h.hasAccount = false;
@@ -199,6 +202,7 @@ private slots:
         QFETCH(qint64, account);
         QFETCH(QString, refusal);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved first;
         QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &first),
@@ -241,6 +245,7 @@ private slots:
     void zeroedLineGoesAndTheAmountFollowsTheStoredLines()
     {
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         // 2 x 12.50 + 3 x 10.00 = 55.00, + 5 % = 57.75
@@ -281,6 +286,7 @@ private slots:
     void checkOutMeanwhileRefusesTheSave()
     {
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlipSaved slip;
         QCOMPARE(ItemSlip(f.conn()).Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)},
                                          &slip),
@@ -337,6 +343,7 @@ private slots:
         // Lines left by a charge deleted elsewhere, and a deleted charge's
         // copy, keep their keys from a new slip.
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         exec("insert into trans (Tcode, Amount) values (3, 10)");
         exec("insert into Laundry (ref, Item, qty, rate, amount) values (8, 1, 1, 1, 1)");
         exec("insert into DelTrans (Tcode, Amount) values (11, 5)");
@@ -361,6 +368,7 @@ private slots:
     {
         QFETCH(QString, item);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 1, 12.5, 12.5)}, &saved),
@@ -389,6 +397,7 @@ private slots:
         // Rows saved once keep their keys: saving again with the keys given
         // back rewrites them; a removed line goes, and the amount follows.
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved first;
         QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &first), ItemSlip::Outcome::Done);
@@ -429,6 +438,7 @@ private slots:
         // More lines than the grid's first page, one without an item: all go
         // with the slip, nothing is copied to DelTrans, other slips stay.
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         QList<ItemSlipLine> lines;
         for (int i = 0; i < 120; ++i)
@@ -457,6 +467,7 @@ private slots:
     void slipWithoutALine()
     {
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved, other;
         QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &saved), ItemSlip::Outcome::Done);
@@ -524,6 +535,7 @@ private slots:
     {
         QFETCH(QString, status);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
@@ -546,6 +558,7 @@ private slots:
     void refusedPartWayLeavesNothing()
     {
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         QCOMPARE(slips.Save(ItemSlipFixture::header(), {}, {ItemSlipFixture::line("Shirt", 2, 12.5, 25)}, &saved),
@@ -582,6 +595,7 @@ private slots:
         // Each terminal saves slips whose lines carry its own quantity: every
         // slip gets its own key and only its own lines.
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         const int terminals = 2, each = 12;
         QMutex mutex;
         QStringList failures;
@@ -628,6 +642,7 @@ private slots:
     void slipChangedAtAnotherTerminalIsNotWrittenOver()
     {
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         ItemSlip slips(f.conn());
         ItemSlipSaved saved;
         QCOMPARE(ItemSlipFixture::saveTwoLineSlip(slips, &saved), ItemSlip::Outcome::Done);
@@ -699,6 +714,7 @@ private slots:
         QFETCH(bool, heldOpen);
         QFETCH(QString, refusal);
         ItemSlipFixture f;
+        QVERIFY(f.seeded);
         // On SQLite the save's writer waits at its start, on no row: when it
         // reads the item list against the held delete's commit cannot be
         // set from here, so the held delete runs on PostgreSQL only.

@@ -111,10 +111,11 @@ int unmarked(const QString &file)
 class tst_RestaurantCollector : public QObject, WindowTest {
     Q_OBJECT
 
-    void login()
+    [[nodiscard]] bool login()
     {
         logIntoCompany({.userId = "CLERK"});
-        seedRoomsAndStays();
+        VERIFY_OR_FALSE(seedRoomsAndStays());
+        return !QTest::currentTestFailed();
     }
 
     QString korvo(const QString &name = QStringLiteral("korvo.mdb"))
@@ -163,7 +164,7 @@ private slots:
     // read; a second run takes nothing.
     void billsBecomeChargesOrRegisterRows()
     {
-        login();
+        QVERIFY(login());
         const QString file = korvo();
         QVERIFY(!file.isEmpty());
         env->writeIni("DataBase", "KorvoDSN", file);
@@ -191,7 +192,7 @@ private slots:
     // The room filter reads only the bills of that room's table.
     void captureReadsOnlyTheRoom()
     {
-        login();
+        QVERIFY(login());
         const QString file = korvo();
         QVERIFY(RestaurantCollector::Capture(file, "101"));
         QCOMPARE(env->dialogs.messages(), QStringList{said(4, 0, {kBill0})});
@@ -221,31 +222,31 @@ private slots:
     // 10/03 14:00.
     void billGoesToTheStayOfItsTime()
     {
-        login();
-        seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"});
-        seed::openStay({.key = 50,
-                        .arrival = QDate(2026, 3, 1),
-                        .arrivalTime = QTime(9, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "Old Guest",
-                        .persons = 1,
-                        .rate = 900,
-                        .status = "50"});
-        seed::bill(
+        QVERIFY(login());
+        QVERIFY(seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::openStay({.key = 50,
+                                .arrival = QDate(2026, 3, 1),
+                                .arrivalTime = QTime(9, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "Old Guest",
+                                .persons = 1,
+                                .rate = 900,
+                                .status = "50"}));
+        QVERIFY(seed::bill(
             {.stay = 50,
              .number = 3,
              .date = QDate(2026, 3, 5),
              .time = QTime(11, 0),
-             .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 1), .account = 0, .amount = 900}}});
-        seed::openStay({.key = 57,
-                        .arrival = QDate(2026, 3, 12),
-                        .arrivalTime = QTime(12, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "New Guest",
-                        .persons = 1,
-                        .rate = 900});
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2026, 3, 1), .account = 0, .amount = 900}}}));
+        QVERIFY(seed::openStay({.key = 57,
+                                .arrival = QDate(2026, 3, 12),
+                                .arrivalTime = QTime(12, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "New Guest",
+                                .persons = 1,
+                                .rate = 900}));
         const QString file = env->path("times.mdb");
         QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}},
                                    {{21, "2026-03-04", "20:00:00", 4, 21, 0, 0, 0, QVariant()},
@@ -276,16 +277,16 @@ private slots:
     // number and day stays for room 104's own collection.
     void captureMarksOnlyTheRoomsBills()
     {
-        login();
-        seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"});
-        seed::openStay({.key = 47,
-                        .arrival = QDate(2026, 3, 10),
-                        .arrivalTime = QTime(9, 0),
-                        .room = 4,
-                        .party = 0,
-                        .guest = "Dev",
-                        .persons = 1,
-                        .rate = 900});
+        QVERIFY(login());
+        QVERIFY(seed::room({.code = 4, .group = 1, .capacity = 2, .flag = "O"}));
+        QVERIFY(seed::openStay({.key = 47,
+                                .arrival = QDate(2026, 3, 10),
+                                .arrivalTime = QTime(9, 0),
+                                .room = 4,
+                                .party = 0,
+                                .guest = "Dev",
+                                .persons = 1,
+                                .rate = 900}));
         const QString file = env->path("same.mdb");
         QVERIFY(makeRestaurantFile(file, {{1, "101"}, {4, "104"}}, {row(5, 1, 70), row(5, 4, 400)}));
         QVERIFY(RestaurantCollector::Capture(file, "101"));
@@ -304,7 +305,7 @@ private slots:
     // the closed stay.
     void checkOutMeanwhileLeavesTheBillPending()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("late.mdb");
         QVERIFY(makeRestaurantFile(file, {{1, "101"}}, {row(7, 1, 321)}));
         QStringList failures;
@@ -328,7 +329,7 @@ private slots:
     // marked; the next run takes everything, once.
     void refusedInsertWritesAndMarksNothing()
     {
-        login();
+        QVERIFY(login());
         const QString file = korvo();
         refuseCompanyInsert("restreg", "RC_Code", 10);
         QVERIFY(!RestaurantCollector::Collect(file));
@@ -353,7 +354,7 @@ private slots:
     // writes nothing more and marks.
     void refusedMarkIsFinishedByTheNextRun()
     {
-        login();
+        QVERIFY(login());
         const QString file = korvo();
         QVERIFY(runOnFile(file, QStringList{"CREATE TRIGGER refuse_mark BEFORE UPDATE ON bill WHEN NEW.BillNo = 7 "
                                             "BEGIN SELECT RAISE(ABORT, 'mark refused by the test'); END"}));
@@ -397,7 +398,7 @@ private slots:
     {
         QFETCH(QString, first);
         QFETCH(QString, says);
-        login();
+        QVERIFY(login());
         QVERIFY(runOnFile(env->path("empty.mdb"), QStringList{"create table other (x integer)"}));
         const QString file = korvo();
         env->writeIni("DataBase", "KorvoDSN", first);
@@ -420,7 +421,7 @@ private slots:
     // time and table.
     void restartedNumberingIsChargedOnce()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("restart.mdb");
         QVERIFY(makeRestaurantFile(file, kTables, {{1, "2026-03-11", "10:00:00", 1, 105, 0, 0, 0, QVariant()}}));
         QVERIFY(RestaurantCollector::Collect(file));
@@ -456,7 +457,7 @@ private slots:
     // one is charged and marked, the other stays.
     void undatedBillIsNamedAndLeft()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("undated.mdb");
         QVERIFY(makeRestaurantFile(file, kTables,
                                    {{11, QVariant(), "13:00:00", 1, 40, 0, 0, 0, QVariant()},
@@ -487,7 +488,7 @@ private slots:
     // are charged. The bills it holds are named.
     void olderLedgerIsUpgraded()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("older.mdb");
         exec("drop table CollectLog");
         exec("create table CollectLog (Kind TEXT, Source TEXT, ItemNo BIGINT)");
@@ -498,8 +499,14 @@ private slots:
         // What the old runs wrote: bill 1 charged on 01/03 20:00 to room 101,
         // bill 2 charged on 02/03 (no time) and deleted since, bill 3 for
         // table 103 in restreg; the charge of bill 4 is gone without a copy.
-        seed::charge({.date = QDate(2026, 3, 1), .time = QTime(20, 0), .stay = 45, .room = 1, .account = 2,
-                      .amount = 100, .billCode = 1, .file = file});
+        QVERIFY(seed::charge({.date = QDate(2026, 3, 1),
+                              .time = QTime(20, 0),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 2,
+                              .amount = 100,
+                              .billCode = 1,
+                              .file = file}));
         exec("insert into DelTrans (Tcode, RegNo, Tdate, roomno, account, Amount, RC_Code, fname) "
              "values (900, 45, ?, 1, 2, 55, 2, ?)",
              {app().gConn->bindDate(QDate(2026, 3, 2)), file});
@@ -512,14 +519,14 @@ private slots:
         exec("insert into CollectLog (Kind, Source, ItemNo, ItemKey) values ('BILL', ?, 6, '2026-03-11|101'), "
              "('BILL', ?, 7, '2026-03-11|101')",
              {file, file});
-        seed::charge({.date = QDate(2026, 3, 11),
-                      .time = QTime(9, 0),
-                      .stay = 45,
-                      .room = 1,
-                      .account = 2,
-                      .amount = 66,
-                      .billCode = 6,
-                      .file = file});
+        QVERIFY(seed::charge({.date = QDate(2026, 3, 11),
+                              .time = QTime(9, 0),
+                              .stay = 45,
+                              .room = 1,
+                              .account = 2,
+                              .amount = 66,
+                              .billCode = 6,
+                              .file = file}));
         // In the restaurant, unmarked: the old bills 1, 2, 3, 6 and 7 again
         // (their marks failed), new bills 1 and 5, bill 4 of 11/03, and a new
         // bill 6 of the same day and table at 21:00.
@@ -567,7 +574,7 @@ private slots:
 
     void emptyConnectionString()
     {
-        login();
+        QVERIFY(login());
         QVERIFY(!RestaurantCollector::Collect(QString()));
         QCOMPARE(env->dialogs.messages(), QStringList{"Korvo Connection string not found..."});
     }
@@ -576,7 +583,7 @@ private slots:
     // lands in exactly one row, and the counts add up.
     void twoTerminalsAtOnce()
     {
-        login();
+        QVERIFY(login());
         const QString file = env->path("busy.mdb");
         QList<BillRow> bills;
         for (int i = 1; i <= 30; ++i)
@@ -628,7 +635,7 @@ private slots:
     // asks for them.
     void openOrders()
     {
-        login();
+        QVERIFY(login());
         const QString file = korvo();
         bool open = false;
         DbError e;
@@ -645,7 +652,7 @@ private slots:
     // "KorvoDSN2" set captures from the second database.
     void capKorvoAtCheckOut()
     {
-        login();
+        QVERIFY(login());
         menu = env->showMainWindow();
         QVERIFY(menu);
         registerCheckoutWindows();

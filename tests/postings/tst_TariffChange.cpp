@@ -23,10 +23,17 @@ class tst_TariffChange : public QObject {
 
     std::unique_ptr<TestEnv> env;
 
-    static void insertStay(qint64 key, qint64 room, const QVariant &status = QVariant())
+    [[nodiscard]] static bool insertStay(qint64 key, qint64 room, const QVariant &status = QVariant())
     {
-        seed::openStay({.key = key, .arrival = QDate(2026, 3, 1), .room = room, .party = 0, .guest = "Guest",
-                        .persons = 2, .rate = 1000, .eb = 0, .status = status});
+        return seed::openStay({.key = key,
+                               .arrival = QDate(2026, 3, 1),
+                               .room = room,
+                               .party = 0,
+                               .guest = "Guest",
+                               .persons = 2,
+                               .rate = 1000,
+                               .eb = 0,
+                               .status = status});
     }
 
     static QDate today() { return QDate(2026, 3, 12); }
@@ -73,11 +80,12 @@ class tst_TariffChange : public QObject {
     }
 
     // Stays 1 (open, since 01/03/2026), 2 (checked out) and 3 (open).
-    static void seedStays()
+    [[nodiscard]] static bool seedStays()
     {
-        insertStay(1, 1);
-        insertStay(2, 2, QStringLiteral("2"));
-        insertStay(3, 3);
+        VERIFY_OR_FALSE(insertStay(1, 1));
+        VERIFY_OR_FALSE(insertStay(2, 2, QStringLiteral("2")));
+        VERIFY_OR_FALSE(insertStay(3, 3));
+        return !QTest::currentTestFailed();
     }
 
     static void seedChange(qint64 id, qint64 stay)
@@ -183,7 +191,7 @@ private slots:
         QFETCH(TariffChange::Values, values);
         QFETCH(int, outcome);
         QFETCH(QString, message);
-        seedStays();
+        QVERIFY(seedStays());
         const TariffChange::Result r = TariffChange::Add(*app().gConn, values, today());
         QCOMPARE(int(r.outcome), outcome);
         QCOMPARE(r.message, message);
@@ -195,7 +203,7 @@ private slots:
     // what changed, so amounts left alone keep what was read.
     void addAndEdit()
     {
-        seedStays();
+        QVERIFY(seedStays());
         const TariffChange::Result added = TariffChange::Add(
             *app().gConn, change([](TariffChange::Values &v) {
                 v.tariff = 2500.125;
@@ -251,7 +259,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, editMessage);
         QFETCH(QString, deleteMessage);
-        seedStays();
+        QVERIFY(seedStays());
         seedChange(20, 1);
         const RowsAsRead read = asRead(20);
         {
@@ -284,7 +292,7 @@ private slots:
 
     void removeDeletes()
     {
-        seedStays();
+        QVERIFY(seedStays());
         seedChange(20, 1);
         const TariffChange::Result r = TariffChange::Remove(*app().gConn, 20, asRead(20));
         QCOMPARE(int(r.outcome), int(TariffChange::Outcome::Deleted));
@@ -293,8 +301,8 @@ private slots:
 
     void stayOf()
     {
-        insertStay(4, 7);
-        insertStay(5, 8, QStringLiteral("5"));
+        QVERIFY(insertStay(4, 7));
+        QVERIFY(insertStay(5, 8, QStringLiteral("5")));
         TariffChange::Stay stay;
         QVERIFY(TariffChange::StayOf(*app().gConn, 4, &stay));
         QVERIFY(stay.found);
@@ -317,8 +325,8 @@ private slots:
     // is never listed. The rows themselves stay.
     void listAfterCheckOutAndUndo()
     {
-        insertStay(1, 1);
-        insertStay(2, 2, QStringLiteral(""));
+        QVERIFY(insertStay(1, 1));
+        QVERIFY(insertStay(2, 2, QStringLiteral("")));
         exec("insert into tariffchange(Fdate,RegNo,persons,newtariff,newltax,newebed,Remark) values"
              "(?,1,2,3000,300,0,'a'),(?,2,2,2500,0,0,'b'),(?,1,2,3500,350,0,'c'),(?,77,1,100,0,0,'orphan')",
              {app().gConn->bindDate(QDate(2026, 3, 2)), app().gConn->bindDate(QDate(2026, 3, 2)),

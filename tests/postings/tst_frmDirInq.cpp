@@ -70,27 +70,41 @@ class tst_frmDirInq : public QObject, WindowTest {
         exec("insert into guest(cucode,CuName,addr,Phone,Email,Fax) values"
              "(1,'Asha Rao','1 Hill Rd','020-5551','asha@x.in','020-1'),(2,'Sean O''Neil','2 Lake',NULL,NULL,NULL),"
              "(3,'Mohan','3 Fort','5551',NULL,NULL)");
-        seed::party({.code = 7, .name = "Acme Travels", .address = "MG Road", .phone = "020-5551", .fax = "020-9",
-                     .email = QVariant(), .discount = 10, .foodDiscount = 5});
-        seed::room({.code = 1});
-        seed::room({.code = 2});
-        seed::room({.code = 3, .name = "210"});
-        stay(11, 1, "Asha Rao", QVariant());
-        stay(12, 2, "Sean O'Neil", QVariant());
-        stay(13, 3, "Old Guest", QStringLiteral("13"));
+        QVERIFY(seed::party({.code = 7,
+                             .name = "Acme Travels",
+                             .address = "MG Road",
+                             .phone = "020-5551",
+                             .fax = "020-9",
+                             .email = QVariant(),
+                             .discount = 10,
+                             .foodDiscount = 5}));
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
+        QVERIFY(seed::room({.code = 3, .name = "210"}));
+        QVERIFY(stay(11, 1, "Asha Rao", QVariant()));
+        QVERIFY(stay(12, 2, "Sean O'Neil", QVariant()));
+        QVERIFY(stay(13, 3, "Old Guest", QStringLiteral("13")));
         // Charges: stay 11 has open 5 and 8 and a closed 9; stay 12 none open.
-        seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()});
-        seed::charge({.key = 8, .stay = 11, .account = 4, .amount = 50, .status = ""});
-        seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"});
-        seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"});
+        QVERIFY(seed::charge({.key = 5, .stay = 11, .account = 4, .amount = 100, .status = QVariant()}));
+        QVERIFY(seed::charge({.key = 8, .stay = 11, .account = 4, .amount = 50, .status = ""}));
+        QVERIFY(seed::charge({.key = 9, .stay = 11, .account = 4, .amount = 70, .status = "C"}));
+        QVERIFY(seed::charge({.key = 6, .stay = 12, .account = 4, .amount = 10, .status = "C"}));
     }
 
-    static void stay(qint64 key, qint64 room, const char *name, const QVariant &status)
+    [[nodiscard]] static bool stay(qint64 key, qint64 room, const char *name, const QVariant &status)
     {
-        seed::openStay({.key = key, .regNo = QStringLiteral("A-%1").arg(key), .arrival = QDate(2026, 3, 10),
-                        .room = room,
-                        .party = 0, .guest = QString::fromLatin1(name), .address = "Addr", .persons = 1, .rate = 1000,
-                        .disc = 12.5, .fdisc = 3, .status = status});
+        return seed::openStay({.key = key,
+                               .regNo = QStringLiteral("A-%1").arg(key),
+                               .arrival = QDate(2026, 3, 10),
+                               .room = room,
+                               .party = 0,
+                               .guest = QString::fromLatin1(name),
+                               .address = "Addr",
+                               .persons = 1,
+                               .rate = 1000,
+                               .disc = 12.5,
+                               .fdisc = 3,
+                               .status = status});
     }
 
     frmDirInq *open() { return openFromMenu<frmDirInq>("Directory Inquiry", "frmDirInq"); }
@@ -330,7 +344,7 @@ private slots:
     {
         env->clock.set(QDate(2026, 3, 12), QTime(10, 30));
         login(false);
-        stay(14, 2, "Second in 102", QVariant());
+        QVERIFY(stay(14, 2, "Second in 102", QVariant()));
         frmDirInq *w = open();
         QVERIFY(w);
         QTest::mouseClick(button(w, "cmdPreviewRoom"), Qt::LeftButton);
@@ -418,7 +432,7 @@ private slots:
     void handedChargeIsForThatOpeningOnly()
     {
         login(false);
-        seed::charge({.key = 10, .stay = 12, .account = 4, .amount = 30, .status = QVariant()});
+        QVERIFY(seed::charge({.key = 10, .stay = 12, .account = 4, .amount = 30, .status = QVariant()}));
         frmDirInq *w = open();
         QVERIFY(w);
         typeInto(box(w, "txtCname"), "asha");

@@ -105,18 +105,35 @@ class tst_frmLaundry : public QObject, WindowTest {
     // Slip 5 (laundry, two lines, 5 %), charge 6 (a single slip of account
     // 4, no lines), charge 8 closed by a check-out, slip 9 of room 102 whose
     // stay is 7 (the room changed since).
-    void seedCharges()
+    [[nodiscard]] bool seedCharges()
     {
         const QDate day(2024, 3, 4);
-        seed::charge({.key = 5, .voucher = "L-5", .date = day, .time = QTime(10, 15), .stay = 7, .room = 1,
-                      .account = 3, .amount = 57.75, .taxRate = 5});
+        VERIFY_OR_FALSE(seed::charge({.key = 5,
+                                      .voucher = "L-5",
+                                      .date = day,
+                                      .time = QTime(10, 15),
+                                      .stay = 7,
+                                      .room = 1,
+                                      .account = 3,
+                                      .amount = 57.75,
+                                      .taxRate = 5}));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
-        seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300});
-        seed::charge({.key = 8, .date = day, .stay = 7, .room = 1, .account = 3, .amount = 10, .status = "C"});
-        seed::charge({.key = 9, .voucher = "L-9", .date = QDate(2024, 3, 2), .time = QTime(8, 0), .stay = 7, .room = 2,
-                      .account = 3, .amount = 30, .taxRate = 0});
+        VERIFY_OR_FALSE(
+            seed::charge({.key = 6, .voucher = "S-6", .date = day, .stay = 7, .room = 1, .account = 4, .amount = 300}));
+        VERIFY_OR_FALSE(
+            seed::charge({.key = 8, .date = day, .stay = 7, .room = 1, .account = 3, .amount = 10, .status = "C"}));
+        VERIFY_OR_FALSE(seed::charge({.key = 9,
+                                      .voucher = "L-9",
+                                      .date = QDate(2024, 3, 2),
+                                      .time = QTime(8, 0),
+                                      .stay = 7,
+                                      .room = 2,
+                                      .account = 3,
+                                      .amount = 30,
+                                      .taxRate = 0}));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 20, 1.5, 30)");
+        return !QTest::currentTestFailed();
     }
 
     frmLaundry *open() { return openWindow<frmLaundry>("frmLaundry"); }
@@ -134,7 +151,7 @@ private slots:
     {
         newEnv(QDate(2024, 3, 5), QTime(9, 41));
         startMainWindow({registerPostingWindows});
-        ItemSlipFixture::seedRows();
+        QVERIFY(ItemSlipFixture::seedRows());
     }
 
     void cleanup() { endCase({.nothingUnanswered = true, .everyAnswerUsed = true}); }
@@ -143,7 +160,7 @@ private slots:
     // columns; a stored slip's lines in their formats and its own stay.
     void openingAndBrowsing()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         menu->applyActivation();
         QAction *item = menuItem("Transaction Entries (Item Wise)");
         QVERIFY(item);
@@ -381,7 +398,7 @@ private slots:
     // 31.50.
     void zeroedLineIsDeleted()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         frmLaundry *w = open();
         w->adoPrimaryRS()->moveFirst();
         QCOMPARE(field(w, 0)->text(), QString("5"));
@@ -410,7 +427,7 @@ private slots:
     // its editors has the focus; the tax heads are not offered as accounts.
     void windowKeysFromTheGrid()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         frmLaundry *w = open();
         QCOMPARE(w->cmbAc()->indexOfValue(-1), -1);
         QCOMPARE(w->cmbAc()->indexOfValue(-2), -1);
@@ -487,7 +504,7 @@ private slots:
     // Refusals: nothing written, the typing kept.
     void refusals()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         frmLaundry *w = open();
         click(w, "cmdAdd");
         chooseRoom(w, 2);  // no open stay: Reg Code 0, and no slip
@@ -575,7 +592,7 @@ private slots:
     // saved yet goes alone; the slip delete takes every line.
     void deletes()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         // A slip longer than the grid's hundred rows shows every line.
         for (int i = 0; i < 110; ++i)
             exec("insert into Laundry (ref, Item, rate, qty, amount) values (9, 2, 1, 1, 1)");
@@ -630,7 +647,7 @@ private slots:
     // No the edit goes on with nothing written.
     void slipWithoutALine()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         frmLaundry *w = open();
         click(w, "cmdAdd");
         chooseRoom(w, 1);
@@ -695,7 +712,7 @@ private slots:
     // slip saved on account 3.
     void laundryOnly()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         env->writeIni("Options", "ShowOnlyLaundry", "1");
         frmLaundry *w = open();
         QCOMPARE(w->adoPrimaryRS()->recordCount(), 2);  // 5 and 9
@@ -722,7 +739,7 @@ private slots:
     // the slips by date.
     void openingAndSearch()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         frmLaundry *w = open();
         QCOMPARE(field(w, 0)->text(), QString("9"));
         click(w, "cmdFirst");
@@ -758,7 +775,7 @@ private slots:
     // of a missing key (counted all the same), and the viewer (not counted).
     void prints()
     {
-        seedCharges();
+        QVERIFY(seedCharges());
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Trans.rpt", &error), qPrintable(error));
         exec("update checkin set RegNo = '7'");

@@ -83,24 +83,33 @@ class tst_frmTrChange : public QObject, WindowTest {
 
     static QDate d(int day) { return QDate(2026, 3, day); }
 
-    void login()
+    [[nodiscard]] bool login()
     {
         env->userValues->set("Security", "ShowMenu", "Yes");
         startMainWindow({registerPostingWindows});
         // Rooms 101 and 102 occupied, 103 free; one slab of 10 % from 1001
         // to 2000 a person.
-        seed::room({.code = 1, .flag = "O"});
-        seed::room({.code = 2, .flag = "O"});
-        seed::room({.code = 3, .flag = ""});
+        VERIFY_OR_FALSE(seed::room({.code = 1, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 3, .flag = ""}));
         exec("insert into ltrate(frate,srate,ltperc) values(1001,2000,10)");
-        insertStay(11, 1, "Asha", d(10), 2, 0);
-        insertStay(12, 2, "Ravi", d(12), 3, 400);
+        VERIFY_OR_FALSE(insertStay(11, 1, "Asha", d(10), 2, 0));
+        VERIFY_OR_FALSE(insertStay(12, 2, "Ravi", d(12), 3, 400));
+        return !QTest::currentTestFailed();
     }
 
-    static void insertStay(qint64 key, qint64 room, const QString &guest, const QDate &arrival, int persons, double eb)
+    [[nodiscard]] static bool insertStay(qint64 key, qint64 room, const QString &guest, const QDate &arrival,
+                                         int persons, double eb)
     {
-        seed::openStay({.key = key, .arrival = arrival, .room = room, .party = 0, .guest = guest, .persons = persons,
-                        .rate = 1000, .eb = eb, .status = QVariant()});
+        return seed::openStay({.key = key,
+                               .arrival = arrival,
+                               .room = room,
+                               .party = 0,
+                               .guest = guest,
+                               .persons = persons,
+                               .rate = 1000,
+                               .eb = eb,
+                               .status = QVariant()});
     }
 
     static void insertChange(qint64 stay, const QDate &from, double persons, double tariff, double tax, double eb,
@@ -131,7 +140,7 @@ private slots:
     // Search does nothing.
     void controlsAndOpening()
     {
-        login();
+        QVERIFY(login());
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
         insertChange(12, d(13), 3, 4500, 450, 400, "second");
         frmTrChange *w = open();
@@ -191,7 +200,7 @@ private slots:
     // save writes the tariffchange row alone.
     void addChange()
     {
-        login();
+        QVERIFY(login());
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
         const QVariant stayBefore = scalar("select count(*) from checkin where persons=3 and eb=400 and rate=1000");
         frmTrChange *w = open();
@@ -248,7 +257,7 @@ private slots:
     // the bill charges them (halves away from zero).
     void typedAmountsStoredToThePaisa()
     {
-        login();
+        QVERIFY(login());
         frmTrChange *w = open();
         QVERIFY(w);
         click(w, "cmdAdd");
@@ -287,7 +296,7 @@ private slots:
     {
         QFETCH(QString, date);
         QFETCH(QString, message);
-        login();
+        QVERIFY(login());
         frmTrChange *w = open();
         QVERIFY(w);
         QCOMPARE(status(w), QString("Record: 0"));
@@ -316,7 +325,7 @@ private slots:
     // 2001 to 5000 at 12.5 %.
     void luxuryTaxFollowsTariffAndPersons()
     {
-        login();
+        QVERIFY(login());
         exec("insert into ltrate(frate,srate,ltperc) values(2001,5000,12.5)");
         frmTrChange *w = open();
         QVERIFY(w);
@@ -356,7 +365,7 @@ private slots:
     // before an edit of it is saved.
     void personsWholeFromOne()
     {
-        login();
+        QVERIFY(login());
         exec("insert into ltrate(frate,srate,ltperc) values(2001,5000,12.5)");
         frmTrChange *w = open();
         QVERIFY(w);
@@ -442,7 +451,7 @@ private slots:
     {
         QFETCH(QString, tariff);
         QFETCH(bool, saved);
-        login();
+        QVERIFY(login());
         frmTrChange *w = open();
         QVERIFY(w);
         click(w, "cmdAdd");
@@ -466,7 +475,7 @@ private slots:
     // and E.Bed keep what they held; the change cannot be saved.
     void roomWithoutStay()
     {
-        login();
+        QVERIFY(login());
         frmTrChange *w = open();
         QVERIFY(w);
         click(w, "cmdAdd");
@@ -495,7 +504,7 @@ private slots:
     // stored, and neither the moves nor an Edit saved unchanged alter a row.
     void browsingLeavesRowsUnchanged()
     {
-        login();
+        QVERIFY(login());
         // Stored before amounts went to the paisa: kept as they are.
         insertChange(11, d(11), 5, 3000, 123.455, 77.125, "odd");
         insertChange(12, d(12), 1, 2000, 0, 0, "");
@@ -536,8 +545,8 @@ private slots:
     // (the closed stay's change is not listed).
     void opensOnTheLastChange()
     {
-        login();
-        insertStay(13, 3, "Gone", d(1), 1, 0);
+        QVERIFY(login());
+        QVERIFY(insertStay(13, 3, "Gone", d(1), 1, 0));
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
         insertChange(12, d(12), 3, 3000, 0, 0, "second");
         insertChange(11, d(13), 2, 2500, 250, 0, "third");
@@ -557,7 +566,7 @@ private slots:
     // change is neither changed nor deleted.
     void closedSinceRead()
     {
-        login();
+        QVERIFY(login());
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
         const QList<QVariantList> before = storedChanges();
         frmTrChange *w = open();
@@ -592,7 +601,7 @@ private slots:
     // them back.
     void deleteAndRefresh()
     {
-        login();
+        QVERIFY(login());
         insertChange(11, d(11), 2, 3000, 300, 0, "first");
         insertChange(12, d(12), 3, 3000, 0, 0, "second");
         insertChange(11, d(13), 2, 2500, 250, 0, "third");
@@ -630,7 +639,7 @@ private slots:
     // Number boxes take digits and the point only, Persons no point.
     void numberBoxes()
     {
-        login();
+        QVERIFY(login());
         frmTrChange *w = open();
         QVERIFY(w);
         click(w, "cmdAdd");

@@ -42,18 +42,33 @@
 
 namespace {
 
-void stay(int key, int room, const QVariant &status, const QString &name, const QDate &cdate)
+[[nodiscard]] bool stay(int key, int room, const QVariant &status, const QString &name, const QDate &cdate)
 {
-    seed::openStay({.key = key, .arrival = cdate, .arrivalTime = QTime(23, 50), .room = room, .party = 0, .guest = name,
-                    .address = "Lake Road", .city = "Pune", .persons = 2, .status = status});
+    return seed::openStay({.key = key,
+                           .arrival = cdate,
+                           .arrivalTime = QTime(23, 50),
+                           .room = room,
+                           .party = 0,
+                           .guest = name,
+                           .address = "Lake Road",
+                           .city = "Pune",
+                           .persons = 2,
+                           .status = status});
 }
 
-void charge(int tcode, int regNo, int room, int account, double amount, const QVariant &status = QVariant())
+[[nodiscard]] bool charge(int tcode, int regNo, int room, int account, double amount,
+                          const QVariant &status = QVariant())
 {
-    seed::charge({.key = tcode, .voucher = QStringLiteral("S%1").arg(tcode), .date = QDate(2024, 3, 4),
-                  .time = QTime(10, 0),
-                  .stay = regNo, .room = room, .account = account, .amount = amount, .remark = "seeded",
-                  .status = status});
+    return seed::charge({.key = tcode,
+                         .voucher = QStringLiteral("S%1").arg(tcode),
+                         .date = QDate(2024, 3, 4),
+                         .time = QTime(10, 0),
+                         .stay = regNo,
+                         .room = room,
+                         .account = account,
+                         .amount = amount,
+                         .remark = "seeded",
+                         .status = status});
 }
 
 int count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
@@ -107,19 +122,20 @@ class tst_frmTrans : public QObject, WindowTest {
     // Rooms 101..104; stays: 3 (room 1, checked out), 7 (room 1, open,
     // since 01/03/2024), 11 and 12 (both open in room 4). Open charges 20
     // (stay 7) and 22 (stay 12, room 4), a closed charge 21.
-    void start()
+    [[nodiscard]] bool start()
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerPostingWindows}, {.userId = "CLERK"});
         for (const auto &[code, flag] : {std::pair{1, "O"}, std::pair{2, ""}, std::pair{3, ""}, std::pair{4, "O"}})
-            seed::room({.code = code, .flag = flag});
-        stay(3, 1, "3", "Old Guest", QDate(2024, 2, 1));
-        stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1));
-        stay(11, 4, QVariant(), "First Guest", QDate(2024, 3, 3));
-        stay(12, 4, "", "Second Guest", QDate(2024, 3, 4));
-        charge(20, 7, 1, 4, 150);
-        charge(21, 3, 1, 1, 80, "C");
-        charge(22, 12, 4, 2, 420.5);
+            VERIFY_OR_FALSE(seed::room({.code = code, .flag = flag}));
+        VERIFY_OR_FALSE(stay(3, 1, "3", "Old Guest", QDate(2024, 2, 1)));
+        VERIFY_OR_FALSE(stay(7, 1, QVariant(), "Asha Rao", QDate(2024, 3, 1)));
+        VERIFY_OR_FALSE(stay(11, 4, QVariant(), "First Guest", QDate(2024, 3, 3)));
+        VERIFY_OR_FALSE(stay(12, 4, "", "Second Guest", QDate(2024, 3, 4)));
+        VERIFY_OR_FALSE(charge(20, 7, 1, 4, 150));
+        VERIFY_OR_FALSE(charge(21, 3, 1, 1, 80, "C"));
+        VERIFY_OR_FALSE(charge(22, 12, 4, 2, 420.5));
+        return !QTest::currentTestFailed();
     }
 
     frmTrans *openFromMenu()
@@ -165,7 +181,7 @@ private slots:
     // shown; the boxes take their widths of typing.
     void opensOnTheLastOpenCharge()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Room Transactions"));
@@ -199,7 +215,7 @@ private slots:
     // account; saved with that stay and no edit stamp.
     void slipPostedToTheOpenStay()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         click(w, "cmdAdd");
@@ -273,8 +289,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, stored);
         QFETCH(QString, shown);
-        start();
-        charge(23, 7, 1, 4, 100.125);
+        QVERIFY(start());
+        QVERIFY(charge(23, 7, 1, 4, 100.125));
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         typeSlip(w, "101", 4, typed);
@@ -300,7 +316,7 @@ private slots:
     // stored to the paisa as pasted.
     void pastedAmountIsAnAmountOrNothing()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         typeSlip(w, "101", 4, "");
@@ -364,7 +380,7 @@ private slots:
         QFETCH(QString, slipNo);
         QFETCH(QString, amount);
         QFETCH(QString, refusal);
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         typeSlip(w, room, 4, amount);
@@ -388,8 +404,8 @@ private slots:
 
     void taxHeadChargeStoredBeforeIsRefused()
     {
-        start();
-        charge(24, 7, 1, -1, 90);
+        QVERIFY(start());
+        QVERIFY(charge(24, 7, 1, -1, 90));
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         QCOMPARE(text(w, 0), QString("24"));
@@ -410,7 +426,7 @@ private slots:
 
     void accountRequired()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         typeSlip(w, "101", 99, "60");
@@ -430,7 +446,7 @@ private slots:
     // stamps the user, today and now.
     void browsingAndEditingKeepTheChargesStay()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_Home);
@@ -465,8 +481,8 @@ private slots:
     // out of step with its lines, or deleted without them.
     void itemWiseSlipIsReadOnly()
     {
-        start();
-        charge(23, 7, 1, 3, 57.75);
+        QVERIFY(start());
+        QVERIFY(charge(23, 7, 1, 3, 57.75));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (23, 1, 12.5, 2, 25), (23, 4, 10, 3, 30)");
         frmTrans *w = openFromMenu();
         QVERIFY(w);
@@ -502,8 +518,8 @@ private slots:
     // next charge shows, or the last one when the deleted was the last.
     void deleteKeepsAStampedCopy()
     {
-        start();
-        charge(25, 7, 1, 4, 99);
+        QVERIFY(start());
+        QVERIFY(charge(25, 7, 1, 4, 99));
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_Home);
@@ -538,7 +554,7 @@ private slots:
     // edit and the delete are refused and nothing is written.
     void chargeClosedElsewhere()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         click(w, "cmdEdit");
@@ -567,7 +583,7 @@ private slots:
     // chosen is refused at the save: it would be closed but never billed.
     void slipForAStayCheckedOutMeanwhile()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         typeSlip(w, "101", 4, "50");
@@ -599,7 +615,7 @@ private slots:
     {
         QFETCH(double, findNo);
         QFETCH(QString, shown);
-        start();
+        QVERIFY(start());
         // As the grid preview opens it; the preview opens nothing on a row
         // whose key is 0: the menu does.
         if (findNo == 0)
@@ -633,7 +649,7 @@ private slots:
 
     void searchByChargeKey()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         env->dialogs.type("20");
@@ -655,7 +671,7 @@ private slots:
     // the empty layout and counts as well.
     void prints()
     {
-        start();
+        QVERIFY(start());
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "TransSingle.rpt", &error), qPrintable(error));
         env->writeIni("Options", "TransPrinter", "Bill Printer");
@@ -701,7 +717,7 @@ private slots:
 
     void calculatorKey()
     {
-        start();
+        QVERIFY(start());
         frmTrans *w = openFromMenu();
         QVERIFY(w);
         env->launcher.installed << QStringLiteral("gnome-calculator");

@@ -23,6 +23,7 @@
 namespace {
 
 struct Fixture {
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -30,20 +31,30 @@ struct Fixture {
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
-        seed::room({.code = 1, .flag = ""});
-        seed::party({.code = 5, .name = "Lake Travels"});
-        seed::party({.code = 6, .name = "Hill Tours"});
-        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = 1, .party = 5,
-                        .guest = "Asha Rao", .persons = 2, .status = "1"});
-        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 12), .time = QTime(11, 0), .days = 2,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0,
-                    .amount = 1000,
-                               .lt = 100},
-                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200,
-                               .lt = 0}}});
-        exec("insert into rcpt (Rcode, RcptNo, RegNo, Amount, customer, debtor) values (5, '5', 7, 100, 0, 5)");
-        exec("insert into rcpt (Rcode, RcptNo, Amount, customer, debtor) values (6, '6', 40, 0, 5)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (6, 12, 7, 40)");
+        QVERIFY(seed::room({.code = 1, .flag = ""}));
+        QVERIFY(seed::party({.code = 5, .name = "Lake Travels"}));
+        QVERIFY(seed::party({.code = 6, .name = "Hill Tours"}));
+        QVERIFY(seed::openStay({.key = 7,
+                                .arrival = QDate(2024, 3, 10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .party = 5,
+                                .guest = "Asha Rao",
+                                .persons = 2,
+                                .status = "1"}));
+        QVERIFY(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 12),
+             .time = QTime(11, 0),
+             .days = 2,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 10), .account = 0, .amount = 1000, .lt = 100},
+                 {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 11), .account = 3, .amount = 200, .lt = 0}}}));
+        QVERIFY(seed::receipt({.key = 5, .number = "5", .stay = 7, .amount = 100, .party = 0, .debtor = 5}));
+        QVERIFY(seed::receipt({.key = 6, .number = "6", .amount = 40, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 6, .bill = 12, .stay = 7, .amount = 40}));
+        seeded = !QTest::currentTestFailed();
     }
 
     Connection &conn() { return *app().gConn; }
@@ -200,6 +211,7 @@ private slots:
         QFETCH(QString, claim);
         QFETCH(QString, outcome);
         Fixture f;
+        QVERIFY(f.seeded);
         const QStringList c = claim.split(':');
         if (c[0] == "pellan") {
             exec("insert into PellanBatch (BatchNo, coutcode) select ?, coutcode from checkout", {c[1].toInt()});
@@ -236,6 +248,7 @@ private slots:
         QFETCH(QString, hold);
         QFETCH(QString, voucher);
         Fixture f;
+        QVERIFY(f.seeded);
         const QString before = f.state();
         Connection poster(f.db, f.env.dir());
         QVERIFY(poster.open());

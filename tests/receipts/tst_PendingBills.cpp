@@ -21,16 +21,23 @@ class tst_PendingBills : public QObject {
     std::unique_ptr<TestEnv> env;
 
     // Stay 7 of party 5 on bill 12 with lines (amount, lt).
-    void bill(int stay, int billNo, const QList<QPair<double, double>> &lines)
+    [[nodiscard]] bool bill(int stay, int billNo, const QList<QPair<double, double>> &lines)
     {
-        seed::openStay({.key = stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
-                        .guest = "Guest", .persons = 1, .status = "1"});
+        VERIFY_OR_FALSE(seed::openStay({.key = stay,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .status = "1"}));
         seed::Bill b{.stay = stay, .number = billNo, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2};
         int account = 0;
         for (const auto &l : lines)
             b.lines.append({.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = account++,
                             .amount = l.first, .lt = l.second});
-        seed::bill(b);
+        VERIFY_OR_FALSE(seed::bill(b));
+        return !QTest::currentTestFailed();
     }
 
 private slots:
@@ -42,7 +49,7 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db, QStringLiteral("CLERK"));
-        seed::party({.code = 5, .name = "Lake Travels"});
+        QVERIFY(seed::party({.code = 5, .name = "Lake Travels"}));
     }
     void cleanup() { env.reset(); }
 
@@ -66,19 +73,19 @@ private slots:
         QFETCH(QList<double>, receipts);
         QFETCH(QList<double>, allocations);
         QFETCH(double, due);
-        bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
-        bill(8, 14, {{500, 0}});
+        QVERIFY(bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}}));
+        QVERIFY(bill(8, 14, {{500, 0}}));
         qint64 rcode = 1;
         for (double r : receipts)
-            seed::receipt({.key = rcode++, .stay = 7, .amount = r});
+            QVERIFY(seed::receipt({.key = rcode++, .stay = 7, .amount = r}));
         for (double a : allocations)
-            seed::allocation({.receipt = 90, .bill = 12, .stay = 7, .amount = a});
+            QVERIFY(seed::allocation({.receipt = 90, .bill = 12, .stay = 7, .amount = a}));
         // Noise that must not count: another stay's receipt, an allocation
         // naming bill 12 with another stay, a receipt without a stay.
-        seed::receipt({.key = 80, .stay = 8, .amount = 50});
-        seed::receipt({.key = 81, .stay = 0, .amount = 70});
-        seed::receipt({.key = 82, .stay = QVariant(), .amount = 30});
-        seed::allocation({.receipt = 91, .bill = 12, .stay = 8, .amount = 25});
+        QVERIFY(seed::receipt({.key = 80, .stay = 8, .amount = 50}));
+        QVERIFY(seed::receipt({.key = 81, .stay = 0, .amount = 70}));
+        QVERIFY(seed::receipt({.key = 82, .stay = QVariant(), .amount = 30}));
+        QVERIFY(seed::allocation({.receipt = 91, .bill = 12, .stay = 8, .amount = 25}));
 
         auto rs = app().gConn->query("select BillNo, RegNo, Customer, xDueAmount from PendingBills where BillNo = 12");
         QVERIFY(rs);
@@ -114,13 +121,13 @@ private slots:
         QFETCH(double, due12);
         QFETCH(double, due14);
         QFETCH(double, advance7);
-        bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}});
-        bill(8, 14, {{500, 0}});
-        seed::receipt({.key = 96, .stay = 7, .amount = 1040});
-        seed::allocation({.receipt = 96, .bill = 12, .stay = 7, .amount = 1000});
-        seed::allocation({.receipt = 96, .bill = 14, .stay = 8, .amount = 40});
+        QVERIFY(bill(7, 12, {{1000, 100}, {200, 0}, {40, 0}}));
+        QVERIFY(bill(8, 14, {{500, 0}}));
+        QVERIFY(seed::receipt({.key = 96, .stay = 7, .amount = 1040}));
+        QVERIFY(seed::allocation({.receipt = 96, .bill = 12, .stay = 7, .amount = 1000}));
+        QVERIFY(seed::allocation({.receipt = 96, .bill = 14, .stay = 8, .amount = 40}));
         if (advance)
-            seed::receipt({.key = 95, .stay = 7, .amount = 300});
+            QVERIFY(seed::receipt({.key = 95, .stay = 7, .amount = 300}));
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), due12);
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), due14);
         double stayAdvance = -1;
@@ -136,10 +143,10 @@ private slots:
     // 1.01.
     void oneAgainstOnePointZeroOne()
     {
-        bill(7, 12, {{1.1, 0}, {2.2, 0}});
-        bill(8, 14, {{1.1, 0}, {2.21, 0}});
-        seed::receipt({.key = 1, .stay = 7, .amount = 2.3});
-        seed::receipt({.key = 2, .stay = 8, .amount = 2.3});
+        QVERIFY(bill(7, 12, {{1.1, 0}, {2.2, 0}}));
+        QVERIFY(bill(8, 14, {{1.1, 0}, {2.21, 0}}));
+        QVERIFY(seed::receipt({.key = 1, .stay = 7, .amount = 2.3}));
+        QVERIFY(seed::receipt({.key = 2, .stay = 8, .amount = 2.3}));
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 12").toDouble(), 1.0);
         QCOMPARE(scalar("select xDueAmount from PendingBills where BillNo = 14").toDouble(), 1.01);
         QCOMPARE(scalar("select count(*) from PendingBills where xDueAmount > 1").toInt(), 1);

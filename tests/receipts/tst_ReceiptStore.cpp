@@ -119,16 +119,18 @@ private slots:
         const QString db = env->makeReadyCompany();
         QVERIFY(!db.isEmpty());
         env->loginAs(db, QStringLiteral("CLERK"));
-        seed::party({.code = 5, .name = "Lake Travels"});
+        QVERIFY(seed::party({.code = 5, .name = "Lake Travels"}));
     }
     void cleanup() { env.reset(); }
 
     // The open stays 7 and 8 the receipts are saved to (a receipt claims
     // its stay: one for no stay is refused).
-    static void seedStays()
+    [[nodiscard]] static bool seedStays()
     {
         for (qint64 key : {7, 8})
-            seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .room = 1, .party = 5, .guest = "Guest"});
+            VERIFY_OR_FALSE(
+                seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .room = 1, .party = 5, .guest = "Guest"}));
+        return !QTest::currentTestFailed();
     }
 
     // A new receipt takes the highest key + 1 (1 in an empty table); an
@@ -155,13 +157,13 @@ private slots:
     }
     void add()
     {
-        seedStays();
+        QVERIFY(seedStays());
         QFETCH(bool, seeded);
         QFETCH(Receipt, input);
         QFETCH(qint64, key);
         QFETCH(QString, row);
         if (seeded)
-            exec("insert into rcpt (Rcode, RcptNo, Amount) values (30, 'X', 1)");
+            QVERIFY(seed::receipt({.key = 30, .number = "X", .amount = 1}));
         const ReceiptStore::Result r = ReceiptStore(*app().gConn).add(input);
         QVERIFY2(r.saved(), qPrintable(r.message));
         QCOMPARE(r.rcode, key);
@@ -173,7 +175,7 @@ private slots:
     // Two terminals adding at the same moment get two keys and two numbers.
     void twoTerminalsAddAtOnce()
     {
-        seedStays();
+        QVERIFY(seedStays());
         ReceiptStore::Result results[2];
         onTwoTerminals(results, [](ReceiptStore &store, int i) {
             return store.add(receipt(NullValue, 7, 100.0 + i, 0, NullValue, true));
@@ -230,14 +232,21 @@ private slots:
     }
     void edit()
     {
-        seedStays();
+        QVERIFY(seedStays());
         QFETCH(Receipt, after);
         QFETCH(QString, meanwhile);
         QFETCH(Outcome, outcome);
         QFETCH(QString, row);
-        exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, Amount, Remark, customer, debtor, cash) "
-             "values (40, '40', ?, ?, 7, 300, 'first', 0, 5, 1)",
-             {QDate(2024, 3, 5), QTime(14, 7)});
+        QVERIFY(seed::receipt({.key = 40,
+                               .number = "40",
+                               .date = QDate(2024, 3, 5),
+                               .time = QTime(14, 7),
+                               .stay = 7,
+                               .amount = 300,
+                               .remark = "first",
+                               .cash = 1,
+                               .party = 0,
+                               .debtor = 5}));
         const Receipt before = receipt(QString("40"), 7, 300.0, 0, 5, true, QString("first"));
         ReceiptStore::AsRead asRead;
         QVERIFY(ReceiptStore::AsRead::read(*app().gConn, 40, &asRead));
@@ -296,7 +305,7 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QList<QList<double>>, kept);
         QFETCH(QString, message);
-        exec("insert into rcpt (Rcode, RcptNo, Amount) values (30, '30', 1)");
+        QVERIFY(seed::receipt({.key = 30, .number = "30", .amount = 1}));
         QList<ReceiptStore::Allocation> given;
         for (const QList<double> &l : lines)
             given.append({l.at(0), l.at(1), l.at(2)});
@@ -352,10 +361,15 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, row);
         QFETCH(int, lines);
-        exec("insert into rcpt (Rcode, RcptDt, RcptTm, RegNo, customer, debtor, Amount, Remark) "
-             "values (40, ?, ?, 7, 0, 5, 600, 'first')",
-             {QDate(2024, 3, 2), QTime(8, 5)});
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
+        QVERIFY(seed::receipt({.key = 40,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .stay = 7,
+                               .amount = 600,
+                               .remark = "first",
+                               .party = 0,
+                               .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
         if (!meanwhile.isEmpty())
             exec(meanwhile);
         const ReceiptStore::Result r =
@@ -375,8 +389,8 @@ private slots:
     // refused, so the lines still add up to the amount.
     void twoTerminalsAddLinesAtOnce()
     {
-        seed::receipt({.key = 40, .amount = 600, .party = 0, .debtor = 5});
-        seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600});
+        QVERIFY(seed::receipt({.key = 40, .amount = 600, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
         ReceiptStore::Result results[2];
         onTwoTerminals(results, [](ReceiptStore &store, int) {
             return store.updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 700, QString()},
@@ -395,8 +409,8 @@ private slots:
     // lines add up to the 51001.22 received.
     void oldLinesKeepTheirValues()
     {
-        seed::receipt({.key = 40, .amount = 51001.22, .party = 0, .debtor = 5});
-        seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 51001});
+        QVERIFY(seed::receipt({.key = 40, .amount = 51001.22, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 51001}));
         const ReceiptStore::Result r =
             ReceiptStore(*app().gConn)
                 .updateDebtorReceipt(40, {}, {QDate(2024, 3, 6), QTime(11, 0), 0, 5, 51001.22, QString()},
@@ -412,23 +426,37 @@ private slots:
     void billDueAgreesWithPendingBills()
     {
         for (qint64 key : {7, 8})
-            seed::openStay({.key = key, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 0), .room = 1, .party = 5,
-                            .guest = "Guest", .persons = 1, .status = "1"});
+            QVERIFY(seed::openStay({.key = key,
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(9, 0),
+                                    .room = 1,
+                                    .party = 5,
+                                    .guest = "Guest",
+                                    .persons = 1,
+                                    .status = "1"}));
         const struct {
             int stay, bill;
             double amount, lt;
         } lines[] = {{7, 12, 1000, 100}, {7, 12, 200, 0}, {7, 12, 40.35, 0}, {8, 14, 500, 0}, {8, 14, 0.1, 0.2}};
         for (const auto &l : lines)
-            seed::bill({.stay = l.stay, .number = l.bill, .date = QDate(2024, 3, 3), .time = QTime(11, 0), .days = 2,
-                        .lines = {{.tcode = 0, .voucher = "x", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = l.amount, .lt = l.lt}}});
-        seed::receipt({.key = 1, .stay = 7, .amount = 300});
-        seed::receipt({.key = 2, .stay = 7, .amount = 0.25});
-        seed::receipt({.key = 3, .stay = 8, .amount = 50});
-        seed::receipt({.key = 4, .stay = QVariant(), .amount = 99});
-        seed::allocation({.receipt = 9, .bill = 12, .stay = 7, .amount = 600});
-        seed::allocation({.receipt = 9, .bill = 12, .stay = 8, .amount = 25});
-        seed::allocation({.receipt = 9, .bill = 14, .stay = 8, .amount = 100});
+            QVERIFY(seed::bill({.stay = l.stay,
+                                .number = l.bill,
+                                .date = QDate(2024, 3, 3),
+                                .time = QTime(11, 0),
+                                .days = 2,
+                                .lines = {{.tcode = 0,
+                                           .voucher = "x",
+                                           .date = QDate(2024, 3, 1),
+                                           .account = 0,
+                                           .amount = l.amount,
+                                           .lt = l.lt}}}));
+        QVERIFY(seed::receipt({.key = 1, .stay = 7, .amount = 300}));
+        QVERIFY(seed::receipt({.key = 2, .stay = 7, .amount = 0.25}));
+        QVERIFY(seed::receipt({.key = 3, .stay = 8, .amount = 50}));
+        QVERIFY(seed::receipt({.key = 4, .stay = QVariant(), .amount = 99}));
+        QVERIFY(seed::allocation({.receipt = 9, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 9, .bill = 12, .stay = 8, .amount = 25}));
+        QVERIFY(seed::allocation({.receipt = 9, .bill = 14, .stay = 8, .amount = 100}));
         ReceiptStore store(*app().gConn);
         const struct {
             int bill, stay;
@@ -480,10 +508,15 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, left);
         QFETCH(QString, message);
-        exec("insert into rcpt (Rcode, customer, debtor, Amount, Posted) values (40, 0, 5, 700, ?), (41, 0, 5, 80, 0)",
-             {posted.isEmpty() ? QVariant() : QVariant(posted.toInt())});
-        exec("insert into rcpt1 (rref, rcode, rcptno, regno, amount) values (1, 40, 12, 7, 600), (2, 40, 14, 8, 100), "
-             "(3, 41, 18, 10, 80)");
+        QVERIFY(seed::receipt({.key = 40,
+                               .amount = 700,
+                               .party = 0,
+                               .debtor = 5,
+                               .posted = posted.isEmpty() ? QVariant() : QVariant(posted.toInt())}));
+        QVERIFY(seed::receipt({.key = 41, .amount = 80, .party = 0, .debtor = 5, .posted = 0}));
+        QVERIFY(seed::allocation({.ref = 1, .receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.ref = 2, .receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
+        QVERIFY(seed::allocation({.ref = 3, .receipt = 41, .bill = 18, .stay = 10, .amount = 80}));
         ReceiptStore store(*app().gConn);
         const ReceiptStore::Result r = what == "receipt" ? store.deleteReceipt(key, {}) : store.deleteAllocation(key);
         QCOMPARE(r.outcome, outcome);
@@ -510,8 +543,9 @@ private slots:
     {
         QFETCH(int, write);
         QFETCH(QString, message);
-        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount) values (40, '40', 0, 5, 700)");
-        exec("insert into rcpt1 (rref, rcode, rcptno, regno, amount) values (1, 40, 12, 7, 600), (2, 40, 14, 8, 100)");
+        QVERIFY(seed::receipt({.key = 40, .number = "40", .amount = 700, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.ref = 1, .receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.ref = 2, .receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
         const QString cs = app().gConn->connectionString();
         const QString dir = env->dir();
         QSemaphore posting;
@@ -571,7 +605,7 @@ private slots:
     // refused: no receipt stands for a stay that is gone.
     void receiptToAStayDeletedMeanwhileIsRefused()
     {
-        seedStays();
+        QVERIFY(seedStays());
         exec("delete from checkin where CInCode = 8");
         ReceiptStore store(*app().gConn);
         ReceiptStore::Result r = store.add(receipt(NullValue, 8, 100.0, 0, 5, true));
@@ -593,8 +627,8 @@ private slots:
     // nothing is written; one that keeps its party is saved.
     void receiptNamingAPartyDeletedMeanwhileIsRefused()
     {
-        seedStays();
-        seed::party({.code = 9, .name = "Gone Co"});
+        QVERIFY(seedStays());
+        QVERIFY(seed::party({.code = 9, .name = "Gone Co"}));
         ReceiptStore store(*app().gConn);
         ReceiptStore::Result r = store.add(receipt(NullValue, 7, 100.0, 0, 5, true));
         QVERIFY2(r.saved(), qPrintable(r.message));

@@ -20,6 +20,7 @@
 namespace {
 
 struct UndoFixture {
+    bool seeded = false;  // every row written: check it before using the fixture
     TestEnv env;
     QString db;
 
@@ -27,21 +28,32 @@ struct UndoFixture {
     {
         db = env.makeReadyCompany();
         env.loginAs(db);
-        exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe')");
-        seed::room({.code = 1, .group = 1, .flag = "O"});
-        seed::room({.code = 2, .group = 1, .flag = "O"});
+        QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+        QVERIFY(seed::room({.code = 1, .group = 1, .flag = "O"}));
+        QVERIFY(seed::room({.code = 2, .group = 1, .flag = "O"}));
         exec("update achead set minamt = 100000, rebper = 0, taxper = 0 where Accode = -1");
         env.writeIni("Options", "CheckOutTime", "12:00");
+        seeded = !QTest::currentTestFailed();
     }
 
     Connection &conn() { return *app().gConn; }
 
-    void stay(qint64 key, qint64 room)
+    [[nodiscard]] bool stay(qint64 key, qint64 room)
     {
-        seed::openStay({.key = key, .arrival = QDate(2024, 3, 10), .arrivalTime = QTime(14, 0), .room = room,
-                        .party = 0, .guest = "Guest", .persons = 1, .rate = 1000, .lt = 0, .eb = 0, .disc = 0});
-        seed::charge({.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1,
-                      .amount = 50});
+        VERIFY_OR_FALSE(seed::openStay({.key = key,
+                                        .arrival = QDate(2024, 3, 10),
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = room,
+                                        .party = 0,
+                                        .guest = "Guest",
+                                        .persons = 1,
+                                        .rate = 1000,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "V", .date = QDate(2024, 3, 11), .stay = key, .room = room, .account = 1, .amount = 50}));
+        return !QTest::currentTestFailed();
     }
 
     qint64 checkOut(qint64 key, const QString &outTime = "11:00", const QString &days = "2",
@@ -144,8 +156,9 @@ private slots:
     void copiesAreNumbered()
     {
         UndoFixture f;
-        f.stay(7, 1);
-        f.stay(8, 2);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7, 1));
+        QVERIFY(f.stay(8, 2));
         const qint64 bill7 = f.checkOut(7);
         const qint64 bill8 = f.checkOut(8);
         QVERIFY(bill7 > 0 && bill8 > 0 && bill7 != bill8);
@@ -225,7 +238,8 @@ private slots:
     void undoKeepsTheLastDayPercent()
     {
         UndoFixture f;
-        f.stay(7, 1);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7, 1));
         QVERIFY(f.checkOut(7, "13:00", "3", "75") > 0);
         QCOMPARE(scalar("select amount from checkout where regno = 7 and account = 0 and cdate = ?",
                         {f.conn().bindDate(QDate(2024, 3, 12))})
@@ -270,8 +284,9 @@ private slots:
         QFETCH(QString, time);
         QFETCH(int, outcome);
         UndoFixture f;
-        f.stay(7, 1);
-        f.stay(8, 2);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7, 1));
+        QVERIFY(f.stay(8, 2));
         QVERIFY(f.checkOut(7) > 0);
         const QString before = f.state();
         const UndoResult r = f.undo(key, billNo, date, time);
@@ -285,8 +300,9 @@ private slots:
     void twoTerminals()
     {
         UndoFixture f;
-        f.stay(7, 1);
-        f.stay(8, 2);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7, 1));
+        QVERIFY(f.stay(8, 2));
         for (int round = 0; round < 3; ++round) {
             exec("delete from DelCheckOut");
             QVERIFY(f.checkOut(7) > 0);
@@ -313,8 +329,8 @@ private slots:
             QCOMPARE(scalar("select count(*) from checkout").toLongLong(), qint64(0));
             exec("delete from checkin where CInCode in (7, 8)");
             exec("delete from trans");
-            f.stay(7, 1);
-            f.stay(8, 2);
+            QVERIFY(f.stay(7, 1));
+            QVERIFY(f.stay(8, 2));
         }
     }
 
@@ -323,7 +339,8 @@ private slots:
     void errorPartWayLeavesNothing()
     {
         UndoFixture f;
-        f.stay(7, 1);
+        QVERIFY(f.seeded);
+        QVERIFY(f.stay(7, 1));
         QVERIFY(f.checkOut(7) > 0);
         const QString before = f.state();
         failChargeUpdates(f);

@@ -69,16 +69,16 @@ QStringList shownLines()
 class tst_chkModifyBill : public QObject, WindowTest {
     Q_OBJECT
 
-    void login()
+    [[nodiscard]] bool login()
     {
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         QString error;
-        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        VERIFY2_OR_FALSE(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
-        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        seed::room({.code = 1, .group = 1, .flag = "O"});
-        seed::room({.code = 2, .group = 1, .flag = "O"});
-        seed::party({.code = 5, .name = "ACME"});
+        VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "DELUXE"}));
+        VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME"}));
         // The account names the rows are told apart by.
         for (const auto &[code, name] : std::initializer_list<std::pair<int, const char *>>{
                  {0, "ROOM"}, {5, "BED"}, {-1, "STAX"}, {-2, "ECESS"}, {-3, "HCESS"}, {1, "PHONE"}, {2, "REST"}}) {
@@ -89,11 +89,34 @@ class tst_chkModifyBill : public QObject, WindowTest {
         }
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .city = "Pune", .persons = 2, .rate = 720, .lt = 0, .eb = 200, .disc = 20,
-                        .undoneOn = QDate(2026, 3, 12), .undoneAt = QTime(15, 45, 10)});
-        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
-                        .guest = "Ben", .city = "Goa", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .city = "Pune",
+                                        .persons = 2,
+                                        .rate = 720,
+                                        .lt = 0,
+                                        .eb = 200,
+                                        .disc = 20,
+                                        .undoneOn = QDate(2026, 3, 12),
+                                        .undoneAt = QTime(15, 45, 10)}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .city = "Goa",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         int key = 1;
         for (int undo : {1, 2}) {
             const struct {
@@ -107,6 +130,7 @@ class tst_chkModifyBill : public QObject, WindowTest {
                      {key++, c.bindDate(QDate(2026, 3, 11)), c.bindTime(QTime(11, 0)), l.tcode, c.bindDate(in),
                       l.account, l.amount, undo});
         }
+        return !QTest::currentTestFailed();
     }
 
     chkModifyBill *open() { return openWindow<chkModifyBill>("chkModifyBill"); }
@@ -124,7 +148,7 @@ private slots:
     // the list and shows the latest copy's header and the present party.
     void listAndLookup()
     {
-        login();
+        QVERIFY(login());
         chkModifyBill *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Old Modified Bill Print"));
@@ -186,7 +210,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, total);
         QFETCH(QString, net);
-        login();
+        QVERIFY(login());
         chkModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
         QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("Option1(%1)").arg(option)), Qt::LeftButton);
@@ -218,7 +242,7 @@ private slots:
     // and prints its lines (room 800), choosing 2 again the latest.
     void chooseTheCopy()
     {
-        login();
+        QVERIFY(login());
         Connection &c = *app().gConn;
         exec("update DelCheckOut set coutdate = ?, couttime = ? where UndoNo = 1",
              {c.bindDate(QDate(2026, 3, 10)), c.bindTime(QTime(10, 30))});
@@ -259,7 +283,7 @@ private slots:
     // is not logged either.
     void noLogRow()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         chkModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
@@ -279,7 +303,7 @@ private slots:
     // No stay loaded: refused, not counted.
     void emptyPrintRefused()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         chkModifyBill *w = open();
         print(w);

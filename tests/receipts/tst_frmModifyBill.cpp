@@ -80,24 +80,45 @@ QStringList shownAmounts()
 class tst_frmModifyBill : public QObject, WindowTest {
     Q_OBJECT
 
-    void login()
+    [[nodiscard]] bool login()
     {
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
         QString error;
-        QVERIFY2(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
+        VERIFY2_OR_FALSE(reportInstallDefaultLayout(env->dir(), "Bill.rpt", &error), qPrintable(error));
         env->writeIni("Options", "BillPrinter", "Bill Printer");
-        exec("insert into rgroup(Rgcode,Rgname) values(1,'DELUXE')");
-        seed::room({.code = 1, .group = 1, .flag = "N"});
-        seed::room({.code = 2, .group = 1, .flag = "O"});
-        seed::party({.code = 5, .name = "ACME", .address = "Main Road"});
-        seed::party({.code = 6, .name = "BETA", .address = "Hill Road"});
+        VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "DELUXE"}));
+        VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .flag = "N"}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME", .address = "Main Road"}));
+        VERIFY_OR_FALSE(seed::party({.code = 6, .name = "BETA", .address = "Hill Road"}));
         if (count("select count(*) from achead where Accode = 12") == 0)
             exec("insert into achead(Accode,AcName) values(12,'MISC')");
         const QDate in(2026, 3, 10);
-        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 800, .lt = 0, .eb = 200, .disc = 20, .status = "45"});
-        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 5, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 200,
+                                        .disc = 20,
+                                        .status = "45"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         const struct {
             int account;
             double amount;
@@ -109,7 +130,8 @@ class tst_frmModifyBill : public QObject, WindowTest {
             bill.lines.append({.tcode = l.account < 0 ? l.account : 0,
                                .voucher = l.account == 0 ? "Tariff" : l.account == 5 ? "Extra Bed" : "V",
                                .date = in, .account = l.account, .amount = l.amount, .lt = 0});
-        seed::bill(bill);
+        VERIFY_OR_FALSE(seed::bill(bill));
+        return !QTest::currentTestFailed();
     }
 
     frmModifyBill *open() { return openWindow<frmModifyBill>("frmModifyBill"); }
@@ -123,7 +145,7 @@ private slots:
 
     void lookupFillsTheHeader()
     {
-        login();
+        QVERIFY(login());
         frmModifyBill *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Modify Bill Details"));
@@ -147,7 +169,7 @@ private slots:
     // leaves nothing to change.
     void partyChange()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "0");
         frmModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
@@ -194,7 +216,7 @@ private slots:
     {
         QFETCH(QString, mark);
         QFETCH(QString, message);
-        login();
+        QVERIFY(login());
         exec(QStringLiteral("update checkout set %1 = 1 where regno = 45 and account = 3").arg(mark));
         frmModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
@@ -223,7 +245,7 @@ private slots:
     {
         QFETCH(QString, unticked);
         QFETCH(QStringList, accounts);
-        login();
+        QVERIFY(login());
         frmModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
         for (const QString &name : unticked.split(' ', Qt::SkipEmptyParts))
@@ -246,7 +268,7 @@ private slots:
     // No line left: the error box; nothing printed, counted or logged.
     void noLineLeftPrintsNothing()
     {
-        login();
+        QVERIFY(login());
         exec("delete from checkout where account = 12");
         env->writeIni("Database", "Output", "1");
         frmModifyBill *w = open();
@@ -264,7 +286,7 @@ private slots:
     // bed and the charges keep their amounts.
     void withoutDiscount()
     {
-        login();
+        QVERIFY(login());
         frmModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");
         QTest::mouseClick(w->findChild<QPushButton *>("CmdPrint"), Qt::LeftButton);
@@ -291,7 +313,7 @@ private slots:
         QFETCH(QString, photo);
         QFETCH(bool, printImage);
         QFETCH(int, messages);
-        login();
+        QVERIFY(login());
         exec("update checkin set PhotoPath = ? where CInCode = 45", {photo});
         env->writeIni("Database", "Output", "1");
         frmModifyBill *w = open();
@@ -307,7 +329,7 @@ private slots:
     // A direct print is counted and logged (2, 1); the viewer's print (2, 2).
     void printLog()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Database", "Output", "1");
         frmModifyBill *w = open();
         type(box(w, "txtRegNo"), "45");

@@ -73,31 +73,53 @@ class tst_frmRcpt : public QObject, WindowTest {
     // Room 101 (code 1); stay 7 (RegNo '7', party 5 "Lake Travels") checked
     // out on bill 12: tariff 1000 + 100 luxury tax, a laundry charge of 200
     // and a service-tax line of 40 (account -1).
-    void start()
+    [[nodiscard]] bool start()
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
-        seed::room({.code = 1, .flag = ""});
-        seed::party({.code = 5, .name = "Lake Travels"});
-        seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Asha Rao", .persons = 2, .status = "1"});
-        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 5), .time = QTime(11, 0), .days = 4,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 1000,
-                               .lt = 100},
-                              {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200,
-                               .lt = 0},
-                              {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
-                               .lt = 0}}});
+        VERIFY_OR_FALSE(seed::room({.code = 1, .flag = ""}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Lake Travels"}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 7,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 30),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Asha Rao",
+                                        .persons = 2,
+                                        .status = "1"}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 5),
+             .time = QTime(11, 0),
+             .days = 4,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 1000, .lt = 100},
+                 {.tcode = 3, .voucher = "L1", .date = QDate(2024, 3, 2), .account = 3, .amount = 200, .lt = 0},
+                 {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40, .lt = 0}}}));
+        return !QTest::currentTestFailed();
     }
 
     // Stay 8 (Ravi Iyer), checked out on bill 8 of 500.
-    static void billStay8()
+    [[nodiscard]] static bool billStay8()
     {
-        seed::openStay({.key = 8, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                        .guest = "Ravi Iyer", .persons = 1, .status = "8"});
-        seed::bill({.stay = 8, .number = 8, .date = QDate(2024, 3, 2), .time = QTime(11, 0), .days = 1,
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500,
-                               .lt = 0}}});
+        VERIFY_OR_FALSE(seed::openStay({.key = 8,
+                                        .arrival = QDate(2024, 3, 1),
+                                        .arrivalTime = QTime(9, 30),
+                                        .room = 1,
+                                        .party = 5,
+                                        .guest = "Ravi Iyer",
+                                        .persons = 1,
+                                        .status = "8"}));
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 8,
+             .number = 8,
+             .date = QDate(2024, 3, 2),
+             .time = QTime(11, 0),
+             .days = 1,
+             .lines = {
+                 {.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0, .amount = 500, .lt = 0}}}));
+        return !QTest::currentTestFailed();
     }
 
     // The first "Receipt Entry" of the File menu.
@@ -137,7 +159,7 @@ private slots:
     // the date and time are stored as a date and a time.
     void numberingFromEmpty()
     {
-        start();
+        QVERIFY(start());
         frmRcpt *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Receipt Entries"));
@@ -179,7 +201,7 @@ private slots:
     // takes 2, and its number follows its key.
     void anotherTerminalSavesBetweenAddAndUpdate()
     {
-        start();
+        QVERIFY(start());
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "75");
@@ -201,9 +223,10 @@ private slots:
     // changed; an empty Posted counts as not posted.
     void postedRefusals()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, Amount, Posted) values (5, '5', 100, 1), (6, '6', 60, NULL)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (5, 12, 7, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 5, .number = "5", .amount = 100, .posted = 1}));
+        QVERIFY(seed::receipt({.key = 6, .number = "6", .amount = 60, .posted = QVariant()}));
+        QVERIFY(seed::allocation({.receipt = 5, .bill = 12, .stay = 7, .amount = 100}));
         frmRcpt *w = open();
         QVERIFY(w);
         QCOMPARE(w->txtFields(0)->text(), QString("6"));
@@ -237,8 +260,8 @@ private slots:
     // changes.
     void claimedReceiptIsKept()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, Amount) values (5, '5', 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 5, .number = "5", .amount = 100}));
         exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
              "values ('P', 5, 'being posted', ?, ?, 'DESK2', 'c1')",
              {app().gConn->bindDate(QDate(2024, 3, 5)), app().gConn->bindTime(QTime(14, 2))});
@@ -263,9 +286,12 @@ private slots:
     // Delete takes the receipt's allocation lines with it, and only them.
     void deleteRemovesAllocations()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, Amount) values (3, '3', 100), (4, '4', 50)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (3, 12, 7, 60), (3, 14, 8, 40), (4, 12, 7, 50)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 3, .number = "3", .amount = 100}));
+        QVERIFY(seed::receipt({.key = 4, .number = "4", .amount = 50}));
+        QVERIFY(seed::allocation({.receipt = 3, .bill = 12, .stay = 7, .amount = 60}));
+        QVERIFY(seed::allocation({.receipt = 3, .bill = 14, .stay = 8, .amount = 40}));
+        QVERIFY(seed::allocation({.receipt = 4, .bill = 12, .stay = 7, .amount = 50}));
         frmRcpt *w = open();
         QVERIFY(w);
         click(w, "cmdFirst");
@@ -284,9 +310,9 @@ private slots:
     // its line stay.
     void deletePostedMeanwhile()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, Amount) values (3, '3', 100)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (3, 12, 7, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 3, .number = "3", .amount = 100}));
+        QVERIFY(seed::allocation({.receipt = 3, .bill = 12, .stay = 7, .amount = 100}));
         frmRcpt *w = open();
         QVERIFY(w);
         MeanwhileDialogs dialogs(*env, "update rcpt set Posted = 1 where Rcode = 3");
@@ -306,7 +332,7 @@ private slots:
     // fraction give the not-found message, never an SQL error.
     void lookups()
     {
-        start();
+        QVERIFY(start());
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");
@@ -360,10 +386,10 @@ private slots:
     // once) = 1000.
     void dueAmountIsTheBillsDue()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, RegNo, Amount) values (30, '30', 7, 300)");
-        exec("insert into rcpt (Rcode, RcptNo, RegNo, customer, debtor, Amount) values (31, '31', 7, 0, 5, 40)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (31, 12, 7, 40)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 30, .number = "30", .stay = 7, .amount = 300}));
+        QVERIFY(seed::receipt({.key = 31, .number = "31", .stay = 7, .amount = 40, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 31, .bill = 12, .stay = 7, .amount = 40}));
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "1000");
@@ -382,8 +408,8 @@ private slots:
     // receipt is saved against no stay.
     void billNotFoundClearsTheStay()
     {
-        start();
-        billStay8();
+        QVERIFY(start());
+        QVERIFY(billStay8());
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");
@@ -410,10 +436,15 @@ private slots:
     // stay key typed its stay's bill; the receipt settles the bill shown.
     void regNoBringsItsOwnBill()
     {
-        start();
-        billStay8();
-        seed::openStay({.key = 9, .arrival = QDate(2024, 3, 4), .arrivalTime = QTime(10, 0), .room = 1, .party = 5,
-                        .guest = "Mira Sen", .persons = 1});
+        QVERIFY(start());
+        QVERIFY(billStay8());
+        QVERIFY(seed::openStay({.key = 9,
+                                .arrival = QDate(2024, 3, 4),
+                                .arrivalTime = QTime(10, 0),
+                                .room = 1,
+                                .party = 5,
+                                .guest = "Mira Sen",
+                                .persons = 1}));
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "100");
@@ -449,9 +480,9 @@ private slots:
     // remark may change. The bills' dues stay as the lines make them.
     void allocatedReceiptTakesNoStay()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount) values (40, '40', 0, 5, 1340)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 1340)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40, .number = "40", .amount = 1340, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 1340}));
         frmRcpt *w = open();
         QVERIFY(w);
         QCOMPARE(w->txtFields(0)->text(), QString("40"));
@@ -497,7 +528,7 @@ private slots:
         QFETCH(int, boxIndex);
         QFETCH(QString, text);
         QFETCH(QString, label);
-        start();
+        QVERIFY(start());
         frmRcpt *w = open();
         QVERIFY(w);
         typeReceipt(w, "", "10");
@@ -513,11 +544,11 @@ private slots:
     // still prints its own data.
     void prints()
     {
-        start();
+        QVERIFY(start());
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "Rcpt.rpt", &error), qPrintable(error));
         env->writeIni("Options", "RcptPrinter", "Bill Printer");
-        exec("insert into rcpt (Rcode, RcptNo, Amount, Remark) values (1, 'N-1', 250, 'no party')");
+        QVERIFY(seed::receipt({.key = 1, .number = "N-1", .amount = 250, .remark = "no party"}));
         frmRcpt *w = open();
         QVERIFY(w);
         auto counter = [] { return scalar("select Counter from DocCounter where DocType = 'RECEIPT'").toInt(); };
@@ -563,7 +594,7 @@ private slots:
             QSKIP("a commit's answer is lost with a server connection");
         QFETCH(PgProxy::Cut, cut);
         const bool saved = cut == PgProxy::Cut::AfterCommit;
-        start();
+        QVERIFY(start());
         PgProxy proxy;
         QVERIFY(proxy.isRunning());
         // The desk reaches its database through the go-between.
@@ -618,7 +649,7 @@ private slots:
 
     void calculatorKey()
     {
-        start();
+        QVERIFY(start());
         frmRcpt *w = open();
         QVERIFY(w);
         env->launcher.installed << QStringLiteral("gnome-calculator");

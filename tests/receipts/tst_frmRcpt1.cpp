@@ -57,30 +57,49 @@ class tst_frmRcpt1 : public QObject, WindowTest {
     // Party 5 "Lake Travels" owes bill 12 (stay 7, room 101: 1000 + 100
     // + 200 + 40 tax = 1340) and bill 14 (stay 8, room 102: 500); bill 16
     // (stay 9) is settled; party 6 "Hill Tours" owes bill 18 (stay 10).
-    void start()
+    [[nodiscard]] bool start()
     {
         newEnv(QDate(2024, 3, 5), QTime(14, 7, 31));
         startMainWindow({registerReceiptWindows}, {.userId = "CLERK"});
-        seed::room({.code = 1, .flag = ""});
-        seed::room({.code = 2, .flag = ""});
-        seed::party({.code = 5, .name = "Lake Travels"});
-        seed::party({.code = 6, .name = "Hill Tours"});
+        VERIFY_OR_FALSE(seed::room({.code = 1, .flag = ""}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .flag = ""}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Lake Travels"}));
+        VERIFY_OR_FALSE(seed::party({.code = 6, .name = "Hill Tours"}));
         const struct {
             int stay, room, party, bill;
             double amount, lt;
         } bills[] = {{7, 1, 5, 12, 1300, 0}, {8, 2, 5, 14, 500, 0}, {9, 1, 5, 16, 100, 0}, {10, 2, 6, 18, 80, 0}};
         for (const auto &b : bills) {
-            seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = b.room,
-                            .party = b.party, .guest = QStringLiteral("Guest %1").arg(b.stay), .persons = 1,
-                            .status = "1"});
-            seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = b.amount, .lt = b.lt}}});
+            VERIFY_OR_FALSE(seed::openStay({.key = b.stay,
+                                            .arrival = QDate(2024, 3, 1),
+                                            .arrivalTime = QTime(9, 30),
+                                            .room = b.room,
+                                            .party = b.party,
+                                            .guest = QStringLiteral("Guest %1").arg(b.stay),
+                                            .persons = 1,
+                                            .status = "1"}));
+            VERIFY_OR_FALSE(seed::bill({.stay = b.stay,
+                                        .number = b.bill,
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(11, 0),
+                                        .days = 4,
+                                        .lines = {{.tcode = 0,
+                                                   .voucher = "Tariff",
+                                                   .date = QDate(2024, 3, 1),
+                                                   .account = 0,
+                                                   .amount = b.amount,
+                                                   .lt = b.lt}}}));
         }
-        seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                    .lines = {{.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40,
-                               .lt = 0}}});
-        exec("insert into rcpt (Rcode, RegNo, Amount) values (30, 9, 100)");   // settles bill 16
+        VERIFY_OR_FALSE(seed::bill(
+            {.stay = 7,
+             .number = 12,
+             .date = QDate(2024, 3, 4),
+             .time = QTime(11, 0),
+             .days = 4,
+             .lines = {
+                 {.tcode = -1, .voucher = "0", .date = QDate(2024, 3, 1), .account = -1, .amount = 40, .lt = 0}}}));
+        VERIFY_OR_FALSE(seed::receipt({.key = 30, .stay = 9, .amount = 100}));  // settles bill 16
+        return !QTest::currentTestFailed();
     }
 
     // The second "Receipt Entry" of the File menu.
@@ -159,10 +178,16 @@ private slots:
     // receipt with its lines; a free number resets date, time and lines.
     void proposalAndLoading()
     {
-        start();
-        exec("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) values (40000, ?, ?, 0, 5, 700, 'two bills')",
-             {QDate(2024, 3, 2), QTime(8, 5)});
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40000, 12, 7, 600), (40000, 14, 8, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40000,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .amount = 700,
+                               .remark = "two bills",
+                               .party = 0,
+                               .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40000, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40000, .bill = 14, .stay = 8, .amount = 100}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Receipt Entries"));
@@ -205,7 +230,7 @@ private slots:
     // the lines and the header as typed; no stay on the header.
     void newReceiptWithLines()
     {
-        start();
+        QVERIFY(start());
         frmRcpt1 *w = open();
         QVERIFY(w);
         header(w, "22");
@@ -264,7 +289,7 @@ private slots:
     // a bill with nothing due, typed by hand, gives no line of 0.00.
     void billListFollowsTheSave()
     {
-        start();
+        QVERIFY(start());
         frmRcpt1 *w = open();
         QVERIFY(w);
         // 1340 for bill 12 and 500 for bill 14 settle both.
@@ -299,23 +324,37 @@ private slots:
     // offered again.
     void paisaSettleBills()
     {
-        start();
+        QVERIFY(start());
         const struct {
             int stay, bill;
             double amount;
         } bills[] = {{20, 70, 31343.44}, {21, 66, 1000.45}, {22, 13, 500.22}};
         for (const auto &b : bills) {
-            seed::openStay({.key = b.stay, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1,
-                            .party = 5, .guest = "Guest", .persons = 1, .status = "1"});
-            seed::bill({.stay = b.stay, .number = b.bill, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
-                        .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
-                                   .amount = b.amount, .lt = 0}}});
+            QVERIFY(seed::openStay({.key = b.stay,
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(9, 30),
+                                    .room = 1,
+                                    .party = 5,
+                                    .guest = "Guest",
+                                    .persons = 1,
+                                    .status = "1"}));
+            QVERIFY(seed::bill({.stay = b.stay,
+                                .number = b.bill,
+                                .date = QDate(2024, 3, 4),
+                                .time = QTime(11, 0),
+                                .days = 4,
+                                .lines = {{.tcode = 0,
+                                           .voucher = "Tariff",
+                                           .date = QDate(2024, 3, 1),
+                                           .account = 0,
+                                           .amount = b.amount,
+                                           .lt = 0}}}));
         }
         // 1000.45 - 1000 allocated = 0.45 left on bill 66; 500.22 - 500
         // advance = 0.22 left on bill 13.
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (20, 0, 5, 1000)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (20, 66, 21, 1000)");
-        exec("insert into rcpt (Rcode, RegNo, customer, debtor, Amount) values (21, 22, 0, 5, 500)");
+        QVERIFY(seed::receipt({.key = 20, .amount = 1000, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 20, .bill = 66, .stay = 21, .amount = 1000}));
+        QVERIFY(seed::receipt({.key = 21, .stay = 22, .amount = 500, .party = 0, .debtor = 5}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         header(w, "31343.89");
@@ -361,7 +400,7 @@ private slots:
     // A failure part way (the allocation table gone) leaves no receipt.
     void injectedFailureLeavesNothing()
     {
-        start();
+        QVERIFY(start());
         frmRcpt1 *w = open();
         QVERIFY(w);
         header(w, "100");
@@ -378,7 +417,7 @@ private slots:
     // Two terminals saving at the same moment take two numbers.
     void twoTerminalsSaveAtOnce()
     {
-        start();
+        QVERIFY(start());
         const QString cs = app().gConn->connectionString();
         const QString dir = env->dir();
         qint64 numbers[2] = {0, 0};
@@ -411,16 +450,21 @@ private slots:
     // party's). A posted receipt is refused.
     void updateOfALoadedReceipt()
     {
-        start();
+        QVERIFY(start());
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
         env->writeIni("Options", "RcptPrinter", "Bill Printer");
         env->writeIni("Database", "Output", "1");
-        exec("insert into rcpt (Rcode, RcptDt, RcptTm, customer, debtor, Amount, Remark) values (40, ?, ?, 0, 5, 600, 'first')",
-             {QDate(2024, 3, 2), QTime(8, 5)});
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600)");
-        exec("insert into rcpt (Rcode, RcptNo, customer, debtor, Amount, Remark) values (41, 'H-41', 0, 6, 80, 'hill')");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (41, 18, 10, 80)");
+        QVERIFY(seed::receipt({.key = 40,
+                               .date = QDate(2024, 3, 2),
+                               .time = QTime(8, 5),
+                               .amount = 600,
+                               .remark = "first",
+                               .party = 0,
+                               .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::receipt({.key = 41, .number = "H-41", .amount = 80, .remark = "hill", .party = 0, .debtor = 6}));
+        QVERIFY(seed::allocation({.receipt = 41, .bill = 18, .stay = 10, .amount = 80}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->OpenReceipt(40);
@@ -466,7 +510,7 @@ private slots:
     // nothing saved.
     void refusedBeforeSaving()
     {
-        start();
+        QVERIFY(start());
         frmRcpt1 *w = open();
         QVERIFY(w);
         choose(w->cmbDebtor(), w->cmbDebtor()->indexOfValue(5));
@@ -489,9 +533,10 @@ private slots:
     // kept); an unsaved one stays with a message.
     void removingLines()
     {
-        start();
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40, .amount = 700, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->OpenReceipt(40);
@@ -524,9 +569,12 @@ private slots:
     // receipt and its lines go together.
     void deletingReceipts()
     {
-        start();
-        exec("insert into rcpt (Rcode, customer, debtor, Amount, Posted) values (40, 0, 5, 700, NULL), (41, 0, 5, 80, 1)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100), (41, 18, 10, 80)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40, .amount = 700, .party = 0, .debtor = 5, .posted = QVariant()}));
+        QVERIFY(seed::receipt({.key = 41, .amount = 80, .party = 0, .debtor = 5, .posted = 1}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
+        QVERIFY(seed::allocation({.receipt = 41, .bill = 18, .stay = 10, .amount = 80}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->txtFields(0)->setText("99");
@@ -555,9 +603,10 @@ private slots:
     // itself; once the user settled the voucher, both deletes work.
     void claimedReceiptIsKept()
     {
-        start();
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40, .amount = 700, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
         exec("insert into TallyPost (Kind, VoucherNo, State, PostDate, PostTime, Terminal, ClaimId) "
              "values ('R', 40, 'uncertain', ?, ?, 'DESK2', 'c1')",
              {app().gConn->bindDate(QDate(2024, 3, 5)), app().gConn->bindTime(QTime(9, 41, 5))});
@@ -597,12 +646,13 @@ private slots:
     // prints its lines.
     void prints()
     {
-        start();
+        QVERIFY(start());
         QString error;
         QVERIFY2(reportInstallDefaultLayout(env->dir(), "RcptMulti.rpt", &error), qPrintable(error));
         env->writeIni("Options", "RcptPrinter", "Bill Printer");
-        exec("insert into rcpt (Rcode, RcptNo, Amount) values (40, 'M-40', 700)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        QVERIFY(seed::receipt({.key = 40, .number = "M-40", .amount = 700}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->OpenReceipt(40);
@@ -635,7 +685,7 @@ private slots:
     // calculator, Esc closes the window.
     void keys()
     {
-        start();
+        QVERIFY(start());
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->txtFields(6)->setFocus();

@@ -124,27 +124,50 @@ void makeExchangeFile(const QString &file)
 class tst_frmUndo : public QObject, WindowTest {
     Q_OBJECT
 
-    void login(const QString &rights = QStringLiteral(" SU"))
+    [[nodiscard]] bool login(const QString &rights = QStringLiteral(" SU"))
     {
         startMainWindow({registerCheckoutWindows, registerReceiptWindows}, {.userId = "CLERK", .userRights = rights});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("update achead set minamt = 1000, rebper = 100, taxper = 10 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
-        seed::roomGroup({.code = 1, .name = "DELUXE"});
-        seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"});
-        seed::room({.code = 2, .group = 1, .capacity = 2, .flag = "O"});
-        seed::party({.code = 5, .name = "ACME"});
+        VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "DELUXE"}));
+        VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .capacity = 2, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .capacity = 2, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME"}));
         Connection &c = *app().gConn;
         const QDate in(2026, 3, 10);
-        seed::openStay({.key = 45, .arrival = in, .arrivalTime = QTime(14, 0), .room = 1, .party = 5, .company = 0,
-                        .guest = "Asha", .persons = 2, .rate = 1000, .lt = 100, .eb = 200, .disc = 0});
-        seed::openStay({.key = 46, .arrival = in, .arrivalTime = QTime(14, 0), .room = 2, .party = 0, .company = 0,
-                        .guest = "Ben", .persons = 1, .rate = 800, .lt = 0, .eb = 0, .disc = 0});
+        VERIFY_OR_FALSE(seed::openStay({.key = 45,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 1,
+                                        .party = 5,
+                                        .company = 0,
+                                        .guest = "Asha",
+                                        .persons = 2,
+                                        .rate = 1000,
+                                        .lt = 100,
+                                        .eb = 200,
+                                        .disc = 0}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 46,
+                                        .arrival = in,
+                                        .arrivalTime = QTime(14, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .company = 0,
+                                        .guest = "Ben",
+                                        .persons = 1,
+                                        .rate = 800,
+                                        .lt = 0,
+                                        .eb = 0,
+                                        .disc = 0}));
         exec("insert into tariffchange(Fdate,RegNo,persons,newtariff,newltax,newebed) values(?,45,2,1200,120,250)",
              {c.bindDate(QDate(2026, 3, 11))});
-        seed::charge({.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120});
-        seed::charge({.voucher = "R1", .date = QDate(2026, 3, 12), .stay = 45, .room = 1, .account = 2, .amount = 300});
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "T1", .date = QDate(2026, 3, 11), .stay = 45, .room = 1, .account = 1, .amount = 120}));
+        VERIFY_OR_FALSE(seed::charge(
+            {.voucher = "R1", .date = QDate(2026, 3, 12), .stay = 45, .room = 1, .account = 2, .amount = 300}));
+        return !QTest::currentTestFailed();
     }
 
     // Checks the stay out through the check-out window by its Reg No.;
@@ -192,7 +215,7 @@ private slots:
 
     void roundTrip()
     {
-        login();
+        QVERIFY(login());
         const QString exchange = env->path("epabx.mdb");
         makeExchangeFile(exchange);
         env->writeIni("Options", "EPABXLockSupport", "1");
@@ -272,7 +295,7 @@ private slots:
     // check-out writes the same lines.
     void redoOffersTheLastDayPercentage()
     {
-        login();
+        QVERIFY(login());
         env->writeIni("Options", "LastDayHours", "6");
         env->clock.set(QDate(2026, 3, 12), QTime(15, 0));
         env->dialogs.clear();
@@ -323,14 +346,14 @@ private slots:
     void redoKeepsAnAllocatedBillsNumber()
     {
         QFETCH(bool, allocated);
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
         const double total = scalar("select sum(amount + lt) from checkout where regno = 45").toDouble();
-        seed::receipt({.key = 83, .stay = 45, .amount = 500, .party = 0, .debtor = 0});
+        QVERIFY(seed::receipt({.key = 83, .stay = 45, .amount = 500, .party = 0, .debtor = 0}));
         if (allocated) {
-            seed::receipt({.key = 84, .stay = 45, .amount = total - 500, .party = 0, .debtor = 5});
-            seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = total - 500});
+            QVERIFY(seed::receipt({.key = 84, .stay = 45, .amount = total - 500, .party = 0, .debtor = 5}));
+            QVERIFY(seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = total - 500}));
         }
         // The undo's own box changed to 777: kept on the stay as before.
         frmUndo *undo = openUndo();
@@ -370,11 +393,11 @@ private slots:
     // away from its allocations.
     void keptNumberIsNeverMoved()
     {
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
-        seed::receipt({.key = 84, .amount = 100, .party = 0, .debtor = 5});
-        seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = 100});
+        QVERIFY(seed::receipt({.key = 84, .amount = 100, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 84, .bill = billNo, .stay = 45, .amount = 100}));
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
         QCOMPARE(undoAnsweringYes(undo), QStringList{"Check-Out undone succesfully.."});
@@ -407,7 +430,7 @@ private slots:
     {
         QFETCH(QString, rights);
         QFETCH(bool, undoOpens);
-        login(rights);
+        QVERIFY(login(rights));
         env->userValues->set("Security", "ShowMenu", "Yes");
         menu->applyActivation();
         QAction *undo = menuItem("Undo Check-Out");
@@ -427,7 +450,7 @@ private slots:
     // leaves the bill, the stay and the room as they were, Yes undoes.
     void asksFirst()
     {
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         const qint64 billNo = scalar("select max(billno) from checkout where regno = 45").toLongLong();
         const QStringList before = lines("checkout", 45, true);
@@ -453,7 +476,7 @@ private slots:
     // The boxes' bill number, date and time are what the stay keeps.
     void changedBoxesAreKept()
     {
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         frmUndo *undo = openUndo();
         type(box(undo, "txtRegNo"), "45");
@@ -490,7 +513,7 @@ private slots:
         QFETCH(QString, boxName);
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         if (!setup.isEmpty())
             exec(setup);
@@ -522,7 +545,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, messages);
-        login();
+        QVERIFY(login());
         QCOMPARE(checkOut("45"), QStringList{"Checked-Out Successfully"});
         frmUndo *undo = openUndo();
         QVERIFY(box(undo, "txtRegCode")->isReadOnly());

@@ -77,23 +77,24 @@ const QDate kToday(2024, 3, 5);
 // The stay, rooms and parties the front-desk and posting windows share:
 // room 101 occupied by stay 7 (the cash guest, two persons at 1500), room
 // 102 free.
-void seedStay()
+[[nodiscard]] bool seedStay()
 {
-    seed::party({.code = 5, .name = "Firm"});
-    seed::roomGroup({.code = 1, .name = "Deluxe"});
-    seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"});
-    seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""});
-    seed::openStay({.key = 7,
-                    .arrival = QDate(2024, 3, 1),
-                    .arrivalTime = QTime(10, 0),
-                    .room = 1,
-                    .party = 0,
-                    .guest = "Asha Rao",
-                    .persons = 2,
-                    .rate = 1500,
-                    .lt = 150,
-                    .eb = 0,
-                    .remark = "first"});
+    VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Firm"}));
+    VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+    VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
+    VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""}));
+    VERIFY_OR_FALSE(seed::openStay({.key = 7,
+                                    .arrival = QDate(2024, 3, 1),
+                                    .arrivalTime = QTime(10, 0),
+                                    .room = 1,
+                                    .party = 0,
+                                    .guest = "Asha Rao",
+                                    .persons = 2,
+                                    .rate = 1500,
+                                    .lt = 150,
+                                    .eb = 0,
+                                    .remark = "first"}));
+    return !QTest::currentTestFailed();
 }
 
 QList<Walk> walks()
@@ -112,8 +113,8 @@ QList<Walk> walks()
     w << Walk{"frmABook",
               "The booking",
               [] {
-                  seed::party({.code = 5, .name = "Firm"});
-                  seed::roomGroup({.code = 1, .name = "Deluxe"});
+                  QVERIFY(seed::party({.code = 5, .name = "Firm"}));
+                  QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
                   exec("insert into abook (CInCode, RegNo, Cdate, Rgroup, customer, persons, rate, cname, Remark) "
                        "values (8, '8', ?, 1, 5, 2, 2000, 'Booked', 'first')",
                        {QDate(2024, 3, 10)});
@@ -128,18 +129,18 @@ QList<Walk> walks()
     w << Walk{"frmLaundry",
               "The slip",
               [] {
-                  seedStay();
+                  QVERIFY(seedStay());
                   exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
                   exec("insert into LItem (lcode, lname, rate) values (4, 'Trouser', 10)");
-                  seed::charge({.key = 5,
-                                .voucher = "L-5",
-                                .date = QDate(2024, 3, 4),
-                                .time = QTime(10, 15),
-                                .stay = 7,
-                                .room = 1,
-                                .account = 3,
-                                .amount = 57.75,
-                                .taxRate = 5});
+                  QVERIFY(seed::charge({.key = 5,
+                                        .voucher = "L-5",
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(10, 15),
+                                        .stay = 7,
+                                        .room = 1,
+                                        .account = 3,
+                                        .amount = 57.75,
+                                        .taxRate = 5}));
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 4, 10, 3, 30)");
               },
@@ -153,15 +154,15 @@ QList<Walk> walks()
     w << Walk{"frmTrans",
               "The charge",
               [] {
-                  seedStay();
-                  seed::charge({.key = 5,
-                                .voucher = "S-5",
-                                .date = QDate(2024, 3, 4),
-                                .time = QTime(10, 15),
-                                .stay = 7,
-                                .room = 1,
-                                .account = 4,
-                                .amount = 300});
+                  QVERIFY(seedStay());
+                  QVERIFY(seed::charge({.key = 5,
+                                        .voucher = "S-5",
+                                        .date = QDate(2024, 3, 4),
+                                        .time = QTime(10, 15),
+                                        .stay = 7,
+                                        .room = 1,
+                                        .account = 4,
+                                        .amount = 300}));
               },
               nullptr,
               typeInto(8, "typed here"),
@@ -173,16 +174,16 @@ QList<Walk> walks()
     w << Walk{"frmRcpt",
               "The receipt",
               [] {
-                  seed::party({.code = 5, .name = "Firm"});
-                  seed::receipt({.key = 40,
-                                 .number = "40",
-                                 .date = QDate(2024, 3, 5),
-                                 .time = QTime(14, 7),
-                                 .amount = 300,
-                                 .remark = "first",
-                                 .cash = 0,
-                                 .party = 0,
-                                 .debtor = 5});
+                  QVERIFY(seed::party({.code = 5, .name = "Firm"}));
+                  QVERIFY(seed::receipt({.key = 40,
+                                         .number = "40",
+                                         .date = QDate(2024, 3, 5),
+                                         .time = QTime(14, 7),
+                                         .amount = 300,
+                                         .remark = "first",
+                                         .cash = 0,
+                                         .party = 0,
+                                         .debtor = 5}));
               },
               nullptr,
               typeInto(8, "typed here"),
@@ -194,7 +195,7 @@ QList<Walk> walks()
     w << Walk{"frmTrChange",
               "The tariff change",
               [] {
-                  seedStay();
+                  QVERIFY(seedStay());
                   exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed, Remark) "
                        "values (?, 7, 2, 1500, 150, 0, 'first')",
                        {QDate(2024, 3, 3)});
@@ -219,8 +220,8 @@ QList<Walk> walks()
     w << Walk{"frmRoom",
               "The room",
               [] {
-                  seed::roomGroup({.code = 1, .name = "Deluxe"});
-                  seed::room({.code = 1, .group = 1, .rate1 = 1000, .type = "Double", .flag = ""});
+                  QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+                  QVERIFY(seed::room({.code = 1, .group = 1, .rate1 = 1000, .type = "Double", .flag = ""}));
               },
               nullptr,
               typeInto(9, "Twin"),
@@ -241,7 +242,7 @@ QList<Walk> walks()
               "Wash|typed here"};
     w << Walk{"frmCustomer",
               "The debtor",
-              [] { seed::party({.code = 5, .name = "Firm", .address = "first"}); },
+              [] { QVERIFY(seed::party({.code = 5, .name = "Firm", .address = "first"})); },
               nullptr,
               typeInto(2, "typed here"),
               shows(2, "typed here"),
@@ -330,7 +331,9 @@ class tst_otherTerminal : public QObject, WindowTest {
 
     QWidget *start(const Walk &walk)
     {
-        walk.seed();
+        walk.seed();  // its checks leave it at a failure
+        if (QTest::currentTestFailed())
+            return nullptr;
         auto *w = app().windows().openAs<QWidget>(walk.window);
         if (w && walk.moveTo)
             walk.moveTo(w);

@@ -41,9 +41,9 @@ private slots:
         VELMAR_REQUIRE_TEST_ENGINE();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        seedMasters();
-        seedCashBills();
-        seedModifiedBills();
+        QVERIFY(seedMasters());
+        QVERIFY(seedCashBills());
+        QVERIFY(seedModifiedBills());
     }
     void cleanupTestCase() { env.reset(); }
 

@@ -42,12 +42,19 @@ namespace cashfixture {
 
 inline QDate mar(int day) { return QDate(2026, 3, day); }
 
-inline void stay(int key, const char *regno, int room, int party, int persons, const QVariant &disc,
-                 const QVariant &ref = QVariant())
+[[nodiscard]] inline bool stay(int key, const char *regno, int room, int party, int persons, const QVariant &disc,
+                               const QVariant &ref = QVariant())
 {
-    seed::openStay({.key = key, .regNo = QString::fromLatin1(regno), .arrival = mar(8), .arrivalTime = QTime(14, 0),
-                    .room = room, .party = party, .persons = persons, .disc = disc, .ref = ref,
-                    .status = QString::fromLatin1(regno)});
+    return seed::openStay({.key = key,
+                           .regNo = QString::fromLatin1(regno),
+                           .arrival = mar(8),
+                           .arrivalTime = QTime(14, 0),
+                           .room = room,
+                           .party = party,
+                           .persons = persons,
+                           .disc = disc,
+                           .ref = ref,
+                           .status = QString::fromLatin1(regno)});
 }
 
 // One bill line in checkout, or in DelCheckOut under an undo number.
@@ -64,22 +71,29 @@ inline void line(int stay, int billno, const QDate &day, const QTime &at, int ac
          {stay, billno, c.bindDate(day), c.bindTime(at), days, c.bindDate(day), account, amount, lt});
 }
 
-inline void receipt(int code, const char *number, const QDate &day, const QTime &at, int party, double amount)
+[[nodiscard]] inline bool receipt(int code, const char *number, const QDate &day, const QTime &at, int party,
+                                  double amount)
 {
-    seed::receipt({.key = code, .number = QString::fromLatin1(number), .date = day, .time = at, .stay = 0,
-                   .amount = amount, .party = party});
+    return seed::receipt({.key = code,
+                          .number = QString::fromLatin1(number),
+                          .date = day,
+                          .time = at,
+                          .stay = 0,
+                          .amount = amount,
+                          .party = party});
 }
 
-inline void seedMasters()
+[[nodiscard]] inline bool seedMasters()
 {
     for (qint64 code : {1, 2, 3})
-        seed::room({.code = code});
-    seed::party({.code = 5, .name = "ACME LTD"});
+        VERIFY_OR_FALSE(seed::room({.code = code}));
+    VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME LTD"}));
+    return !QTest::currentTestFailed();
 }
 
-inline void seedCashBills()
+[[nodiscard]] inline bool seedCashBills()
 {
-    stay(6, "R6", 1, 0, 2, 0.0);
+    VERIFY_OR_FALSE(stay(6, "R6", 1, 0, 2, 0.0));
     const QTime t6(10, 30);
     line(6, 11, mar(10), t6, 0, 1000, 100, 1);
     line(6, 11, mar(10), t6, 0, 1000, 100, 2);
@@ -92,39 +106,41 @@ inline void seedCashBills()
     line(6, 11, mar(10), t6, -1, 80);
     line(6, 11, mar(10), t6, -2, 2);
     line(6, 11, mar(10), t6, -3, 1);
-    stay(8, "R8", 2, -1, 1, 10.0, QStringLiteral("MGR"));
+    VERIFY_OR_FALSE(stay(8, "R8", 2, -1, 1, 10.0, QStringLiteral("MGR")));
     line(8, 12, mar(11), QTime(14, 0), 0, 500, 50);
-    stay(10, "R10", 3, 5, 3, 5.0);
+    VERIFY_OR_FALSE(stay(10, "R10", 3, 5, 3, 5.0));
     line(10, 13, mar(12), QTime(11, 0), 0, 700, 70);
-    stay(14, "R14", 1, 0, 1, QVariant());
+    VERIFY_OR_FALSE(stay(14, "R14", 1, 0, 1, QVariant()));
     line(14, 14, mar(12), QTime(12, 0), 0, 100);
-    stay(11, "R11", 2, 0, 1, 0.0);
+    VERIFY_OR_FALSE(stay(11, "R11", 2, 0, 1, 0.0));
     line(11, 15, mar(13), QTime(10, 0), 0, 400, 40);
-    stay(12, "R12", 3, 99, 1, 0.0);
+    VERIFY_OR_FALSE(stay(12, "R12", 3, 99, 1, 0.0));
     line(12, 16, mar(11), QTime(10, 0), 0, 600, 60);
 
-    receipt(6, "A6", mar(12), QTime(9, 0), 5, 100);
-    receipt(7, "RC7", mar(10), QTime(11, 0), 0, 300);
-    receipt(9, "RC9", mar(11), QTime(16, 0), -2, 200);
-    receipt(4, "RC4", mar(9), QTime(11, 0), 0, 999);
-    receipt(5, "RC5", mar(11), QTime(11, 0), 77, 50);
+    VERIFY_OR_FALSE(receipt(6, "A6", mar(12), QTime(9, 0), 5, 100));
+    VERIFY_OR_FALSE(receipt(7, "RC7", mar(10), QTime(11, 0), 0, 300));
+    VERIFY_OR_FALSE(receipt(9, "RC9", mar(11), QTime(16, 0), -2, 200));
+    VERIFY_OR_FALSE(receipt(4, "RC4", mar(9), QTime(11, 0), 0, 999));
+    VERIFY_OR_FALSE(receipt(5, "RC5", mar(11), QTime(11, 0), 77, 50));
+    return !QTest::currentTestFailed();
 }
 
-inline void seedModifiedBills()
+[[nodiscard]] inline bool seedModifiedBills()
 {
-    stay(20, "R20", 1, 0, 2, 0.0);
+    VERIFY_OR_FALSE(stay(20, "R20", 1, 0, 2, 0.0));
     line(20, 21, mar(10), QTime(10, 0), 0, 1000, 100, 1, 1);
     line(20, 21, mar(10), QTime(10, 0), -1, 50, 0, 1, 1);
     line(20, 21, mar(10), QTime(10, 0), 0, 1000, 100, 1);
     line(20, 21, mar(10), QTime(10, 0), 2, 40);
     line(20, 21, mar(10), QTime(10, 0), -1, 50);
-    stay(22, "R22", 2, 0, 1, 0.0);
+    VERIFY_OR_FALSE(stay(22, "R22", 2, 0, 1, 0.0));
     line(22, 23, mar(11), QTime(9, 0), 0, 500, 50, 1, 2);
     line(22, 23, mar(11), QTime(9, 0), 0, 500, 50, 1, 3);
     line(22, 23, mar(11), QTime(9, 0), 1, 20, 0, 1, 3);
-    stay(25, "R25", 3, 0, 1, 0.0);
+    VERIFY_OR_FALSE(stay(25, "R25", 3, 0, 1, 0.0));
     line(25, 26, mar(9), QTime(8, 0), 0, 300, 0, 1, 4);
     line(25, 27, mar(12), QTime(8, 0), 0, 300);
+    return !QTest::currentTestFailed();
 }
 
 // A value with its type: i:6, n:2443, d:2026-03-10, t:10:30:00, 'R6', null.

@@ -30,8 +30,8 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        seedMasters();
-        seedCashBills();
+        QVERIFY(seedMasters());
+        QVERIFY(seedCashBills());
     }
     void cleanup() { env.reset(); }
 
@@ -89,7 +89,7 @@ private slots:
         // Heads 0 to 5, 7 and the three taxes: one row; extra bed and head 7
         // in others, the taxes in stax and in the total; rcvd 0 though the
         // stay paid; the record set carries the same rows.
-        receipt(30, "RC30", mar(10), QTime(10, 0), 0, 500);
+        QVERIFY(receipt(30, "RC30", mar(10), QTime(10, 0), 0, 500));
         CashReportBuilder::Options o;
         o.party = Party::Cash;
         CashReportBuilder b(*app().gConn, Which::Cash, o);
@@ -108,7 +108,7 @@ private slots:
         // A receipt under the code of a stay: column 3 compared as text,
         // ignoring case ("9" < "R10" < "r2").
         exec("delete from rcpt");
-        receipt(10, "9", mar(11), QTime(10, 0), 0, 1);
+        QVERIFY(receipt(10, "9", mar(11), QTime(10, 0), 0, 1));
         CashReportBuilder b(*app().gConn, Which::Cash);
         QVERIFY(b.run(period()));
         QCOMPARE(keys(b.rows()), (QStringList{"6:R6", "8:R8", "10:9", "10:R10", "14:R14"}));
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QStringList, rows);
-        seedModifiedBills();
+        QVERIFY(seedModifiedBills());
         CashReportBuilder b(*app().gConn, Which::ModifiedBills);
         QVERIFY2(b.run(period(first, last)), qPrintable(b.error().description));
         QStringList got;
@@ -149,7 +149,7 @@ private slots:
 
     void modifiedBillsTimeWindow()
     {
-        seedModifiedBills();
+        QVERIFY(seedModifiedBills());
         ReportPeriod p = period();
         p.window = TimeWindow{QTime(8, 30), QTime(10, 0)};
         CashReportBuilder b(*app().gConn, Which::ModifiedBills);

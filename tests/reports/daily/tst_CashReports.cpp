@@ -114,9 +114,9 @@ private slots:
         newEnv();
         startMainWindow({registerCashReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
-        seedMasters();
-        seedCashBills();
-        seedModifiedBills();
+        QVERIFY(seedMasters());
+        QVERIFY(seedCashBills());
+        QVERIFY(seedModifiedBills());
     }
     void cleanup() { endCase(); }
 

@@ -117,29 +117,32 @@ private slots:
         newEnv(mar(14), QTime(9, 0));
         startMainWindow({registerDailyReportWindows});
 
-        seed::room({.code = 1});
-        seed::room({.code = 2});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
         // Stays 1 and 4 charged to the cash party; 2 to a debtor; 3 to cash
         // in a room without a master row.
-        seed::openStay({.key = 1, .regNo = "R1", .arrival = mar(8), .room = 1, .party = 0});
-        seed::openStay({.key = 2, .regNo = "R2", .arrival = mar(8), .room = 2, .party = 5});
-        seed::openStay({.key = 3, .regNo = "R3", .arrival = mar(8), .room = 9, .party = 0});
-        seed::openStay({.key = 4, .regNo = "R4", .arrival = mar(9), .room = 2, .party = 0});
+        QVERIFY(seed::openStay({.key = 1, .regNo = "R1", .arrival = mar(8), .room = 1, .party = 0}));
+        QVERIFY(seed::openStay({.key = 2, .regNo = "R2", .arrival = mar(8), .room = 2, .party = 5}));
+        QVERIFY(seed::openStay({.key = 3, .regNo = "R3", .arrival = mar(8), .room = 9, .party = 0}));
+        QVERIFY(seed::openStay({.key = 4, .regNo = "R4", .arrival = mar(9), .room = 2, .party = 0}));
         auto line = [](int stay, const QDate &d, const QTime &t, int account, double amount, const QVariant &lt) {
-            seed::bill({.stay = stay, .number = stay, .date = d, .time = t,
-                        .lines = {{.date = d, .account = account, .amount = amount, .lt = lt}}});
+            return seed::bill({.stay = stay,
+                               .number = stay,
+                               .date = d,
+                               .time = t,
+                               .lines = {{.date = d, .account = account, .amount = amount, .lt = lt}}});
         };
         // Stay 1 on the 10th at 11:00: two nights, restaurant (luxury tax
         // empty), service tax. Day 10: tariff 2000, tax 200, other 300.
-        line(1, mar(10), QTime(11, 0), 0, 1000, 100);
-        line(1, mar(10), QTime(11, 0), 0, 1000, 100);
-        line(1, mar(10), QTime(11, 0), 2, 250, QVariant());
-        line(1, mar(10), QTime(11, 0), -1, 50, 0);
-        line(2, mar(10), QTime(11, 0), 0, 700, 70);   // debtor
-        line(3, mar(10), QTime(11, 0), 0, 900, 90);   // no room row
-        line(4, mar(11), QTime(15, 0), 0, 500, 50);   // day 11 at 15:00
-        line(4, mar(11), QTime(15, 0), 1, 40, 0);
-        line(1, mar(9), QTime(11, 0), 0, 111, 0);     // before the period
+        QVERIFY(line(1, mar(10), QTime(11, 0), 0, 1000, 100));
+        QVERIFY(line(1, mar(10), QTime(11, 0), 0, 1000, 100));
+        QVERIFY(line(1, mar(10), QTime(11, 0), 2, 250, QVariant()));
+        QVERIFY(line(1, mar(10), QTime(11, 0), -1, 50, 0));
+        QVERIFY(line(2, mar(10), QTime(11, 0), 0, 700, 70));  // debtor
+        QVERIFY(line(3, mar(10), QTime(11, 0), 0, 900, 90));  // no room row
+        QVERIFY(line(4, mar(11), QTime(15, 0), 0, 500, 50));  // day 11 at 15:00
+        QVERIFY(line(4, mar(11), QTime(15, 0), 1, 40, 0));
+        QVERIFY(line(1, mar(9), QTime(11, 0), 0, 111, 0));  // before the period
         auto receipt = [](int rcode, const char *no, const QDate &d, const QTime &t, int stay,
                           const QVariant &mode, double amount) {
             exec("insert into rcpt (Rcode, RcptNo, RcptDt, RcptTm, RegNo, customer, Amount) values (?, ?, ?, ?, ?, ?, ?)",

@@ -143,20 +143,39 @@ private slots:
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");
         for (qint64 code : {1, 2, 3})
-            seed::room({.code = code});
-        seed::room({.code = 0, .name = "Lobby"});
-        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(1), .arrivalTime = QTime(14, 0), .room = 1,
-                        .rate = 1000, .lt = 100, .eb = 200, .disc = 0, .status = ""});
-        seed::openStay({.key = 2, .regNo = "R2", .arrival = dec(2), .arrivalTime = QTime(14, 0), .room = 2, .rate = 800,
-                        .lt = 80, .eb = 0, .disc = 0, .status = "R2"});
+            QVERIFY(seed::room({.code = code}));
+        QVERIFY(seed::room({.code = 0, .name = "Lobby"}));
+        QVERIFY(seed::openStay({.key = 1,
+                                .regNo = "R1",
+                                .arrival = dec(1),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .rate = 1000,
+                                .lt = 100,
+                                .eb = 200,
+                                .disc = 0,
+                                .status = ""}));
+        QVERIFY(seed::openStay({.key = 2,
+                                .regNo = "R2",
+                                .arrival = dec(2),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 2,
+                                .rate = 800,
+                                .lt = 80,
+                                .eb = 0,
+                                .disc = 0,
+                                .status = "R2"}));
         // Stay 2's bill also holds a restaurant line of the 2nd on a slip
         // numbered "Tariff": no room line, so no second room on the 2nd.
-        seed::bill({.stay = 2, .number = 1, .date = dec(3), .time = QTime(9, 0),
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(2), .account = 0, .amount = 800, .lt = 80},
-                              {.tcode = 9, .voucher = "Tariff", .date = dec(2), .account = 2, .amount = 1710,
-                               .lt = 0}}});
-        seed::charge({.voucher = "1", .date = dec(3), .stay = 1, .account = 1, .amount = 20});
-        seed::charge({.voucher = "2", .date = dec(3), .stay = 2, .account = 3, .amount = 30});
+        QVERIFY(seed::bill(
+            {.stay = 2,
+             .number = 1,
+             .date = dec(3),
+             .time = QTime(9, 0),
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(2), .account = 0, .amount = 800, .lt = 80},
+                       {.tcode = 9, .voucher = "Tariff", .date = dec(2), .account = 2, .amount = 1710, .lt = 0}}}));
+        QVERIFY(seed::charge({.voucher = "1", .date = dec(3), .stay = 1, .account = 1, .amount = 20}));
+        QVERIFY(seed::charge({.voucher = "2", .date = dec(3), .stay = 2, .account = 3, .amount = 30}));
 
         first = env->path("korvo1.mdb");
         second = env->path("korvo2.mdb");
@@ -319,12 +338,23 @@ private slots:
     void departureAtTheCheckInTimeWithoutBoundary()
     {
         env->writeIni("Options", "CheckOutTime", "");
-        seed::openStay({.key = 3, .regNo = "R3", .arrival = dec(4), .arrivalTime = QTime(10, 0), .room = 3, .rate = 500,
-                        .lt = 0, .eb = 0, .disc = 0, .status = "R3"});
-        seed::bill({.stay = 3, .number = 2, .date = dec(6), .time = QTime(10, 0),
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(4), .account = 0, .amount = 500, .lt = 0},
-                              {.tcode = 0, .voucher = "Tariff", .date = dec(5), .account = 0, .amount = 500,
-                               .lt = 0}}});
+        QVERIFY(seed::openStay({.key = 3,
+                                .regNo = "R3",
+                                .arrival = dec(4),
+                                .arrivalTime = QTime(10, 0),
+                                .room = 3,
+                                .rate = 500,
+                                .lt = 0,
+                                .eb = 0,
+                                .disc = 0,
+                                .status = "R3"}));
+        QVERIFY(seed::bill(
+            {.stay = 3,
+             .number = 2,
+             .date = dec(6),
+             .time = QTime(10, 0),
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(4), .account = 0, .amount = 500, .lt = 0},
+                       {.tcode = 0, .voucher = "Tariff", .date = dec(5), .account = 0, .amount = 500, .lt = 0}}}));
         FlashBuilder b(*app().gConn, app().options);
         QVERIFY(build(b, options(dec(6), dec(5))));
         // The 6th: stay 1 only counts a room; stay 3 gives its departure row.

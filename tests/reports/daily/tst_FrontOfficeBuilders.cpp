@@ -61,7 +61,7 @@ private slots:
         VELMAR_REQUIRE_TEST_ENGINE();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany());
-        frontoffice::seed();
+        QVERIFY(frontoffice::seed());
     }
     void cleanupTestCase() { env.reset(); }
 

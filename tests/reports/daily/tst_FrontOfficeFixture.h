@@ -32,30 +32,39 @@ namespace frontoffice {
 
 inline QDate dec(int day) { return QDate(2026, 12, day); }
 
-inline void seed()
+[[nodiscard]] inline bool seed()
 {
     Connection &c = *app().gConn;
     exec("insert into rgroup (Rgcode, Rgname) values (1, 'DLX'), (2, 'STD')");
-    seed::room({.code = 1, .name = "9", .group = 1, .type = "AC"});
-    seed::room({.code = 2, .name = "10", .group = 1, .type = "AC"});
-    seed::room({.code = 3, .name = "11", .group = 2, .type = "NON AC"});
-    seed::room({.code = 4, .name = "12", .group = 2, .type = "NON AC"});
-    seed::party({.code = 5, .name = "ACME", .discount = 0, .foodDiscount = 0});
+    VERIFY_OR_FALSE(seed::room({.code = 1, .name = "9", .group = 1, .type = "AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 2, .name = "10", .group = 1, .type = "AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 3, .name = "11", .group = 2, .type = "NON AC"}));
+    VERIFY_OR_FALSE(seed::room({.code = 4, .name = "12", .group = 2, .type = "NON AC"}));
+    VERIFY_OR_FALSE(seed::party({.code = 5, .name = "ACME", .discount = 0, .foodDiscount = 0}));
     auto stay = [&](int key, int room, int party, int arrived, const QTime &at, double rate, bool open) {
-        seed::openStay({.key = key, .regNo = QStringLiteral("R%1").arg(key), .arrival = dec(arrived), .arrivalTime = at,
-                        .room = room, .party = party, .guest = QStringLiteral("Guest %1").arg(key),
-                        .address = QStringLiteral("Street %1").arg(key), .city = "Pune", .persons = 2, .rate = rate,
-                        .lt = rate / 10, .disc = 5,
-                        .status = open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
+        return seed::openStay({.key = key,
+                               .regNo = QStringLiteral("R%1").arg(key),
+                               .arrival = dec(arrived),
+                               .arrivalTime = at,
+                               .room = room,
+                               .party = party,
+                               .guest = QStringLiteral("Guest %1").arg(key),
+                               .address = QStringLiteral("Street %1").arg(key),
+                               .city = "Pune",
+                               .persons = 2,
+                               .rate = rate,
+                               .lt = rate / 10,
+                               .disc = 5,
+                               .status = open ? QVariant(QString()) : QVariant(QStringLiteral("R%1").arg(key))});
     };
-    stay(1, 1, 0, 10, QTime(14, 0), 400, true);
-    stay(2, 2, 5, 11, QTime(9, 0), 500, false);
-    stay(3, 3, 0, 12, QTime(12, 0), 300, true);
-    stay(4, 4, 0, 12, QTime(18, 0), 200, false);
-    stay(5, 3, 5, 9, QTime(8, 0), 1000, false);
-    stay(6, 4, 0, 13, QTime(10, 0), 200, true);
-    stay(7, 1, 0, 5, QTime(10, 0), 300, false);
-    stay(8, 2, 77, 12, QTime(11, 0), 100, false);
+    VERIFY_OR_FALSE(stay(1, 1, 0, 10, QTime(14, 0), 400, true));
+    VERIFY_OR_FALSE(stay(2, 2, 5, 11, QTime(9, 0), 500, false));
+    VERIFY_OR_FALSE(stay(3, 3, 0, 12, QTime(12, 0), 300, true));
+    VERIFY_OR_FALSE(stay(4, 4, 0, 12, QTime(18, 0), 200, false));
+    VERIFY_OR_FALSE(stay(5, 3, 5, 9, QTime(8, 0), 1000, false));
+    VERIFY_OR_FALSE(stay(6, 4, 0, 13, QTime(10, 0), 200, true));
+    VERIFY_OR_FALSE(stay(7, 1, 0, 5, QTime(10, 0), 300, false));
+    VERIFY_OR_FALSE(stay(8, 2, 77, 12, QTime(11, 0), 100, false));
     auto line = [&](const char *table, int stayKey, int bill, int day, const QTime &at, double amount, double lt) {
         exec(QStringLiteral("insert into %1 (regno, billno, coutdate, couttime, vouchno, cdate, account, amount, lt)"
                             " values (?, ?, ?, ?, 'Tariff', ?, 0, ?, ?)")
@@ -70,24 +79,31 @@ inline void seed()
     line("checkout", 8, 10, 12, QTime(11, 30), 90, 0);
     line("DelCheckOut", 7, 5, 12, QTime(9, 0), 300, 30);
     auto charge = [&](int stayKey, int day, double amount) {
-        seed::charge({.voucher = "1", .date = dec(day), .time = QTime(13, 0), .stay = stayKey, .account = 1,
-                      .amount = amount});
+        return seed::charge(
+            {.voucher = "1", .date = dec(day), .time = QTime(13, 0), .stay = stayKey, .account = 1, .amount = amount});
     };
-    charge(1, 10, 30);
-    charge(1, 13, 20);
-    charge(3, 12, 25);
-    charge(4, 12, 15);
+    VERIFY_OR_FALSE(charge(1, 10, 30));
+    VERIFY_OR_FALSE(charge(1, 13, 20));
+    VERIFY_OR_FALSE(charge(3, 12, 25));
+    VERIFY_OR_FALSE(charge(4, 12, 15));
     auto receipt = [&](int key, const char *no, int day, const QTime &at, const QVariant &stayKey, double amount,
                        int from) {
-        seed::receipt({.key = key, .number = QString::fromLatin1(no), .date = dec(day), .time = at, .stay = stayKey,
-                       .amount = amount, .party = 0, .debtor = from});
+        return seed::receipt({.key = key,
+                              .number = QString::fromLatin1(no),
+                              .date = dec(day),
+                              .time = at,
+                              .stay = stayKey,
+                              .amount = amount,
+                              .party = 0,
+                              .debtor = from});
     };
-    receipt(1, "1", 12, QTime(10, 0), 2, 300, 5);
-    receipt(2, "2", 12, QTime(11, 30), 2, 200, 0);
-    receipt(3, "3", 12, QTime(15, 0), 0, 100, 99);
-    receipt(4, "4", 13, QTime(12, 0), 1, 50, 0);
-    receipt(5, "A5", 11, QTime(9, 0), QVariant(QMetaType(QMetaType::LongLong)), 70, 5);
-    receipt(6, "6", 20, QTime(10, 0), 2, 10, 0);
+    VERIFY_OR_FALSE(receipt(1, "1", 12, QTime(10, 0), 2, 300, 5));
+    VERIFY_OR_FALSE(receipt(2, "2", 12, QTime(11, 30), 2, 200, 0));
+    VERIFY_OR_FALSE(receipt(3, "3", 12, QTime(15, 0), 0, 100, 99));
+    VERIFY_OR_FALSE(receipt(4, "4", 13, QTime(12, 0), 1, 50, 0));
+    VERIFY_OR_FALSE(receipt(5, "A5", 11, QTime(9, 0), QVariant(QMetaType(QMetaType::LongLong)), 70, 5));
+    VERIFY_OR_FALSE(receipt(6, "6", 20, QTime(10, 0), 2, 10, 0));
+    return !QTest::currentTestFailed();
 }
 
 } // namespace frontoffice

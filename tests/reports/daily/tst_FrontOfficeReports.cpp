@@ -48,7 +48,7 @@ private slots:
     {
         newEnv();
         startMainWindow({registerDailyReportWindows});
-        frontoffice::seed();
+        QVERIFY(frontoffice::seed());
     }
     void cleanup() { endCase(); }
 

@@ -33,26 +33,42 @@ const QString kAskDiscard =
 class tst_TransDrillDown : public QObject, ReportWindowDriver {
     Q_OBJECT
 
-
-    void login(const QString &userRights, const QString &menuRights)
+    [[nodiscard]] bool login(const QString &userRights, const QString &menuRights)
     {
         startMainWindow({registerDailyReportWindows, registerPostingWindows},
                         {.userId = "RAVI", .userRights = userRights, .menuRights = menuRights});
-        seed::room({.code = 1, .flag = "O"});
-        seed::room({.code = 2, .flag = "O"});
+        VERIFY_OR_FALSE(seed::room({.code = 1, .flag = "O"}));
+        VERIFY_OR_FALSE(seed::room({.code = 2, .flag = "O"}));
         // Stay 7 in 101 and stay 8 in 102, both open, with one charge each.
-        seed::openStay({.key = 7, .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0,
-                        .guest = "Asha", .persons = 2});
-        seed::openStay({.key = 8, .arrival = mar(9), .arrivalTime = QTime(13, 0), .room = 2, .party = 0, .guest = "Ben",
-                        .persons = 1});
-        charge(1971, 7, 1, -500.75, QTime(8, 0));
-        charge(1986, 8, 2, 1200, QTime(9, 0));
+        VERIFY_OR_FALSE(seed::openStay({.key = 7,
+                                        .arrival = mar(9),
+                                        .arrivalTime = QTime(12, 0),
+                                        .room = 1,
+                                        .party = 0,
+                                        .guest = "Asha",
+                                        .persons = 2}));
+        VERIFY_OR_FALSE(seed::openStay({.key = 8,
+                                        .arrival = mar(9),
+                                        .arrivalTime = QTime(13, 0),
+                                        .room = 2,
+                                        .party = 0,
+                                        .guest = "Ben",
+                                        .persons = 1}));
+        VERIFY_OR_FALSE(charge(1971, 7, 1, -500.75, QTime(8, 0)));
+        VERIFY_OR_FALSE(charge(1986, 8, 2, 1200, QTime(9, 0)));
+        return !QTest::currentTestFailed();
     }
 
-    static void charge(int tcode, int stay, int room, double amount, const QTime &at)
+    [[nodiscard]] static bool charge(int tcode, int stay, int room, double amount, const QTime &at)
     {
-        seed::charge({.key = tcode, .voucher = QString::number(tcode), .date = mar(10), .time = at, .stay = stay,
-                      .room = room, .account = 4, .amount = amount});
+        return seed::charge({.key = tcode,
+                             .voucher = QString::number(tcode),
+                             .date = mar(10),
+                             .time = at,
+                             .stay = stay,
+                             .room = room,
+                             .account = 4,
+                             .amount = amount});
     }
 
     // The preview of 10/03/2026.
@@ -94,7 +110,7 @@ private slots:
     // Twice in a row on two rows, and back: the open window follows.
     void eachDrillShowsItsCharge()
     {
-        login(QStringLiteral(" SU"), QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU"), QStringLiteral(" SU")));
         frmprv *p = preview();
         QVERIFY(p);
         for (int tcode : {1971, 1986, 1971}) {
@@ -110,7 +126,7 @@ private slots:
 
         // A charge saved after the window read its charges (and after the
         // first preview): a new preview's row finds it.
-        charge(2001, 8, 2, 75, QTime(10, 0));
+        QVERIFY(charge(2001, 8, 2, 75, QTime(10, 0)));
         p = preview();
         drill(p, 2001);
         QCOMPARE(slip()->txtFields(0)->text(), QString("2001"));
@@ -121,7 +137,7 @@ private slots:
     // the charge asked for with the edit dropped and nothing written.
     void unsavedTypingIsAskedAbout()
     {
-        login(QStringLiteral(" SU"), QStringLiteral(" SU"));
+        QVERIFY(login(QStringLiteral(" SU"), QStringLiteral(" SU")));
         frmprv *p = preview();
         QVERIFY(p);
         drill(p, 1971);
@@ -153,7 +169,7 @@ private slots:
     // left open by the super user before; nothing can be changed.
     void clerkCannotReachTheChargeSlip()
     {
-        login(QStringLiteral(" 01"), QStringLiteral(" 32"));
+        QVERIFY(login(QStringLiteral(" 01"), QStringLiteral(" 32")));
         frmprv *p = preview();
         QVERIFY(p);
         drill(p, 1971);

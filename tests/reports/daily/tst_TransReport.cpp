@@ -38,13 +38,22 @@ namespace {
 
 QDate mar(int day) { return QDate(2026, 3, day); }
 
-void charge(int tcode, const QDate &d, const QTime &t, int stay, int room, int account, double amount,
-            const QVariant &status = QVariant(), const QVariant &rcCode = QVariant())
+[[nodiscard]] bool charge(int tcode, const QDate &d, const QTime &t, int stay, int room, int account, double amount,
+                          const QVariant &status = QVariant(), const QVariant &rcCode = QVariant())
 {
-    seed::charge({.key = tcode, .voucher = QString::number(tcode), .date = d, .time = t, .stay = stay, .room = room,
-                  .account = account, .amount = amount, .remark = QStringLiteral("note %1").arg(tcode),
-                  .status = status, .duration = account == 1 ? QVariant(QStringLiteral("0:02")) : QVariant(),
-                  .calledNo = account == 1 ? QVariant(QStringLiteral("555123")) : QVariant(), .billCode = rcCode});
+    return seed::charge({.key = tcode,
+                         .voucher = QString::number(tcode),
+                         .date = d,
+                         .time = t,
+                         .stay = stay,
+                         .room = room,
+                         .account = account,
+                         .amount = amount,
+                         .remark = QStringLiteral("note %1").arg(tcode),
+                         .status = status,
+                         .duration = account == 1 ? QVariant(QStringLiteral("0:02")) : QVariant(),
+                         .calledNo = account == 1 ? QVariant(QStringLiteral("555123")) : QVariant(),
+                         .billCode = rcCode});
 }
 
 // A row as the grid shows it.
@@ -94,23 +103,36 @@ private slots:
     {
         newEnv(mar(12), QTime(9, 0));
         startMainWindow({registerDailyReportWindows, registerPostingWindows});
-        seed::room({.code = 1, .flag = "O"});
-        seed::room({.code = 2, .flag = ""});
+        QVERIFY(seed::room({.code = 1, .flag = "O"}));
+        QVERIFY(seed::room({.code = 2, .flag = ""}));
         exec("delete from achead where Accode in (1, 2, 9)");
         exec("insert into achead (Accode, Acname) values (1, 'Telephone'), (2, 'Restaurant')");
         // Stay 7 open in 101; stay 3 checked out of 102.
-        seed::openStay({.key = 7, .regNo = "R7", .arrival = mar(9), .arrivalTime = QTime(12, 0), .room = 1, .party = 0,
-                        .guest = "Asha", .persons = 2});
-        seed::openStay({.key = 3, .regNo = "R3", .arrival = mar(8), .arrivalTime = QTime(12, 0), .room = 2, .party = 0,
-                        .guest = "Ben", .persons = 1, .status = "3"});
+        QVERIFY(seed::openStay({.key = 7,
+                                .regNo = "R7",
+                                .arrival = mar(9),
+                                .arrivalTime = QTime(12, 0),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Asha",
+                                .persons = 2}));
+        QVERIFY(seed::openStay({.key = 3,
+                                .regNo = "R3",
+                                .arrival = mar(8),
+                                .arrivalTime = QTime(12, 0),
+                                .room = 2,
+                                .party = 0,
+                                .guest = "Ben",
+                                .persons = 1,
+                                .status = "3"}));
         // Inserted out of key order: 5 and 2 share a date and time.
-        charge(5, mar(10), QTime(8, 0), 7, 1, 2, 20, QVariant(), 44);
-        charge(2, mar(10), QTime(8, 0), 7, 1, 1, 10);
-        charge(3, mar(10), QTime(12, 0), 3, 2, 1, 30, "C");
-        charge(4, mar(11), QTime(7, 59, 59), 0, 9, 9, 40);   // no stay, room or head
-        charge(6, mar(12), QTime(12, 0, 1), 7, 1, 1, 50);
-        charge(1, mar(9), QTime(10, 0), 7, 1, 1, 60);        // outside the period
-        charge(8, mar(13), QTime(10, 0), 7, 1, 1, 70);
+        QVERIFY(charge(5, mar(10), QTime(8, 0), 7, 1, 2, 20, QVariant(), 44));
+        QVERIFY(charge(2, mar(10), QTime(8, 0), 7, 1, 1, 10));
+        QVERIFY(charge(3, mar(10), QTime(12, 0), 3, 2, 1, 30, "C"));
+        QVERIFY(charge(4, mar(11), QTime(7, 59, 59), 0, 9, 9, 40));  // no stay, room or head
+        QVERIFY(charge(6, mar(12), QTime(12, 0, 1), 7, 1, 1, 50));
+        QVERIFY(charge(1, mar(9), QTime(10, 0), 7, 1, 1, 60));  // outside the period
+        QVERIFY(charge(8, mar(13), QTime(10, 0), 7, 1, 1, 70));
     }
     void cleanup() { endCase(); }
 

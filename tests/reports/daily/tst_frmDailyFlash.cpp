@@ -109,10 +109,18 @@ private slots:
         startMainWindow({registerFlashReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
         exec("update achead set minamt = 99999 where Accode = -1");
-        seed::room({.code = 1});
-        seed::room({.code = 2});
-        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(1), .arrivalTime = QTime(14, 0), .room = 1,
-                        .rate = 1500, .lt = 150, .eb = 0, .disc = 0, .status = ""});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
+        QVERIFY(seed::openStay({.key = 1,
+                                .regNo = "R1",
+                                .arrival = dec(1),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .rate = 1500,
+                                .lt = 150,
+                                .eb = 0,
+                                .disc = 0,
+                                .status = ""}));
         QVERIFY(makeRestaurant(env->path("korvo.mdb"), {{dec(12), 300}, {dec(11), 40}, {dec(1), 60}}));
         env->writeIni("DataBase", "KorvoDSN", env->path("korvo.mdb"));
         env->writeIni("DataBase", "KorvoDSN1", env->path("korvo.mdb"));
@@ -250,7 +258,7 @@ private slots:
         QPointer<frmDailyFlash> w = open();
         QVERIFY(w);
         click(w, "cmdPreview");
-        seed::room({.code = 3});
+        QVERIFY(seed::room({.code = 3}));
         w->findChild<QCheckBox *>("Check1")->setChecked(true);
         box(w, 5)->setText("01/12/2026");
         const QString text = printed(w);

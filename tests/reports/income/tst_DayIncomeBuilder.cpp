@@ -32,43 +32,56 @@ QStringList rowTexts(const QList<DayIncomeRow> &rows)
     return out;
 }
 
-void addStay(int key, const QString &regno, const QDate &arrived, const QTime &at, int room, double rate,
-             bool open)
+[[nodiscard]] bool addStay(int key, const QString &regno, const QDate &arrived, const QTime &at, int room, double rate,
+                           bool open)
 {
-    seed::openStay({.key = key, .regNo = regno, .arrival = arrived, .arrivalTime = at, .room = room, .rate = rate,
-                    .lt = 100, .eb = 200, .disc = 10, .status = open ? QVariant(QString()) : QVariant(regno)});
+    return seed::openStay({.key = key,
+                           .regNo = regno,
+                           .arrival = arrived,
+                           .arrivalTime = at,
+                           .room = room,
+                           .rate = rate,
+                           .lt = 100,
+                           .eb = 200,
+                           .disc = 10,
+                           .status = open ? QVariant(QString()) : QVariant(regno)});
 }
 
-void addTariffLine(int stay, const QDate &day, const QDate &out, const QTime &at, double amount)
+[[nodiscard]] bool addTariffLine(int stay, const QDate &day, const QDate &out, const QTime &at, double amount)
 {
-    seed::bill({.stay = stay, .number = 1, .date = out, .time = at,
-                .lines = {{.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 90}}});
+    return seed::bill(
+        {.stay = stay,
+         .number = 1,
+         .date = out,
+         .time = at,
+         .lines = {{.tcode = 0, .voucher = "Tariff", .date = day, .account = 0, .amount = amount, .lt = 90}}});
 }
 
-void addCharge(int stay, const QDate &day, int account, double amount)
+[[nodiscard]] bool addCharge(int stay, const QDate &day, int account, double amount)
 {
-    seed::charge({.voucher = "1", .date = day, .stay = stay, .account = account, .amount = amount});
+    return seed::charge({.voucher = "1", .date = day, .stay = stay, .account = account, .amount = amount});
 }
 
 // Stay 1 arrives on the 10th at 14:00 in room "101" at 1000 a day, luxury
 // tax 100, extra bed 200. Its charges: on the 9th (before it arrived)
 // telephone 77; on the 10th telephone 50, room tariff head 999, extra bed
 // 30, account 7 20, restaurant 40; on the 12th extra bed 15, laundry 25.
-void seedStayOne(bool open, const QTime &leftAt = QTime())
+[[nodiscard]] bool seedStayOne(bool open, const QTime &leftAt = QTime())
 {
-    addStay(1, QStringLiteral("R1"), d(10), QTime(14, 0), 1, 1000, open);
+    VERIFY_OR_FALSE(addStay(1, QStringLiteral("R1"), d(10), QTime(14, 0), 1, 1000, open));
     if (!open) {
         for (int day : {10, 11, 12})
-            addTariffLine(1, d(day), d(12), leftAt, 900);
+            VERIFY_OR_FALSE(addTariffLine(1, d(day), d(12), leftAt, 900));
     }
-    addCharge(1, d(9), 1, 77);
-    addCharge(1, d(10), 1, 50);
-    addCharge(1, d(10), 0, 999);
-    addCharge(1, d(10), 5, 30);
-    addCharge(1, d(10), 7, 20);
-    addCharge(1, d(10), 2, 40);
-    addCharge(1, d(12), 5, 15);
-    addCharge(1, d(12), 3, 25);
+    VERIFY_OR_FALSE(addCharge(1, d(9), 1, 77));
+    VERIFY_OR_FALSE(addCharge(1, d(10), 1, 50));
+    VERIFY_OR_FALSE(addCharge(1, d(10), 0, 999));
+    VERIFY_OR_FALSE(addCharge(1, d(10), 5, 30));
+    VERIFY_OR_FALSE(addCharge(1, d(10), 7, 20));
+    VERIFY_OR_FALSE(addCharge(1, d(10), 2, 40));
+    VERIFY_OR_FALSE(addCharge(1, d(12), 5, 15));
+    VERIFY_OR_FALSE(addCharge(1, d(12), 3, 25));
+    return !QTest::currentTestFailed();
 }
 
 void setTaxRow(int code, const QVariant &minamt, double rebper, double taxper)
@@ -101,8 +114,8 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        seed::room({.code = 1});
-        seed::room({.code = 2});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
     }
     void cleanup() { env.reset(); }
 
@@ -207,7 +220,7 @@ private slots:
         QFETCH(QTime, leftAt);
         QFETCH(QStringList, rows);
         env->writeIni("Options", "CheckOutTime", boundary);
-        seedStayOne(open, leftAt);
+        QVERIFY(seedStayOne(open, leftAt));
         QCOMPARE(rowTexts(build(DayIncomeBuilder::Variant::Standard, 9, 12)), rows);
         // The same days one at a time give the same rows.
         QStringList oneByOne;
@@ -221,11 +234,11 @@ private slots:
         env->writeIni("Options", "CheckOutTime", "12:00");
         // A same-day stay gone by the boundary: its tariff line of the day
         // does not count, its charges do.
-        addStay(2, "R2", d(12), QTime(8, 0), 2, 500, false);
-        addTariffLine(2, d(12), d(12), QTime(11, 0), 500);
-        addCharge(2, d(12), 4, 60);
+        QVERIFY(addStay(2, "R2", d(12), QTime(8, 0), 2, 500, false));
+        QVERIFY(addTariffLine(2, d(12), d(12), QTime(11, 0), 500));
+        QVERIFY(addCharge(2, d(12), 4, 60));
         // A stay whose room has no row gives nothing.
-        addStay(3, "R3", d(10), QTime(9, 0), 99, 700, true);
+        QVERIFY(addStay(3, "R3", d(10), QTime(9, 0), 99, 700, true));
         QCOMPARE(rowTexts(build(DayIncomeBuilder::Variant::Standard, 9, 13)),
                  QStringList{"12 dep t0 l0 e0 c0/0/0/60/0 =60"});
         // The first day after the last: no day.
@@ -234,7 +247,7 @@ private slots:
 
     void badBoundaryFailsWithNoRows()
     {
-        seedStayOne(true);
+        QVERIFY(seedStayOne(true));
         env->writeIni("Options", "CheckOutTime", "25:99");
         DbError e;
         QVERIFY(build(DayIncomeBuilder::Variant::Standard, 10, 12, &e).isEmpty());
@@ -274,13 +287,13 @@ private slots:
         setTaxRow(-1, 750, 50, 12.5);
         setTaxRow(-2, 0, 0, 3);
         setTaxRow(-3, 0, 0, 1.5);
-        addStay(1, "R1", d(10), QTime(14, 0), 1, 1000, false);
-        addTariffLine(1, d(10), d(11), QTime(10, 0), 900);
-        addCharge(1, d(10), 1, 50);
-        addCharge(1, d(10), 5, 30);
-        addCharge(1, d(10), 7, 20);
-        addCharge(1, d(10), 2, 40);
-        addCharge(1, d(11), 5, 15);
+        QVERIFY(addStay(1, "R1", d(10), QTime(14, 0), 1, 1000, false));
+        QVERIFY(addTariffLine(1, d(10), d(11), QTime(10, 0), 900));
+        QVERIFY(addCharge(1, d(10), 1, 50));
+        QVERIFY(addCharge(1, d(10), 5, 30));
+        QVERIFY(addCharge(1, d(10), 7, 20));
+        QVERIFY(addCharge(1, d(10), 2, 40));
+        QVERIFY(addCharge(1, d(11), 5, 15));
         const QList<DayIncomeRow> got = build(DayIncomeBuilder::Variant(variant), 10, 11);
         QCOMPARE(rowTexts(got), rows);
         const DayIncomeRow &r = got.first();
@@ -293,7 +306,7 @@ private slots:
         setTaxRow(-1, 750, 50, 12.5);
         setTaxRow(-2, 0, 0, 3);
         setTaxRow(-3, 0, 0, 1.5);
-        addStay(1, "R1", d(10), QTime(14, 0), 1, 800, true);
+        QVERIFY(addStay(1, "R1", d(10), QTime(14, 0), 1, 800, true));
         QList<DayIncomeRow> rows = build(DayIncomeBuilder::Variant::Standard, 10, 10);
         QCOMPARE(rows.size(), 1);
         QCOMPARE((QList<double>{rows[0].taxtariff, rows[0].stax, rows[0].edcess, rows[0].hedcess}),
@@ -329,11 +342,11 @@ private slots:
         // Two rooms whose names differ only in case sum as one.
         exec("update roommast set Roname = 'Suite' where Rocode = 1");
         exec("update roommast set Roname = 'SUITE' where Rocode = 2");
-        seed::room({.code = 3, .name = "annex"});
-        addStay(1, "R1", d(14), QTime(14, 0), 1, 1000, true);  // Saturday 14th
-        addStay(2, "R2", d(15), QTime(14, 0), 2, 500, true);   // Sunday 15th
-        addStay(3, "R3", d(15), QTime(14, 0), 3, 300, true);
-        addCharge(3, d(22), 1, 5);
+        QVERIFY(seed::room({.code = 3, .name = "annex"}));
+        QVERIFY(addStay(1, "R1", d(14), QTime(14, 0), 1, 1000, true));  // Saturday 14th
+        QVERIFY(addStay(2, "R2", d(15), QTime(14, 0), 2, 500, true));   // Sunday 15th
+        QVERIFY(addStay(3, "R3", d(15), QTime(14, 0), 3, 300, true));
+        QVERIFY(addCharge(3, d(22), 1, 5));
         const QList<DayIncomeRow> rows = build(DayIncomeBuilder::Variant::NoTax, 14, 22);
 
         DateSummary dateSummary;

@@ -21,11 +21,11 @@ QDate march(int day) { return QDate(2026, 3, 1).addDays(day - 1); }
 // A month: 12 rooms, 45 stays (every fifth still open), their bills' tariff
 // lines (some at half rate, some with the departure day billed too) and
 // 180 charges on every kind of account, some outside the stays' days.
-void generateMonth()
+[[nodiscard]] bool generateMonth()
 {
     QRandomGenerator rng(20260301);
     for (int room = 1; room <= 12; ++room)
-        seed::room({.code = room, .name = QStringLiteral("R%1").arg(100 + room)});
+        VERIFY_OR_FALSE(seed::room({.code = room, .name = QStringLiteral("R%1").arg(100 + room)}));
     const double rates[] = {500, 749, 750, 1000, 1999.5};
     const QTime leave[] = {QTime(8, 0), QTime(11, 30), QTime(12, 0), QTime(12, 1), QTime(15, 0), QTime(20, 0)};
     for (int stay = 1; stay <= 45; ++stay) {
@@ -34,10 +34,16 @@ void generateMonth()
         const double rate = rates[rng.bounded(0, 5)];
         const bool open = stay % 5 == 0;
         const QString regno = QStringLiteral("G%1").arg(stay);
-        seed::openStay({.key = stay, .regNo = regno, .arrival = arrived, .arrivalTime = at,
-                        .room = stay % 13 + 1 > 12 ? 99 : stay % 13 + 1, .rate = rate,
-                        .lt = rate >= 1000 ? 100.0 : 37.5, .eb = stay % 3 == 0 ? 150.0 : 0.0,
-                        .disc = stay % 4 == 0 ? 10.0 : 0.0, .status = open ? QString() : regno});
+        VERIFY_OR_FALSE(seed::openStay({.key = stay,
+                                        .regNo = regno,
+                                        .arrival = arrived,
+                                        .arrivalTime = at,
+                                        .room = stay % 13 + 1 > 12 ? 99 : stay % 13 + 1,
+                                        .rate = rate,
+                                        .lt = rate >= 1000 ? 100.0 : 37.5,
+                                        .eb = stay % 3 == 0 ? 150.0 : 0.0,
+                                        .disc = stay % 4 == 0 ? 10.0 : 0.0,
+                                        .status = open ? QString() : regno}));
         if (open)
             continue;
         const QDate out = arrived.addDays(rng.bounded(0, 6));
@@ -53,13 +59,17 @@ void generateMonth()
         bill.lines.append({.tcode = 1000 + stay,
                            .voucher = stay % 2 == 0 ? QStringLiteral("Tariff") : QStringLiteral("9"),
                            .date = out, .account = 2, .amount = 75, .lt = 0});
-        seed::bill(bill);
+        VERIFY_OR_FALSE(seed::bill(bill));
     }
     const int accounts[] = {-1, 0, 1, 2, 3, 4, 5, 6, 9};
     for (int i = 0; i < 180; ++i) {
-        seed::charge({.voucher = "1", .date = march(int(rng.bounded(-1, 33))), .stay = int(rng.bounded(1, 46)),
-                      .account = accounts[rng.bounded(0, 9)], .amount = double(rng.bounded(1, 100000)) / 100});
+        VERIFY_OR_FALSE(seed::charge({.voucher = "1",
+                                      .date = march(int(rng.bounded(-1, 33))),
+                                      .stay = int(rng.bounded(1, 46)),
+                                      .account = accounts[rng.bounded(0, 9)],
+                                      .amount = double(rng.bounded(1, 100000)) / 100}));
     }
+    return !QTest::currentTestFailed();
 }
 
 struct Setting {
@@ -261,7 +271,7 @@ private slots:
         VELMAR_REQUIRE_TEST_ENGINE();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        generateMonth();
+        QVERIFY(generateMonth());
         exec("update achead set minamt = 750, rebper = 50, taxper = 12.36 where Accode = -1");
         exec("update achead set taxper = 2 where Accode = -2");
         exec("update achead set taxper = 1 where Accode = -3");

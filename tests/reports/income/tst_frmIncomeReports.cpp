@@ -41,18 +41,38 @@ private slots:
         newEnv();
         startMainWindow({registerIncomeReportWindows});
         env->writeIni("Options", "CheckOutTime", "12:00");
-        seed::room({.code = 1});
-        seed::room({.code = 2});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
         // Stay 1 in house since the 10th; stay 2 left on the 12th at 09:00
         // after one billed night (800, luxury tax 80) and a restaurant line.
-        seed::openStay({.key = 1, .regNo = "R1", .arrival = dec(10), .arrivalTime = QTime(14, 0), .room = 1,
-                        .rate = 1000, .lt = 100, .eb = 200, .disc = 0, .status = ""});
-        seed::openStay({.key = 2, .regNo = "R2", .arrival = dec(11), .arrivalTime = QTime(14, 0), .room = 2,
-                        .rate = 800, .lt = 80, .eb = 0, .disc = 0, .status = "R2"});
-        seed::bill({.stay = 2, .number = 1, .date = dec(12), .time = QTime(9, 0),
-                    .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(11), .account = 0, .amount = 800, .lt = 80},
-                              {.tcode = 7, .voucher = "7", .date = dec(11), .account = 2, .amount = 40, .lt = 0}}});
-        seed::charge({.voucher = "1", .date = dec(12), .stay = 1, .account = 1, .amount = 50});
+        QVERIFY(seed::openStay({.key = 1,
+                                .regNo = "R1",
+                                .arrival = dec(10),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .rate = 1000,
+                                .lt = 100,
+                                .eb = 200,
+                                .disc = 0,
+                                .status = ""}));
+        QVERIFY(seed::openStay({.key = 2,
+                                .regNo = "R2",
+                                .arrival = dec(11),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 2,
+                                .rate = 800,
+                                .lt = 80,
+                                .eb = 0,
+                                .disc = 0,
+                                .status = "R2"}));
+        QVERIFY(seed::bill(
+            {.stay = 2,
+             .number = 1,
+             .date = dec(12),
+             .time = QTime(9, 0),
+             .lines = {{.tcode = 0, .voucher = "Tariff", .date = dec(11), .account = 0, .amount = 800, .lt = 80},
+                       {.tcode = 7, .voucher = "7", .date = dec(11), .account = 2, .amount = 40, .lt = 0}}}));
+        QVERIFY(seed::charge({.voucher = "1", .date = dec(12), .stay = 1, .account = 1, .amount = 50}));
     }
     void cleanup() { endCase(); }
 
@@ -129,8 +149,16 @@ private slots:
         // Stay 3 in 101 from the 5th, 14:00, left on the 7th at 10:00: room
         // lines of the 5th and 6th (1000, luxury tax 100), extra-bed lines
         // (300), and a restaurant charge of 1710 on the 6th on slip "Tariff".
-        seed::openStay({.key = 3, .regNo = "R3", .arrival = dec(5), .arrivalTime = QTime(14, 0), .room = 1,
-                        .rate = 1000, .lt = 100, .eb = 300, .disc = 0, .status = "R3"});
+        QVERIFY(seed::openStay({.key = 3,
+                                .regNo = "R3",
+                                .arrival = dec(5),
+                                .arrivalTime = QTime(14, 0),
+                                .room = 1,
+                                .rate = 1000,
+                                .lt = 100,
+                                .eb = 300,
+                                .disc = 0,
+                                .status = "R3"}));
         seed::Bill bill{.stay = 3, .number = 2, .date = dec(7), .time = QTime(10, 0)};
         for (int day : {5, 6}) {
             bill.lines.append(
@@ -138,10 +166,10 @@ private slots:
             bill.lines.append(
                 {.tcode = 0, .voucher = "Extra Bed", .date = dec(day), .account = 5, .amount = 300, .lt = 0});
         }
-        seed::charge({.key = 31, .voucher = "Tariff", .date = dec(6), .stay = 3, .account = 2, .amount = 1710,
-                      .status = "C"});
+        QVERIFY(seed::charge(
+            {.key = 31, .voucher = "Tariff", .date = dec(6), .stay = 3, .account = 2, .amount = 1710, .status = "C"}));
         bill.lines.append({.tcode = 31, .voucher = "Tariff", .date = dec(6), .account = 2, .amount = 1710, .lt = 0});
-        seed::bill(bill);
+        QVERIFY(seed::bill(bill));
 
         QPointer<frmDailyIncome> w = openFromMenu<frmDailyIncome>("Date wise Income Summary", "frmDailyIncome");
         QVERIFY(w);

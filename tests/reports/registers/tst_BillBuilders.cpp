@@ -59,7 +59,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeCompanyDatabase());
-        billfixture::seed();
+        QVERIFY(billfixture::seed());
     }
     void cleanup() { env.reset(); }
 

@@ -61,7 +61,7 @@ private slots:
     {
         newEnv();
         startMainWindow({registerBillRegisterWindows});
-        billfixture::seed();
+        QVERIFY(billfixture::seed());
     }
     void cleanup() { endCase(); }
 

@@ -65,9 +65,9 @@ private slots:
         newEnv(QDate(2026, 12, 12), QTime(9, 0));
         startMainWindow({registerRegisterReportWindows, registerFrontdeskWindows});
         exec("insert into rgroup (Rgcode, Rgname) values (1, 'Deluxe'), (2, 'Suite')");
-        seed::room({.code = 1});
-        seed::room({.code = 2});
-        seed::party({.code = 5, .name = "Acme Travels"});
+        QVERIFY(seed::room({.code = 1}));
+        QVERIFY(seed::room({.code = 2}));
+        QVERIFY(seed::party({.code = 5, .name = "Acme Travels"}));
         // Bookings: 7 pending, 8 taken up by stay 21, 9 pending ('').
         exec("insert into abook (CInCode, RegNo, Cdate, CTime, Coutdate, CoutTime, Rgroup, customer, persons, "
              "cname, cadd, ccity, Remark, rate, lt, status) values "
@@ -77,16 +77,50 @@ private slots:
              {day(10), at(11, 0), day(14), at(11, 0), day(11), at(15, 0), day(13), at(11, 0), day(12),
               at(9, 30), day(15), at(11, 0)});
         // Stays 21 (10 %, checked out), 22 (5 %), 23 (none).
-        seed::openStay({.key = 21, .arrival = day(11), .arrivalTime = at(15, 0), .room = 1, .party = 0,
-                        .guest = "Ben Roy", .rate = 900, .lt = 90, .disc = 10, .ref = "GM", .status = "21"});
-        seed::openStay({.key = 22, .arrival = day(12), .arrivalTime = at(10, 0), .room = 2, .party = 5, .guest = "Dev",
-                        .rate = 950, .lt = 95, .disc = 5, .ref = "FO", .status = ""});
-        seed::openStay({.key = 23, .arrival = day(12), .arrivalTime = at(11, 0), .room = 1, .party = 0, .guest = "Eli",
-                        .rate = 1000, .lt = 100, .disc = 0, .ref = "", .status = ""});
+        QVERIFY(seed::openStay({.key = 21,
+                                .arrival = day(11),
+                                .arrivalTime = at(15, 0),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Ben Roy",
+                                .rate = 900,
+                                .lt = 90,
+                                .disc = 10,
+                                .ref = "GM",
+                                .status = "21"}));
+        QVERIFY(seed::openStay({.key = 22,
+                                .arrival = day(12),
+                                .arrivalTime = at(10, 0),
+                                .room = 2,
+                                .party = 5,
+                                .guest = "Dev",
+                                .rate = 950,
+                                .lt = 95,
+                                .disc = 5,
+                                .ref = "FO",
+                                .status = ""}));
+        QVERIFY(seed::openStay({.key = 23,
+                                .arrival = day(12),
+                                .arrivalTime = at(11, 0),
+                                .room = 1,
+                                .party = 0,
+                                .guest = "Eli",
+                                .rate = 1000,
+                                .lt = 100,
+                                .disc = 0,
+                                .ref = "",
+                                .status = ""}));
         // A laundry slip of stay 22 with two lines (40 + 60, 10 % tax).
         exec("insert into LItem (lcode, lname, rate, PRate) values (1, 'Shirt', 20, 15), (2, 'Trouser', 30, 25)");
-        seed::charge({.key = 31, .voucher = "5", .date = day(12), .time = at(8, 0), .stay = 22, .room = 2, .account = 3,
-                      .amount = 110, .taxRate = 10});
+        QVERIFY(seed::charge({.key = 31,
+                              .voucher = "5",
+                              .date = day(12),
+                              .time = at(8, 0),
+                              .stay = 22,
+                              .room = 2,
+                              .account = 3,
+                              .amount = 110,
+                              .taxRate = 10}));
         exec("insert into Laundry (ref, Item, rate, qty, amount) values (31, 1, 20, 2, 40), (31, 2, 30, 2, 60)");
         // Bill prints: stay 21 twice on the 10th and once on the 12th,
         // stay 22 once on the 12th.

@@ -16,19 +16,36 @@ namespace {
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
-void addStay(int key, const QString &regNo, int room, const QVariant &status)
+[[nodiscard]] bool addStay(int key, const QString &regNo, int room, const QVariant &status)
 {
-    seed::openStay({.key = key, .regNo = regNo, .arrival = dec(1), .arrivalTime = QTime(9, 15), .room = room,
-                    .party = 0, .guest = "Guest", .address = "Main Road", .city = "Pune", .status = status});
+    return seed::openStay({.key = key,
+                           .regNo = regNo,
+                           .arrival = dec(1),
+                           .arrivalTime = QTime(9, 15),
+                           .room = room,
+                           .party = 0,
+                           .guest = "Guest",
+                           .address = "Main Road",
+                           .city = "Pune",
+                           .status = status});
 }
 
-void addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount, const QVariant &status,
-               const QVariant &restBill = QVariant())
+[[nodiscard]] bool addCharge(int tcode, int stay, int day, const QTime &at, int account, double amount,
+                             const QVariant &status, const QVariant &restBill = QVariant())
 {
-    seed::charge({.key = tcode, .voucher = "1", .date = dec(day), .time = at, .stay = stay, .room = 1,
-                  .account = account,
-                  .amount = amount, .remark = "slip", .status = status, .duration = "", .calledNo = "",
-                  .billCode = restBill});
+    return seed::charge({.key = tcode,
+                         .voucher = "1",
+                         .date = dec(day),
+                         .time = at,
+                         .stay = stay,
+                         .room = 1,
+                         .account = account,
+                         .amount = amount,
+                         .remark = "slip",
+                         .status = status,
+                         .duration = "",
+                         .calledNo = "",
+                         .billCode = restBill});
 }
 
 void addBillLine(int key, int stay, int day, int account, double amount, double lt, int tcode)
@@ -67,31 +84,31 @@ private slots:
         env.reset();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        seed::room({.code = 1});
+        QVERIFY(seed::room({.code = 1}));
         // A lower-case head sorts among the others as if upper case.
         exec("update achead set Acname = 'restaurant' where Accode = 2");
         // Stay 20 open: five charges and one to a head that does not exist.
-        addStay(20, "20", 1, QVariant());
-        addCharge(101, 20, 2, QTime(10, 0), 1, 10, "");
-        addCharge(102, 20, 2, QTime(9, 0), 2, 100, QVariant());
-        addCharge(103, 20, 2, QTime(8, 0), 2, 50, "");
-        addCharge(104, 20, 1, QTime(23, 0), 1, 20, "");
-        addCharge(105, 20, 2, QTime(7, 0), 3, 30, "");
-        addCharge(106, 20, 2, QTime(7, 0), 99, 5, "");
+        QVERIFY(addStay(20, "20", 1, QVariant()));
+        QVERIFY(addCharge(101, 20, 2, QTime(10, 0), 1, 10, ""));
+        QVERIFY(addCharge(102, 20, 2, QTime(9, 0), 2, 100, QVariant()));
+        QVERIFY(addCharge(103, 20, 2, QTime(8, 0), 2, 50, ""));
+        QVERIFY(addCharge(104, 20, 1, QTime(23, 0), 1, 20, ""));
+        QVERIFY(addCharge(105, 20, 2, QTime(7, 0), 3, 30, ""));
+        QVERIFY(addCharge(106, 20, 2, QTime(7, 0), 99, 5, ""));
         // Stay 21 open without charges; stay 23's room is missing.
-        addStay(21, "21", 1, "");
-        addStay(23, "23", 9, QVariant());
-        addCharge(107, 23, 1, QTime(7, 0), 1, 5, "");
+        QVERIFY(addStay(21, "21", 1, ""));
+        QVERIFY(addStay(23, "23", 9, QVariant()));
+        QVERIFY(addCharge(107, 23, 1, QTime(7, 0), 1, 5, ""));
         // Stay 1 checked out: two tariff days, a restaurant charge, service tax.
-        addStay(1, "1", 1, "1");
-        addCharge(108, 1, 1, QTime(20, 0), 2, 150, "C", 77);
+        QVERIFY(addStay(1, "1", 1, "1"));
+        QVERIFY(addCharge(108, 1, 1, QTime(20, 0), 2, 150, "C", 77));
         addBillLine(501, 1, 1, 0, 1000, 100, 0);
         addBillLine(502, 1, 1, 2, 150, 0, 108);
         addBillLine(503, 1, 2, 0, 1000, 100, 0);
         addBillLine(504, 1, 2, -1, 50, 0, -1);
         // Stay 22: its check-out undone, open again.
-        addStay(22, "22", 1, QVariant());
-        addCharge(109, 22, 2, QTime(12, 0), 4, 70, "");
+        QVERIFY(addStay(22, "22", 1, QVariant()));
+        QVERIFY(addCharge(109, 22, 2, QTime(12, 0), 4, 70, ""));
     }
     void cleanup() { env.reset(); }
 
@@ -156,10 +173,10 @@ private slots:
     {
         // Stay 30 checked out and stay 31 open both carry "30": the first
         // stay (lowest key) decides, so both show their bill lines.
-        addStay(30, "30", 1, "30");
-        addStay(31, "30", 1, "");
+        QVERIFY(addStay(30, "30", 1, "30"));
+        QVERIFY(addStay(31, "30", 1, ""));
         addBillLine(601, 30, 1, 0, 400, 40, 0);
-        addCharge(110, 31, 1, QTime(8, 0), 1, 9, "");
+        QVERIFY(addCharge(110, 31, 1, QTime(8, 0), 1, 9, ""));
         RegRepBuilder b(*app().gConn, "30");
         QVERIFY(b.run(ReportPeriod()));
         QCOMPARE(b.state(), qint64(30));

@@ -15,19 +15,33 @@ namespace {
 
 QDate dec(int day) { return QDate(2026, 12, day); }
 
-void addStay(int key, int room, int party, int persons, double rate, double disc, const QVariant &name,
-             const QVariant &city)
+[[nodiscard]] bool addStay(int key, int room, int party, int persons, double rate, double disc, const QVariant &name,
+                           const QVariant &city)
 {
-    seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
-                    .guest = name, .address = "Main Road", .city = city, .persons = persons, .rate = rate, .disc = disc,
-                    .status = QString::number(key)});
+    return seed::openStay({.key = key,
+                           .arrival = dec(1),
+                           .arrivalTime = QTime(10, 0),
+                           .room = room,
+                           .party = party,
+                           .guest = name,
+                           .address = "Main Road",
+                           .city = city,
+                           .persons = persons,
+                           .rate = rate,
+                           .disc = disc,
+                           .status = QString::number(key)});
 }
 
 // One bill line of a stay's bill.
-void addLine(int stay, int bill, int day, const QTime &at, int days, int account, double amount, double lt)
+[[nodiscard]] bool addLine(int stay, int bill, int day, const QTime &at, int days, int account, double amount,
+                           double lt)
 {
-    seed::bill({.stay = stay, .number = bill, .date = dec(day), .time = at, .days = days,
-                .lines = {{.voucher = "", .date = dec(1), .account = account, .amount = amount, .lt = lt}}});
+    return seed::bill({.stay = stay,
+                       .number = bill,
+                       .date = dec(day),
+                       .time = at,
+                       .days = days,
+                       .lines = {{.voucher = "", .date = dec(1), .account = account, .amount = amount, .lt = lt}}});
 }
 
 // "regno bill tariff/ltax/others=total days" per row, by column name.
@@ -76,35 +90,35 @@ private slots:
         env.reset();
         env = std::make_unique<TestEnv>();
         env->loginAs(env->makeReadyCompany(QStringLiteral("Velmar Hotel")));
-        seed::room({.code = 1, .rate1 = 1500});
-        seed::room({.code = 2, .rate1 = 1200});
+        QVERIFY(seed::room({.code = 1, .rate1 = 1500}));
+        QVERIFY(seed::room({.code = 2, .rate1 = 1200}));
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
-        seed::party({.code = 5, .name = "Acme Travels"});
+        QVERIFY(seed::party({.code = 5, .name = "Acme Travels"}));
         // Stays 1 to 7; stay 3's room (9) and stay 4's party (7) are missing.
-        addStay(1, 1, 0, 2, 1000, 10, "Ram Kumar", "Pune");
-        addStay(2, 2, 5, 1, 800, 0, "D'Souza", "Goa");
-        addStay(3, 9, 0, 1, 500, 0, "Lost Room", "Pune");
-        addStay(4, 1, 7, 1, 500, 0, "Lost Party", "Pune");
-        addStay(5, 2, 0, 3, 800, 5, QVariant(), QVariant());
-        addStay(6, 1, 5, 2, 1200, 0, "SHYAM", "");
-        addStay(7, 2, 0, 1, 700, 0, "Outsider", "Delhi");
+        QVERIFY(addStay(1, 1, 0, 2, 1000, 10, "Ram Kumar", "Pune"));
+        QVERIFY(addStay(2, 2, 5, 1, 800, 0, "D'Souza", "Goa"));
+        QVERIFY(addStay(3, 9, 0, 1, 500, 0, "Lost Room", "Pune"));
+        QVERIFY(addStay(4, 1, 7, 1, 500, 0, "Lost Party", "Pune"));
+        QVERIFY(addStay(5, 2, 0, 3, 800, 5, QVariant(), QVariant()));
+        QVERIFY(addStay(6, 1, 5, 2, 1200, 0, "SHYAM", ""));
+        QVERIFY(addStay(7, 2, 0, 1, 700, 0, "Outsider", "Delhi"));
         // Stay 6, bill 8, 1 Dec 23:30: tariff 2400 + 240, telephone 35.5.
-        addLine(6, 8, 1, QTime(23, 30), 3, 0, 2400, 240);
-        addLine(6, 8, 1, QTime(23, 30), 3, 1, 35.5, 0);
+        QVERIFY(addLine(6, 8, 1, QTime(23, 30), 3, 0, 2400, 240));
+        QVERIFY(addLine(6, 8, 1, QTime(23, 30), 3, 1, 35.5, 0));
         // Stay 2, bill 9, 2 Dec 15:00: no tariff line; laundry 60, extra bed 200 + 20.
-        addLine(2, 9, 2, QTime(15, 0), 1, 3, 60, 0);
-        addLine(2, 9, 2, QTime(15, 0), 1, 5, 200, 20);
+        QVERIFY(addLine(2, 9, 2, QTime(15, 0), 1, 3, 60, 0));
+        QVERIFY(addLine(2, 9, 2, QTime(15, 0), 1, 5, 200, 20));
         // Stay 1, bill 10, 2 Dec 11:00, two days in three lines: tariff 1000 + 100,
         // restaurant 150, service tax 50.
-        addLine(1, 10, 2, QTime(11, 0), 2, 0, 1000, 100);
-        addLine(1, 10, 2, QTime(11, 0), 2, 2, 150, 0);
-        addLine(1, 10, 2, QTime(11, 0), 2, -1, 50, 0);
-        addLine(3, 11, 2, QTime(11, 0), 1, 0, 500, 50);
-        addLine(4, 12, 2, QTime(11, 0), 1, 0, 500, 50);
+        QVERIFY(addLine(1, 10, 2, QTime(11, 0), 2, 0, 1000, 100));
+        QVERIFY(addLine(1, 10, 2, QTime(11, 0), 2, 2, 150, 0));
+        QVERIFY(addLine(1, 10, 2, QTime(11, 0), 2, -1, 50, 0));
+        QVERIFY(addLine(3, 11, 2, QTime(11, 0), 1, 0, 500, 50));
+        QVERIFY(addLine(4, 12, 2, QTime(11, 0), 1, 0, 500, 50));
         // Stay 5, bill 13, 3 Dec 11:30: tariff 800 + 80.
-        addLine(5, 13, 3, QTime(11, 30), 1, 0, 800, 80);
+        QVERIFY(addLine(5, 13, 3, QTime(11, 30), 1, 0, 800, 80));
         // Stay 7, bill 15, 4 Dec: after the period.
-        addLine(7, 15, 4, QTime(9, 0), 1, 0, 700, 70);
+        QVERIFY(addLine(7, 15, 4, QTime(9, 0), 1, 0, 700, 70));
     }
     void cleanup() { env.reset(); }
 
@@ -210,8 +224,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, city);
         QFETCH(QStringList, stays);
-        addStay(8, 1, 0, 1, 900, 0, QString::fromUtf8("Ünïcode Σοφία"), QString::fromUtf8("Москва"));
-        addLine(8, 16, 2, QTime(12, 0), 1, 0, 900, 90);
+        QVERIFY(addStay(8, 1, 0, 1, 900, 0, QString::fromUtf8("Ünïcode Σοφία"), QString::fromUtf8("Москва")));
+        QVERIFY(addLine(8, 16, 2, QTime(12, 0), 1, 0, 900, 90));
         auto filter = [](const QString &v) { return v == "-" ? std::nullopt : GuestFilterText(v); };
         TaxGuestBuilder b(*app().gConn, TaxGuestBuilder::Kind::Guest);
         b.setNameFilter(filter(name));

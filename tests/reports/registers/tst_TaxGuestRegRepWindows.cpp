@@ -63,15 +63,23 @@ private slots:
         registerRegisterReportWindows();
         registerPostingWindows();
         showMainWindow();
-        seed::room({.code = 1, .rate1 = 1500});
-        seed::room({.code = 2, .rate1 = 1200});
+        QVERIFY(seed::room({.code = 1, .rate1 = 1500}));
+        QVERIFY(seed::room({.code = 2, .rate1 = 1200}));
         exec("update customer set Cuname = 'Cash' where Cucode = 0");
-        seed::party({.code = 5, .name = "Acme Travels"});
+        QVERIFY(seed::party({.code = 5, .name = "Acme Travels"}));
         auto stay = [](int key, int room, int party, const char *name, const char *city, const QVariant &status) {
-            seed::openStay({.key = key, .arrival = dec(1), .arrivalTime = QTime(10, 0), .room = room, .party = party,
-                            .guest = QString::fromLatin1(name), .address = "Main Road",
-                            .city = QString::fromLatin1(city),
-                            .persons = 2, .rate = 1000, .disc = 10, .status = status});
+            return seed::openStay({.key = key,
+                                   .arrival = dec(1),
+                                   .arrivalTime = QTime(10, 0),
+                                   .room = room,
+                                   .party = party,
+                                   .guest = QString::fromLatin1(name),
+                                   .address = "Main Road",
+                                   .city = QString::fromLatin1(city),
+                                   .persons = 2,
+                                   .rate = 1000,
+                                   .disc = 10,
+                                   .status = status});
         };
         auto line = [](int key, int stay, int bill, int day, const QTime &at, int account, double amount, double lt,
                        int tcode) {
@@ -83,15 +91,22 @@ private slots:
         // Stay 1 (Ram Kumar) billed on 2 Dec at 11:00: tariff 1000 + 100,
         // restaurant 150. Stay 2 (D'Souza) billed on 3 Dec at 15:00: tariff
         // 800 + 80. Stay 3 is in house with two charges.
-        stay(1, 1, 0, "Ram Kumar", "Pune", "1");
-        stay(2, 2, 5, "D'Souza", "Goa", "2");
-        stay(3, 1, 0, "Hari", "Nasik", QVariant());
+        QVERIFY(stay(1, 1, 0, "Ram Kumar", "Pune", "1"));
+        QVERIFY(stay(2, 2, 5, "D'Souza", "Goa", "2"));
+        QVERIFY(stay(3, 1, 0, "Hari", "Nasik", QVariant()));
         line(501, 1, 10, 2, QTime(11, 0), 0, 1000, 100, 0);
         line(502, 1, 10, 2, QTime(11, 0), 2, 150, 0, 0);
         line(503, 2, 11, 3, QTime(15, 0), 0, 800, 80, 0);
         for (const auto &[tcode, account, amount] : {std::tuple{201, 1, 40.0}, std::tuple{202, 2, 75.5}}) {
-            seed::charge({.key = tcode, .voucher = "1", .date = dec(2), .time = QTime(9, 0), .stay = 3, .room = 1,
-                          .account = account, .amount = amount, .status = ""});
+            QVERIFY(seed::charge({.key = tcode,
+                                  .voucher = "1",
+                                  .date = dec(2),
+                                  .time = QTime(9, 0),
+                                  .stay = 3,
+                                  .room = 1,
+                                  .account = account,
+                                  .amount = amount,
+                                  .status = ""}));
         }
     }
     void cleanup() { endCase(); }
