@@ -984,8 +984,8 @@ private slots:
     // stored, seconds included; a time typed anew is written as typed.
     void editKeepsTheStoredTimes()
     {
-        login(QStringLiteral(" SU"));
-        insertStay(7, 1, "Asha Rao");
+        QVERIFY(login(QStringLiteral(" SU")));
+        QVERIFY(insertStay(7, 1, "Asha Rao"));
         exec("update checkin set CTime = ?, Coutdate = ?, CoutTime = ? where CInCode = 7",
              {app().gConn->bindTime(QTime(10, 0, 31)), app().gConn->bindDate(QDate(2026, 3, 16)),
               app().gConn->bindTime(QTime(11, 30, 45))});

@@ -708,9 +708,10 @@ private slots:
     // then deletes the line.
     void removingALineOfAReceiptChangedElsewhere()
     {
-        start();
-        exec("insert into rcpt (Rcode, customer, debtor, Amount) values (40, 0, 5, 700)");
-        exec("insert into rcpt1 (rcode, rcptno, regno, amount) values (40, 12, 7, 600), (40, 14, 8, 100)");
+        QVERIFY(start());
+        QVERIFY(seed::receipt({.key = 40, .amount = 700, .party = 0, .debtor = 5}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 600}));
+        QVERIFY(seed::allocation({.receipt = 40, .bill = 14, .stay = 8, .amount = 100}));
         frmRcpt1 *w = open();
         QVERIFY(w);
         w->OpenReceipt(40);

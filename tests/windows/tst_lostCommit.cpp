@@ -75,12 +75,12 @@ BoundCombo *list(QWidget *w, const char *name) { return w->findChild<BoundCombo 
 // party 5; booking 8 pending for two.
 void seedStays()
 {
-    seed::party({.code = 5, .name = "Firm"});
-    seed::roomGroup({.code = 1, .name = "Deluxe"});
-    seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"});
-    seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""});
-    seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(10, 0), .room = 1, .party = 0,
-                    .guest = "Asha Rao", .persons = 2, .rate = 1500, .lt = 150, .eb = 0, .remark = "first"});
+    QVERIFY(seed::party({.code = 5, .name = "Firm"}));
+    QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+    QVERIFY(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
+    QVERIFY(seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""}));
+    QVERIFY(seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(10, 0), .room = 1, .party = 0,
+                    .guest = "Asha Rao", .persons = 2, .rate = 1500, .lt = 150, .eb = 0, .remark = "first"}));
     exec("insert into abook (CInCode, RegNo, Cdate, Rgroup, customer, persons, cname) "
          "values (8, '8', ?, 1, 5, 2, 'Booked Guest')",
          {QDate(2024, 3, 5)});
@@ -90,18 +90,18 @@ void seedStays()
 // receipt 40 of it holds two lines; party 6 owes nothing.
 void seedReceipts()
 {
-    seed::room({.code = 1, .flag = ""});
-    seed::party({.code = 5, .name = "Lake Travels"});
-    seed::party({.code = 6, .name = "Hill Tours"});
-    seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
-                    .guest = "Guest 7", .persons = 1, .status = "1"});
-    seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
+    QVERIFY(seed::room({.code = 1, .flag = ""}));
+    QVERIFY(seed::party({.code = 5, .name = "Lake Travels"}));
+    QVERIFY(seed::party({.code = 6, .name = "Hill Tours"}));
+    QVERIFY(seed::openStay({.key = 7, .arrival = QDate(2024, 3, 1), .arrivalTime = QTime(9, 30), .room = 1, .party = 5,
+                    .guest = "Guest 7", .persons = 1, .status = "1"}));
+    QVERIFY(seed::bill({.stay = 7, .number = 12, .date = QDate(2024, 3, 4), .time = QTime(11, 0), .days = 4,
                 .lines = {{.tcode = 0, .voucher = "Tariff", .date = QDate(2024, 3, 1), .account = 0,
-                           .amount = 1300, .lt = 0}}});
-    seed::receipt({.key = 40, .date = QDate(2024, 3, 5), .time = QTime(10, 0), .amount = 300, .party = 0,
-                   .debtor = 5});
-    seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 200});
-    seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 100});
+                           .amount = 1300, .lt = 0}}}));
+    QVERIFY(seed::receipt({.key = 40, .date = QDate(2024, 3, 5), .time = QTime(10, 0), .amount = 300, .party = 0,
+                   .debtor = 5}));
+    QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 200}));
+    QVERIFY(seed::allocation({.receipt = 40, .bill = 12, .stay = 7, .amount = 100}));
 }
 
 frmRcpt1 *rcpt1(QWidget *w) { return static_cast<frmRcpt1 *>(w); }
@@ -458,6 +458,8 @@ private:
     {
         const bool saved = cut == PgProxy::Cut::AfterCommit;
         wr.seed();
+        if (QTest::currentTestFailed())
+            return;  // a seeded row could not be written
         PgProxy proxy;
         QVERIFY(proxy.isRunning());
         // The desk reaches its database through the go-between.

@@ -79,10 +79,10 @@ const QDate kToday(2024, 3, 5);
 // Room 101 occupied by stay 7, for the posting and booking windows.
 void seedStay()
 {
-    seed::party({.code = 5, .name = "Firm"});
-    seed::roomGroup({.code = 1, .name = "Deluxe"});
-    seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"});
-    seed::openStay({.key = 7,
+    QVERIFY(seed::party({.code = 5, .name = "Firm"}));
+    QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+    QVERIFY(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
+    QVERIFY(seed::openStay({.key = 7,
                     .arrival = QDate(2024, 3, 1),
                     .arrivalTime = QTime(10, 0),
                     .room = 1,
@@ -92,7 +92,7 @@ void seedStay()
                     .rate = 1500,
                     .lt = 150,
                     .eb = 0,
-                    .remark = "first"});
+                    .remark = "first"}));
 }
 
 QList<Walk> walks()
@@ -125,7 +125,7 @@ QList<Walk> walks()
               "select count(*) from achead where Accode = 10",
               "Account head Laundry was deleted."};
     w << Walk{"frmCustomer",
-              [] { seed::party({.code = 5, .name = "Firm", .address = "first"}); },
+              [] { QVERIFY(seed::party({.code = 5, .name = "Firm", .address = "first"})); },
               nullptr,
               typeInto(1, "Traders"),
               shows(1, "Traders"),
@@ -153,8 +153,8 @@ QList<Walk> walks()
               "Guest Asha Rao was deleted."};
     w << Walk{"frmRoom",
               [] {
-                  seed::roomGroup({.code = 1, .name = "Deluxe"});
-                  seed::room({.code = 1, .group = 1, .rate1 = 1000, .type = "Double", .flag = ""});
+                  QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
+                  QVERIFY(seed::room({.code = 1, .group = 1, .rate1 = 1000, .type = "Double", .flag = ""}));
               },
               nullptr,
               nullptr,
@@ -196,8 +196,8 @@ QList<Walk> walks()
               "User CLERK was deleted."};
     w << Walk{"frmABook",
               [] {
-                  seed::party({.code = 5, .name = "Firm"});
-                  seed::roomGroup({.code = 1, .name = "Deluxe"});
+                  QVERIFY(seed::party({.code = 5, .name = "Firm"}));
+                  QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
                   exec("insert into abook (CInCode, RegNo, Cdate, Rgroup, customer, persons, rate, cname, Remark) "
                        "values (8, '8', ?, 1, 5, 2, 2000, 'Booked', 'first')",
                        {QDate(2024, 3, 10)});
@@ -225,14 +225,14 @@ QList<Walk> walks()
     w << Walk{"frmTrans",
               [] {
                   seedStay();
-                  seed::charge({.key = 5,
+                  QVERIFY(seed::charge({.key = 5,
                                 .voucher = "S-5",
                                 .date = QDate(2024, 3, 4),
                                 .time = QTime(10, 15),
                                 .stay = 7,
                                 .room = 1,
                                 .account = 4,
-                                .amount = 300});
+                                .amount = 300}));
               },
               nullptr,
               [](QWidget *w) {
@@ -278,7 +278,7 @@ QList<Walk> walks()
               [] {
                   seedStay();
                   exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
-                  seed::charge({.key = 5,
+                  QVERIFY(seed::charge({.key = 5,
                                 .voucher = "L-5",
                                 .date = QDate(2024, 3, 4),
                                 .time = QTime(10, 15),
@@ -286,7 +286,7 @@ QList<Walk> walks()
                                 .room = 1,
                                 .account = 3,
                                 .amount = 26.25,
-                                .taxRate = 5});
+                                .taxRate = 5}));
                   exec("insert into Laundry (ref, Item, rate, qty, amount) values (5, 1, 12.5, 2, 25)");
               },
               nullptr,
@@ -377,6 +377,8 @@ private slots:
         const bool saved = cut == PgProxy::Cut::AfterCommit;
         const Walk wk = walks().at(walk);
         wk.seed();
+        if (QTest::currentTestFailed())
+            return;  // a seeded row could not be written
         PgProxy proxy;
         QVERIFY(proxy.isRunning());
         // The desk reaches its database through the go-between.
