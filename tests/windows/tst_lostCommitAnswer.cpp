@@ -58,6 +58,7 @@ using entry::button;
 using entry::click;
 using entry::field;
 using entry::shows;
+using entry::seedStay;
 using entry::typeInto;
 
 // Chooses a line of a bound list as a user does: the list opened, the line
@@ -75,25 +76,6 @@ void choose(BoundCombo *combo, int row)
 }
 
 const QDate kToday(2024, 3, 5);
-
-// Room 101 occupied by stay 7, for the posting and booking windows.
-void seedStay()
-{
-    QVERIFY(seed::party({.code = 5, .name = "Firm"}));
-    QVERIFY(seed::roomGroup({.code = 1, .name = "Deluxe"}));
-    QVERIFY(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
-    QVERIFY(seed::openStay({.key = 7,
-                    .arrival = QDate(2024, 3, 1),
-                    .arrivalTime = QTime(10, 0),
-                    .room = 1,
-                    .party = 0,
-                    .guest = "Asha Rao",
-                    .persons = 2,
-                    .rate = 1500,
-                    .lt = 150,
-                    .eb = 0,
-                    .remark = "first"}));
-}
 
 QList<Walk> walks()
 {
@@ -224,7 +206,7 @@ QList<Walk> walks()
               "Booking 8 was deleted."};
     w << Walk{"frmTrans",
               [] {
-                  seedStay();
+                  QVERIFY(seedStay());
                   QVERIFY(seed::charge({.key = 5,
                                 .voucher = "S-5",
                                 .date = QDate(2024, 3, 4),
@@ -253,7 +235,7 @@ QList<Walk> walks()
               "Charge 5 was deleted."};
     w << Walk{"frmTrChange",
               [] {
-                  seedStay();
+                  QVERIFY(seedStay());
                   exec("insert into tariffchange (Fdate, RegNo, persons, newtariff, newltax, newebed, Remark) "
                        "values (?, 7, 2, 1500, 150, 0, 'first')",
                        {QDate(2024, 3, 3)});
@@ -276,7 +258,7 @@ QList<Walk> walks()
               "Tariff change 1 was deleted."};
     w << Walk{"frmLaundry",
               [] {
-                  seedStay();
+                  QVERIFY(seedStay());
                   exec("insert into LItem (lcode, lname, rate) values (1, 'Shirt', 12.5)");
                   QVERIFY(seed::charge({.key = 5,
                                 .voucher = "L-5",

@@ -51,6 +51,7 @@ using entry::button;
 using entry::click;
 using entry::field;
 using entry::shows;
+using entry::seedStay;
 using entry::typeInto;
 
 // Types into a cell of the item grid: the first key opens the cell's
@@ -73,29 +74,6 @@ QString cellOf(QWidget *w, int row, int column)
 }
 
 const QDate kToday(2024, 3, 5);
-
-// The stay, rooms and parties the front-desk and posting windows share:
-// room 101 occupied by stay 7 (the cash guest, two persons at 1500), room
-// 102 free.
-[[nodiscard]] bool seedStay()
-{
-    VERIFY_OR_FALSE(seed::party({.code = 5, .name = "Firm"}));
-    VERIFY_OR_FALSE(seed::roomGroup({.code = 1, .name = "Deluxe"}));
-    VERIFY_OR_FALSE(seed::room({.code = 1, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = "O"}));
-    VERIFY_OR_FALSE(seed::room({.code = 2, .group = 1, .rate1 = 1000, .rate2 = 1500, .capacity = 2, .flag = ""}));
-    VERIFY_OR_FALSE(seed::openStay({.key = 7,
-                                    .arrival = QDate(2024, 3, 1),
-                                    .arrivalTime = QTime(10, 0),
-                                    .room = 1,
-                                    .party = 0,
-                                    .guest = "Asha Rao",
-                                    .persons = 2,
-                                    .rate = 1500,
-                                    .lt = 150,
-                                    .eb = 0,
-                                    .remark = "first"}));
-    return !QTest::currentTestFailed();
-}
 
 QList<Walk> walks()
 {
