@@ -120,7 +120,8 @@ private slots:
             ++checks;
             const QRegularExpressionMatch m = tally.match(line);
             if (!m.hasMatch()) {
-                QVERIFY2(line.startsWith(QLatin1String("ok ")), qPrintable(out));
+                // The failed check first: the whole output may be cut.
+                QVERIFY2(line.startsWith(QLatin1String("ok ")), qPrintable(line + QLatin1Char('\n') + out));
                 continue;
             }
             const qint64 written = m.captured(1).toLongLong(), reported = m.captured(2).toLongLong();
